@@ -1,0 +1,149 @@
+#include "data/Connection.h"
+#include "data/AppError.h"
+
+#include <QAtomicInt>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+
+#include <sqlite3.h>
+
+namespace {
+
+QString nextConnectionName()
+{
+    static QAtomicInt counter;
+    return QStringLiteral("trovadex-%1").arg(counter.fetchAndAddRelaxed(1));
+}
+
+QString errorText(const QSqlError& e)
+{
+    QString text = e.databaseText();
+    if (text.isEmpty())
+        text = e.text();
+    return text;
+}
+
+} // namespace
+
+Connection::Connection(const QString& path) : m_name(nextConnectionName()), m_path(path)
+{
+    if (!QFileInfo(path).isFile())
+        throw databaseError(QStringLiteral("Database file not found: %1").arg(path));
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+    db.setDatabaseName(path);
+    // The driver must not create a missing file; the check above and this option keep it so.
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=500"));
+    if (!db.open()) {
+        const QString msg = errorText(db.lastError());
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_name);
+        throw databaseError(msg);
+    }
+    try {
+        exec(QStringLiteral("pragma journal_mode=wal;"));
+        exec(QStringLiteral("pragma busy_timeout=500;"));
+        exec(QStringLiteral("pragma foreign_keys = 1;"));
+    } catch (...) {
+        {
+            QSqlDatabase d = QSqlDatabase::database(m_name, false);
+            d.close();
+        }
+        QSqlDatabase::removeDatabase(m_name);
+        throw;
+    }
+}
+
+Connection::~Connection()
+{
+    {
+        QSqlDatabase d = QSqlDatabase::database(m_name, false);
+        if (d.isOpen()) {
+            if (m_txDepth > 0)
+                QSqlQuery(d).exec(QStringLiteral("ROLLBACK"));
+            d.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+QSqlDatabase Connection::db() const
+{
+    return QSqlDatabase::database(m_name, false);
+}
+
+sqlite3* Connection::handle() const
+{
+    const QVariant v = db().driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        throw databaseError(QStringLiteral("No SQLite handle on the connection"));
+    return *static_cast<sqlite3* const*>(v.data());
+}
+
+QSqlQuery Connection::exec(const QString& sql, const QVariantList& params) const
+{
+    QSqlQuery q(db());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw databaseError(errorText(q.lastError()));
+    for (const QVariant& p : params)
+        q.addBindValue(p);
+    if (!q.exec())
+        throw databaseError(errorText(q.lastError()));
+    return q;
+}
+
+QVariant Connection::scalar(const QString& sql, const QVariantList& params) const
+{
+    QSqlQuery q = exec(sql, params);
+    return q.next() ? q.value(0) : QVariant();
+}
+
+int Connection::changes() const
+{
+    return sqlite3_changes(handle());
+}
+
+qint64 Connection::dataVersion() const
+{
+    return scalar(QStringLiteral("pragma data_version;")).toLongLong();
+}
+
+Transaction::Transaction(Connection& connection) : m_connection(connection)
+{
+    if (m_connection.m_txDepth == 0) {
+        m_connection.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        m_outermost = true;
+        m_connection.m_txFailed = false;
+    }
+    ++m_connection.m_txDepth;
+}
+
+Transaction::~Transaction()
+{
+    if (!m_done) {
+        // An inner level that ends without commit dooms the whole operation.
+        m_connection.m_txFailed = true;
+        --m_connection.m_txDepth;
+        if (m_outermost) {
+            try {
+                m_connection.exec(QStringLiteral("ROLLBACK"));
+            } catch (...) {
+                // The transaction is gone already (SQLite rolls back on some errors).
+            }
+            m_connection.m_txFailed = false;
+        }
+    }
+}
+
+void Transaction::commit()
+{
+    if (m_done)
+        return;
+    if (m_outermost && m_connection.m_txFailed)
+        throw databaseError(QStringLiteral("A part of the operation failed; nothing was written"));
+    if (m_outermost)
+        m_connection.exec(QStringLiteral("COMMIT"));
+    m_done = true;
+    --m_connection.m_txDepth;
+}

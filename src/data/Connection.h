@@ -1,0 +1,61 @@
+#pragma once
+// One SQLite connection through Qt's driver, with the pragmas every connection of the
+// program sets (write-ahead journal, 500 ms busy time-out, foreign keys on).
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+struct sqlite3;
+
+class Connection {
+public:
+    // Opens an existing file (never creates one) and sets the pragmas. Throws AppError.
+    explicit Connection(const QString& path);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    const QString& path() const { return m_path; }
+    QSqlDatabase db() const;
+    // The raw handle of the same connection, for the calls Qt has no wrapper for.
+    sqlite3* handle() const;
+
+    // Prepares, binds the values in order and executes. Throws AppError on failure.
+    QSqlQuery exec(const QString& sql, const QVariantList& params = {}) const;
+    // The first column of the first row, or an invalid QVariant when there is no row.
+    QVariant scalar(const QString& sql, const QVariantList& params = {}) const;
+    // Rows changed by the last write statement of this connection.
+    int changes() const;
+    // "pragma data_version": moves when another connection commits to the file.
+    qint64 dataVersion() const;
+
+    bool inTransaction() const { return m_txDepth > 0; }
+
+private:
+    friend class Transaction;
+    QString m_name;
+    QString m_path;
+    int m_txDepth = 0;
+    bool m_txFailed = false;
+};
+
+// One user operation that writes: BEGIN IMMEDIATE on the outermost level, joined by the
+// helpers that the operation calls. The outermost commit() commits; destruction without
+// commit() rolls the whole operation back.
+class Transaction {
+public:
+    explicit Transaction(Connection& connection);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    void commit();
+    bool isOutermost() const { return m_outermost; }
+
+private:
+    Connection& m_connection;
+    bool m_outermost = false;
+    bool m_done = false;
+};
