@@ -1,0 +1,96 @@
+// Module and operation rights as tables of cases.
+#include "pages/record/Rights.h"
+
+#include <gtest/gtest.h>
+
+#include <QSet>
+
+using Rights::Operation;
+
+namespace {
+
+QSet<QString> setOf(const QStringList& list)
+{
+    return QSet<QString>(list.begin(), list.end());
+}
+
+struct ModuleCase {
+    const char* accessModule;
+    bool isAdmin;
+    QStringList enabled; // exactly these buttons; empty with allButtons means every button
+    bool allButtons;
+};
+
+class ModuleRightsTable : public ::testing::TestWithParam<ModuleCase> {};
+
+TEST_P(ModuleRightsTable, EnablesExactlyTheGrantedButtons)
+{
+    const ModuleCase& c = GetParam();
+    const QStringList got = Rights::ModuleRights(QString::fromUtf8(c.accessModule), c.isAdmin);
+    if (c.allButtons)
+        EXPECT_EQ(setOf(got), setOf(Rights::moduleButtons()));
+    else
+        EXPECT_EQ(setOf(got), setOf(c.enabled)) << c.accessModule;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ModuleRightsTable,
+    ::testing::Values(
+        ModuleCase{",2,31,", false, {"mbtn2", "leftsettings", "mbtn31", "leftfuel"}, false},
+        // Numbers without their enclosing commas grant nothing, although the text is not empty.
+        ModuleCase{"2,31", false, {}, false},
+        ModuleCase{",11,", false, {"mbtn11"}, false},
+        ModuleCase{",1,11,", false, {"mbtn1", "mbtn11"}, false},
+        ModuleCase{",25,26,49,50,51,52,74,", false,
+                   {"btnSearch", "btnComparison", "btnFleet", "btnTravelOrder", "btnReports",
+                    "btnConsumptions", "mbtn74"},
+                   false},
+        ModuleCase{",20,32,38,", false,
+                   {"mbtn20", "leftreminder", "mbtn32", "leftexpense", "mbtn38", "leftservice"}, false},
+        // Unused numbers grant nothing.
+        ModuleCase{",6,27,53,", false, {}, false},
+        ModuleCase{"", false, {"mbtn2", "leftsettings", "mbtn4", "mbtn5", "mbtn14"}, false},
+        ModuleCase{"", true, {}, true},
+        ModuleCase{",2,", true, {}, true}));
+
+TEST(ModuleRights, EveryRibbonModuleHasOneNumber)
+{
+    const QStringList buttons = Rights::moduleButtons();
+    EXPECT_EQ(buttons.size(), setOf(buttons).size());
+    // 46 ribbon buttons and five left shortcuts.
+    EXPECT_EQ(Rights::moduleNumbers().size(), 46);
+    EXPECT_EQ(buttons.size(), 51);
+}
+
+struct OperationCase {
+    const char* accessLevel;
+    bool isAdmin;
+    bool create;
+    bool save;
+    bool remove;
+};
+
+class OperationRightsTable : public ::testing::TestWithParam<OperationCase> {};
+
+TEST_P(OperationRightsTable, AllowsOnlyTheTokensHeld)
+{
+    const OperationCase& c = GetParam();
+    const QString level = QString::fromUtf8(c.accessLevel);
+    EXPECT_EQ(Rights::OperationRights(level, c.isAdmin, Operation::Create), c.create) << c.accessLevel;
+    EXPECT_EQ(Rights::OperationRights(level, c.isAdmin, Operation::Save), c.save) << c.accessLevel;
+    EXPECT_EQ(Rights::OperationRights(level, c.isAdmin, Operation::Delete), c.remove) << c.accessLevel;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OperationRightsTable,
+    ::testing::Values(OperationCase{"", false, true, true, true},
+                      OperationCase{",S,", false, false, true, false},
+                      OperationCase{",N,S,D,", false, true, true, true},
+                      OperationCase{",N,D,", false, true, false, true},
+                      OperationCase{",N,,S,,D,", false, true, true, true},
+                      OperationCase{"NSD", false, false, false, false},
+                      OperationCase{",D,", false, false, false, true},
+                      OperationCase{"NSD", true, true, true, true},
+                      OperationCase{",X,", true, true, true, true}));
+
+} // namespace
