@@ -1,5 +1,5 @@
-// Builds the shipped database from the creation script:
-//   build_database <script.sql> <target.db3> <app version> <admin password>
+// Builds the shipped database from the creation scripts, run in the order given:
+//   build_database <script.sql>... <target.db3> <app version> <admin password>
 // The target is written to a temporary name first and renamed, so a failed build leaves no
 // half-made database behind.
 #include "app/PasswordHash.h"
@@ -44,17 +44,21 @@ bool bindAndRun(sqlite3* db, const char* sql, const QByteArray& value)
 
 int main(int argc, char** argv)
 {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: build_database <script.sql> <target.db3> <version> <admin password>\n");
+    if (argc < 5) {
+        std::fprintf(stderr, "usage: build_database <script.sql>... <target.db3> <version> <admin password>\n");
         return 2;
     }
-    QFile script(QString::fromLocal8Bit(argv[1]));
-    if (!script.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "build_database: cannot read %s\n", argv[1]);
-        return 1;
+    const int firstArg = argc - 3;
+    QList<QByteArray> scripts;
+    for (int i = 1; i < firstArg; ++i) {
+        QFile script(QString::fromLocal8Bit(argv[i]));
+        if (!script.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "build_database: cannot read %s\n", argv[i]);
+            return 1;
+        }
+        scripts.append(script.readAll());
     }
-    const QByteArray sql = script.readAll();
-    const QString target = QString::fromLocal8Bit(argv[2]);
+    const QString target = QString::fromLocal8Bit(argv[firstArg]);
     const QString temp = target + QStringLiteral(".tmp");
     QDir().mkpath(QFileInfo(target).absolutePath());
     QFile::remove(temp);
@@ -64,10 +68,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "build_database: cannot create %s\n", qPrintable(temp));
         return 1;
     }
-    bool ok = exec(db, "PRAGMA foreign_keys = ON;") && exec(db, "BEGIN;") && exec(db, sql.constData())
-        && bindAndRun(db, "UPDATE SETTINGS SET VALUE = ? WHERE PARAMETER = 'APPVERSION'", QByteArray(argv[3]))
+    bool ok = exec(db, "PRAGMA foreign_keys = ON;") && exec(db, "BEGIN;");
+    for (const QByteArray& sql : scripts)
+        ok = ok && exec(db, sql.constData());
+    ok = ok
+        && bindAndRun(db, "UPDATE SETTINGS SET VALUE = ? WHERE PARAMETER = 'APPVERSION'",
+                      QByteArray(argv[firstArg + 1]))
         && bindAndRun(db, "UPDATE USERS SET PASSWORD = ? WHERE USERNAME = 'admin'",
-                      PasswordHash::make(QString::fromUtf8(argv[4])).toUtf8())
+                      PasswordHash::make(QString::fromUtf8(argv[firstArg + 2])).toUtf8())
         && exec(db, "COMMIT;");
     if (ok) {
         // The shipped file is in WAL mode like every file the program writes.
