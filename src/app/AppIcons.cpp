@@ -1,0 +1,81 @@
+#include "app/AppIcons.h"
+
+#include <QFont>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QStringList>
+
+namespace AppIcons {
+
+namespace {
+
+// A calm colour chosen by the caption, so one button keeps its colour from run to run.
+QColor colourFor(const QString& caption)
+{
+    static const QColor palette[] = {QColor(0x2E, 0x6D, 0xB4), QColor(0x3A, 0x8F, 0x5C),
+                                     QColor(0xB5, 0x6A, 0x1E), QColor(0x8A, 0x4F, 0xA8),
+                                     QColor(0x2A, 0x8C, 0x8C), QColor(0xA8, 0x3E, 0x4A)};
+    uint h = 0;
+    for (const QChar c : caption)
+        h = h * 31u + c.unicode();
+    return palette[h % (sizeof(palette) / sizeof(palette[0]))];
+}
+
+QPixmap drawTile(const QString& letters, const QColor& colour, int size)
+{
+    QPixmap pm(size, size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r(size * 0.06, size * 0.06, size * 0.88, size * 0.88);
+    QLinearGradient g(r.topLeft(), r.bottomLeft());
+    g.setColorAt(0, colour.lighter(125));
+    g.setColorAt(1, colour.darker(115));
+    QPainterPath path;
+    path.addRoundedRect(r, size * 0.18, size * 0.18);
+    p.fillPath(path, g);
+    p.setPen(QPen(colour.darker(150), qMax(1.0, size / 32.0)));
+    p.drawPath(path);
+    QFont f;
+    f.setBold(true);
+    f.setPixelSize(qMax(6, int(size * (letters.size() > 1 ? 0.40 : 0.55))));
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(r, Qt::AlignCenter, letters);
+    return pm;
+}
+
+} // namespace
+
+QString initials(const QString& caption)
+{
+    const QStringList words = caption.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.isEmpty())
+        return QString();
+    if (words.size() == 1)
+        return words.first().left(2);
+    return QString(words.at(0).at(0).toUpper()) + words.at(1).at(0).toUpper();
+}
+
+QIcon tile(const QString& letters, const QColor& colour)
+{
+    QIcon icon;
+    for (int size : {16, 24, 32, 48})
+        icon.addPixmap(drawTile(letters, colour, size));
+    return icon;
+}
+
+QIcon themed(const QString& themeName, const QString& caption)
+{
+    if (!themeName.isEmpty() && QIcon::hasThemeIcon(themeName))
+        return QIcon::fromTheme(themeName);
+    return tile(initials(caption), colourFor(caption));
+}
+
+QIcon application()
+{
+    return tile(QStringLiteral("T"), QColor(0x1F, 0x5F, 0x9F));
+}
+
+} // namespace AppIcons

@@ -1,0 +1,36 @@
+#pragma once
+// The ribbon as data: tabs, their framed panes and the large buttons in each pane, with the
+// catalogue id of every caption (empty where the caption is a fixed window text) and the
+// desktop-theme icon each button asks for.
+#include <QList>
+#include <QString>
+
+struct RibbonButtonSpec {
+    QString name;      // object name ("mbtn31")
+    QString text;      // English caption
+    QString captionId; // catalogue id ("mbtn31_1"); empty: the caption stays a window text
+    QString themeIcon; // icon name of the desktop theme
+};
+
+struct RibbonPaneSpec {
+    QString name;
+    QString text;
+    QString captionId;
+    QList<RibbonButtonSpec> buttons;
+};
+
+struct RibbonTabSpec {
+    QString name;
+    QString text;
+    QString captionId;
+    QList<RibbonPaneSpec> panes;
+};
+
+namespace RibbonLayout {
+
+const QList<RibbonTabSpec>& tabs();
+
+// The names of the ribbon's style choices, by the index kept in ToolbarStyle.
+const QList<QString>& styleNames();
+
+} // namespace RibbonLayout

@@ -1,0 +1,54 @@
+#include "pages/record/Session.h"
+
+Session& Session::instance()
+{
+    static Session session;
+    return session;
+}
+
+void Session::reset()
+{
+    setCurrentUser(QString());
+    setCurrentVehicle(QString());
+    clearRights();
+    m_closedFrozen = false;
+    m_startupDone = false;
+    m_opener = nullptr;
+}
+
+void Session::setCurrentUser(const QString& user)
+{
+    if (user == m_currentUser)
+        return;
+    m_currentUser = user;
+    emit currentUserChanged(user);
+}
+
+void Session::setCurrentVehicle(const QString& idName)
+{
+    if (idName == m_currentVehicle)
+        return;
+    m_currentVehicle = idName;
+    emit currentVehicleChanged(idName);
+}
+
+void Session::setRights(const QString& accessLevel, const QString& accessModule, bool isAdmin)
+{
+    m_accessLevel = accessLevel;
+    m_accessModule = accessModule;
+    m_isAdmin = isAdmin;
+    m_loggedIn = true;
+}
+
+void Session::clearRights()
+{
+    m_accessLevel.clear();
+    m_accessModule.clear();
+    m_isAdmin = false;
+    m_loggedIn = false;
+}
+
+bool Session::allows(Rights::Operation op) const
+{
+    return m_loggedIn && Rights::OperationRights(m_accessLevel, m_isAdmin, op);
+}
