@@ -93,22 +93,13 @@ const QList<RibbonTabSpec>& tabs()
                 cap("mbtn45", "Reports", "x-office-spreadsheet"),
                 fixed("btnReports", "Fuel Content", "battery-full")})}},
         {"spktab6", "Reminder", "spktab_6", {pane(17, "List", {cap("mbtn20", "Reminder", "appointment-soon")})}},
+        // The maker-contact links (web pages, e-mail, survey, donation) have no addresses in
+        // this product, so only the local readme, the user guide and the support page remain.
         {"SpkTab7", "Support", "",
          {{"SpkPane1", "Support", "",
            {capAs("btnReadme", "Readme file", "mbtn48_1", "text-x-generic"),
-            capAs("btnEmail", "Email", "mbtn49_1", "mail-send"),
             cap("btnUserguide", "Userguide", "help-contents"),
-            cap("btnSurvey", "Survey", "help-faq"),
-            cap("mbtn75", "Official Facebook page", "emblem-web"),
-            cap("btnFacebook", "Closed Facebook Group", "system-users"),
-            fixed("btnYouTube", "YouTube Videos", "camera-video"),
-            capAs("btnForum", "Forum", "mbtn50_1", "internet-group-chat"),
-            capAs("btnWebsite", "Website", "mbtn51_1", "web-browser"),
-            capAs("btnBug", "Report bug", "mbtn52_1", "dialog-error"),
-            fixed("btnHelpDesk", "Help Desk - create a Ticket", "help-browser"),
-            capAs("btnNewsletter", "Newsletter", "mbtn53_1", "mail-unread"),
-            cap("btnSupportPage", "Support Page", "emote-love")}},
-          {"SpkPane2", "Donate", "", {fixed("btnDonate", "Donate", "emblem-favorite")}}}},
+            cap("btnSupportPage", "Support Page", "help-browser")}}}},
     };
     return layout;
 }
