@@ -109,6 +109,27 @@ qint64 Connection::dataVersion() const
     return scalar(QStringLiteral("pragma data_version;")).toLongLong();
 }
 
+void Connection::onTransactionEnd(std::function<void(bool committed)> callback)
+{
+    if (m_txDepth == 0)
+        throw databaseError(QStringLiteral("No transaction is open"));
+    m_txEndCallbacks.push_back(std::move(callback));
+}
+
+void Connection::finishTransaction(bool committed)
+{
+    m_txFailed = false;
+    std::vector<std::function<void(bool)>> callbacks;
+    callbacks.swap(m_txEndCallbacks);
+    for (const auto& callback : callbacks) {
+        try {
+            callback(committed);
+        } catch (...) {
+            // Bookkeeping only; the transaction itself has ended either way.
+        }
+    }
+}
+
 Transaction::Transaction(Connection& connection) : m_connection(connection)
 {
     if (m_connection.m_txDepth == 0) {
@@ -131,7 +152,7 @@ Transaction::~Transaction()
             } catch (...) {
                 // The transaction is gone already (SQLite rolls back on some errors).
             }
-            m_connection.m_txFailed = false;
+            m_connection.finishTransaction(false);
         }
     }
 }
@@ -146,4 +167,6 @@ void Transaction::commit()
         m_connection.exec(QStringLiteral("COMMIT"));
     m_done = true;
     --m_connection.m_txDepth;
+    if (m_outermost)
+        m_connection.finishTransaction(true);
 }

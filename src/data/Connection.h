@@ -7,6 +7,9 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <functional>
+#include <vector>
+
 struct sqlite3;
 
 class Connection {
@@ -32,9 +35,15 @@ public:
     qint64 dataVersion() const;
 
     bool inTransaction() const { return m_txDepth > 0; }
+    // Runs once when the open transaction ends: with true after its commit, with false after
+    // its rollback. Lets a helper that joined a caller's transaction undo its in-memory
+    // bookkeeping when the caller's operation fails later. Throws outside a transaction.
+    void onTransactionEnd(std::function<void(bool committed)> callback);
 
 private:
     friend class Transaction;
+    void finishTransaction(bool committed);
+    std::vector<std::function<void(bool)>> m_txEndCallbacks;
     QString m_name;
     QString m_path;
     int m_txDepth = 0;

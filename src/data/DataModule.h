@@ -1,0 +1,88 @@
+#pragma once
+// The program's one place of database access: the main connection (SQLite3Connection1)
+// and every named dataset of the program ("tblFuel", "qryReminder", ...), each with its
+// statement and its data source number. RefreshAll re-reads the open datasets and keeps
+// the data version that the status dot compares against.
+//
+// The start-up "opens" its datasets in a fixed order; a dataset then reads its rows when it
+// is first asked for through dataset(), so that start-up stays fast on large files while
+// every page still finds its dataset open. Datasets whose statement a routine replaces are
+// re-pointed with reopen(), which does not read the old statement first.
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "data/Connection.h"
+#include "data/Dataset.h"
+
+class DataModule : public QObject {
+    Q_OBJECT
+public:
+    struct DatasetInfo {
+        const char* name;
+        const char* statement;
+        int source;          // number of the data source srcN
+        int startOrder;      // place in the start-up opening, 0 = opened on demand only
+        bool unsavedDataGuard;
+    };
+    static const std::vector<DatasetInfo>& datasetTable();
+
+    explicit DataModule(QObject* parent = nullptr);
+    ~DataModule() override;
+
+    // Connects to an existing file with the pragmas of every connection. Throws AppError.
+    void open(const QString& path);
+    // Closes every dataset and the connection.
+    void close();
+    bool isConnected() const { return m_connection != nullptr; }
+    // The main connection; throws when not connected.
+    Connection& connection() const;
+
+    // SETTINGS.VALUE of a parameter (empty when there is no such row) and DBVERSION as a
+    // number (0 when empty).
+    QString setting(const QString& parameter) const;
+    int dbVersion() const;
+
+    // Marks the datasets of the start-up order open (each reads its rows on first use).
+    void openDatasets();
+    bool hasDataset(const QString& name) const { return m_byName.contains(name); }
+    // The named dataset; one that is open but not read yet reads its rows now. Throws for
+    // an unknown name.
+    Dataset& dataset(const QString& name);
+    // Open, or marked open and not read yet.
+    bool isOpen(const QString& name) const;
+    // Gives the dataset a new statement and opens it.
+    Dataset& reopen(const QString& name, const QString& sql, const QVariantList& params = {});
+
+    // Re-reads every open dataset in the order of their data sources (except
+    // tblActiveVehicle and qryAdHocNoConn), then remembers the current data version. A
+    // failure stops at that dataset and is thrown; LastDataVersion keeps its old value.
+    void RefreshAll();
+    // "pragma data_version" now (prgDataversion).
+    qint64 currentDataVersion() const;
+    qint64 lastDataVersion() const { return m_lastDataVersion; }
+    void setLastDataVersion(qint64 version) { m_lastDataVersion = version; }
+    // LastDataVersion := the current data version, after the program's own writes.
+    void rememberDataVersion() { m_lastDataVersion = currentDataVersion(); }
+
+    // The unsaved-data guard of one of the eight guarded datasets (tblVehicle, tblReminder,
+    // tblPicture, tblLicense, tblWarranty, tblInsurance, tblEmission, tblSpecification):
+    // runs before the dataset's current row changes. A new guard replaces the old one; an
+    // empty function removes it. Throws for a dataset without a guard.
+    void setUnsavedDataGuard(const QString& datasetName, std::function<void()> guard);
+
+private:
+    std::unique_ptr<Connection> m_connection;
+    std::vector<std::unique_ptr<Dataset>> m_datasets; // in table order
+    QHash<QString, Dataset*> m_byName;
+    QSet<QString> m_openLater;
+    QHash<QString, QMetaObject::Connection> m_guards;
+    qint64 m_lastDataVersion = 0;
+};

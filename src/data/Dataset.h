@@ -1,0 +1,179 @@
+#pragma once
+// A statement's rows held in memory, the way the pages work with their tables: the whole
+// result is read once, filtered and sorted here (C++ predicates, never filter strings),
+// changed through a buffer of inserts, edits and deletes, and written back in one
+// transaction. A buffered update or delete finds its row by ID and the values all its
+// non-blob columns had when read, so a row that another connection changed meanwhile is a
+// conflict and nothing is written. Blob columns are not read with the rows; blob() reads
+// one cell when it is asked for.
+//
+// Rows are addressed by their position in the view (the rows that pass the filter, in the
+// sort order). Datasets know nothing of widgets; DatasetModel shows one in a grid.
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class Connection;
+struct DatasetSnapshot;
+
+class Dataset : public QObject {
+    Q_OBJECT
+public:
+    enum class RowState { Unchanged, Modified, Inserted };
+
+    // One row as a filter predicate sees it.
+    class RowView {
+    public:
+        QVariant value(int column) const;
+        QVariant value(const QString& column) const;
+        bool isNull(int column) const;
+        QString text(int column) const;
+        double number(int column) const;
+
+    private:
+        friend class Dataset;
+        RowView(const Dataset& dataset, int handle) : m_dataset(dataset), m_handle(handle) {}
+        const Dataset& m_dataset;
+        int m_handle;
+    };
+    using Filter = std::function<bool(const RowView&)>;
+
+    // NULL sorts before everything, then numbers (by value), then texts (case-insensitive).
+    struct SortKey {
+        QString column;
+        Qt::SortOrder order = Qt::AscendingOrder;
+    };
+
+    explicit Dataset(QString name, Connection* connection = nullptr, QObject* parent = nullptr);
+    ~Dataset() override;
+
+    const QString& name() const { return m_name; }
+    Connection* connection() const { return m_connection; }
+    // Closes the dataset and points it at another connection (nullptr to detach).
+    void setConnection(Connection* connection);
+
+    // Replaces the statement (values are bound to its "?" in order); closes the dataset.
+    void setStatement(const QString& sql, const QVariantList& params = {});
+    const QString& statement() const { return m_sql; }
+    const QVariantList& params() const { return m_params; }
+    // Updates and deletes find their row by ID alone.
+    void setKeyOnly(bool keyOnly) { m_keyOnly = keyOnly; }
+    bool keyOnly() const { return m_keyOnly; }
+
+    // Reads every row of the statement. Only read-only statements are accepted.
+    void open();
+    void close();
+    bool isOpen() const { return m_data != nullptr; }
+    // Reads the rows again and drops the change buffer; the current row stays on the same
+    // ID where that row is still there.
+    void refresh();
+
+    int columnCount() const;
+    QString columnName(int column) const;
+    QString columnType(int column) const; // declared type in upper case, "" for expressions
+    bool isBlobColumn(int column) const;
+    int columnIndex(const QString& name) const; // case-insensitive; -1 when absent
+    int column(const QString& name) const;      // as columnIndex, but throws when absent
+
+    int rowCount() const { return int(m_view.size()); }
+    // A stored blob reads as an empty QByteArray (not null); blob() reads its bytes.
+    QVariant value(int row, int column) const;
+    QVariant value(int row, const QString& column) const;
+    QVariant originalValue(int row, int column) const;
+    RowState rowState(int row) const;
+    qint64 id(int row) const; // 0 for a row not stored yet
+    int findId(qint64 id) const;
+    int find(const QString& column, const QVariant& value) const;
+
+    // The current row: -1 when the view is empty. Every move announces itself first
+    // (currentRowAboutToChange) so that an unsaved-data guard can act.
+    int currentRow() const { return m_current; }
+    void setCurrentRow(int row);
+    void first() { setCurrentRow(rowCount() > 0 ? 0 : -1); }
+    void last() { setCurrentRow(rowCount() - 1); }
+    bool locateId(qint64 id);
+    QVariant field(const QString& column) const;
+    void setField(const QString& column, const QVariant& value);
+
+    // Change buffer. Values are kept in their stored form (StoredFormat::bindable).
+    int appendRow(); // the new row becomes current; returns its view row
+    void setValue(int row, int column, const QVariant& value);
+    void setValue(int row, const QString& column, const QVariant& value);
+    void deleteRow(int row);
+    int changeCount() const;
+    bool hasChanges() const { return changeCount() > 0; }
+    // Writes every buffered change in one transaction (joining one already open on the
+    // connection). Inserted rows take their new ID; written rows are read back so that
+    // they match what is stored. On any failure nothing is written and the buffer stays
+    // as it was; when a joined transaction is rolled back later the buffer comes back too.
+    void applyUpdates();
+    void cancelUpdates();
+
+    bool hasBlob(int row, int column) const;
+    QByteArray blob(int row, int column) const;
+    // A buffered blob write; a null QByteArray stores NULL.
+    void setBlob(int row, int column, const QByteArray& data);
+
+    void setFilter(Filter filter);
+    void clearFilter() { setFilter(nullptr); }
+    bool isFiltered() const { return bool(m_filter); }
+    void setSort(std::vector<SortKey> keys);
+    void clearSort() { setSort({}); }
+    const std::vector<SortKey>& sortKeys() const { return m_sort; }
+
+signals:
+    void currentRowAboutToChange();
+    void currentRowChanged(int row);
+    // The rows (or columns) of the view are about to be / have been replaced.
+    void aboutToReset();
+    void reset();
+    // close() was called (also on a dataset that was not open).
+    void closed();
+    // A value changed; row -1 stands for every row, column -1 for every column.
+    void valueChanged(int row, int column);
+
+private:
+    struct Change {
+        enum class Kind { Stored, Modified, Inserted, Deleted, Gone };
+        Kind kind = Kind::Modified;
+        quint64 order = 0;               // order of the first change; writes follow it
+        std::vector<QVariant> values;    // current values
+        std::vector<QVariant> base;      // values as stored after an own write ("" = snapshot)
+        std::map<int, QByteArray> blobs; // pending blob writes by column
+    };
+
+    int storedCount() const;
+    int handleAt(int row) const;
+    const Change* changeOf(int handle) const;
+    QVariant handleValue(int handle, int column) const;
+    QVariant handleOriginal(int handle, int column) const;
+    bool handleVisible(int handle) const;
+    Change& editable(int handle);
+    void rebuildView(int keepHandle, int fallbackRow);
+    void requireTable() const;
+    void writeChange(int handle, Change& change);
+
+    QString m_name;
+    Connection* m_connection = nullptr;
+    QString m_sql;
+    QVariantList m_params;
+    bool m_keyOnly = false;
+
+    std::shared_ptr<const DatasetSnapshot> m_data;
+    std::unordered_map<int, Change> m_changes; // by row handle
+    int m_insertedCount = 0;                   // handles storedCount() .. storedCount()+n-1
+    quint64 m_changeOrder = 0;
+    quint64 m_generation = 0;                  // bumped by every read, close and cancel
+
+    std::vector<int> m_view; // row handles in view order
+    int m_current = -1;
+    Filter m_filter;
+    std::vector<SortKey> m_sort;
+};

@@ -1,0 +1,36 @@
+#pragma once
+// One prepared statement on a raw SQLite handle (taken from Connection::handle()), for the
+// places where going through Qt would cost too much: whole-table reads and the writes of
+// the change buffer. Values are bound in their stored form (StoredFormat::bindable).
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+class SqliteStatement {
+public:
+    // Prepares the first statement of sql; anything but blanks and ";" after it is refused,
+    // and so is an empty text. Throws AppError("EDatabaseError").
+    SqliteStatement(sqlite3* db, const QString& sql);
+    ~SqliteStatement();
+    SqliteStatement(const SqliteStatement&) = delete;
+    SqliteStatement& operator=(const SqliteStatement&) = delete;
+
+    sqlite3_stmt* get() const { return m_stmt; }
+    void bind(const QVariantList& values);
+    // Steps once: true while there is a row, false when done; throws on an error.
+    bool step();
+    // Steps to the end (a write); returns the rows it changed.
+    int run();
+
+    int columnCount() const;
+    QVariant value(int column) const; // integer as qlonglong, real as double, text, blob
+
+private:
+    [[noreturn]] void fail() const;
+    sqlite3* m_db;
+    sqlite3_stmt* m_stmt = nullptr;
+};

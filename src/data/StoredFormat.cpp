@@ -1,0 +1,169 @@
+#include "data/StoredFormat.h"
+#include "data/AppError.h"
+
+#include <QTime>
+
+#include <cmath>
+
+namespace StoredFormat {
+
+QString dateText(const QDate& date)
+{
+    return date.isValid() ? date.toString(QLatin1String(dateFormat)) : QString();
+}
+
+QString dateTimeText(const QDateTime& dateTime)
+{
+    return dateTime.isValid() ? dateTime.toString(QLatin1String(dateTimeFormat)) : QString();
+}
+
+QVariant dateValue(const QDate& date)
+{
+    return date.isValid() ? QVariant(dateText(date)) : QVariant();
+}
+
+QVariant dateTimeValue(const QDateTime& dateTime)
+{
+    return dateTime.isValid() ? QVariant(dateTimeText(dateTime)) : QVariant();
+}
+
+std::optional<QDate> parseDate(const QString& text)
+{
+    const QDate d = QDate::fromString(text.left(10), QLatin1String(dateFormat));
+    if (!d.isValid() || (text.size() > 10 && text.at(10) != QLatin1Char(' ')))
+        return std::nullopt;
+    return d;
+}
+
+std::optional<QDateTime> parseDateTime(const QString& text)
+{
+    if (text.size() == 10) {
+        const auto d = parseDate(text);
+        return d ? std::optional<QDateTime>(QDateTime(*d, QTime(0, 0))) : std::nullopt;
+    }
+    for (const char* format : {dateTimeFormat, "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm"}) {
+        const QDateTime dt = QDateTime::fromString(text, QLatin1String(format));
+        if (dt.isValid())
+            return dt;
+    }
+    return std::nullopt;
+}
+
+bool toBool(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return value.toBool();
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return value.toLongLong() != 0;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return value.toDouble() != 0.0;
+    case QMetaType::QString: {
+        const QString t = value.toString().trimmed();
+        if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+            return true;
+        bool ok = false;
+        const double d = t.toDouble(&ok);
+        return ok && d != 0.0;
+    }
+    default:
+        return false;
+    }
+}
+
+std::optional<double> parseNumber(const QString& text, QChar decimalSeparator)
+{
+    const QString t = text.trimmed();
+    QByteArray ascii;
+    ascii.reserve(t.size());
+    int i = 0;
+    if (i < t.size() && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+')))
+        ascii.append(char(t[i++].unicode()));
+    int digits = 0;
+    bool separatorSeen = false;
+    for (; i < t.size(); ++i) {
+        const QChar c = t[i];
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            ascii.append(char(c.unicode()));
+            ++digits;
+        } else if (c == decimalSeparator && !separatorSeen) {
+            ascii.append('.');
+            separatorSeen = true;
+        } else {
+            break;
+        }
+    }
+    if (digits == 0)
+        return std::nullopt;
+    if (i < t.size() && (t[i] == QLatin1Char('e') || t[i] == QLatin1Char('E'))) {
+        ascii.append('e');
+        ++i;
+        if (i < t.size() && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+')))
+            ascii.append(char(t[i++].unicode()));
+        int expDigits = 0;
+        for (; i < t.size() && t[i] >= QLatin1Char('0') && t[i] <= QLatin1Char('9'); ++i, ++expDigits)
+            ascii.append(char(t[i].unicode()));
+        if (expDigits == 0)
+            return std::nullopt;
+    }
+    if (i != t.size())
+        return std::nullopt;
+    bool ok = false;
+    const double value = ascii.toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+QString formatNumber(double value, int maxDecimals, QChar decimalSeparator)
+{
+    if (!std::isfinite(value))
+        return QString();
+    QString s = QString::number(value, 'f', maxDecimals);
+    if (s.contains(QLatin1Char('.'))) {
+        while (s.endsWith(QLatin1Char('0')))
+            s.chop(1);
+        if (s.endsWith(QLatin1Char('.')))
+            s.chop(1);
+        s.replace(QLatin1Char('.'), decimalSeparator);
+    }
+    if (s == QLatin1String("-0"))
+        s = QStringLiteral("0");
+    return s;
+}
+
+QVariant bindable(const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return QVariant();
+    switch (value.typeId()) {
+    case QMetaType::QDate:
+        return dateValue(value.toDate());
+    case QMetaType::QDateTime:
+        return dateTimeValue(value.toDateTime());
+    case QMetaType::Bool:
+        return qlonglong(boolValue(value.toBool()));
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::ULongLong:
+        return value.toLongLong();
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return value.toDouble();
+    case QMetaType::QString:
+    case QMetaType::QByteArray:
+        return value;
+    default:
+        throw AppError(QStringLiteral("EConvertError"),
+                       QStringLiteral("A value of type %1 can not be stored").arg(QString::fromLatin1(value.typeName())));
+    }
+}
+
+} // namespace StoredFormat
