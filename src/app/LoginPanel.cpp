@@ -1,0 +1,62 @@
+#include "app/LoginPanel.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+LoginPanel::LoginPanel(QWidget* parent)
+    : QFrame(parent), m_userName(new QComboBox), m_password(new QLineEdit), m_login(new QPushButton),
+      m_picture(new QLabel)
+{
+    setObjectName(QStringLiteral("pnlLogin"));
+    setFrameShape(QFrame::StyledPanel);
+    setMaximumWidth(420);
+
+    m_userName->setObjectName(QStringLiteral("username"));
+    m_userName->setEditable(false);
+    m_password->setObjectName(QStringLiteral("password"));
+    m_password->setEchoMode(QLineEdit::Password);
+    m_login->setObjectName(QStringLiteral("btnLogin"));
+    m_login->setText(tr("Login"));
+    m_login->setDefault(true);
+    m_login->setAutoDefault(true);
+    m_picture->setObjectName(QStringLiteral("DBImage2"));
+    m_picture->setFixedSize(96, 96);
+    m_picture->setAlignment(Qt::AlignCenter);
+    m_picture->setFrameShape(QFrame::StyledPanel);
+
+    auto* form = new QFormLayout;
+    form->addRow(tr("User name"), m_userName);
+    form->addRow(tr("Password"), m_password);
+
+    auto* row = new QHBoxLayout;
+    row->addWidget(m_picture, 0, Qt::AlignTop);
+    row->addLayout(form, 1);
+
+    auto* column = new QVBoxLayout(this);
+    auto* title = new QLabel(tr("<b>Trovadex</b>"));
+    title->setAlignment(Qt::AlignCenter);
+    column->addWidget(title);
+    column->addLayout(row);
+    column->addWidget(m_login, 0, Qt::AlignRight);
+
+    connect(m_login, &QPushButton::clicked, this, &LoginPanel::loginRequested);
+    connect(m_password, &QLineEdit::returnPressed, this, &LoginPanel::loginRequested);
+    connect(m_userName, &QComboBox::currentTextChanged, this, &LoginPanel::userChosen);
+}
+
+void LoginPanel::setUserNames(const QStringList& names)
+{
+    m_userName->clear();
+    m_userName->addItems(names);
+}
+
+void LoginPanel::setInputEnabled(bool enabled)
+{
+    m_userName->setEnabled(enabled);
+    m_password->setEnabled(enabled);
+}
