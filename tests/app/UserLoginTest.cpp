@@ -1,0 +1,84 @@
+// Login checks and LOG rows on a copy of the default database.
+#include "app/PasswordHash.h"
+#include "app/UserLogin.h"
+#include "data/Connection.h"
+#include "support/TempDatabase.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class UserLoginTest : public ::testing::Test {
+protected:
+    TempDatabase db;
+    Connection conn{db.path()};
+
+    void addUser(const QString& name, const QVariant& password, bool admin, const QString& modules,
+                 const QString& level, const QString& language = QString())
+    {
+        conn.exec(QStringLiteral("INSERT INTO USERS (USERNAME, PASSWORD, ADMINISTRATOR, ACCESSMODULE, "
+                                 "ACCESSLEVEL, LANGUAGE) VALUES (?, ?, ?, ?, ?, ?)"),
+                  {name, password, admin ? 1 : 0, modules, level, language});
+    }
+};
+
+TEST_F(UserLoginTest, ListsTheUsersSorted)
+{
+    addUser(QStringLiteral("Zoe"), QVariant(), false, QString(), QString());
+    addUser(QStringLiteral("bob"), QVariant(), false, QString(), QString());
+    EXPECT_EQ(UserLogin::userNames(conn),
+              QStringList({"admin", "auto-admin", "bob", "Zoe"}));
+}
+
+TEST_F(UserLoginTest, AcceptsOnlyTheRightPasswordOfTheNamedUser)
+{
+    addUser(QStringLiteral("anna"), PasswordHash::make(QStringLiteral("secret"), 1000), false,
+            QStringLiteral(",2,31,"), QStringLiteral(",S,"), QStringLiteral("de"));
+    addUser(QStringLiteral("bob"), PasswordHash::make(QStringLiteral("other"), 1000), true, QString(), QString());
+
+    EXPECT_FALSE(UserLogin::checkLogin(conn, QStringLiteral("anna"), QStringLiteral("Secret")));
+    EXPECT_FALSE(UserLogin::checkLogin(conn, QStringLiteral("anna"), QString()));
+    // Another user's password does not open this user's account.
+    EXPECT_FALSE(UserLogin::checkLogin(conn, QStringLiteral("anna"), QStringLiteral("other")));
+    EXPECT_FALSE(UserLogin::checkLogin(conn, QStringLiteral("nobody"), QStringLiteral("secret")));
+
+    const auto user = UserLogin::checkLogin(conn, QStringLiteral("anna"), QStringLiteral("secret"));
+    ASSERT_TRUE(user);
+    EXPECT_EQ(user->userName, QStringLiteral("anna"));
+    EXPECT_FALSE(user->administrator);
+    EXPECT_EQ(user->accessModule, QStringLiteral(",2,31,"));
+    EXPECT_EQ(user->accessLevel, QStringLiteral(",S,"));
+    EXPECT_EQ(user->language, QStringLiteral("de"));
+}
+
+TEST_F(UserLoginTest, AUserWithoutAPasswordCannotLogIn)
+{
+    // auto-admin of the shipped database has none.
+    EXPECT_FALSE(UserLogin::checkLogin(conn, QStringLiteral("auto-admin"), QString()));
+    addUser(QStringLiteral("empty"), QString(), false, QString(), QString());
+    EXPECT_FALSE(UserLogin::checkLogin(conn, QStringLiteral("empty"), QString()));
+}
+
+TEST_F(UserLoginTest, WritesOneLogRowPerLoginAndItsLogoutTime)
+{
+    const QDateTime in(QDate(2024, 5, 2), QTime(8, 30, 0));
+    const QDateTime out(QDate(2024, 5, 2), QTime(9, 45, 12, 5));
+    const qint64 first = UserLogin::writeLoginRow(conn, QStringLiteral("admin"), in);
+    const qint64 second = UserLogin::writeLoginRow(conn, QStringLiteral("anna"), in);
+    EXPECT_GT(first, 0);
+    EXPECT_NE(first, second);
+    UserLogin::writeLogoutTime(conn, first, out);
+
+    QSqlQuery q = conn.exec(QStringLiteral("SELECT ID, \"USER\", LOGINDATE, LOGOUTDATE FROM LOG ORDER BY ID"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toLongLong(), first);
+    EXPECT_EQ(q.value(1).toString(), QStringLiteral("admin"));
+    EXPECT_EQ(q.value(2).toString(), QStringLiteral("2024-05-02 08:30:00.000"));
+    EXPECT_EQ(q.value(3).toString(), QStringLiteral("2024-05-02 09:45:12.005"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(1).toString(), QStringLiteral("anna"));
+    EXPECT_TRUE(q.value(3).isNull());
+    EXPECT_FALSE(q.next());
+}
+
+} // namespace
