@@ -1,0 +1,81 @@
+#include "data/export/SpreadsheetFile.h"
+
+#include "data/AppError.h"
+#include "data/export/SpreadsheetTable.h"
+#include "data/export/XlsWriter.h"
+#include "data/export/XlsxWriter.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+AppError inOutError(const QString& message)
+{
+    return AppError(QStringLiteral("EInOutError"), message);
+}
+
+std::filesystem::path nativePath(const QString& path)
+{
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
+} // namespace
+
+QString SpreadsheetFile::exportName(const QString& chosen)
+{
+    if (chosen.endsWith(QLatin1String(".xls")) || chosen.endsWith(QLatin1String(".xlsx")))
+        return chosen;
+    return chosen + QStringLiteral(".xls");
+}
+
+bool SpreadsheetFile::isXlsx(const QString& fileName)
+{
+    return fileName.endsWith(QLatin1String(".xlsx"));
+}
+
+void SpreadsheetFile::write(const SpreadsheetTable& table, const QString& fileName)
+{
+    const QFileInfo target(fileName);
+    if (!target.absoluteDir().exists())
+        throw inOutError(QStringLiteral("Cannot create file \"%1\": the folder does not exist")
+                             .arg(fileName));
+
+    QTemporaryFile temporary(target.absoluteFilePath() + QStringLiteral(".XXXXXX"));
+    if (!temporary.open())
+        throw inOutError(QStringLiteral("Cannot create file \"%1\": %2")
+                             .arg(fileName, temporary.errorString()));
+
+    if (isXlsx(fileName)) {
+        temporary.close();
+        XlsxWriter::write(table, temporary.fileName());
+    } else {
+        XlsWriter::write(table, temporary);
+        if (!temporary.flush())
+            throw inOutError(QStringLiteral("Cannot write file \"%1\": %2")
+                                 .arg(fileName, temporary.errorString()));
+        temporary.close();
+        if (temporary.error() != QFileDevice::NoError)
+            throw inOutError(QStringLiteral("Cannot write file \"%1\": %2")
+                                 .arg(fileName, temporary.errorString()));
+    }
+
+    // The temporary file is private to its owner; the export gets the permissions of the
+    // file it replaces, or the usual ones of a new document.
+    const QFileDevice::Permissions permissions =
+        target.exists() ? QFile::permissions(fileName)
+                        : (QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                           | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    QFile::setPermissions(temporary.fileName(), permissions);
+
+    std::error_code error;
+    std::filesystem::rename(nativePath(temporary.fileName()), nativePath(fileName), error);
+    if (error)
+        throw inOutError(QStringLiteral("Cannot write file \"%1\": %2")
+                             .arg(fileName, QString::fromLocal8Bit(error.message())));
+    temporary.setAutoRemove(false);
+}

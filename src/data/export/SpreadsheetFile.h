@@ -1,0 +1,23 @@
+#pragma once
+// The spreadsheet file an export writes: its name and its format, written so that a
+// failure never leaves a half-written file behind.
+#include <QString>
+
+class SpreadsheetTable;
+
+class SpreadsheetFile {
+public:
+    // The name written to: kept when it ends with ".xls" or ".xlsx" (exactly these letters),
+    // otherwise ".xls" is appended ("report" and "report.XLSX" become "report.xls" and
+    // "report.XLSX.xls").
+    static QString exportName(const QString& chosen);
+
+    // A name ending with ".xlsx" gets an Office Open XML workbook, any other name an
+    // Excel 97 workbook.
+    static bool isXlsx(const QString& fileName);
+
+    // Writes the table to a temporary file beside `fileName` and renames it over the target
+    // once it is complete and closed. On any failure throws AppError("EInOutError") and
+    // leaves neither a temporary file nor a changed target.
+    static void write(const SpreadsheetTable& table, const QString& fileName);
+};

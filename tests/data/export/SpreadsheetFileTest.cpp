@@ -1,0 +1,385 @@
+#include "data/AppError.h"
+#include "data/export/SpreadsheetExporter.h"
+#include "data/export/SpreadsheetFile.h"
+#include "data/export/SpreadsheetTable.h"
+#include "data/export/XlsWriter.h"
+
+#include "data/export/WorkbookReader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+using workbook_reader::readWorkbook;
+
+struct NameCase {
+    const char* chosen;
+    const char* written;
+    bool xlsx;
+};
+
+class ExportName : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(ExportName, KeepsOnlyTheTwoExactExtensions)
+{
+    const NameCase& c = GetParam();
+    const QString written = SpreadsheetFile::exportName(QString::fromUtf8(c.chosen));
+    EXPECT_EQ(written, QString::fromUtf8(c.written));
+    EXPECT_EQ(SpreadsheetFile::isXlsx(written), c.xlsx);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExportName,
+    ::testing::Values(NameCase{"/home/u/fuel.xls", "/home/u/fuel.xls", false},
+                      NameCase{"/home/u/fuel.xlsx", "/home/u/fuel.xlsx", true},
+                      NameCase{"/home/u/fuel", "/home/u/fuel.xls", false},
+                      NameCase{"/home/u/fuel.XLSX", "/home/u/fuel.XLSX.xls", false},
+                      NameCase{"/home/u/fuel.XLS", "/home/u/fuel.XLS.xls", false},
+                      NameCase{"/home/u/fuel.xls.txt", "/home/u/fuel.xls.txt.xls", false},
+                      NameCase{"/home/u/v1.2/fuel", "/home/u/v1.2/fuel.xls", false},
+                      NameCase{"fuel.csv", "fuel.csv.xls", false}));
+
+// A dataset as the record pages hand it over: stored values with their declared types.
+SpreadsheetSource sampleSource()
+{
+    static const QString longText = QStringLiteral("Árvíztűrő tükörfúrógép ").repeated(800);
+    static const QList<QVariantList> rows{
+        {1, QStringLiteral("Árvíztűrő tükörfúrógép"), longText, 123456, 12.75, QVariant(), 1,
+         QStringLiteral("2023-05-17"), QStringLiteral("2023-05-17 14:35:10.000")},
+        {2, QStringLiteral("Plain"), QStringLiteral(""), -7, -0.5, QVariant(), 0,
+         QStringLiteral("1999-12-31"), QStringLiteral("2000-01-01 00:00:00.000")},
+        {3, QStringLiteral("日本語 テキスト"), QStringLiteral("Plain"), qint64(1) << 40, 1e-9,
+         QVariant(), QVariant(), QVariant(), QStringLiteral("2024-02-29 23:59:59.000")},
+    };
+    SpreadsheetSource source;
+    source.columnNames = {"ID", "NAME", "NOTE", "ODOMETER", "PRICE",
+                          "DRIVER", "ACTIVE", "DATE", "CREATEDON"};
+    source.declaredTypes = {"INTEGER", "VARCHAR", "TEXT", "INTEGER", "DOUBLE",
+                            "VARCHAR", "BOOLEAN", "DATE", "DATETIME"};
+    source.rowCount = rows.size();
+    source.value = [](qsizetype row, int column) { return rows.at(row).at(column); };
+    return source;
+}
+
+QJsonValue text(const QString& value)
+{
+    return QJsonObject{{"t", "text"}, {"v", value}};
+}
+
+QJsonValue number(double value)
+{
+    return QJsonObject{{"t", "number"}, {"v", value}};
+}
+
+QJsonValue date(const QString& format, int y, int m, int d, int h = 0, int mi = 0, int s = 0)
+{
+    return QJsonObject{{"t", "date"}, {"v", QJsonArray{y, m, d, h, mi, s}}, {"f", format}};
+}
+
+// Compares the cells read back with the expected ones; the readers' extra keys (such as the
+// serial number) are ignored.
+void expectRows(const QJsonArray& actual, const QJsonArray& expected)
+{
+    ASSERT_EQ(actual.size(), expected.size());
+    for (qsizetype r = 0; r < expected.size(); ++r) {
+        const QJsonArray a = actual.at(r).toArray();
+        const QJsonArray e = expected.at(r).toArray();
+        ASSERT_EQ(a.size(), e.size()) << "row " << r;
+        for (qsizetype c = 0; c < e.size(); ++c) {
+            QJsonObject cell = a.at(c).toObject();
+            cell.remove(QStringLiteral("serial"));
+            EXPECT_EQ(QJsonValue(cell.isEmpty() ? QJsonValue() : QJsonValue(cell)), e.at(c))
+                << "row " << r << " column " << c << ": "
+                << QJsonDocument(QJsonArray{a.at(c)}).toJson(QJsonDocument::Compact).toStdString();
+        }
+    }
+}
+
+class SpreadsheetFileTest : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+    QString path(const QString& base) const
+    {
+        return m_dir.filePath(base + QString::fromLatin1(GetParam()));
+    }
+    QStringList entries() const
+    {
+        return QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    }
+    QTemporaryDir m_dir;
+};
+
+TEST_P(SpreadsheetFileTest, GeneralExportReadsBackCellByCell)
+{
+    const QString file = path(QStringLiteral("general"));
+    SpreadsheetFile::write(FPSExport1().table(sampleSource()), file);
+    EXPECT_EQ(entries(), QStringList{QFileInfo(file).fileName()}); // no temporary left
+
+    const QJsonObject book = readWorkbook(file);
+    EXPECT_EQ(book.value("sheets").toArray(), QJsonArray{"Sheet"});
+    const QString d = QStringLiteral("dd\\.mm\\.yyyy\\.");
+    const QString dt = QStringLiteral("dd\\.mm\\.yyyy\\. h:mm");
+    const QJsonValue empty;
+    const QString longText = QStringLiteral("Árvíztűrő tükörfúrógép ").repeated(800);
+    expectRows(book.value("rows").toArray(),
+               QJsonArray{
+                   QJsonArray{text("ID"), text("NAME"), text("NOTE"), text("ODOMETER"),
+                              text("PRICE"), text("DRIVER"), text("ACTIVE"), text("DATE"),
+                              text("CREATEDON")},
+                   QJsonArray{number(1), text("Árvíztűrő tükörfúrógép"), text(longText),
+                              number(123456), number(12.75), empty, text("True"),
+                              date(d, 2023, 5, 17), date(dt, 2023, 5, 17, 14, 35, 10)},
+                   QJsonArray{number(2), text("Plain"), empty, number(-7), number(-0.5),
+                              empty, text("False"), date(d, 1999, 12, 31),
+                              date(dt, 2000, 1, 1)},
+                   QJsonArray{number(3), text("日本語 テキスト"), text("Plain"),
+                              number(double(qint64(1) << 40)), number(1e-9), empty, empty,
+                              empty, date(dt, 2024, 2, 29, 23, 59, 59)},
+               });
+}
+
+TEST_P(SpreadsheetFileTest, FixedColumnExporterWritesItsColumnsInItsOrder)
+{
+    // A documents dataset with columns the exporter leaves out, in another order.
+    const QStringList names{"NOTE", "ACTIVE", "ISSUEDON", "ISSUEDBY", "EXPIRATION",
+                            "IDENTIFICATION", "DOCTYPE", "NAME", "PEOPLEID", "VEHICLEID",
+                            "ID", "CREATEDON"};
+    const QStringList types{"TEXT",    "BOOLEAN", "DATE",    "VARCHAR", "DATE",    "VARCHAR",
+                            "VARCHAR", "VARCHAR", "VARCHAR", "VARCHAR", "INTEGER", "DATETIME"};
+    const QVariantList row{QStringLiteral("left out"), 1, QStringLiteral("2020-01-02"),
+                           QStringLiteral("Office"), QStringLiteral("2030-12-31"),
+                           QStringLiteral("AB-123"), QStringLiteral("Licence"),
+                           QStringLiteral("Driving licence"), QStringLiteral("Kovács Éva"),
+                           QStringLiteral("CAR1"), 5,
+                           QStringLiteral("2020-01-02 10:00:00.000")};
+    SpreadsheetSource source{names, types, 1,
+                             [&](qsizetype, int column) { return row.at(column); }};
+    const QString file = path(QStringLiteral("documents"));
+    SpreadsheetFile::write(FPSExport2().table(source), file);
+
+    const QJsonObject book = readWorkbook(file);
+    const QString d = QStringLiteral("yyyy\\.mm\\.dd\\.");
+    QJsonArray header;
+    for (const QString& name : FPSExport2().columns())
+        header.append(text(name));
+    expectRows(book.value("rows").toArray(),
+               QJsonArray{header,
+                          QJsonArray{number(5), text("CAR1"), text("Kovács Éva"),
+                                     text("Driving licence"), text("Licence"), text("AB-123"),
+                                     date(d, 2030, 12, 31), text("Office"),
+                                     date(d, 2020, 1, 2), text("True")}});
+}
+
+TEST_P(SpreadsheetFileTest, TargetThatCannotBeWrittenThrowsAndLeavesNoFile)
+{
+    const SpreadsheetTable table = FPSExport1().table(sampleSource());
+    // The folder does not exist.
+    const QString missing = m_dir.filePath(QStringLiteral("no/such/folder/x")
+                                           + QString::fromLatin1(GetParam()));
+    EXPECT_THROW(SpreadsheetFile::write(table, missing), AppError);
+    EXPECT_FALSE(QFileInfo::exists(missing));
+
+    // The name is taken by a folder: the file is complete, but cannot take its place.
+    const QString folder = path(QStringLiteral("taken"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    try {
+        SpreadsheetFile::write(table, folder);
+        ADD_FAILURE() << "writing over a folder succeeded";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.className(), QStringLiteral("EInOutError"));
+    }
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_EQ(entries(), QStringList{QFileInfo(folder).fileName()});
+
+    // A folder without write permission (root writes anyway, so only checked as a user).
+    if (geteuid() != 0) {
+        const QString locked = m_dir.filePath(QStringLiteral("locked"));
+        ASSERT_TRUE(QDir().mkpath(locked));
+        QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        const QString target = locked + QStringLiteral("/x") + QString::fromLatin1(GetParam());
+        EXPECT_THROW(SpreadsheetFile::write(table, target), AppError);
+        EXPECT_TRUE(QDir(locked).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+        QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                          | QFileDevice::ExeOwner);
+    }
+}
+
+TEST_P(SpreadsheetFileTest, FailedWriteKeepsTheExistingFile)
+{
+    const QString file = path(QStringLiteral("kept"));
+    {
+        QFile old(file);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("previous export");
+    }
+    // A text longer than a cell can hold fails the export after rows were already written.
+    const SpreadsheetTable tooLong = SpreadsheetTable::fromRows(
+        {"A"}, {{QStringLiteral("fine")}, {QString(40000, QLatin1Char('x'))}},
+        SpreadsheetDateStyle::DayMonthYear);
+    try {
+        SpreadsheetFile::write(tooLong, file);
+        ADD_FAILURE() << "an over-long text was written";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.className(), QStringLiteral("EInOutError"));
+    }
+    QFile old(file);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("previous export"));
+    EXPECT_EQ(entries(), QStringList{QFileInfo(file).fileName()});
+}
+
+TEST_P(SpreadsheetFileTest, ExistingFileIsReplaced)
+{
+    const QString file = path(QStringLiteral("replaced"));
+    {
+        QFile old(file);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("previous export");
+    }
+    SpreadsheetFile::write(SpreadsheetTable::fromRows({"A"}, {{qint64(7)}},
+                                                      SpreadsheetDateStyle::YearMonthDay),
+                           file);
+    const QJsonObject book = readWorkbook(file);
+    expectRows(book.value("rows").toArray(), QJsonArray{QJsonArray{text("A")},
+                                                        QJsonArray{number(7)}});
+    EXPECT_EQ(entries(), QStringList{QFileInfo(file).fileName()});
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, SpreadsheetFileTest, ::testing::Values(".xls", ".xlsx"),
+                         [](const auto& info) {
+                             return std::string(info.param).substr(1);
+                         });
+
+TEST(XlsWriter, ThousandsOfRowsWithTheirSharedStringsReadBack)
+{
+    // Unique texts, some of them two bytes a character, fill the shared string table well
+    // past one record, so it is continued many times, also in the middle of a text.
+    constexpr int rows = 4000;
+    auto label = [](qsizetype r) {
+        return QStringLiteral("Sor %1 – őrült hosszú szöveg, hogy sok rekord legyen").arg(r);
+    };
+    const SpreadsheetTable table(
+        {"N", "LABEL", "CODE"}, rows,
+        [&](qsizetype r, SpreadsheetRow& cells) {
+            cells = {qint64(r), label(r), QStringLiteral("code-%1").arg(r % 50)};
+        },
+        SpreadsheetDateStyle::DayMonthYear);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("many.xls"));
+    SpreadsheetFile::write(table, file);
+
+    const QJsonArray read = readWorkbook(file).value("rows").toArray();
+    ASSERT_EQ(read.size(), rows + 1);
+    for (int r = 0; r < rows; ++r) {
+        const QJsonArray cells = read.at(r + 1).toArray();
+        ASSERT_EQ(cells.at(0), number(r)) << r;
+        ASSERT_EQ(cells.at(1), text(label(r))) << r;
+        ASSERT_EQ(cells.at(2), text(QStringLiteral("code-%1").arg(r % 50))) << r;
+    }
+
+    // The index of the string table (used by Excel to find strings) points at the first
+    // string of every bucket, at the right offset in its record.
+    const QByteArray check = workbook_reader::runPython(R"PY(
+import sys, struct, xlrd
+from xlrd import compdoc
+data = open(sys.argv[1], 'rb').read()
+stream = compdoc.CompDoc(data).get_named_stream('Workbook')
+strings = xlrd.open_workbook(sys.argv[1], on_demand=True)._sharedstrings
+pos = 0
+ext = None
+while pos + 4 <= len(stream):
+    rtype, size = struct.unpack('<HH', stream[pos:pos + 4])
+    if rtype == 0 and size == 0:
+        break
+    if rtype == 0xFF:
+        ext = stream[pos + 4:pos + 4 + size]
+    pos += 4 + size
+per_bucket = struct.unpack('<H', ext[:2])[0]
+buckets = (len(ext) - 2) // 8
+assert buckets == (len(strings) + per_bucket - 1) // per_bucket, (buckets, len(strings))
+for b in range(buckets):
+    ib, cb, _ = struct.unpack('<IHH', ext[2 + 8 * b:10 + 8 * b])
+    rtype = struct.unpack('<H', stream[ib - cb:ib - cb + 2])[0]
+    assert rtype in (0xFC, 0x3C), (b, hex(rtype))
+    cch, flags = struct.unpack('<HB', stream[ib:ib + 3])
+    expected = strings[b * per_bucket]
+    assert cch == len(expected), (b, cch, expected)
+    width = 2 if flags & 1 else 1
+    end = ib - cb + 4 + struct.unpack('<H', stream[ib - cb + 2:ib - cb + 4])[0]
+    count = min(cch, (end - ib - 3) // width)
+    raw = stream[ib + 3:ib + 3 + count * width]
+    got = raw.decode('utf-16-le' if width == 2 else 'latin-1')
+    assert got == expected[:count], (b, got, expected)
+print('ok', buckets)
+)PY",
+                                                        file);
+    EXPECT_TRUE(check.startsWith("ok")) << check.toStdString();
+}
+
+TEST(XlsWriter, RefusesMoreRowsThanTheFormatHoldsBeforeWritingAnything)
+{
+    bool read = false;
+    const SpreadsheetTable table(
+        {"A"}, XlsWriter::maxRows,
+        [&](qsizetype, SpreadsheetRow& cells) {
+            read = true;
+            cells = {qint64(1)};
+        },
+        SpreadsheetDateStyle::DayMonthYear);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("big.xls"));
+    try {
+        SpreadsheetFile::write(table, file);
+        ADD_FAILURE() << "65,536 data rows were written to an Excel 97 file";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.className(), QStringLiteral("EInOutError"));
+        EXPECT_TRUE(e.message().contains(QStringLiteral("65535"))) << e.what();
+    }
+    EXPECT_FALSE(read);
+    EXPECT_TRUE(QDir(dir.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+}
+
+} // namespace
+
+namespace {
+
+TEST(XlsWriter, FullestSheetNeedsAnExtendedSectorTableAndStillReadsBack)
+{
+    // As many data rows as the format holds, and enough long texts to make a workbook of
+    // about 9 MB: its sector table no longer fits the file header's 109 entries and goes on
+    // in extra sectors.
+    constexpr int rows = XlsWriter::maxRows - 1;
+    auto longText = [](qsizetype r) {
+        return QStringLiteral("%1 ").arg(r).leftJustified(2000, QChar(0x0171));
+    };
+    const SpreadsheetTable table(
+        QStringList{"N", "TEXT"}, rows,
+        [&](qsizetype r, SpreadsheetRow& cells) {
+            cells = {qint64(r), r % 32 == 0 ? SpreadsheetCell(longText(r)) : SpreadsheetCell()};
+        },
+        SpreadsheetDateStyle::DayMonthYear);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("full.xls"));
+    SpreadsheetFile::write(table, file);
+    ASSERT_GT(QFileInfo(file).size(), 109LL * 128 * 512);
+
+    const QByteArray check = workbook_reader::runPython(R"PY(
+import sys, xlrd
+book = xlrd.open_workbook(sys.argv[1])
+sheet = book.sheet_by_index(0)
+texts = [sheet.cell_value(r, 1) for r in range(1, sheet.nrows) if (r - 1) % 32 == 0]
+ok = all(t == ("%d " % (i * 32)).ljust(2000, "\u0171") for i, t in enumerate(texts))
+print(sheet.nrows, int(sheet.cell_value(sheet.nrows - 1, 0)), len(texts), ok)
+)PY",
+                                                        file);
+    EXPECT_EQ(check.trimmed(), QByteArray("65536 65534 2048 True"));
+}
+
+} // namespace
