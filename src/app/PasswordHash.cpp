@@ -1,5 +1,7 @@
 #include "app/PasswordHash.h"
 
+#include "data/TextEncoder.h"
+
 #include <QByteArray>
 #include <QStringList>
 
@@ -53,8 +55,15 @@ bool isHash(const QString& stored)
 
 Check check(const QString& typed, const QString& stored)
 {
-    if (!isHash(stored))
-        return Check::Wrong;
+    if (!isHash(stored)) {
+        // A value of an older database: the password in the program's encoded form. It
+        // matches once; the caller then stores a hash in its place. An empty stored value
+        // is a password that was never set and matches nothing.
+        if (stored.isEmpty())
+            return Check::Wrong;
+        return sameBytes(EncodeText(typed).toLatin1(), stored.toLatin1()) ? Check::OkNeedsRehash
+                                                                          : Check::Wrong;
+    }
     const QStringList parts = stored.split(u'$');
     bool ok = false;
     const int iterations = parts[1].toInt(&ok);

@@ -16,7 +16,8 @@ constexpr int DefaultIterations = 120000;
 // A new hash of the password with a fresh random salt.
 QString make(const QString& password, int iterations = DefaultIterations);
 
-// Compares the typed password with the stored value in constant time.
+// Compares the typed password with the stored value in constant time. A stored value in the
+// older encoded form (EncodeText of the password) gives OkNeedsRehash when it matches.
 Check check(const QString& typed, const QString& stored);
 
 // True when the stored value is one of our hashes (and not an older encoded value).

@@ -1,0 +1,48 @@
+#include "pages/record/Dialogs.h"
+
+#include "pages/record/QtDialogs.h"
+
+namespace {
+
+Dialogs*& installed()
+{
+    static Dialogs* dialogs = nullptr;
+    return dialogs;
+}
+
+} // namespace
+
+void Dialogs::information(const QString& caption, const QString& text)
+{
+    message(caption, text, Kind::Information, Answer::Ok);
+}
+
+void Dialogs::warning(const QString& caption, const QString& text)
+{
+    message(caption, text, Kind::Warning, Answer::Ok);
+}
+
+void Dialogs::error(const QString& caption, const QString& text)
+{
+    message(caption, text, Kind::Error, Answer::Ok);
+}
+
+Dialogs::Answer Dialogs::question(const QString& caption, const QString& text, Answers buttons)
+{
+    return message(caption, text, Kind::Question, buttons);
+}
+
+Dialogs& Dialogs::instance()
+{
+    if (Dialogs* d = installed())
+        return *d;
+    static QtDialogs qtDialogs;
+    return qtDialogs;
+}
+
+Dialogs* Dialogs::setInstance(Dialogs* dialogs)
+{
+    Dialogs* previous = installed();
+    installed() = dialogs;
+    return previous;
+}

@@ -1,0 +1,285 @@
+#include "pages/record/ErrorLog.h"
+
+#include "data/AppError.h"
+#include "data/Config.h"
+#include "pages/record/Dialogs.h"
+#include "strings/Catalogue.h"
+
+#include <QGuiApplication>
+#include <QFile>
+#include <QMetaObject>
+#include <QMutex>
+#include <QThread>
+
+#include <algorithm>
+#include <filesystem>
+#include <ios>
+#include <new>
+#include <stdexcept>
+#include <system_error>
+#include <typeinfo>
+
+namespace {
+
+const QString Separator = QStringLiteral(" / ");
+
+QString& logFileName()
+{
+    static QString name = QStringLiteral("error.log");
+    return name;
+}
+
+QMutex secretsMutex;
+QStringList& scopedSecrets()
+{
+    static QStringList secrets;
+    return secrets;
+}
+
+struct ClassText {
+    const char* errorClass;
+    const char* description;
+};
+
+// Descriptions of the exception classes; the first match wins.
+constexpr ClassText ClassTable[] = {
+    {"EAbort", " (Abort without dialog)!"},
+    {"EAbstractError", " (Abstract method error)! "},
+    {"EAssertionFailed", " (Assert call failed)! "},
+    {"EBitsError", " (Boolean array error)! "},
+    {"ECommonCalendarError", " (Calendar calc error)! "},
+    {"EDateTimeError", " (DateTime calc error)! "},
+    {"EMonthCalError", " (Month calc error)! "},
+    {"EConversionError", " (Raised by Convert)! "},
+    {"EConvertError", " (Object convert error)! "},
+    {"EDatabaseError", " (Database error)! "},
+    {"EExternal", " (Hardware/Windows error)! "},
+    {"EAccessViolation", " (Access violation)! "},
+    {"EControlC", " (User abort occured)! "},
+    {"EExternalException", " (Other Internal error)! "},
+    {"EIntError", " (Integer calc error)! "},
+    {"EDivByZero", " (Integer Divide by zero)! "},
+    {"EIntOverflow", " (Integer overflow)! "},
+    {"ERangeError", " (Out of value range)! "},
+    {"EMathError", " (Floating point error)! "},
+    {"EInvalidArgument", " (Bad argument value)! "},
+    {"EInvalidOp", " (Inappropriate operation)! "},
+    {"EOverflow", " (Value too large)! "},
+    {"EUnderflow", " (Value too small)! "},
+    {"EZeroDivide", " (Floating Divide by zero)! "},
+    {"EStackOverflow", " (Severe runtime problem: stack overflow)! "},
+    {"EHeapException", " (Dynamic memory problem)! "},
+    {"EInvalidPointer", " (Bad memory pointer)! "},
+    {"EOutOfMemory", " (Cannot allocate memory)! "},
+    {"EInOutError", " (IO error)! "},
+    {"EInvalidCast", " (Object casting error)! "},
+    {"EInvalidOperation", " (Bad component op)! "},
+    {"EMenuError", " (Menu item error)! "},
+    {"EOSError", " (Operating system error)! "},
+    {"EParserError", " (Parsing error)! "},
+    {"EPrinter", " (Printer error)! "},
+    {"EPropertyError", " (Class property error#)! "},
+    {"EPropReadOnly", " (Invalid property access)! "},
+    {"EPropWriteOnly", " (Invalid property access)! "},
+    {"EThread", " (Thread error)! "},
+    {"EVariantError", " (Variant problem)! "},
+    {"ESQLDatabaseError", " (SQL problem)! "},
+};
+
+const QString BaseClassDescription = QStringLiteral(" (Base class)! ");
+
+void showHandlingFailure(const QString& errorClass, const QString& message)
+{
+    try {
+        Dialogs::instance().error(tr_("msg_1"),
+                                  QStringLiteral("Error handling: ") + message + QStringLiteral(" (") +
+                                      errorClass + u')');
+    } catch (...) {
+        qWarning("Error handling failed: %s (%s)", qUtf8Printable(message), qUtf8Printable(errorClass));
+    }
+}
+
+} // namespace
+
+QString ErrorLog::fileName()
+{
+    return logFileName();
+}
+
+void ErrorLog::setFileName(const QString& fileName)
+{
+    logFileName() = fileName;
+}
+
+QString ErrorLog::entryLine(const QDateTime& when, const DisplayFormats& formats, const QString& procedure,
+                            const QString& errorClass, const QString& message, bool withClass)
+{
+    const QString dateTime = when.date().toString(formats.shortDateFormat) + u' ' +
+                             when.time().toString(formats.longTimeFormat);
+    QString line = dateTime + Separator + procedure + Separator;
+    if (withClass)
+        line += errorClass + Separator;
+    // One line per error: line breaks inside the message are written as spaces.
+    QString oneLine = message;
+    oneLine.replace(u'\r', u' ').replace(u'\n', u' ');
+    return line + oneLine;
+}
+
+void ErrorLog::append(const QString& procedure, const QString& errorClass, const QString& message,
+                      const QDateTime& when)
+{
+    QFile file(fileName());
+    const bool existed = file.exists();
+    const QByteArray bytes =
+        (entryLine(when, DisplayFormats::current(), procedure, errorClass, message, existed) + u'\n').toUtf8();
+    // Append mode and a single unbuffered write: lines of other installations stay.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered) ||
+        file.write(bytes) != bytes.size())
+        throw AppError(QStringLiteral("EInOutError"),
+                       QStringLiteral("Cannot write %1: %2").arg(fileName(), file.errorString()));
+}
+
+QString ErrorLog::classDescription(const QString& errorClass)
+{
+    for (const ClassText& c : ClassTable)
+        if (errorClass == QLatin1String(c.errorClass))
+            return QString::fromLatin1(c.description);
+    return BaseClassDescription;
+}
+
+ErrorLog::Explanation ErrorLog::explain(const QString& errorClass, const QString& message)
+{
+    if (message.contains(QLatin1String("NOT NULL constraint failed")))
+        return {QStringLiteral(" (NOT NULL)! "), QStringLiteral("errmsg_7")};
+    if (message.contains(QLatin1String("UNIQUE constraint failed")))
+        return {QStringLiteral(" (UNIQUE)! "), QStringLiteral("errmsg_8")};
+    if (message.contains(QLatin1String("FOREIGN KEY constraint failed")))
+        return {QStringLiteral(" (FOREIGN KEY)! "), QStringLiteral("errmsg_9")};
+    return {classDescription(errorClass), QStringLiteral("errmsg_6")};
+}
+
+QString ErrorLog::dialogText(const QString& errorClass, const QString& message, const QString& procedure)
+{
+    const Explanation e = explain(errorClass, message);
+    return tr_("errmsg_2") + e.description + u'\n' + tr_("errmsg_3") + procedure + u'\n' + tr_("errmsg_4") +
+           errorClass + u'\n' + tr_("errmsg_5") + message + u'\n' + tr_(e.solutionId);
+}
+
+std::pair<QString, QString> ErrorLog::describe(std::exception_ptr error)
+{
+    const auto named = [](const char* cls, const std::exception& e) {
+        return std::pair{QString::fromLatin1(cls), QString::fromUtf8(e.what())};
+    };
+    try {
+        std::rethrow_exception(error);
+    } catch (const AppError& e) {
+        return {e.className(), e.message()};
+    } catch (const std::bad_alloc& e) {
+        return named("EOutOfMemory", e);
+    } catch (const std::out_of_range& e) {
+        return named("ERangeError", e);
+    } catch (const std::range_error& e) {
+        return named("ERangeError", e);
+    } catch (const std::invalid_argument& e) {
+        return named("EInvalidArgument", e);
+    } catch (const std::overflow_error& e) {
+        return named("EOverflow", e);
+    } catch (const std::underflow_error& e) {
+        return named("EUnderflow", e);
+    } catch (const std::bad_cast& e) {
+        return named("EInvalidCast", e);
+    } catch (const std::ios_base::failure& e) {
+        return named("EInOutError", e);
+    } catch (const std::filesystem::filesystem_error& e) {
+        return named("EInOutError", e);
+    } catch (const std::system_error& e) {
+        return named("EOSError", e);
+    } catch (const std::exception& e) {
+        return named("Exception", e);
+    } catch (...) {
+        return {QStringLiteral("Exception"), QStringLiteral("Unknown exception")};
+    }
+}
+
+QString ErrorLog::scrub(QString text, const QStringList& secrets)
+{
+    QStringList ordered = secrets;
+    // Longer secrets first, so that one containing another is masked whole.
+    std::sort(ordered.begin(), ordered.end(),
+              [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    for (const QString& s : ordered)
+        if (!s.isEmpty())
+            text.replace(s, QStringLiteral("***"));
+    return text;
+}
+
+QStringList ErrorLog::secrets()
+{
+    QStringList all = Config::instance().protectedValues();
+    const QMutexLocker lock(&secretsMutex);
+    all += scopedSecrets();
+    return all;
+}
+
+ErrorLog::ScopedSecret::ScopedSecret(QString secret) : m_secret(std::move(secret))
+{
+    const QMutexLocker lock(&secretsMutex);
+    scopedSecrets().append(m_secret);
+}
+
+ErrorLog::ScopedSecret::~ScopedSecret()
+{
+    const QMutexLocker lock(&secretsMutex);
+    scopedSecrets().removeOne(m_secret);
+}
+
+void ErrorLog::restoreCursor()
+{
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return;
+    while (QGuiApplication::overrideCursor())
+        QGuiApplication::restoreOverrideCursor();
+}
+
+void LogError()
+{
+    LogError(ErrorLog::ErrClass, ErrorLog::ErrMsg, ErrorLog::ErrProc);
+}
+
+void LogError(const QString& errorClass, const QString& message, const QString& procedureName)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() != app->thread()) {
+        // Masked here already: the secrets in scope belong to this thread's caller.
+        const QString masked = ErrorLog::scrub(message, ErrorLog::secrets());
+        QMetaObject::invokeMethod(
+            app, [errorClass, masked, procedureName] { LogError(errorClass, masked, procedureName); },
+            Qt::QueuedConnection);
+        return;
+    }
+    try {
+        ErrorLog::ErrClass = errorClass;
+        ErrorLog::ErrMsg = ErrorLog::scrub(message, ErrorLog::secrets());
+        ErrorLog::ErrProc = procedureName;
+        try {
+            ErrorLog::append(ErrorLog::ErrProc, ErrorLog::ErrClass, ErrorLog::ErrMsg,
+                             QDateTime::currentDateTime());
+        } catch (...) {
+            // The line is lost; say so, then still explain the failure itself.
+            const auto [cls, msg] = ErrorLog::describe(std::current_exception());
+            showHandlingFailure(cls, msg);
+        }
+        Dialogs::instance().error(tr_("errmsg_1"),
+                                  ErrorLog::dialogText(ErrorLog::ErrClass, ErrorLog::ErrMsg, ErrorLog::ErrProc));
+    } catch (...) {
+        const auto [cls, msg] = ErrorLog::describe(std::current_exception());
+        showHandlingFailure(cls, msg);
+    }
+}
+
+void LogCurrentException(const QString& procedureName)
+{
+    ErrorLog::restoreCursor();
+    const auto [cls, msg] = ErrorLog::describe(std::current_exception());
+    LogError(cls, msg, procedureName);
+}

@@ -1,0 +1,94 @@
+#pragma once
+// The one error reporter. A guarded handler catches any exception, records its class,
+// message and the handler's procedure name (ErrClass, ErrMsg, ErrProc) and calls LogError,
+// which appends one line to "error.log" in the working directory and shows a dialog that
+// explains the failure and suggests a remedy. The program then carries on.
+//
+//   guarded("btnSaveFuelClick", [&] { ... });
+//
+// Secrets never reach the log or the dialog: the stored and decoded values of the
+// configuration's encoded and secret keys are masked, and a caller that holds a secret of
+// its own (a typed password) masks it while it is in scope with ErrorLog::ScopedSecret.
+#include "data/DisplayFormats.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <exception>
+#include <utility>
+
+class ErrorLog {
+public:
+    // The last failure, kept until the next one.
+    static inline QString ErrClass;
+    static inline QString ErrMsg;
+    static inline QString ErrProc;
+
+    // The log file: "error.log" in the working directory unless set otherwise.
+    static QString fileName();
+    static void setFileName(const QString& fileName);
+
+    // One line of the log: date-time " / " procedure " / " class " / " message; the class
+    // field is left out on the first line of a new file.
+    static QString entryLine(const QDateTime& when, const DisplayFormats& formats, const QString& procedure,
+                             const QString& errorClass, const QString& message, bool withClass);
+    // Appends one line in a single write, so installations sharing the file lose none.
+    // Throws AppError("EInOutError") when the file cannot be written.
+    static void append(const QString& procedure, const QString& errorClass, const QString& message,
+                       const QDateTime& when);
+
+    // The description for an exception class (fixed texts, not translated).
+    static QString classDescription(const QString& errorClass);
+    struct Explanation {
+        QString description;
+        QString solutionId; // catalogue id of the suggested solution
+    };
+    // The constraint failures named in the message come first, then the class.
+    static Explanation explain(const QString& errorClass, const QString& message);
+    // The text of the error dialog.
+    static QString dialogText(const QString& errorClass, const QString& message, const QString& procedure);
+
+    // The class name and message of an exception, in the log's vocabulary.
+    static std::pair<QString, QString> describe(std::exception_ptr error);
+
+    // Masks every non-empty secret in the text.
+    static QString scrub(QString text, const QStringList& secrets);
+    // The secrets known now: the configuration's protected values and the scoped ones.
+    static QStringList secrets();
+
+    class ScopedSecret {
+    public:
+        explicit ScopedSecret(QString secret);
+        ~ScopedSecret();
+        ScopedSecret(const ScopedSecret&) = delete;
+        ScopedSecret& operator=(const ScopedSecret&) = delete;
+
+    private:
+        QString m_secret;
+    };
+
+    // Takes back every hourglass cursor that is still set.
+    static void restoreCursor();
+};
+
+// Logs the failure held in ErrClass, ErrMsg and ErrProc. Never throws.
+void LogError();
+// Sets ErrClass, ErrMsg and ErrProc and logs them. Called from another thread, it hands the
+// failure to the user-interface thread.
+void LogError(const QString& errorClass, const QString& message, const QString& procedureName);
+// Inside a catch block: restores the cursor and logs the exception being handled.
+void LogCurrentException(const QString& procedureName);
+
+// Runs a handler's body in the exception guard. Returns false when the body failed.
+template <class Body>
+bool guarded(const char* procedureName, Body&& body)
+{
+    try {
+        std::forward<Body>(body)();
+        return true;
+    } catch (...) {
+        LogCurrentException(QString::fromUtf8(procedureName));
+        return false;
+    }
+}

@@ -1,0 +1,13 @@
+#pragma once
+// The dialogs service with Qt's message boxes, input dialog and file dialogs, each modal
+// over the active window.
+#include "pages/record/Dialogs.h"
+
+class QtDialogs : public Dialogs {
+public:
+    Answer message(const QString& caption, const QString& text, Kind kind, Answers buttons) override;
+    std::optional<QString> input(const QString& caption, const QString& prompt,
+                                 const QString& defaultText) override;
+    QString openFile(const QString& caption, const QString& dir, const QString& filter) override;
+    QString saveFile(const QString& caption, const QString& dir, const QString& filter) override;
+};

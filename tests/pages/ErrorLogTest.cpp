@@ -1,0 +1,243 @@
+#include "data/AppError.h"
+#include "data/Config.h"
+#include "data/DisplayFormats.h"
+#include "data/TextEncoder.h"
+#include "pages/record/ErrorLog.h"
+#include "strings/Catalogue.h"
+#include "support/ScriptedDialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <filesystem>
+
+namespace {
+
+QStringList logLines(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
+    if (!lines.isEmpty() && lines.back().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+// Each test writes its own log in a temporary folder.
+class ErrorLogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        logPath = dir.filePath(QStringLiteral("error.log"));
+        savedName = ErrorLog::fileName();
+        ErrorLog::setFileName(logPath);
+    }
+    void TearDown() override { ErrorLog::setFileName(savedName); }
+
+    QTemporaryDir dir;
+    QString logPath;
+    QString savedName;
+};
+
+const QString DateTimePattern = QStringLiteral(R"(^\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2} / )");
+
+} // namespace
+
+TEST(ErrorLogRules, TheLineHoldsDateTimeProcedureClassAndMessage)
+{
+    DisplayFormats formats;
+    formats.shortDateFormat = QStringLiteral("dd/MM/yyyy");
+    formats.longTimeFormat = QStringLiteral("HH:mm:ss");
+    const QDateTime when(QDate(2024, 3, 9), QTime(14, 5, 7));
+    EXPECT_EQ(ErrorLog::entryLine(when, formats, QStringLiteral("btnSaveFuelClick"), QStringLiteral("EDatabaseError"),
+                                  QStringLiteral("disk I/O error"), true),
+              QStringLiteral("09/03/2024 14:05:07 / btnSaveFuelClick / EDatabaseError / disk I/O error"));
+    EXPECT_EQ(ErrorLog::entryLine(when, formats, QStringLiteral("FormShow"), QStringLiteral("EDatabaseError"),
+                                  QStringLiteral("first\nsecond"), false),
+              QStringLiteral("09/03/2024 14:05:07 / FormShow / first second"));
+}
+
+TEST(ErrorLogRules, TheExplanationComesFromTheConstraintFirstThenTheClass)
+{
+    const struct {
+        const char* errorClass;
+        const char* message;
+        const char* description;
+        const char* solution;
+    } cases[] = {
+        {"EDatabaseError", "NOT NULL constraint failed: FUEL.VEHICLEID", " (NOT NULL)! ", "errmsg_7"},
+        {"Exception", "UNIQUE constraint failed: USERS.USERNAME", " (UNIQUE)! ", "errmsg_8"},
+        {"EConvertError", "FOREIGN KEY constraint failed", " (FOREIGN KEY)! ", "errmsg_9"},
+        {"EDatabaseError", "UNIQUE constraint failed: A; NOT NULL constraint failed: B", " (NOT NULL)! ", "errmsg_7"},
+        {"EDatabaseError", "database is locked", " (Database error)! ", "errmsg_6"},
+        {"EAbort", "", " (Abort without dialog)!", "errmsg_6"},
+        {"EInOutError", "Cannot write", " (IO error)! ", "errmsg_6"},
+        {"EPropertyError", "", " (Class property error#)! ", "errmsg_6"},
+        {"edatabaseerror", "", " (Base class)! ", "errmsg_6"},
+        {"std::logic_error", "", " (Base class)! ", "errmsg_6"},
+    };
+    for (const auto& c : cases) {
+        const auto e = ErrorLog::explain(QString::fromLatin1(c.errorClass), QString::fromLatin1(c.message));
+        EXPECT_EQ(e.description, QString::fromLatin1(c.description)) << c.errorClass << " " << c.message;
+        EXPECT_EQ(e.solutionId, QString::fromLatin1(c.solution)) << c.errorClass << " " << c.message;
+    }
+}
+
+TEST(ErrorLogRules, TheDialogTextJoinsTheLabelsWithoutSpaces)
+{
+    EXPECT_EQ(ErrorLog::dialogText(QStringLiteral("EZeroDivide"), QStringLiteral("Division by zero"),
+                                   QStringLiteral("btnCalcClick")),
+              tr_("errmsg_2") + QStringLiteral(" (Floating Divide by zero)! \n") + tr_("errmsg_3") +
+                  QStringLiteral("btnCalcClick\n") + tr_("errmsg_4") + QStringLiteral("EZeroDivide\n") +
+                  tr_("errmsg_5") + QStringLiteral("Division by zero\n") + tr_("errmsg_6"));
+}
+
+TEST(ErrorLogRules, ExceptionsMapToTheLogsClassNames)
+{
+    const auto classOf = [](auto&& thrower) {
+        try {
+            thrower();
+        } catch (...) {
+            return ErrorLog::describe(std::current_exception());
+        }
+        return std::pair<QString, QString>{};
+    };
+    const std::pair<QString, QString> cases[] = {
+        classOf([] { throw AppError(QStringLiteral("EConvertError"), QStringLiteral("'x' is not a number")); }),
+        classOf([] { throw std::bad_alloc(); }),
+        classOf([] { throw std::out_of_range("index 9"); }),
+        classOf([] { throw std::invalid_argument("bad"); }),
+        classOf([] { throw std::filesystem::filesystem_error("copy", std::make_error_code(std::errc::io_error)); }),
+        classOf([] { throw std::runtime_error("plain"); }),
+        classOf([] { throw 42; }),
+    };
+    const char* expected[] = {"EConvertError", "EOutOfMemory",  "ERangeError", "EInvalidArgument",
+                              "EInOutError",   "Exception",     "Exception"};
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(cases[i].first, QString::fromLatin1(expected[i])) << i;
+    EXPECT_EQ(cases[0].second, QStringLiteral("'x' is not a number"));
+    EXPECT_EQ(cases[2].second, QStringLiteral("index 9"));
+}
+
+TEST_F(ErrorLogTest, TheFirstLineOfANewFileHasNoClassTheNextOnesHaveIt)
+{
+    ScriptedDialogs dialogs;
+    dialogs.expect(Dialogs::Kind::Error, QStringLiteral("Called by:FormShow"))
+        .expect(Dialogs::Kind::Error, QStringLiteral("Error class:EDatabaseError"));
+    LogError(QStringLiteral("EInOutError"), QStringLiteral("first failure"), QStringLiteral("FormShow"));
+    LogError(QStringLiteral("EDatabaseError"), QStringLiteral("second failure"), QStringLiteral("btnSaveFuelClick"));
+
+    const QStringList lines = logLines(logPath);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].contains(QRegularExpression(DateTimePattern + QStringLiteral("FormShow / first failure$"))))
+        << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].contains(QRegularExpression(
+        DateTimePattern + QStringLiteral("btnSaveFuelClick / EDatabaseError / second failure$"))))
+        << lines[1].toStdString();
+    EXPECT_EQ(ErrorLog::ErrClass, QStringLiteral("EDatabaseError"));
+    EXPECT_EQ(ErrorLog::ErrMsg, QStringLiteral("second failure"));
+    EXPECT_EQ(ErrorLog::ErrProc, QStringLiteral("btnSaveFuelClick"));
+    ASSERT_EQ(dialogs.shown().size(), 2u);
+    EXPECT_EQ(dialogs.shown()[1].caption, tr_("errmsg_1"));
+}
+
+TEST_F(ErrorLogTest, TwoWritersAppendWithoutLosingALine)
+{
+    QFile seed(logPath);
+    ASSERT_TRUE(seed.open(QIODevice::WriteOnly));
+    seed.write("an older line\n");
+    seed.close();
+
+    constexpr int PerWriter = 300;
+    const auto writer = [](const QString& proc) {
+        return QThread::create([proc] {
+            for (int i = 0; i < PerWriter; ++i)
+                ErrorLog::append(proc, QStringLiteral("EDatabaseError"), QStringLiteral("failure %1").arg(i),
+                                 QDateTime::currentDateTime());
+        });
+    };
+    std::unique_ptr<QThread> a(writer(QStringLiteral("writerA")));
+    std::unique_ptr<QThread> b(writer(QStringLiteral("writerB")));
+    a->start();
+    b->start();
+    a->wait();
+    b->wait();
+
+    const QStringList lines = logLines(logPath);
+    ASSERT_EQ(lines.size(), 1 + 2 * PerWriter);
+    EXPECT_EQ(lines[0], QStringLiteral("an older line"));
+    static const QRegularExpression whole(DateTimePattern +
+                                          QStringLiteral("writer[AB] / EDatabaseError / failure \\d+$"));
+    for (const QString& line : lines.mid(1))
+        ASSERT_TRUE(whole.match(line).hasMatch()) << line.toStdString();
+    EXPECT_EQ(lines.filter(QStringLiteral("writerA")).size(), PerWriter);
+    EXPECT_EQ(lines.filter(QStringLiteral("writerB")).size(), PerWriter);
+}
+
+TEST_F(ErrorLogTest, AFailureToWriteTheLogDoesNotThrowAndTheFailureIsStillExplained)
+{
+    ErrorLog::setFileName(dir.filePath(QStringLiteral("missing folder/error.log")));
+    ScriptedDialogs dialogs;
+    dialogs.expect(Dialogs::Kind::Error, QStringLiteral("Error handling: Cannot write"))
+        .expect(Dialogs::Kind::Error, QStringLiteral("Error message:database is locked"));
+    EXPECT_NO_THROW(
+        LogError(QStringLiteral("EDatabaseError"), QStringLiteral("database is locked"), QStringLiteral("Timer1Timer")));
+    ASSERT_GE(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown()[0].caption, tr_("msg_1"));
+    EXPECT_TRUE(dialogs.shown()[0].text.endsWith(QStringLiteral("(EInOutError)")));
+}
+
+TEST_F(ErrorLogTest, ASecretNeverReachesTheLogOrTheDialog)
+{
+    auto previous = Config::install(std::make_unique<IniFile>());
+    Config::instance().write(ConfigKeys::EmailSMTPPassword, QStringLiteral("Tr0ub4dor&3"));
+    const QString encoded = EncodeText(QStringLiteral("Tr0ub4dor&3"));
+    {
+        const ErrorLog::ScopedSecret typed(QStringLiteral("correct horse"));
+        ScriptedDialogs dialogs;
+        dialogs.expect(Dialogs::Kind::Error, QString());
+        LogError(QStringLiteral("EInOutError"),
+                 QStringLiteral("login correct horse failed; smtp Tr0ub4dor&3 / stored ") + encoded,
+                 QStringLiteral("btnSendClick"));
+        ASSERT_EQ(dialogs.shown().size(), 1u);
+        EXPECT_FALSE(dialogs.shown()[0].text.contains(QStringLiteral("Tr0ub4dor")));
+        EXPECT_FALSE(dialogs.shown()[0].text.contains(QStringLiteral("correct horse")));
+    }
+    Config::install(std::move(previous));
+
+    const QStringList lines = logLines(logPath);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("login *** failed; smtp *** / stored ***"))) << lines[0].toStdString();
+    EXPECT_FALSE(ErrorLog::secrets().contains(QStringLiteral("correct horse"))) << "the scope has ended";
+}
+
+TEST_F(ErrorLogTest, AGuardedBodyIsLoggedUnderItsProcedureAndTheCursorIsRestored)
+{
+    ScriptedDialogs dialogs;
+    dialogs.expect(Dialogs::Kind::Error, QStringLiteral("Called by:btnNewFuelClick"));
+    bool after = false;
+    const bool finished = guarded("btnNewFuelClick", [&] {
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+        throw std::out_of_range("row 12 of 3");
+        after = true;
+    });
+    EXPECT_FALSE(finished);
+    EXPECT_FALSE(after);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(ErrorLog::ErrClass, QStringLiteral("ERangeError"));
+    EXPECT_EQ(ErrorLog::ErrMsg, QStringLiteral("row 12 of 3"));
+    EXPECT_EQ(ErrorLog::ErrProc, QStringLiteral("btnNewFuelClick"));
+    EXPECT_EQ(logLines(logPath).size(), 1);
+
+    EXPECT_TRUE(guarded("btnSaveFuelClick", [] {}));
+    EXPECT_EQ(logLines(logPath).size(), 1) << "nothing logged when the body succeeds";
+}

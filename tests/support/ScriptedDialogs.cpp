@@ -1,0 +1,111 @@
+#include "support/ScriptedDialogs.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* kindName(Dialogs::Kind kind)
+{
+    switch (kind) {
+    case Dialogs::Kind::Information: return "information";
+    case Dialogs::Kind::Warning: return "warning";
+    case Dialogs::Kind::Error: return "error";
+    case Dialogs::Kind::Question: return "question";
+    case Dialogs::Kind::Input: return "input";
+    case Dialogs::Kind::OpenFile: return "open-file";
+    case Dialogs::Kind::SaveFile: return "save-file";
+    }
+    return "?";
+}
+
+Dialogs::Answer cautious(Dialogs::Answers buttons)
+{
+    if (buttons.testFlag(Dialogs::Answer::Cancel))
+        return Dialogs::Answer::Cancel;
+    if (buttons.testFlag(Dialogs::Answer::No))
+        return Dialogs::Answer::No;
+    return Dialogs::Answer::Ok;
+}
+
+} // namespace
+
+ScriptedDialogs::ScriptedDialogs() : m_previous(Dialogs::setInstance(this)) {}
+
+ScriptedDialogs::~ScriptedDialogs()
+{
+    Dialogs::setInstance(m_previous);
+    for (const Expected& e : m_expected)
+        ADD_FAILURE() << "expected " << kindName(e.kind) << " dialog was not shown: \""
+                      << e.textContains.toStdString() << "\"";
+}
+
+ScriptedDialogs& ScriptedDialogs::expect(Kind kind, const QString& textContains, Answer answer)
+{
+    m_expected.push_back({kind, textContains, answer, std::nullopt});
+    return *this;
+}
+
+ScriptedDialogs& ScriptedDialogs::expectInput(const QString& promptContains, std::optional<QString> reply)
+{
+    m_expected.push_back({Kind::Input, promptContains, Answer::Ok, std::move(reply)});
+    return *this;
+}
+
+ScriptedDialogs& ScriptedDialogs::expectFile(Kind kind, const QString& path)
+{
+    m_expected.push_back({kind, QString(), Answer::Ok, path});
+    return *this;
+}
+
+std::optional<ScriptedDialogs::Expected> ScriptedDialogs::take(Kind kind, const QString& caption,
+                                                               const QString& text)
+{
+    m_shown.push_back({kind, caption, text});
+    if (m_expected.empty()) {
+        ADD_FAILURE() << "unexpected " << kindName(kind) << " dialog \"" << caption.toStdString() << "\": "
+                      << text.toStdString();
+        return std::nullopt;
+    }
+    Expected e = m_expected.front();
+    m_expected.pop_front();
+    if (e.kind != kind || !text.contains(e.textContains)) {
+        ADD_FAILURE() << "unexpected " << kindName(kind) << " dialog \"" << caption.toStdString()
+                      << "\": " << text.toStdString() << "\n  expected a " << kindName(e.kind)
+                      << " dialog containing \"" << e.textContains.toStdString() << "\"";
+        return std::nullopt;
+    }
+    return e;
+}
+
+Dialogs::Answer ScriptedDialogs::message(const QString& caption, const QString& text, Kind kind, Answers buttons)
+{
+    if (!buttons)
+        buttons = Answer::Ok;
+    const auto e = take(kind, caption, text);
+    if (!e)
+        return cautious(buttons);
+    if (!buttons.testFlag(e->answer)) {
+        ADD_FAILURE() << "the scripted answer is not a button of the dialog: " << text.toStdString();
+        return cautious(buttons);
+    }
+    return e->answer;
+}
+
+std::optional<QString> ScriptedDialogs::input(const QString& caption, const QString& prompt,
+                                              const QString& /*defaultText*/)
+{
+    const auto e = take(Kind::Input, caption, prompt);
+    return e ? e->reply : std::nullopt;
+}
+
+QString ScriptedDialogs::openFile(const QString& caption, const QString& /*dir*/, const QString& /*filter*/)
+{
+    const auto e = take(Kind::OpenFile, caption, caption);
+    return e ? e->reply.value_or(QString()) : QString();
+}
+
+QString ScriptedDialogs::saveFile(const QString& caption, const QString& /*dir*/, const QString& /*filter*/)
+{
+    const auto e = take(Kind::SaveFile, caption, caption);
+    return e ? e->reply.value_or(QString()) : QString();
+}

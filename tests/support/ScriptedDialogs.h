@@ -1,0 +1,56 @@
+#pragma once
+// A dialogs service for tests: it answers the dialogs it is told to expect, in order, and
+// records every dialog shown. A dialog it does not expect fails the test (with the dialog's
+// text) and gets the most cautious answer instead of waiting for a user. While it lives it
+// is the program's dialogs service; expectations left unanswered fail the test at its end.
+//
+//   ScriptedDialogs dialogs;
+//   dialogs.expect(Dialogs::Kind::Question, "Are you sure to delete?", Dialogs::Answer::Yes);
+#include "pages/record/Dialogs.h"
+
+#include <deque>
+#include <vector>
+
+class ScriptedDialogs : public Dialogs {
+public:
+    struct Shown {
+        Kind kind;
+        QString caption;
+        QString text;
+    };
+
+    ScriptedDialogs();
+    ~ScriptedDialogs() override;
+    ScriptedDialogs(const ScriptedDialogs&) = delete;
+    ScriptedDialogs& operator=(const ScriptedDialogs&) = delete;
+
+    // A message or question whose text contains the given part (empty: any text).
+    ScriptedDialogs& expect(Kind kind, const QString& textContains, Answer answer = Answer::Ok);
+    // An input box whose prompt contains the given part; nothing means the user cancels.
+    ScriptedDialogs& expectInput(const QString& promptContains, std::optional<QString> reply);
+    // A file dialog (OpenFile or SaveFile); an empty path means the user cancels.
+    ScriptedDialogs& expectFile(Kind kind, const QString& path);
+
+    const std::vector<Shown>& shown() const { return m_shown; }
+    std::size_t pending() const { return m_expected.size(); }
+
+    Answer message(const QString& caption, const QString& text, Kind kind, Answers buttons) override;
+    std::optional<QString> input(const QString& caption, const QString& prompt,
+                                 const QString& defaultText) override;
+    QString openFile(const QString& caption, const QString& dir, const QString& filter) override;
+    QString saveFile(const QString& caption, const QString& dir, const QString& filter) override;
+
+private:
+    struct Expected {
+        Kind kind;
+        QString textContains;
+        Answer answer = Answer::Ok;
+        std::optional<QString> reply;
+    };
+    // The matching expectation, or nothing after reporting the failure.
+    std::optional<Expected> take(Kind kind, const QString& caption, const QString& text);
+
+    std::deque<Expected> m_expected;
+    std::vector<Shown> m_shown;
+    Dialogs* m_previous = nullptr;
+};
