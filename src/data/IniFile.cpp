@@ -1,7 +1,7 @@
 #include "data/IniFile.h"
 
 #include "data/AppError.h"
-#include "data/TextEncoder.h"
+#include "data/StoredFormat.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -138,7 +138,7 @@ double IniFile::readFloat(const QString& section, const QString& key, double def
     const auto value = rawValue(section, key);
     if (!value)
         return defaultValue;
-    return ParseFloat(*value, decimalSeparator).value_or(defaultValue);
+    return StoredFormat::parseNumber(*value, decimalSeparator).value_or(defaultValue);
 }
 
 QDate IniFile::readDate(const QString& section, const QString& key, const QDate& defaultValue,

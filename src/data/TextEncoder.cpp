@@ -1,7 +1,8 @@
 #include "data/TextEncoder.h"
 
+#include "data/StoredFormat.h"
+
 #include <array>
-#include <cmath>
 
 namespace {
 
@@ -87,51 +88,7 @@ QString DecodeText(const QString& encoded)
     return QString::fromUtf8(TextEncoder::decodeBytes(encoded.toLatin1()));
 }
 
-std::optional<double> ParseFloat(const QString& text, QChar decimalSeparator)
-{
-    const QString t = text.trimmed();
-    QByteArray plain; // the number in C notation
-    plain.reserve(t.size());
-    qsizetype i = 0;
-    if (i < t.size() && (t[i] == u'+' || t[i] == u'-'))
-        plain.append(char(t[i++].unicode()));
-    int digits = 0;
-    bool separatorSeen = false;
-    for (; i < t.size(); ++i) {
-        const QChar c = t[i];
-        if (c >= u'0' && c <= u'9') {
-            plain.append(char(c.unicode()));
-            ++digits;
-        } else if (c == decimalSeparator && !separatorSeen) {
-            plain.append('.');
-            separatorSeen = true;
-        } else {
-            break;
-        }
-    }
-    if (digits == 0)
-        return std::nullopt;
-    if (i < t.size() && (t[i] == u'e' || t[i] == u'E')) {
-        plain.append('e');
-        ++i;
-        if (i < t.size() && (t[i] == u'+' || t[i] == u'-'))
-            plain.append(char(t[i++].unicode()));
-        int expDigits = 0;
-        for (; i < t.size() && t[i] >= u'0' && t[i] <= u'9'; ++i, ++expDigits)
-            plain.append(char(t[i].unicode()));
-        if (expDigits == 0)
-            return std::nullopt;
-    }
-    if (i != t.size())
-        return std::nullopt;
-    bool ok = false;
-    const double value = plain.toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
 bool IsFloat(const QString& text, QChar decimalSeparator)
 {
-    return ParseFloat(text, decimalSeparator).has_value();
+    return StoredFormat::parseNumber(text, decimalSeparator).has_value();
 }

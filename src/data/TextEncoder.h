@@ -9,8 +9,6 @@
 #include <QByteArrayView>
 #include <QString>
 
-#include <optional>
-
 namespace TextEncoder {
 
 // The 64 characters of the encoding; the position of a character is the value of its
@@ -32,10 +30,6 @@ QString EncodeText(const QString& text);
 // Decodes an encoded text and reads the bytes as UTF-8.
 QString DecodeText(const QString& encoded);
 
-// Converts a typed number written with the given decimal separator: optional sign, digits
-// with at most one separator, optional exponent, blanks around it allowed. No thousands
-// separators, no "inf" or "nan". Returns nothing when the text is not such a number.
-std::optional<double> ParseFloat(const QString& text, QChar decimalSeparator);
-
-// True when the text converts to a number with the decimal separator in force.
+// True when the text converts to a number with the decimal separator in force (the rule
+// of typed numbers, StoredFormat::parseNumber).
 bool IsFloat(const QString& text, QChar decimalSeparator);

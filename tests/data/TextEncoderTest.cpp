@@ -126,10 +126,3 @@ TEST(TextEncoderTest, IsFloatFollowsTheSeparatorInForce)
         EXPECT_EQ(IsFloat(QString::fromUtf8(c.text), u'.'), c.withPoint) << '"' << c.text << "\" with '.'";
     }
 }
-
-TEST(TextEncoderTest, ParseFloatReadsTheValue)
-{
-    EXPECT_DOUBLE_EQ(*ParseFloat(QStringLiteral("1,05"), u','), 1.05);
-    EXPECT_DOUBLE_EQ(*ParseFloat(QStringLiteral("-12.5e1"), u'.'), -125.0);
-    EXPECT_FALSE(ParseFloat(QStringLiteral("1e999"), u'.').has_value());
-}
