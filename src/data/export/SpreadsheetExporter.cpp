@@ -1,6 +1,21 @@
 #include "data/export/SpreadsheetExporter.h"
 
 #include "data/AppError.h"
+#include "data/Dataset.h"
+
+SpreadsheetSource spreadsheetSource(const Dataset& dataset)
+{
+    SpreadsheetSource source;
+    for (int c = 0; c < dataset.columnCount(); ++c) {
+        source.columnNames.append(dataset.columnName(c));
+        source.declaredTypes.append(dataset.columnType(c));
+    }
+    source.rowCount = dataset.rowCount();
+    source.value = [&dataset](qsizetype row, int column) {
+        return dataset.value(int(row), column);
+    };
+    return source;
+}
 
 SpreadsheetExporter::SpreadsheetExporter(QString name, QStringList columns,
                                          SpreadsheetDateStyle dateStyle)

@@ -8,6 +8,8 @@
 
 #include <functional>
 
+class Dataset;
+
 // The data an exporter reads: the dataset's columns in their order, their declared SQLite
 // types (empty where not known) and its rows.
 struct SpreadsheetSource {
@@ -16,6 +18,10 @@ struct SpreadsheetSource {
     qsizetype rowCount = 0;
     std::function<QVariant(qsizetype row, int column)> value;
 };
+
+// The rows a dataset shows (its filter and order applied), read from the dataset while the
+// workbook is written; the dataset must outlive the source.
+SpreadsheetSource spreadsheetSource(const Dataset& dataset);
 
 class SpreadsheetExporter {
 public:

@@ -2,6 +2,7 @@
 
 #include "data/AppError.h"
 #include "data/export/CompoundFileWriter.h"
+#include "data/export/SpreadsheetCellWriter.h"
 #include "data/export/SpreadsheetTable.h"
 
 #include <QHash>
@@ -40,11 +41,6 @@ constexpr quint16 xfDate = 16;
 constexpr quint16 xfDateTime = 17;
 constexpr quint16 formatDate = 164;
 constexpr quint16 formatDateTime = 165;
-
-AppError inOutError(const QString& message)
-{
-    return AppError(QStringLiteral("EInOutError"), message);
-}
 
 // Little-endian byte buffer.
 class Bytes {
@@ -198,79 +194,52 @@ private:
 };
 
 // The cell records of the sheet.
-class SheetCells {
+class SheetCells : public SpreadsheetCellWriter {
 public:
-    explicit SheetCells(SharedStrings& strings) : m_strings(strings) {}
-
-    void text(quint16 row, quint16 col, const QString& value)
+    explicit SheetCells(SharedStrings& strings)
+        : SpreadsheetCellWriter({QStringLiteral("an Excel 97 sheet"), XlsWriter::maxRows,
+                                 XlsWriter::maxColumns, XlsWriter::maxTextLength}),
+          m_strings(strings)
     {
-        if (value.size() > XlsWriter::maxTextLength)
-            throw inOutError(
-                QStringLiteral("Row %1, column %2: a text of %3 characters does not fit an "
-                               "Excel 97 cell (at most %4)")
-                    .arg(row + 1)
-                    .arg(col + 1)
-                    .arg(value.size())
-                    .arg(XlsWriter::maxTextLength));
-        cellHeader(recLabelSst, 10, row, col, xfGeneral);
-        m_out.u32(m_strings.indexOf(value));
-    }
-
-    void number(quint16 row, quint16 col, double value, quint16 xf)
-    {
-        if (!std::isfinite(value)) {
-            text(row, col, QString::number(value));
-            return;
-        }
-        // Whole numbers that fit 30 bits go into the shorter RK record.
-        if (value == std::trunc(value) && std::abs(value) < (1 << 29)) {
-            cellHeader(recRk, 10, row, col, xf);
-            m_out.u32((static_cast<quint32>(static_cast<qint32>(value)) << 2) | 0x2);
-            return;
-        }
-        cellHeader(recNumber, 14, row, col, xf);
-        m_out.f64(value);
     }
 
     Bytes& bytes() { return m_out; }
 
+protected:
+    void writeText(qint64 row, int column, const QString& value) override
+    {
+        cellHeader(recLabelSst, 10, row, column, xfGeneral);
+        m_out.u32(m_strings.indexOf(value));
+    }
+
+    void writeNumber(qint64 row, int column, double value, NumberFormat format) override
+    {
+        const quint16 xf = format == NumberFormat::Date       ? xfDate
+                           : format == NumberFormat::DateTime ? xfDateTime
+                                                              : xfGeneral;
+        // Whole numbers that fit 30 bits go into the shorter RK record.
+        if (value == std::trunc(value) && std::abs(value) < (1 << 29)) {
+            cellHeader(recRk, 10, row, column, xf);
+            m_out.u32((static_cast<quint32>(static_cast<qint32>(value)) << 2) | 0x2);
+            return;
+        }
+        cellHeader(recNumber, 14, row, column, xf);
+        m_out.f64(value);
+    }
+
 private:
-    void cellHeader(quint16 type, quint16 length, quint16 row, quint16 col, quint16 xf)
+    void cellHeader(quint16 type, quint16 length, qint64 row, int column, quint16 xf)
     {
         m_out.u16(type);
         m_out.u16(length);
-        m_out.u16(row);
-        m_out.u16(col);
+        m_out.u16(static_cast<quint16>(row));
+        m_out.u16(static_cast<quint16>(column));
         m_out.u16(xf);
     }
 
     SharedStrings& m_strings;
     Bytes m_out;
 };
-
-void writeCell(SheetCells& cells, quint16 row, quint16 col, const SpreadsheetCell& cell)
-{
-    if (const auto* i = std::get_if<qint64>(&cell)) {
-        cells.number(row, col, static_cast<double>(*i), xfGeneral);
-    } else if (const auto* d = std::get_if<double>(&cell)) {
-        cells.number(row, col, *d, xfGeneral);
-    } else if (const auto* s = std::get_if<QString>(&cell)) {
-        if (!s->isEmpty()) // an empty text is an empty cell, as in the other format
-            cells.text(row, col, *s);
-    } else if (const auto* b = std::get_if<bool>(&cell)) {
-        cells.text(row, col, spreadsheetBoolText(*b));
-    } else if (const auto* date = std::get_if<QDate>(&cell)) {
-        if (const auto serial = spreadsheetSerial(*date))
-            cells.number(row, col, *serial, xfDate);
-        else if (date->isValid())
-            cells.text(row, col, date->toString(QStringLiteral("yyyy-MM-dd")));
-    } else if (const auto* dt = std::get_if<QDateTime>(&cell)) {
-        if (const auto serial = spreadsheetSerial(*dt))
-            cells.number(row, col, *serial, xfDateTime);
-        else if (dt->isValid())
-            cells.text(row, col, dt->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")));
-    }
-}
 
 QByteArray bof(quint16 substreamType)
 {
@@ -383,27 +352,10 @@ QByteArray globals(const SharedStrings& strings, SpreadsheetDateStyle dateStyle)
 
 void XlsWriter::write(const SpreadsheetTable& table, QIODevice& out)
 {
-    if (table.rowCount() + 1 > maxRows)
-        throw inOutError(QStringLiteral("%1 rows do not fit an Excel 97 sheet (at most %2); "
-                                        "choose a name ending with .xlsx")
-                             .arg(table.rowCount())
-                             .arg(maxRows - 1));
-    if (table.columnCount() > maxColumns)
-        throw inOutError(QStringLiteral("%1 columns do not fit an Excel 97 sheet (at most %2)")
-                             .arg(table.columnCount())
-                             .arg(maxColumns));
-
     SharedStrings strings;
     SheetCells cells(strings);
+    cells.writeTable(table);
     const auto columns = static_cast<quint16>(table.columnCount());
-    for (quint16 c = 0; c < columns; ++c)
-        cells.text(0, c, table.header().at(c));
-    SpreadsheetRow row;
-    for (qsizetype r = 0; r < table.rowCount(); ++r) {
-        table.readRow(r, row);
-        for (quint16 c = 0; c < columns; ++c)
-            writeCell(cells, static_cast<quint16>(r + 1), c, row.at(c));
-    }
 
     Bytes sheetHead;
     sheetHead.record(recBof, bof(0x0010));

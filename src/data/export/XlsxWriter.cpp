@@ -1,13 +1,12 @@
 #include "data/export/XlsxWriter.h"
 
 #include "data/AppError.h"
-#include "data/export/SpreadsheetTable.h"
+#include "data/export/SpreadsheetCellWriter.h"
 
 #include <QFile>
 
 #include <xlsxwriter.h>
 
-#include <cmath>
 #include <memory>
 
 namespace {
@@ -27,59 +26,31 @@ struct WorkbookCloser {
     void operator()(lxw_workbook* workbook) const { workbook_close(workbook); }
 };
 
-class Sheet {
+class Sheet : public SpreadsheetCellWriter {
 public:
     Sheet(lxw_worksheet* sheet, lxw_format* date, lxw_format* dateTime)
-        : m_sheet(sheet), m_date(date), m_dateTime(dateTime)
+        : SpreadsheetCellWriter({QStringLiteral("a sheet"), XlsxWriter::maxRows,
+                                 XlsxWriter::maxColumns, XlsxWriter::maxTextLength}),
+          m_sheet(sheet), m_date(date), m_dateTime(dateTime)
     {
     }
 
-    void text(lxw_row_t row, lxw_col_t col, const QString& value)
+protected:
+    void writeText(qint64 row, int column, const QString& value) override
     {
-        if (value.size() > XlsxWriter::maxTextLength)
-            throw inOutError(QStringLiteral("Row %1, column %2: a text of %3 characters does "
-                                            "not fit a cell (at most %4)")
-                                 .arg(row + 1)
-                                 .arg(col + 1)
-                                 .arg(value.size())
-                                 .arg(XlsxWriter::maxTextLength));
         const QByteArray utf8 = value.toUtf8();
-        check(worksheet_write_string(m_sheet, row, col, utf8.constData(), nullptr),
+        check(worksheet_write_string(m_sheet, lxw_row_t(row), lxw_col_t(column),
+                                     utf8.constData(), nullptr),
               QStringLiteral("Writing row %1").arg(row + 1));
     }
 
-    void number(lxw_row_t row, lxw_col_t col, double value, lxw_format* format = nullptr)
+    void writeNumber(qint64 row, int column, double value, NumberFormat format) override
     {
-        if (!std::isfinite(value)) {
-            text(row, col, QString::number(value));
-            return;
-        }
-        check(worksheet_write_number(m_sheet, row, col, value, format),
+        lxw_format* f = format == NumberFormat::Date       ? m_date
+                        : format == NumberFormat::DateTime ? m_dateTime
+                                                           : nullptr;
+        check(worksheet_write_number(m_sheet, lxw_row_t(row), lxw_col_t(column), value, f),
               QStringLiteral("Writing row %1").arg(row + 1));
-    }
-
-    void cell(lxw_row_t row, lxw_col_t col, const SpreadsheetCell& cell)
-    {
-        if (const auto* i = std::get_if<qint64>(&cell)) {
-            number(row, col, static_cast<double>(*i));
-        } else if (const auto* d = std::get_if<double>(&cell)) {
-            number(row, col, *d);
-        } else if (const auto* s = std::get_if<QString>(&cell)) {
-            if (!s->isEmpty()) // the library writes no cell for an empty text
-                text(row, col, *s);
-        } else if (const auto* b = std::get_if<bool>(&cell)) {
-            text(row, col, spreadsheetBoolText(*b));
-        } else if (const auto* date = std::get_if<QDate>(&cell)) {
-            if (const auto serial = spreadsheetSerial(*date))
-                number(row, col, *serial, m_date);
-            else if (date->isValid())
-                text(row, col, date->toString(QStringLiteral("yyyy-MM-dd")));
-        } else if (const auto* dt = std::get_if<QDateTime>(&cell)) {
-            if (const auto serial = spreadsheetSerial(*dt))
-                number(row, col, *serial, m_dateTime);
-            else if (dt->isValid())
-                text(row, col, dt->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")));
-        }
     }
 
 private:
@@ -92,15 +63,6 @@ private:
 
 void XlsxWriter::write(const SpreadsheetTable& table, const QString& path)
 {
-    if (table.rowCount() + 1 > maxRows)
-        throw inOutError(QStringLiteral("%1 rows do not fit a sheet (at most %2)")
-                             .arg(table.rowCount())
-                             .arg(maxRows - 1));
-    if (table.columnCount() > maxColumns)
-        throw inOutError(QStringLiteral("%1 columns do not fit a sheet (at most %2)")
-                             .arg(table.columnCount())
-                             .arg(maxColumns));
-
     // Rows are written in order, so the library can stream them to its temporary files
     // instead of holding the whole sheet in memory.
     lxw_workbook_options options{};
@@ -120,16 +82,6 @@ void XlsxWriter::write(const SpreadsheetTable& table, const QString& path)
     format_set_num_format(date, dateCode.constData());
     format_set_num_format(dateTime, dateTimeCode.constData());
 
-    Sheet sheet(worksheet, date, dateTime);
-    const auto columns = static_cast<lxw_col_t>(table.columnCount());
-    for (lxw_col_t c = 0; c < columns; ++c)
-        sheet.text(0, c, table.header().at(c));
-    SpreadsheetRow row;
-    for (qsizetype r = 0; r < table.rowCount(); ++r) {
-        table.readRow(r, row);
-        for (lxw_col_t c = 0; c < columns; ++c)
-            sheet.cell(static_cast<lxw_row_t>(r + 1), c, row.at(c));
-    }
-
+    Sheet(worksheet, date, dateTime).writeTable(table);
     check(workbook_close(workbook.release()), QStringLiteral("Writing %1").arg(path));
 }
