@@ -1,0 +1,15 @@
+#pragma once
+// The Export button of the record pages (and the export entries of the SQL and report
+// result grids): choose a file, write the dataset as a workbook, say so when it is done.
+#include "data/export/SpreadsheetExporter.h"
+
+#include <QString>
+
+// Asks for the file in the save dialog (starting in `startDir`; empty: the program's folder),
+// applies the naming rule (".xls" appended unless the name ends with ".xls" or ".xlsx"),
+// asks msg_126 before replacing an existing file, writes the workbook and shows msg_124
+// only once the file has been written and closed. Cancel in the dialog or "No" to the
+// question ends it with nothing written. A failure throws AppError for the page's guarded
+// handler to log, and no success message is shown. Returns true when a file was written.
+bool ExportToSpreadsheet(const SpreadsheetExporter& exporter, const SpreadsheetSource& source,
+                         const QString& startDir = QString());

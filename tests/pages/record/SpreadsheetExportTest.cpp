@@ -1,0 +1,119 @@
+#include "data/export/SpreadsheetExporter.h"
+#include "pages/record/ErrorLog.h"
+#include "pages/record/SpreadsheetExport.h"
+#include "strings/Catalogue.h"
+#include "support/ScriptedDialogs.h"
+
+#include "data/export/WorkbookReader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Kind = Dialogs::Kind;
+using Answer = Dialogs::Answer;
+
+class SpreadsheetExportFlow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_savedLog = ErrorLog::fileName();
+        ErrorLog::setFileName(m_dir.filePath(QStringLiteral("error.log")));
+        m_source.columnNames = {"ID", "NAME"};
+        m_source.declaredTypes = {"INTEGER", "VARCHAR"};
+        m_source.rowCount = 1;
+        m_source.value = [](qsizetype, int column) {
+            return column == 0 ? QVariant(1) : QVariant(QStringLiteral("Fuel"));
+        };
+    }
+    void TearDown() override { ErrorLog::setFileName(m_savedLog); }
+
+    QString file(const QString& name) const { return m_dir.filePath(name); }
+
+    static QByteArray contents(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    static void writeText(const QString& path, const QByteArray& text)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+
+    bool runExport()
+    {
+        return ExportToSpreadsheet(FPSExport1(), m_source, m_dir.path());
+    }
+
+    QTemporaryDir m_dir;
+    QString m_savedLog;
+    SpreadsheetSource m_source;
+};
+
+TEST_F(SpreadsheetExportFlow, CancelWritesNothing)
+{
+    ScriptedDialogs dialogs;
+    dialogs.expectFile(Kind::SaveFile, QString());
+    EXPECT_FALSE(runExport());
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{});
+}
+
+TEST_F(SpreadsheetExportFlow, NameWithoutExtensionGetsXlsAndSuccessAfterWriting)
+{
+    ScriptedDialogs dialogs;
+    dialogs.expectFile(Kind::SaveFile, file(QStringLiteral("fuel")));
+    dialogs.expect(Kind::Information, Catalogue::english(QStringLiteral("msg_124")));
+    EXPECT_TRUE(runExport());
+    const QJsonArray rows =
+        workbook_reader::readWorkbook(file(QStringLiteral("fuel.xls"))).value("rows").toArray();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows.at(1).toArray().at(1).toObject().value("v").toString(), QStringLiteral("Fuel"));
+    EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("fuel"))));
+}
+
+TEST_F(SpreadsheetExportFlow, ExistingFileIsReplacedOnlyAfterYes)
+{
+    const QString target = file(QStringLiteral("fuel.xlsx"));
+    writeText(target, "old");
+    {
+        ScriptedDialogs dialogs;
+        dialogs.expectFile(Kind::SaveFile, target);
+        dialogs.expect(Kind::Question, Catalogue::english(QStringLiteral("msg_126")), Answer::No);
+        EXPECT_FALSE(runExport());
+    }
+    EXPECT_EQ(contents(target), QByteArray("old"));
+    {
+        ScriptedDialogs dialogs;
+        dialogs.expectFile(Kind::SaveFile, target);
+        dialogs.expect(Kind::Question, Catalogue::english(QStringLiteral("msg_126")), Answer::Yes);
+        dialogs.expect(Kind::Information, Catalogue::english(QStringLiteral("msg_124")));
+        EXPECT_TRUE(runExport());
+    }
+    const QJsonArray rows = workbook_reader::readWorkbook(target).value("rows").toArray();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows.at(0).toArray().at(0).toObject().value("v").toString(), QStringLiteral("ID"));
+}
+
+TEST_F(SpreadsheetExportFlow, FailureIsLoggedAndNeverReportedAsSuccess)
+{
+    ScriptedDialogs dialogs;
+    dialogs.expectFile(Kind::SaveFile, file(QStringLiteral("no such folder/fuel.xls")));
+    dialogs.expect(Kind::Error, QString()); // the error log's dialog, not msg_124
+    EXPECT_FALSE(guarded("btnExport2Click", [&] { runExport(); }));
+    for (const ScriptedDialogs::Shown& shown : dialogs.shown())
+        EXPECT_NE(shown.text, Catalogue::english(QStringLiteral("msg_124")));
+    const QByteArray log = contents(file(QStringLiteral("error.log")));
+    EXPECT_TRUE(log.contains("btnExport2Click")) << log.toStdString();
+    EXPECT_TRUE(log.contains("no such folder")) << log.toStdString();
+}
+
+} // namespace
