@@ -1,4 +1,6 @@
 #include "pages/record/Session.h"
+#include "pages/record/Dialogs.h"
+#include "strings/Catalogue.h"
 
 Session& Session::instance()
 {
@@ -51,4 +53,17 @@ void Session::clearRights()
 bool Session::allows(Rights::Operation op) const
 {
     return m_loggedIn && Rights::OperationRights(m_accessLevel, m_isAdmin, op);
+}
+
+bool Session::checkOperation(Rights::Operation op) const
+{
+    if (allows(op))
+        return true;
+    const char* text = "msg_25";
+    if (op == Rights::Operation::Save)
+        text = "msg_26";
+    else if (op == Rights::Operation::Delete)
+        text = "msg_27";
+    Dialogs::instance().warning(tr_("msg_12"), tr_(text));
+    return false;
 }
