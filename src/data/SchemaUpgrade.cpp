@@ -1,0 +1,828 @@
+#include "data/SchemaUpgrade.h"
+#include "data/AppError.h"
+#include "data/Connection.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QStringList>
+
+#include <functional>
+
+#include <sqlite3.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+// The schema scripts are compiled into the library; a static library has to register them.
+static void initSchemaResources()
+{
+    Q_INIT_RESOURCE(schema);
+}
+
+namespace {
+
+// One statement of a step: SQL run as it stands, or a piece of work that needs to look at
+// the file first (which columns a table has).
+struct Action {
+    QString sql;
+    std::function<void(Connection&)> work;
+};
+
+Action sql(const char* text)
+{
+    return Action{QString::fromUtf8(text), {}};
+}
+
+Action work(std::function<void(Connection&)> fn)
+{
+    return Action{QString(), std::move(fn)};
+}
+
+// The statements that bring a file from version `from` to `from + 1`. The update of
+// DBVERSION follows them in the same transaction. A step that drops and creates tables
+// again names them: it runs with foreign keys off, and their references are checked before
+// the commit.
+struct Step {
+    int from;
+    std::vector<Action> actions;
+    QStringList rebuiltTables = {};
+};
+
+QString quoted(const QString& name)
+{
+    QString n = name;
+    n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + n + QLatin1Char('"');
+}
+
+QStringList columnNames(const Connection& c, const QString& table, const QString& schema = QStringLiteral("main"))
+{
+    QStringList names;
+    QSqlQuery q = c.exec(QStringLiteral("SELECT name FROM pragma_table_info(?, ?)"), {table, schema});
+    while (q.next())
+        names << q.value(0).toString().toUpper();
+    return names;
+}
+
+bool tableExists(const Connection& c, const QString& table)
+{
+    return c.scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
+                    {table})
+        .isValid();
+}
+
+// Inserts the rows of a table set aside into the table of the same data created anew,
+// column by column name, so that a changed column order or a column the new table lacks
+// loses nothing the new table can hold. IDs are kept: other rows refer to them.
+void copySharedColumns(Connection& c, const QString& asideTable, const QString& table)
+{
+    const QStringList source = columnNames(c, asideTable, QStringLiteral("temp"));
+    QStringList shared;
+    for (const QString& column : columnNames(c, table))
+        if (source.contains(column))
+            shared << quoted(column);
+    if (shared.isEmpty())
+        return;
+    c.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM temp.%3;")
+               .arg(quoted(table), shared.join(QStringLiteral(", ")), quoted(asideTable)));
+}
+
+void addMissingIncomeColumns(Connection& c)
+{
+    // The Income page edits these four; the steps never added them, a new file has them.
+    const QStringList have = columnNames(c, QStringLiteral("INCOME"));
+    for (const char* name : {"TAX", "DISCOUNT", "OTHER", "FREIGHT"}) {
+        if (!have.contains(QLatin1String(name)))
+            c.exec(QStringLiteral("ALTER TABLE INCOME ADD COLUMN %1 DOUBLE;").arg(QLatin1String(name)));
+    }
+}
+
+QByteArray schemaScript(const QString& name)
+{
+    initSchemaResources();
+    QFile file(QStringLiteral(":/schema/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        throw databaseError(QStringLiteral("The schema script %1 is missing from the program").arg(name));
+    return file.readAll();
+}
+
+QString withoutComments(const QString& statement)
+{
+    static const QRegularExpression comments(QStringLiteral("--[^\\n]*|/\\*.*?\\*/"),
+                                             QRegularExpression::DotMatchesEverythingOption);
+    return QString(statement).remove(comments).trimmed();
+}
+
+// The statements of a script, split where SQLite itself sees a statement end.
+QStringList splitStatements(const QByteArray& script)
+{
+    QStringList statements;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < script.size(); ++i) {
+        if (script.at(i) != ';')
+            continue;
+        const QByteArray piece = script.mid(start, i - start + 1);
+        if (!sqlite3_complete(piece.constData()))
+            continue;
+        const QString statement = QString::fromUtf8(piece).trimmed();
+        if (withoutComments(statement) != QLatin1String(";"))
+            statements << statement;
+        start = i + 1;
+    }
+    if (!withoutComments(QString::fromUtf8(script.mid(start))).isEmpty())
+        throw databaseError(QStringLiteral("A schema script ends in an unfinished statement"));
+    return statements;
+}
+
+void runSchemaScript(Connection& c, const QString& name)
+{
+    for (const QString& statement : splitStatements(schemaScript(name)))
+        c.exec(statement);
+}
+
+// A unique index of the new file: a natural key that other rows refer to.
+struct UniqueKey {
+    QString table;
+    QStringList columns;
+    QString statement;
+};
+
+QString unquoted(QString name)
+{
+    name = name.trimmed();
+    if (name.size() >= 2
+        && ((name.front() == QLatin1Char('"') && name.back() == QLatin1Char('"'))
+            || (name.front() == QLatin1Char('[') && name.back() == QLatin1Char(']'))
+            || (name.front() == QLatin1Char('`') && name.back() == QLatin1Char('`'))))
+        name = name.mid(1, name.size() - 2);
+    return name.toUpper();
+}
+
+std::vector<UniqueKey> uniqueKeys()
+{
+    static const QRegularExpression unique(
+        QStringLiteral("^CREATE\\s+UNIQUE\\s+INDEX\\s+(?:IF\\s+NOT\\s+EXISTS\\s+)?\\S+\\s+ON\\s+(\\S+?)\\s*\\(([^)]*)\\)"),
+        QRegularExpression::CaseInsensitiveOption);
+    std::vector<UniqueKey> keys;
+    for (const QString& statement : splitStatements(schemaScript(QStringLiteral("indexes.sql")))) {
+        const QRegularExpressionMatch m = unique.match(withoutComments(statement));
+        if (!m.hasMatch())
+            continue;
+        UniqueKey key{unquoted(m.captured(1)), {}, statement};
+        for (const QString& part : m.captured(2).split(QLatin1Char(',')))
+            key.columns << unquoted(part.trimmed().section(QRegularExpression(QStringLiteral("\\s+")), 0, 0));
+        keys.push_back(key);
+    }
+    return keys;
+}
+
+// The file has the key's table with all of its columns (tables the steps create are absent
+// from older files).
+bool appliesTo(const Connection& c, const UniqueKey& key)
+{
+    if (!tableExists(c, key.table))
+        return false;
+    const QStringList have = columnNames(c, key.table);
+    for (const QString& column : key.columns)
+        if (!have.contains(column))
+            return false;
+    return true;
+}
+
+// Refuses, before anything is written, a file whose rows hold a natural key twice: its
+// unique index could not be created and references to it would be ambiguous.
+void checkNaturalKeys(const Connection& c, const std::vector<UniqueKey>& keys)
+{
+    QStringList found;
+    for (const UniqueKey& key : keys) {
+        if (!appliesTo(c, key))
+            continue;
+        QStringList columns;
+        QStringList present;
+        for (const QString& column : key.columns) {
+            columns << quoted(column);
+            present << quoted(column) + QStringLiteral(" IS NOT NULL");
+        }
+        QSqlQuery q = c.exec(QStringLiteral("SELECT %1, COUNT(*) FROM %2 WHERE %3 GROUP BY %1 HAVING COUNT(*) > 1 "
+                                            "ORDER BY COUNT(*) DESC, %1 LIMIT 1")
+                                 .arg(columns.join(QStringLiteral(", ")), quoted(key.table),
+                                      present.join(QStringLiteral(" AND "))));
+        if (!q.next())
+            continue;
+        QStringList values;
+        for (int i = 0; i < key.columns.size(); ++i)
+            values << QLatin1Char('"') + q.value(i).toString() + QLatin1Char('"');
+        found << QStringLiteral("the table %1 holds the %2 %3 in %4 rows")
+                     .arg(key.table, key.columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")))
+                     .arg(q.value(key.columns.size()).toLongLong());
+    }
+    if (!found.isEmpty())
+        throw databaseError(QStringLiteral("The database cannot be upgraded: %1. These values must be unique; "
+                                           "rename or remove the duplicates and start again. "
+                                           "Nothing was changed.")
+                                .arg(found.join(QStringLiteral("; "))));
+}
+
+void ensureNaturalKeys(Connection& c, const std::vector<UniqueKey>& keys)
+{
+    for (const UniqueKey& key : keys)
+        if (appliesTo(c, key))
+            c.exec(key.statement);
+}
+
+// Fails the step when a rebuilt table holds a reference to a row that does not exist.
+void checkReferences(const Connection& c, const QStringList& tables)
+{
+    for (const QString& table : tables) {
+        QSqlQuery q = c.exec(QStringLiteral("PRAGMA foreign_key_check(%1)").arg(quoted(table)));
+        QStringList rows;
+        while (q.next())
+            rows << QStringLiteral("row %1 refers to a missing %2 row").arg(q.value(1).toString(), q.value(2).toString());
+        if (!rows.isEmpty())
+            throw databaseError(QStringLiteral("in the table %1, %2").arg(table, rows.join(QStringLiteral(", "))));
+    }
+}
+
+// Foreign keys off for one step that drops and creates tables again. The pragma has no
+// effect inside a transaction, so this wraps the step's transaction from outside.
+class ForeignKeysOff {
+public:
+    explicit ForeignKeysOff(Connection& c) : m_c(c)
+    {
+        m_c.exec(QStringLiteral("pragma foreign_keys=0"));
+        if (m_c.scalar(QStringLiteral("pragma foreign_keys")).toInt() != 0)
+            throw databaseError(QStringLiteral("Foreign keys could not be switched off to rebuild a table"));
+    }
+    ~ForeignKeysOff()
+    {
+        try {
+            m_c.exec(QStringLiteral("pragma foreign_keys=1"));
+        } catch (...) {
+            // The connection is gone; nothing is left to protect.
+        }
+    }
+    ForeignKeysOff(const ForeignKeysOff&) = delete;
+    ForeignKeysOff& operator=(const ForeignKeysOff&) = delete;
+
+private:
+    Connection& m_c;
+};
+
+struct SqliteCloser {
+    void operator()(sqlite3* db) const { sqlite3_close(db); }
+};
+using SqliteHandle = std::unique_ptr<sqlite3, SqliteCloser>;
+
+SqliteHandle openRaw(const QString& path, int flags)
+{
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
+    SqliteHandle handle(db);
+    if (rc != SQLITE_OK)
+        throw databaseError(QStringLiteral("%1: %2").arg(path, QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc))));
+    sqlite3_busy_timeout(db, 500);
+    return handle;
+}
+
+// Copies the file beside itself, as the write transaction that the first step holds found
+// it: a reader of its own feeds SQLite's online backup (the writing connection may not).
+QString backUp(const Connection& c, int version)
+{
+    const QString source = QFileInfo(c.path()).absoluteFilePath();
+    QString target = QStringLiteral("%1.v%2.bak").arg(source).arg(version);
+    for (int n = 2; QFileInfo::exists(target); ++n)
+        target = QStringLiteral("%1.v%2.%3.bak").arg(source).arg(version).arg(n);
+    QString error;
+    try {
+        const SqliteHandle from = openRaw(source, SQLITE_OPEN_READONLY);
+        const SqliteHandle to = openRaw(target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        sqlite3_backup* backup = sqlite3_backup_init(to.get(), "main", from.get(), "main");
+        if (!backup) {
+            error = QString::fromUtf8(sqlite3_errmsg(to.get()));
+        } else {
+            const int rc = sqlite3_backup_step(backup, -1);
+            if (rc != SQLITE_DONE)
+                error = QString::fromUtf8(sqlite3_errstr(rc));
+            if (sqlite3_backup_finish(backup) != SQLITE_OK && error.isEmpty())
+                error = QString::fromUtf8(sqlite3_errmsg(to.get()));
+        }
+    } catch (const AppError& e) {
+        error = e.message();
+    }
+    if (!error.isEmpty()) {
+        QFile::remove(target);
+        throw databaseError(QStringLiteral("the copy of the file could not be written to %1 (%2)").arg(target, error));
+    }
+    return target;
+}
+
+bool isLocked(const Connection& c)
+{
+    const int code = sqlite3_errcode(c.handle()) & 0xff;
+    return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+}
+
+QString sentence(QString text)
+{
+    text = text.trimmed();
+    if (!text.endsWith(QLatin1Char('.')))
+        text += QLatin1Char('.');
+    return text;
+}
+
+// The steps, in order. Each holds its statements as the schema history gives them; the
+// MODULEID rows carry their IDs and every seed row is inserted only when it is missing.
+const std::vector<Step>& steps()
+{
+    static const std::vector<Step> table = {
+    {1, {
+        sql("INSERT INTO SETTINGS (PARAMETER, VALUE) SELECT 'RECORDID', '0' "
+            "WHERE NOT EXISTS (SELECT 1 FROM SETTINGS WHERE PARAMETER = 'RECORDID');"),
+        // BREAKDOWN is created anew; its rows and its running number wait aside meanwhile.
+        sql("CREATE TEMP TABLE BREAKDOWN_ASIDE AS SELECT * FROM BREAKDOWN;"),
+        sql("CREATE TEMP TABLE BREAKDOWN_ASIDE_SEQUENCE AS SELECT seq FROM sqlite_sequence WHERE name = 'BREAKDOWN';"),
+        sql("DROP TABLE BREAKDOWN;"),
+        sql("CREATE TABLE BREAKDOWN ( ID INTEGER PRIMARY KEY AUTOINCREMENT, NAME VARCHAR  NOT NULL, "
+            "VEHICLEID  VARCHAR  REFERENCES VEHICLE (IDNAME) ON DELETE RESTRICT ON UPDATE CASCADE NOT NULL, "
+            "STARTDATE  DATE, ENDDATE    DATE, ODOMETER   DOUBLE, "
+            "DRIVER     VARCHAR REFERENCES PEOPLE (FULLNAME) ON DELETE RESTRICT ON UPDATE CASCADE, "
+            "COST       DOUBLE, REASON     VARCHAR, "
+            "TYPE       VARCHAR  REFERENCES LIST (VALUE) ON DELETE RESTRICT ON UPDATE CASCADE, "
+            "CLOSED     BOOLEAN  DEFAULT (0), NOTE       TEXT, "
+            "CREATEDBY  VARCHAR  REFERENCES USERS (USERNAME) ON DELETE RESTRICT ON UPDATE CASCADE, "
+            "CREATEDON  DATETIME, "
+            "MODIFIEDBY VARCHAR  REFERENCES USERS (USERNAME) ON DELETE RESTRICT ON UPDATE CASCADE, "
+            "MODIFIEDON DATETIME);"),
+        work([](Connection& c) { copySharedColumns(c, QStringLiteral("BREAKDOWN_ASIDE"), QStringLiteral("BREAKDOWN")); }),
+        sql("UPDATE sqlite_sequence SET seq = (SELECT MAX(seq) FROM temp.BREAKDOWN_ASIDE_SEQUENCE) "
+            "WHERE name = 'BREAKDOWN' AND seq < (SELECT MAX(seq) FROM temp.BREAKDOWN_ASIDE_SEQUENCE);"),
+        sql("INSERT INTO sqlite_sequence (name, seq) SELECT 'BREAKDOWN', MAX(seq) FROM temp.BREAKDOWN_ASIDE_SEQUENCE "
+            "WHERE NOT EXISTS (SELECT 1 FROM sqlite_sequence WHERE name = 'BREAKDOWN') HAVING MAX(seq) IS NOT NULL;"),
+        sql("DROP TABLE temp.BREAKDOWN_ASIDE;"),
+        sql("DROP TABLE temp.BREAKDOWN_ASIDE_SEQUENCE;")},
+        {QStringLiteral("BREAKDOWN")}},
+    {2, {
+        sql("ALTER TABLE FUEL ADD COLUMN DISTANCEPERUNIT DOUBLE;")}},
+    {3, {
+        sql("UPDATE EXPENSE SET SOURCE=NULL;")}},
+    {4, {
+        sql("ALTER TABLE FUEL ADD COLUMN DRIVINGSTYLE VARCHAR REFERENCES LIST (VALUE) ON DELETE RESTRICT ON UPDATE CASCADE;"),
+        sql("ALTER TABLE FUEL ADD COLUMN TIRETYPE VARCHAR REFERENCES LIST (VALUE) ON DELETE RESTRICT ON UPDATE CASCADE;"),
+        sql("ALTER TABLE FUEL ADD COLUMN AIRCONDITION BOOLEAN DEFAULT (0);"),
+        sql("ALTER TABLE FUEL ADD COLUMN WINTERUSAGE BOOLEAN DEFAULT (0);"),
+        sql("ALTER TABLE FUEL ADD COLUMN INSTRUCTOR BOOLEAN DEFAULT (0);"),
+        sql("ALTER TABLE FUEL ADD COLUMN UPHILL DOUBLE;"),
+        sql("ALTER TABLE FUEL ADD COLUMN DIRTROAD DOUBLE;"),
+        sql("ALTER TABLE FUEL ADD COLUMN CAPITAL DOUBLE;"),
+        sql("ALTER TABLE FUEL ADD COLUMN COUNTYDOWN DOUBLE;"),
+        sql("ALTER TABLE FUEL ADD COLUMN OUTOFTOWN DOUBLE;"),
+        sql("ALTER TABLE FUEL ADD COLUMN GROUND DOUBLE;"),
+        sql("ALTER TABLE FUEL ADD COLUMN TRAFFICJAM DOUBLE;")}},
+    {5, {
+        sql("ALTER TABLE TIRE ADD COLUMN TRIPID VARCHAR;"),
+        sql("ALTER TABLE PART ADD COLUMN SITE VARCHAR REFERENCES SITE (NAME) ON DELETE RESTRICT ON UPDATE CASCADE;"),
+        sql("ALTER TABLE POITEMS ADD COLUMN SITE VARCHAR REFERENCES SITE (NAME) ON DELETE RESTRICT ON UPDATE CASCADE;")}},
+    {6, {
+        sql("ALTER TABLE INCOME ADD COLUMN MID INTEGER;"),
+        sql("ALTER TABLE INCOME ADD COLUMN SID INTEGER;")}},
+    {7, {
+        sql("INSERT OR IGNORE INTO MODULEID (ID, DESCRIPTION, SOURCE) VALUES (34, 'PART', 'part');"),
+        sql("INSERT OR IGNORE INTO MODULEID (ID, DESCRIPTION, SOURCE) VALUES (35, 'PART STOCK', 'part stock');"),
+        sql("INSERT OR IGNORE INTO MODULEID (ID, DESCRIPTION, SOURCE) VALUES (36, 'PARTS USED', 'parts used');"),
+        sql("ALTER TABLE \"TRANSACTION\" RENAME TO MOVEMENT;")}},
+    {8, {
+        sql("ALTER TABLE TRIP ADD COLUMN NOTE TEXT;")}},
+    {9, {
+        sql("ALTER TABLE FUEL ADD COLUMN MISSED BOOLEAN DEFAULT (0);")}},
+    {10, {
+        sql("CREATE TABLE INSURANCE ( ID         INTEGER  PRIMARY KEY AUTOINCREMENT, "
+            "VEHICLEID  VARCHAR  REFERENCES VEHICLE (IDNAME) ON DELETE RESTRICT ON UPDATE CASCADE NOT NULL, "
+            "INSURER    VARCHAR, COMPANY    VARCHAR  NOT NULL, REFERENCE  VARCHAR  NOT NULL, "
+            "INSDATE    DATETIME, DUEDATE    DATETIME, FREQUENCY  DOUBLE, PAYMENT    DOUBLE, NOTE       TEXT, "
+            "ACTIVE     BOOLEAN  DEFAULT (1), "
+            "CREATEDBY  VARCHAR  REFERENCES USERS (USERNAME) ON DELETE RESTRICT ON UPDATE CASCADE, "
+            "CREATEDON  DATETIME, "
+            "MODIFIEDBY VARCHAR  REFERENCES USERS (USERNAME) ON DELETE RESTRICT ON UPDATE CASCADE, "
+            "MODIFIEDON DATETIME);")}},
+    {11, {
+        sql("ALTER TABLE FUEL ADD COLUMN BUSINESS BOOLEAN DEFAULT (0);"),
+        sql("ALTER TABLE FUEL ADD COLUMN STATE VARCHAR REFERENCES LIST (VALUE) ON DELETE RESTRICT ON UPDATE CASCADE;"),
+        sql("ALTER TABLE EXPENSE ADD COLUMN BUSINESS BOOLEAN DEFAULT (0);")}},
+    {12, {
+        sql("ALTER TABLE SERVICEITEM ADD COLUMN TASKTYPE INTEGER;"),
+        sql("ALTER TABLE MAINTENANCE ADD COLUMN TASKTYPE INTEGER;"),
+        sql("ALTER TABLE PART ADD COLUMN FUEL BOOLEAN DEFAULT (0);"),
+        sql("ALTER TABLE POITEMS ADD COLUMN FUEL BOOLEAN DEFAULT (0);"),
+        sql("ALTER TABLE PARTINVENTORY ADD COLUMN FUEL BOOLEAN DEFAULT (0);"),
+        sql("ALTER TABLE PARTUSED ADD COLUMN FUEL BOOLEAN DEFAULT (0);"),
+        sql("ALTER TABLE FUEL ADD COLUMN FROMSTOCK BOOLEAN DEFAULT (0);"),
+        sql("ALTER TABLE FUEL ADD COLUMN STOCKID VARCHAR;"),
+        sql("ALTER TABLE FUEL ADD COLUMN STOCKOK BOOLEAN DEFAULT (0);"),
+        sql("ALTER TABLE FUEL ADD COLUMN MID INTEGER;"),
+        sql("ALTER TABLE FUEL ADD COLUMN SID INTEGER;"),
+        sql("ALTER TABLE VEHICLE ADD COLUMN OWNER VARCHAR;"),
+        sql("ALTER TABLE VEHICLE ADD COLUMN OWNERADDRESS VARCHAR;"),
+        sql("ALTER TABLE VEHICLE ADD COLUMN MAXODOMETER DOUBLE;"),
+        sql("ALTER TABLE VEHICLE ADD COLUMN MAXSERVICECOST DOUBLE;"),
+        sql("ALTER TABLE VEHICLE ADD COLUMN FIXDATE DATE;"),
+        sql("ALTER TABLE VEHICLE ADD COLUMN REGTITLE VARCHAR;"),
+        sql("ALTER TABLE VEHICLE ADD COLUMN REGNO VARCHAR;"),
+        sql("ALTER TABLE VEHICLE ADD COLUMN REGFEE DOUBLE;"),
+        sql("ALTER TABLE VEHICLE ADD COLUMN REGSTATE VARCHAR;"),
+        sql("ALTER TABLE VEHICLE ADD COLUMN GVW DOUBLE;"),
+        sql("ALTER TABLE VEHICLE ADD COLUMN CERTNO VARCHAR;"),
+        sql("ALTER TABLE VEHICLE ADD COLUMN INSPECTEDBY VARCHAR;"),
+        sql("ALTER TABLE VEHICLE ADD COLUMN INSPECTIONNOTE TEXT;"),
+        sql("ALTER TABLE VEHICLE ADD COLUMN EZPASS VARCHAR;"),
+        sql("ALTER TABLE VEHICLE ADD COLUMN FUELCARD VARCHAR;"),
+        sql("ALTER TABLE INSURANCE ADD COLUMN ADDRESS VARCHAR;"),
+        sql("ALTER TABLE INSURANCE ADD COLUMN COVERAGE VARCHAR;"),
+        sql("ALTER TABLE TRIP ADD COLUMN OVERNIGHT BOOLEAN DEFAULT (0);")}},
+    {13, {
+        sql("CREATE TABLE TRIPSTOP ( ID           INTEGER  PRIMARY KEY AUTOINCREMENT, "
+            "VEHICLEID    VARCHAR  NOT NULL REFERENCES VEHICLE (IDNAME) ON DELETE RESTRICT ON UPDATE CASCADE, "
+            "STOPID       VARCHAR, LOCATION     VARCHAR  NOT NULL, DATEFROM     DATETIME, "
+            "DATETO       DATETIME, ODOMETERFROM DOUBLE, ODOMETERTO   DOUBLE, NOTE         TEXT, "
+            "MID          INTEGER, SID          INTEGER, "
+            "CREATEDBY    VARCHAR  REFERENCES USERS (USERNAME) ON DELETE RESTRICT ON UPDATE CASCADE, "
+            "CREATEDON    DATETIME, "
+            "MODIFIEDBY   VARCHAR  REFERENCES USERS (USERNAME) ON DELETE RESTRICT ON UPDATE CASCADE, "
+            "MODIFIEDON   DATETIME);")}},
+    {14, {
+        sql("CREATE TABLE EMISSION ( ID          INTEGER  PRIMARY KEY AUTOINCREMENT, "
+            "VEHICLEID   VARCHAR  REFERENCES VEHICLE (IDNAME) ON DELETE RESTRICT ON UPDATE CASCADE NOT NULL, "
+            "CERTNO      VARCHAR  NOT NULL, DATE        DATE, INSPECTEDBY VARCHAR, FEE         DOUBLE, "
+            "DUEDATE     DATE, PASSED      BOOLEAN  DEFAULT (0), NOTE        TEXT, "
+            "ACTIVE     BOOLEAN  DEFAULT (1), "
+            "CREATEDBY   VARCHAR  REFERENCES USERS (USERNAME) ON DELETE RESTRICT ON UPDATE CASCADE, "
+            "CREATEDON   DATETIME, "
+            "MODIFIEDBY  VARCHAR  REFERENCES USERS (USERNAME) ON DELETE RESTRICT ON UPDATE CASCADE, "
+            "MODIFIEDON  DATETIME);")}},
+    {15, {
+        sql("CREATE TABLE SPECIFICATION ( ID          INTEGER  PRIMARY KEY AUTOINCREMENT, "
+            "VEHICLEID   VARCHAR  REFERENCES VEHICLE (IDNAME) ON DELETE RESTRICT ON UPDATE CASCADE NOT NULL, "
+            "DESCRIPTION VARCHAR  NOT NULL, VALUE       VARCHAR  NOT NULL, NOTE        TEXT, "
+            "CREATEDBY   VARCHAR  REFERENCES USERS (USERNAME) ON DELETE RESTRICT ON UPDATE CASCADE, "
+            "CREATEDON   DATETIME, "
+            "MODIFIEDBY  VARCHAR  REFERENCES USERS (USERNAME) ON DELETE RESTRICT ON UPDATE CASCADE, "
+            "MODIFIEDON  DATETIME);")}},
+    {16, {
+        sql("CREATE TABLE TIRECONFIG ( ID         INTEGER  PRIMARY KEY AUTOINCREMENT, "
+            "VEHICLEID  VARCHAR  REFERENCES VEHICLE (IDNAME) ON DELETE RESTRICT ON UPDATE CASCADE NOT NULL UNIQUE,ENABLED1   BOOLEAN  DEFAULT (1), "
+            "ENABLED2   BOOLEAN  DEFAULT (1), ENABLED3   BOOLEAN  DEFAULT (0), "
+            "ENABLED4   BOOLEAN  DEFAULT (0), ENABLED5   BOOLEAN  DEFAULT (0), "
+            "ENABLED6   BOOLEAN  DEFAULT (0), DUAL1      BOOLEAN  DEFAULT (0), "
+            "DUAL2      BOOLEAN  DEFAULT (0), DUAL3      BOOLEAN  DEFAULT (0), "
+            "DUAL4      BOOLEAN  DEFAULT (0), DUAL5      BOOLEAN  DEFAULT (0), "
+            "DUAL6      BOOLEAN  DEFAULT (0), DRIVE1     BOOLEAN  DEFAULT (1), "
+            "DRIVE2     BOOLEAN  DEFAULT (0), DRIVE3     BOOLEAN  DEFAULT (0), "
+            "DRIVE4     BOOLEAN  DEFAULT (0), DRIVE5     BOOLEAN  DEFAULT (0), "
+            "DRIVE6     BOOLEAN  DEFAULT (0), STEER1     BOOLEAN  DEFAULT (1), "
+            "STEER2     BOOLEAN  DEFAULT (0), STEER3     BOOLEAN  DEFAULT (0), "
+            "STEER4     BOOLEAN  DEFAULT (0), STEER5     BOOLEAN  DEFAULT (0), "
+            "STEER6     BOOLEAN  DEFAULT (0), ENABLED7   BOOLEAN  DEFAULT (0), "
+            "ENABLED8   BOOLEAN  DEFAULT (0), ENABLED9   BOOLEAN  DEFAULT (0), "
+            "ENABLED10   BOOLEAN  DEFAULT (0), ENABLED11   BOOLEAN  DEFAULT (0), "
+            "ENABLED12   BOOLEAN  DEFAULT (0), DUAL7      BOOLEAN  DEFAULT (0), "
+            "DUAL8      BOOLEAN  DEFAULT (0), DUAL9      BOOLEAN  DEFAULT (0), "
+            "DUAL10      BOOLEAN  DEFAULT (0), DUAL11      BOOLEAN  DEFAULT (0), "
+            "DUAL12      BOOLEAN  DEFAULT (0), DRIVE7     BOOLEAN  DEFAULT (0), "
+            "DRIVE8     BOOLEAN  DEFAULT (0), DRIVE9     BOOLEAN  DEFAULT (0), "
+            "DRIVE10     BOOLEAN  DEFAULT (0), DRIVE11     BOOLEAN  DEFAULT (0), "
+            "DRIVE12     BOOLEAN  DEFAULT (0), STEER7     BOOLEAN  DEFAULT (0), "
+            "STEER8     BOOLEAN  DEFAULT (0), STEER9     BOOLEAN  DEFAULT (0), "
+            "STEER10     BOOLEAN  DEFAULT (0), STEER11     BOOLEAN  DEFAULT (0), "
+            "STEER12     BOOLEAN  DEFAULT (0), CREATEDBY  VARCHAR, CREATEDON  DATETIME, MODIFIEDBY VARCHAR, "
+            "MODIFIEDON DATETIME);")}},
+    {17, {
+        sql("CREATE TABLE TIRES ( ID           INTEGER  PRIMARY KEY AUTOINCREMENT, "
+            "TIREID       VARCHAR  NOT NULL UNIQUE, DOT          VARCHAR, "
+            "MANUFACTURER VARCHAR  REFERENCES PARTNER (NAME) ON DELETE RESTRICT ON UPDATE CASCADE, "
+            "MODEL        VARCHAR  REFERENCES LIST (VALUE) ON DELETE RESTRICT ON UPDATE CASCADE, "
+            "TYPE         VARCHAR  REFERENCES LIST (VALUE) ON DELETE RESTRICT ON UPDATE CASCADE, "
+            "SIZE         VARCHAR, INACTIVE     BOOLEAN  DEFAULT (0), PURDATE      DATE     NOT NULL, "
+            "PURODO       DOUBLE   DEFAULT (0), PURPRICE     DOUBLE, "
+            "DEALER       VARCHAR  REFERENCES PARTNER (NAME) ON DELETE RESTRICT ON UPDATE CASCADE, "
+            "WARDATE      DATE, WARODO       DOUBLE, ORIGINAL     BOOLEAN  DEFAULT (0), "
+            "USED         BOOLEAN  DEFAULT (0), MOUNTED      BOOLEAN  DEFAULT (0), "
+            "VEHICLE      VARCHAR  REFERENCES VEHICLE (IDNAME) ON DELETE RESTRICT ON UPDATE CASCADE, "
+            "POSITION     INTEGER, MILEAGE      DOUBLE, NOTE         TEXT, "
+            "CREATEDBY    VARCHAR  REFERENCES USERS (USERNAME) ON DELETE RESTRICT ON UPDATE CASCADE, "
+            "CREATEDON    DATETIME, "
+            "MODIFIEDBY   VARCHAR  REFERENCES USERS (USERNAME) ON DELETE RESTRICT ON UPDATE CASCADE, "
+            "MODIFIEDON   DATETIME);")}},
+    {18, {
+        sql("CREATE TABLE TIRETRACK ( ID         INTEGER  PRIMARY KEY AUTOINCREMENT, "
+            "TIREID     VARCHAR  REFERENCES TIRES (TIREID) ON DELETE RESTRICT ON UPDATE CASCADE, "
+            "DATE       DATE, ODOMETER   DOUBLE, "
+            "VEHICLE    VARCHAR  REFERENCES VEHICLE (IDNAME) ON DELETE RESTRICT ON UPDATE CASCADE, "
+            "POSITION   INTEGER, COST       DOUBLE, TREAD      DOUBLE, PRESSURE   DOUBLE, "
+            "TECHNICIAN VARCHAR  REFERENCES PEOPLE (FULLNAME) ON DELETE RESTRICT ON UPDATE CASCADE, "
+            "GARAGE     VARCHAR  REFERENCES PARTNER (NAME) ON DELETE RESTRICT ON UPDATE CASCADE, "
+            "MOUNT      BOOLEAN  DEFAULT (0), DISMOUNT   BOOLEAN  DEFAULT (0), "
+            "INSPECTION BOOLEAN  DEFAULT (0), REPAIR     BOOLEAN  DEFAULT (0), "
+            "ROTATE     BOOLEAN  DEFAULT (0), OTHER      BOOLEAN  DEFAULT (0), OPERATION  VARCHAR, "
+            "MILEAGE    DOUBLE, NOTE       TEXT, MID        INTEGER, SID        INTEGER, "
+            "CREATEDBY  VARCHAR  REFERENCES USERS (USERNAME) ON DELETE RESTRICT ON UPDATE CASCADE, "
+            "CREATEDON  DATETIME, "
+            "MODIFIEDBY VARCHAR  REFERENCES USERS (USERNAME) ON DELETE RESTRICT ON UPDATE CASCADE, "
+            "MODIFIEDON DATETIME);")}},
+    {19, {
+        sql("ALTER TABLE PARTNER ADD COLUMN TAXID VARCHAR;"),
+        sql("ALTER TABLE PARTNER ADD COLUMN OVERALLPO VARCHAR;"),
+        sql("ALTER TABLE PARTNER ADD COLUMN LABORRATE DOUBLE;"),
+        sql("ALTER TABLE PEOPLE ADD COLUMN LABORRATE DOUBLE;"),
+        sql("ALTER TABLE PURCHASEORDER ADD COLUMN OVERALLPO VARCHAR;")}},
+    {20, {
+        sql("ALTER TABLE PART ADD COLUMN MAXIMUMSTOCK DOUBLE;"),
+        sql("ALTER TABLE SERVICE ADD COLUMN DISCOUNT DOUBLE;"),
+        sql("ALTER TABLE SERVICE ADD COLUMN TAXPERCENT DOUBLE;"),
+        sql("ALTER TABLE SERVICE ADD COLUMN TAX DOUBLE;"),
+        sql("ALTER TABLE SERVICE ADD COLUMN INWARRANTY BOOLEAN DEFAULT (0);"),
+        sql("ALTER TABLE SERVICE ADD COLUMN TAXABLE1 BOOLEAN DEFAULT (0);"),
+        sql("ALTER TABLE SERVICE ADD COLUMN TAXABLE2 BOOLEAN DEFAULT (0);"),
+        sql("ALTER TABLE SERVICE ADD COLUMN TAXABLE3 BOOLEAN DEFAULT (0);"),
+        sql("ALTER TABLE SERVICE ADD COLUMN TAXABLE4 BOOLEAN DEFAULT (0);"),
+        sql("ALTER TABLE SERVICE ADD COLUMN TAXABLE5 BOOLEAN DEFAULT (0);"),
+        sql("ALTER TABLE PARTUSED ADD COLUMN INWARRANTY BOOLEAN DEFAULT (0);"),
+        sql("ALTER TABLE PARTUSED ADD COLUMN TAXABLE BOOLEAN DEFAULT (0);"),
+        sql("ALTER TABLE PARTUSED ADD COLUMN TAXPERCENT DOUBLE;"),
+        sql("ALTER TABLE PARTUSED ADD COLUMN SELLINGPRICE DOUBLE;"),
+        sql("ALTER TABLE EXPENSE ADD COLUMN TAXABLE1 BOOLEAN DEFAULT (0);"),
+        sql("ALTER TABLE EXPENSE ADD COLUMN TAXABLE2 BOOLEAN DEFAULT (0);"),
+        sql("ALTER TABLE PURCHASEORDER ADD COLUMN TAXABLE1 BOOLEAN DEFAULT (0);"),
+        sql("ALTER TABLE PURCHASEORDER ADD COLUMN TAXABLE2 BOOLEAN DEFAULT (0);"),
+        sql("ALTER TABLE PURCHASEORDER ADD COLUMN TAXABLE3 BOOLEAN DEFAULT (0);"),
+        sql("ALTER TABLE PURCHASEORDER ADD COLUMN TAXABLE4 BOOLEAN DEFAULT (0);"),
+        sql("ALTER TABLE PARTINVENTORY ADD COLUMN AISLE VARCHAR;"),
+        sql("ALTER TABLE PARTINVENTORY ADD COLUMN ROW VARCHAR;"),
+        sql("CREATE TABLE LABORUSED ( ID            INTEGER  PRIMARY KEY AUTOINCREMENT, "
+            "VEHICLEID     VARCHAR  REFERENCES VEHICLE (IDNAME) ON DELETE RESTRICT ON UPDATE CASCADE, "
+            "CODE          VARCHAR  NOT NULL, CATEGORY      VARCHAR, SUBJECT       VARCHAR, "
+            "NAME          VARCHAR  NOT NULL, STDHOUR       DOUBLE, STDLABRPRICE  DOUBLE, "
+            "TOTALLABPRICE DOUBLE, SID           INTEGER, PIID          INTEGER, DONEBY        VARCHAR, "
+            "DONEBYNAME    VARCHAR, ACTUALUNIT    DOUBLE, WARRANTYDAY   DOUBLE, "
+            "INWARRANTY    BOOLEAN DEFAULT (0), NOTE          TEXT, "
+            "CREATEDBY     VARCHAR  REFERENCES USERS (USERNAME) ON DELETE RESTRICT ON UPDATE CASCADE, "
+            "CREATEDON     DATETIME, "
+            "MODIFIEDBY    VARCHAR  REFERENCES USERS (USERNAME) ON DELETE RESTRICT ON UPDATE CASCADE, "
+            "MODIFIEDON    DATETIME);")}},
+    {21, {}},
+    {22, {
+        sql("ALTER TABLE VEHICLE ADD COLUMN WHEELSIZEF VARCHAR;"),
+        sql("ALTER TABLE VEHICLE ADD COLUMN WHEELSIZER VARCHAR;"),
+        sql("ALTER TABLE VEHICLE ADD COLUMN TIRESIZER VARCHAR;"),
+        sql("ALTER TABLE VEHICLE ADD COLUMN TIREPRESSUREF VARCHAR;"),
+        sql("ALTER TABLE VEHICLE ADD COLUMN TIREPRESSURER VARCHAR;")}},
+    {23, {
+        sql("INSERT OR IGNORE INTO MODULEID (ID, DESCRIPTION, SOURCE) VALUES (37, 'ONLINE DATE', 'online data');")}},
+    {24, {
+        sql("ALTER TABLE USERS ADD COLUMN PICTURE BLOB;")}},
+    {25, {
+        sql("CREATE TABLE PARTKITITEM ( ID         INTEGER  PRIMARY KEY AUTOINCREMENT, "
+            "PARTKIT    VARCHAR  REFERENCES PART (PARTNUMBER) ON DELETE RESTRICT ON UPDATE CASCADE, "
+            "PARTNUMBER VARCHAR  REFERENCES PART (PARTNUMBER) ON DELETE RESTRICT ON UPDATE CASCADE, "
+            "PARTNAME   VARCHAR, QUANTITY   DOUBLE, MEASURE    VARCHAR, "
+            "CREATEDBY  VARCHAR  REFERENCES USERS (USERNAME) ON DELETE RESTRICT ON UPDATE CASCADE, "
+            "CREATEDON  DATETIME, "
+            "MODIFIEDBY VARCHAR  REFERENCES USERS (USERNAME) ON DELETE RESTRICT ON UPDATE CASCADE, "
+            "MODIFIEDON DATETIME);"),
+        sql("ALTER TABLE PART ADD COLUMN PARTKIT BOOLEAN DEFAULT (0);"),
+        sql("ALTER TABLE PARTINVENTORY ADD COLUMN PARTKIT BOOLEAN DEFAULT (0);"),
+        sql("ALTER TABLE MOVEMENT ADD COLUMN PARTKIT BOOLEAN DEFAULT (0);")}},
+    {26, {
+        sql("ALTER TABLE MOVEMENT ADD COLUMN PARTKITITEM BOOLEAN DEFAULT (0);"),
+        sql("ALTER TABLE POITEMS ADD COLUMN PARTKIT BOOLEAN DEFAULT (0);"),
+        sql("ALTER TABLE PART ADD COLUMN PARTKITITEM BOOLEAN DEFAULT (0);")}},
+    {27, {
+        sql("ALTER TABLE PEOPLE ADD COLUMN ACCOUNT VARCHAR REFERENCES LIST (VALUE) ON DELETE RESTRICT ON UPDATE CASCADE;"),
+        sql("ALTER TABLE VEHICLE ADD COLUMN ACCOUNT VARCHAR REFERENCES LIST (VALUE) ON DELETE RESTRICT ON UPDATE CASCADE;"),
+        sql("ALTER TABLE TIRES ADD COLUMN ACCOUNT VARCHAR REFERENCES LIST (VALUE) ON DELETE RESTRICT ON UPDATE CASCADE;"),
+        sql("ALTER TABLE TRIP ADD COLUMN ACCOUNT VARCHAR REFERENCES LIST (VALUE) ON DELETE RESTRICT ON UPDATE CASCADE;"),
+        sql("ALTER TABLE ACCIDENT ADD COLUMN ACCOUNT VARCHAR REFERENCES LIST (VALUE) ON DELETE RESTRICT ON UPDATE CASCADE;"),
+        sql("ALTER TABLE BREAKDOWN ADD COLUMN ACCOUNT VARCHAR REFERENCES LIST (VALUE) ON DELETE RESTRICT ON UPDATE CASCADE;"),
+        sql("ALTER TABLE FUEL ADD COLUMN ACCOUNT VARCHAR REFERENCES LIST (VALUE) ON DELETE RESTRICT ON UPDATE CASCADE;"),
+        sql("ALTER TABLE PURCHASEORDER ADD COLUMN ACCOUNT VARCHAR REFERENCES LIST (VALUE) ON DELETE RESTRICT ON UPDATE CASCADE;"),
+        sql("ALTER TABLE SERVICE ADD COLUMN ACCOUNT VARCHAR REFERENCES LIST (VALUE) ON DELETE RESTRICT ON UPDATE CASCADE;"),
+        sql("ALTER TABLE WORKORDER ADD COLUMN ACCOUNT VARCHAR REFERENCES LIST (VALUE) ON DELETE RESTRICT ON UPDATE CASCADE;"),
+        sql("ALTER TABLE EXPENSE ADD COLUMN ACCOUNT VARCHAR REFERENCES LIST (VALUE) ON DELETE RESTRICT ON UPDATE CASCADE;"),
+        sql("ALTER TABLE INCOME ADD COLUMN ACCOUNT VARCHAR REFERENCES LIST (VALUE) ON DELETE RESTRICT ON UPDATE CASCADE;")}},
+    {28, {
+        sql("ALTER TABLE PARTUSED ADD COLUMN PARTKIT BOOLEAN DEFAULT (0);"),
+        sql("ALTER TABLE MAINTENANCE ADD COLUMN [GROUP] VARCHAR REFERENCES LIST (VALUE) ON DELETE RESTRICT ON UPDATE CASCADE;"),
+        sql("ALTER TABLE SERVICE ADD COLUMN [GROUP] VARCHAR REFERENCES LIST (VALUE) ON DELETE RESTRICT ON UPDATE CASCADE;"),
+        sql("ALTER TABLE SERVICEITEM ADD COLUMN [GROUP] VARCHAR REFERENCES LIST (VALUE) ON DELETE RESTRICT ON UPDATE CASCADE;"),
+        sql("ALTER TABLE TRAVELORDER ADD COLUMN DATE DATE;")}},
+    {29, {
+        sql("ALTER TABLE INCOME ADD COLUMN PARTCOST DOUBLE;"),
+        sql("ALTER TABLE INCOME ADD COLUMN MATERIALCOST DOUBLE;"),
+        sql("ALTER TABLE INCOME ADD COLUMN LABORCOST DOUBLE;"),
+        sql("ALTER TABLE INCOME ADD COLUMN EXTRACOST DOUBLE;"),
+        sql("ALTER TABLE INCOME ADD COLUMN TAXABLE1 BOOLEAN;"),
+        sql("ALTER TABLE INCOME ADD COLUMN TAXABLE2 BOOLEAN;"),
+        sql("ALTER TABLE INCOME ADD COLUMN TAXABLE3 BOOLEAN;"),
+        sql("ALTER TABLE INCOME ADD COLUMN TAXABLE4 BOOLEAN;"),
+        sql("ALTER TABLE INCOME ADD COLUMN TAXABLE5 BOOLEAN;"),
+        sql("ALTER TABLE INCOME ADD COLUMN TAXABLE6 BOOLEAN;"),
+        sql("ALTER TABLE PARTNER ADD COLUMN PARTCOST DOUBLE;"),
+        sql("ALTER TABLE PARTNER ADD COLUMN MATERIALCOST DOUBLE;"),
+        sql("ALTER TABLE PARTNER ADD COLUMN LABORCOST DOUBLE;"),
+        sql("ALTER TABLE PARTNER ADD COLUMN OTHERCOST DOUBLE;"),
+        sql("ALTER TABLE PARTNER ADD COLUMN DISCOUNTCOST DOUBLE;"),
+        sql("ALTER TABLE PARTNER ADD COLUMN FREIGHTCOST DOUBLE;"),
+        sql("ALTER TABLE PARTNER ADD COLUMN EXTRACOST DOUBLE;"),
+        sql("ALTER TABLE PARTNER ADD COLUMN PERCENT1 BOOLEAN;"),
+        sql("ALTER TABLE PARTNER ADD COLUMN PERCENT2 BOOLEAN;"),
+        sql("ALTER TABLE PARTNER ADD COLUMN PERCENT3 BOOLEAN;"),
+        sql("ALTER TABLE PARTNER ADD COLUMN PERCENT4 BOOLEAN;"),
+        sql("ALTER TABLE PARTNER ADD COLUMN PERCENT5 BOOLEAN;"),
+        sql("ALTER TABLE PARTNER ADD COLUMN PERCENT6 BOOLEAN;")}},
+    {30, {
+        sql("ALTER TABLE SERVICE ADD COLUMN SYMPTOM VARCHAR REFERENCES LIST (VALUE) ON DELETE RESTRICT ON UPDATE CASCADE;"),
+        sql("ALTER TABLE SERVICE ADD COLUMN CAUSE VARCHAR REFERENCES LIST (VALUE) ON DELETE RESTRICT ON UPDATE CASCADE;")}},
+    {31, {
+        sql("ALTER TABLE REMINDER ADD COLUMN RUN BOOLEAN;")}},
+    {32, {
+        sql("ALTER TABLE VEHICLE ADD COLUMN ALARM1 DOUBLE;"),
+        sql("ALTER TABLE VEHICLE ADD COLUMN ALARM2 DOUBLE;")}},
+    {33, {
+        sql("CREATE TABLE CONSUMPTIONS ( ID         INTEGER  PRIMARY KEY AUTOINCREMENT, "
+            "TYPE       VARCHAR  NOT NULL REFERENCES LIST (VALUE) ON DELETE RESTRICT ON UPDATE CASCADE, "
+            "DATE       DATE     NOT NULL, VALUE      DOUBLE   NOT NULL, AVERAGE    DOUBLE, NOTE       TEXT, "
+            "CREATEDBY  VARCHAR  REFERENCES USERS (USERNAME) ON DELETE RESTRICT ON UPDATE CASCADE, "
+            "CREATEDON  DATETIME, "
+            "MODIFIEDBY VARCHAR  REFERENCES USERS (USERNAME) ON DELETE RESTRICT ON UPDATE CASCADE, "
+            "MODIFIEDON DATETIME);")}},
+    {34, {
+        sql("ALTER TABLE CONSUMPTIONS ADD COLUMN CONSUMED DOUBLE;"),
+        sql("ALTER TABLE CONSUMPTIONS ADD COLUMN UNITPRICE DOUBLE;"),
+        sql("ALTER TABLE CONSUMPTIONS ADD COLUMN COST DOUBLE;"),
+        sql("ALTER TABLE CONSUMPTIONS ADD COLUMN EQUIPMENT VARCHAR REFERENCES LIST (VALUE) ON DELETE RESTRICT ON UPDATE CASCADE;"),
+        sql("ALTER TABLE CONSUMPTIONS ADD COLUMN REMINDER DATE;")}},
+    {35, {
+        // The depreciation models and their list values, then what a new file has beyond
+        // the steps: the four income columns, the unique natural keys and the indexes.
+        work(addMissingIncomeColumns),
+        work([](Connection& c) { runSchemaScript(c, QStringLiteral("indexes.sql")); }),
+        work([](Connection& c) { runSchemaScript(c, QStringLiteral("seed-upgrade.sql")); })}},
+    };
+    return table;
+}
+
+} // namespace
+
+QString DbVersion::message() const
+{
+    switch (state) {
+    case State::Ok:
+        return {};
+    case State::Missing:
+        return QStringLiteral("The database file holds no DBVERSION setting, so its schema version is unknown; "
+                              "it may not be a Trovadex database. The file was not changed.");
+    case State::Empty:
+        return QStringLiteral("The DBVERSION setting of the database file is empty, so its schema version is "
+                              "unknown. The file was not changed.");
+    case State::NotANumber:
+        return QStringLiteral("The DBVERSION setting of the database file is \"%1\", which is not a version "
+                              "number. The file was not changed.")
+            .arg(text);
+    case State::TooNew:
+        return QStringLiteral("The database file has schema version %1, newer than version %2 that this program "
+                              "knows. Use a newer version of the program; the file was not changed.")
+            .arg(number)
+            .arg(SchemaUpgrade::currentVersion);
+    case State::TooOld:
+        return QStringLiteral("The DBVERSION setting of the database file is %1, but schema versions start at 1. "
+                              "The file was not changed.")
+            .arg(number);
+    }
+    return {};
+}
+
+DbVersion readDbVersion(const Connection& connection)
+{
+    DbVersion version;
+    if (!tableExists(connection, QStringLiteral("SETTINGS")))
+        return version;
+    QSqlQuery q = connection.exec(
+        QStringLiteral("SELECT VALUE FROM SETTINGS WHERE PARAMETER = 'DBVERSION' ORDER BY rowid LIMIT 1"));
+    if (!q.next())
+        return version;
+    const QVariant value = q.value(0);
+    version.text = value.isNull() ? QString() : value.toString();
+    const QString text = version.text.trimmed();
+    static const QRegularExpression wholeNumber(QStringLiteral("^[+-]?[0-9]{1,9}$"));
+    if (text.isEmpty())
+        version.state = DbVersion::State::Empty;
+    else if (!wholeNumber.match(text).hasMatch())
+        version.state = DbVersion::State::NotANumber;
+    else {
+        version.number = text.toInt();
+        version.state = version.number > SchemaUpgrade::currentVersion ? DbVersion::State::TooNew
+            : version.number < 1                                        ? DbVersion::State::TooOld
+                                                                        : DbVersion::State::Ok;
+    }
+    return version;
+}
+
+UpgradeResult SchemaUpgrade::run(Connection& connection, const StatementHook& beforeStatement)
+{
+    if (connection.inTransaction())
+        throw databaseError(QStringLiteral("The schema upgrade cannot run inside another transaction"));
+    const DbVersion start = readDbVersion(connection);
+    if (!start.isOk())
+        throw databaseError(start.message());
+
+    UpgradeResult result;
+    result.fromVersion = result.toVersion = start.number;
+    if (start.number == currentVersion) {
+        result.message = QStringLiteral("The database is at version %1 already; nothing was changed.").arg(currentVersion);
+        return result;
+    }
+
+    const std::vector<UniqueKey> keys = uniqueKeys();
+    checkNaturalKeys(connection, keys);
+
+    int version = start.number;
+    while (version < currentVersion) {
+        const Step& step = steps().at(static_cast<size_t>(version - 1));
+        // What a failure leaves behind, in words for the message.
+        const auto failed = [&](const QString& reason) {
+            QString text = QStringLiteral("Upgrading the database from version %1 to %2 failed: %3 The file stays at "
+                                          "version %1%4")
+                               .arg(version)
+                               .arg(version + 1)
+                               .arg(sentence(reason))
+                               .arg(version == start.number ? QStringLiteral("; nothing was changed.")
+                                                            : QStringLiteral(" and the upgrade goes on from there on "
+                                                                             "the next start."));
+            if (!result.backupPath.isEmpty())
+                text += QStringLiteral(" The file as it was before the upgrade is saved as %1.").arg(result.backupPath);
+            return databaseError(text);
+        };
+
+        std::optional<ForeignKeysOff> foreignKeysOff;
+        if (!step.rebuiltTables.isEmpty())
+            foreignKeysOff.emplace(connection);
+        std::optional<Transaction> transaction;
+        try {
+            transaction.emplace(connection);
+        } catch (const AppError& e) {
+            if (isLocked(connection))
+                throw failed(QStringLiteral("another connection is writing to the database file; the upgrade waited "
+                                            "%1 ms for it to finish")
+                                 .arg(connection.scalar(QStringLiteral("pragma busy_timeout")).toInt()));
+            throw failed(e.message());
+        }
+        try {
+            // Another installation may have moved the file on meanwhile.
+            const DbVersion now = readDbVersion(connection);
+            if (!now.isOk())
+                throw databaseError(now.message());
+            if (now.number != version) {
+                version = now.number;
+                continue;
+            }
+            if (result.backupPath.isEmpty())
+                result.backupPath = backUp(connection, version);
+            if (!step.rebuiltTables.isEmpty())
+                ensureNaturalKeys(connection, keys);
+            const int count = static_cast<int>(step.actions.size());
+            for (int i = 0; i < count; ++i) {
+                if (beforeStatement)
+                    beforeStatement(version, i);
+                const Action& action = step.actions[static_cast<size_t>(i)];
+                if (action.work)
+                    action.work(connection);
+                else
+                    connection.exec(action.sql);
+            }
+            checkReferences(connection, step.rebuiltTables);
+            if (beforeStatement)
+                beforeStatement(version, count);
+            connection.exec(QStringLiteral("UPDATE SETTINGS SET VALUE = ? WHERE PARAMETER = 'DBVERSION'"),
+                            {QString::number(version + 1)});
+            if (connection.changes() < 1)
+                throw databaseError(QStringLiteral("the DBVERSION setting could not be written"));
+            transaction->commit();
+        } catch (const AppError& e) {
+            transaction.reset();
+            throw failed(e.message());
+        } catch (const std::exception& e) {
+            transaction.reset();
+            throw failed(QString::fromUtf8(e.what()));
+        }
+        ++version;
+    }
+
+    result.toVersion = version;
+    result.message = QStringLiteral("The database was upgraded from version %1 to version %2.")
+                         .arg(result.fromVersion)
+                         .arg(result.toVersion);
+    if (!result.backupPath.isEmpty())
+        result.message += QStringLiteral(" The file as it was before is saved as %1.").arg(result.backupPath);
+    return result;
+}

@@ -1,0 +1,54 @@
+#pragma once
+// Brings a database file of an older schema version to the current one, step by step, in
+// place. Each step runs in one transaction together with the move of SETTINGS.DBVERSION, so
+// a failed step leaves the file exactly at the version before it and the next start runs it
+// again. Before the first step the file is copied beside itself.
+#include <QString>
+
+#include <functional>
+
+class Connection;
+
+// The schema version a file states in its SETTINGS row DBVERSION, as read.
+struct DbVersion {
+    enum class State {
+        Ok,         // a version from 1 to the current one
+        Missing,    // no DBVERSION row (or no SETTINGS table)
+        Empty,      // the row holds NULL or blanks
+        NotANumber, // the row holds text that is no whole number
+        TooNew,     // a version above the current one
+        TooOld,     // a number below 1
+    };
+    State state = State::Missing;
+    int number = 0;  // the stored number when the text is one
+    QString text;    // the stored text as it stands
+    bool isOk() const { return state == State::Ok; }
+    // Why the file cannot be opened or upgraded; empty when the state is Ok.
+    QString message() const;
+};
+
+DbVersion readDbVersion(const Connection& connection);
+
+struct UpgradeResult {
+    int fromVersion = 0;
+    int toVersion = 0;
+    QString backupPath; // the copy made before the first step; empty when nothing was done
+    QString message;    // what was done, naming the copy
+};
+
+class SchemaUpgrade {
+public:
+    static constexpr int currentVersion = 36;
+
+    // Called before each statement of a step with the step's starting version and the
+    // statement's index (from 0; the update of DBVERSION is the last). A test hook: throwing
+    // from it fails the step there.
+    using StatementHook = std::function<void(int fromVersion, int statementIndex)>;
+
+    // Runs every step from the file's version up to the current one on the given connection,
+    // which must not be inside a transaction. A file at the current version is left alone.
+    // Throws AppError("EDatabaseError") with a message that says what happened and what state
+    // the file is in; nothing is changed when the version is unusable, a natural key holds
+    // duplicates, or the file stays locked by another connection beyond the busy time-out.
+    static UpgradeResult run(Connection& connection, const StatementHook& beforeStatement = {});
+};

@@ -1,0 +1,669 @@
+// The schema upgrade on files of older versions (tests/fixtures/upgrade/vNN.sql): the result
+// against a new version-36 file, the rows kept, the seeds added once, a failed step undone
+// as a whole, a locked file, unusable versions and duplicate natural keys refused.
+#include "data/AppError.h"
+#include "data/Connection.h"
+#include "data/SchemaUpgrade.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <map>
+#include <thread>
+
+// Readable QStrings and lists of them in failure messages.
+static void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+static void PrintTo(const QStringList& list, std::ostream* os)
+{
+    *os << '[' << list.join(QStringLiteral(" | ")).toStdString() << ']';
+}
+
+namespace {
+
+constexpr int fixtureVersions[] = {1, 7, 8, 13, 21, 24, 34, 35};
+
+// A connection that does not wait for the disk on every commit: the upgrade commits once a
+// step, and durability is not what these tests look at.
+class TestConnection : public Connection {
+public:
+    explicit TestConnection(const QString& path) : Connection(path) { exec(QStringLiteral("PRAGMA synchronous=OFF")); }
+};
+
+QString fixtureScript(int version)
+{
+    return QStringLiteral(TROVADEX_FIXTURES "/upgrade/v%1.sql").arg(version, 2, 10, QLatin1Char('0'));
+}
+
+// Runs SQL on a file through a plain SQLite handle, with foreign keys off as an older
+// program's tools would: the fixtures hold references to keys that are not unique yet.
+void runRaw(const QString& path, const QByteArray& sql)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
+              SQLITE_OK);
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, sql.constData(), nullptr, nullptr, &error);
+    const std::string message = error ? error : "";
+    sqlite3_free(error);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK) << message;
+}
+
+QString makeFixtureFile(const QTemporaryDir& dir, int version, const QString& name = QStringLiteral("Trovadex.db3"))
+{
+    QFile script(fixtureScript(version));
+    EXPECT_TRUE(script.open(QIODevice::ReadOnly)) << script.fileName().toStdString();
+    const QString path = dir.filePath(name);
+    runRaw(path, script.readAll() + "\nPRAGMA journal_mode=WAL;");
+    return path;
+}
+
+QString normalType(const QString& type)
+{
+    return type.simplified().toUpper();
+}
+
+QString normalDefault(QString value)
+{
+    value = value.trimmed();
+    while (value.startsWith(QLatin1Char('(')) && value.endsWith(QLatin1Char(')')))
+        value = value.mid(1, value.size() - 2).trimmed();
+    return value;
+}
+
+QStringList userTables(const Connection& c)
+{
+    QStringList tables;
+    QSqlQuery q = c.exec(QStringLiteral(
+        "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name"));
+    while (q.next())
+        tables << q.value(0).toString();
+    return tables;
+}
+
+// One line for every table, column, reference and index, independent of column order and
+// index names, so that two files compare as sets and a difference reads as a line.
+QStringList describeSchema(const Connection& c)
+{
+    QStringList lines;
+    for (const QString& table : userTables(c)) {
+        const QString t = table.toUpper();
+        const QString create = c.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = ?"), {table})
+                                   .toString()
+                                   .toUpper();
+        lines << QStringLiteral("%1 autoincrement=%2").arg(t).arg(create.contains(QLatin1String("AUTOINCREMENT")));
+        QSqlQuery cols = c.exec(QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?)"),
+                                {table});
+        while (cols.next())
+            lines << QStringLiteral("%1.%2 %3 notnull=%4 default=%5 pk=%6")
+                         .arg(t, cols.value(0).toString().toUpper(), normalType(cols.value(1).toString()))
+                         .arg(cols.value(2).toInt())
+                         .arg(cols.value(3).isNull() ? QStringLiteral("none") : normalDefault(cols.value(3).toString()))
+                         .arg(cols.value(4).toInt());
+        QSqlQuery refs = c.exec(
+            QStringLiteral("SELECT \"from\", \"table\", \"to\", on_update, on_delete FROM pragma_foreign_key_list(?)"),
+            {table});
+        while (refs.next())
+            lines << QStringLiteral("%1.%2 -> %3(%4) update=%5 delete=%6")
+                         .arg(t, refs.value(0).toString().toUpper(), refs.value(1).toString().toUpper(),
+                              refs.value(2).toString().toUpper(), refs.value(3).toString(), refs.value(4).toString());
+        QSqlQuery indexes = c.exec(QStringLiteral("SELECT name, \"unique\", partial FROM pragma_index_list(?)"), {table});
+        while (indexes.next()) {
+            QStringList columns;
+            QSqlQuery info = c.exec(QStringLiteral("SELECT name FROM pragma_index_info(?) ORDER BY seqno"),
+                                    {indexes.value(0)});
+            while (info.next())
+                columns << info.value(0).toString().toUpper();
+            lines << QStringLiteral("index %1 (%2) unique=%3 partial=%4")
+                         .arg(t, columns.join(QLatin1Char(',')))
+                         .arg(indexes.value(1).toInt())
+                         .arg(indexes.value(2).toInt());
+        }
+    }
+    lines.removeDuplicates();
+    lines.sort();
+    return lines;
+}
+
+QStringList describeSchema(const QString& path)
+{
+    const TestConnection c(path);
+    return describeSchema(c);
+}
+
+// The lines of `a` that `b` lacks.
+QStringList missingFrom(const QStringList& a, const QStringList& b)
+{
+    QStringList out;
+    for (const QString& line : a)
+        if (!b.contains(line))
+            out << line;
+    return out;
+}
+
+void expectSameSchema(const QStringList& actual, const QStringList& expected)
+{
+    EXPECT_EQ(missingFrom(expected, actual), QStringList()) << "lines missing from the upgraded file";
+    EXPECT_EQ(missingFrom(actual, expected), QStringList()) << "lines the upgraded file has in excess";
+}
+
+// The schema of a new file: a private copy of the default database the build makes.
+const QStringList& freshSchema()
+{
+    static const QStringList schema = [] {
+        QTemporaryDir dir;
+        const QString copy = dir.filePath(QStringLiteral("fresh.db3"));
+        EXPECT_TRUE(QFile::copy(QStringLiteral(TROVADEX_DEFAULT_DB), copy));
+        return describeSchema(copy);
+    }();
+    return schema;
+}
+
+QString valueText(const QVariant& v)
+{
+    if (v.isNull())
+        return QStringLiteral("NULL");
+    if (v.typeId() == QMetaType::QByteArray)
+        return QStringLiteral("X'%1'").arg(QString::fromLatin1(v.toByteArray().toHex()));
+    if (v.typeId() == QMetaType::Double)
+        return QString::number(v.toDouble(), 'g', 17);
+    return v.toString();
+}
+
+// Every row of every table: table -> rowid -> column -> value as text.
+using Rows = std::map<QString, std::map<qint64, std::map<QString, QString>>>;
+
+Rows readRows(const Connection& c)
+{
+    Rows rows;
+    for (const QString& table : userTables(c)) {
+        auto& byId = rows[table.toUpper()];
+        QSqlQuery q = c.exec(QStringLiteral("SELECT rowid, * FROM \"%1\"").arg(table));
+        while (q.next()) {
+            auto& row = byId[q.value(0).toLongLong()];
+            const QSqlRecord record = q.record();
+            for (int i = 1; i < record.count(); ++i)
+                row[record.fieldName(i).toUpper()] = valueText(q.value(i));
+        }
+    }
+    return rows;
+}
+
+Rows readRows(const QString& path)
+{
+    const TestConnection c(path);
+    return readRows(c);
+}
+
+// Every row of `before` is in `after` with the values it had, under the table's new name;
+// the step to version 4 empties EXPENSE.SOURCE on purpose.
+void expectRowsKept(const Rows& before, const Rows& after, int fromVersion)
+{
+    for (const auto& [table, byId] : before) {
+        const QString now = table == QLatin1String("TRANSACTION") ? QStringLiteral("MOVEMENT") : table;
+        const auto t = after.find(now);
+        ASSERT_NE(t, after.end()) << "table " << now.toStdString() << " is gone";
+        for (const auto& [id, row] : byId) {
+            const auto r = t->second.find(id);
+            ASSERT_NE(r, t->second.end()) << now.toStdString() << " row " << id << " is gone";
+            for (const auto& [column, value] : row) {
+                const auto v = r->second.find(column);
+                ASSERT_NE(v, r->second.end()) << now.toStdString() << "." << column.toStdString() << " is gone";
+                const bool sourceEmptied =
+                    now == QLatin1String("EXPENSE") && column == QLatin1String("SOURCE") && fromVersion < 4;
+                const bool versionMoved =
+                    now == QLatin1String("SETTINGS") && row.at(QStringLiteral("PARAMETER")) == QLatin1String("DBVERSION");
+                if (sourceEmptied) {
+                    EXPECT_EQ(v->second, QStringLiteral("NULL")) << "row " << id;
+                } else if (!versionMoved) {
+                    EXPECT_EQ(v->second, value) << now.toStdString() << "." << column.toStdString() << " of row " << id;
+                }
+            }
+        }
+    }
+}
+
+QString settingsValue(const Connection& c, const QString& parameter)
+{
+    return c.scalar(QStringLiteral("SELECT VALUE FROM SETTINGS WHERE PARAMETER = ?"), {parameter}).toString();
+}
+
+qint64 count(const Connection& c, const QString& sql, const QVariantList& params = {})
+{
+    return c.scalar(sql, params).toLongLong();
+}
+
+QStringList backupsIn(const QTemporaryDir& dir)
+{
+    return QDir(dir.path()).entryList({QStringLiteral("*.bak")}, QDir::Files);
+}
+
+// The hook that fails a step at one statement.
+SchemaUpgrade::StatementHook failAt(int step, int index)
+{
+    return [step, index](int from, int i) {
+        if (from == step && i == index)
+            throw std::runtime_error("injected failure");
+    };
+}
+
+// A file and a snapshot of it, to show that an operation changed nothing.
+struct Snapshot {
+    QStringList schema;
+    Rows rows;
+};
+
+Snapshot snapshot(const QString& path)
+{
+    const TestConnection c(path);
+    return {describeSchema(c), readRows(c)};
+}
+
+void expectUnchanged(const QString& path, const Snapshot& before)
+{
+    const Snapshot now = snapshot(path);
+    EXPECT_EQ(now.schema, before.schema);
+    EXPECT_TRUE(now.rows == before.rows) << "rows changed";
+}
+
+// A fixture spoilt by `change` and handed to the upgrade: the version the file states and
+// the message of the refusal. The file must be exactly as it was, with no copy beside it.
+struct Refusal {
+    DbVersion version;
+    QString message;
+};
+
+Refusal refuse(int fixture, const char* change)
+{
+    QTemporaryDir dir;
+    const QString path = makeFixtureFile(dir, fixture);
+    runRaw(path, change);
+    const Snapshot before = snapshot(path);
+    TestConnection c(path);
+    Refusal refusal{readDbVersion(c), QString()};
+    try {
+        SchemaUpgrade::run(c);
+        ADD_FAILURE() << "the upgrade ran";
+    } catch (const AppError& e) {
+        refusal.message = e.message();
+    }
+    EXPECT_EQ(backupsIn(dir), QStringList());
+    expectUnchanged(path, before);
+    return refusal;
+}
+
+class SchemaUpgradeFromFixture : public ::testing::TestWithParam<int> {};
+
+TEST_P(SchemaUpgradeFromFixture, ReachesTheNewSchemaAndKeepsEveryRow)
+{
+    const int version = GetParam();
+    QTemporaryDir dir;
+    const QString path = makeFixtureFile(dir, version);
+    const Rows before = readRows(path);
+
+    UpgradeResult result;
+    {
+        TestConnection c(path);
+        result = SchemaUpgrade::run(c);
+    }
+    EXPECT_EQ(result.fromVersion, version);
+    EXPECT_EQ(result.toVersion, 36);
+    const QString backup = QStringLiteral("%1.v%2.bak").arg(QFileInfo(path).absoluteFilePath()).arg(version);
+    EXPECT_EQ(result.backupPath, backup);
+    EXPECT_TRUE(result.message.contains(backup)) << result.message.toStdString();
+
+    const TestConnection c(path);
+    const DbVersion now = readDbVersion(c);
+    EXPECT_TRUE(now.isOk());
+    EXPECT_EQ(now.number, 36);
+    expectSameSchema(describeSchema(c), freshSchema());
+    expectRowsKept(before, readRows(c), version);
+    EXPECT_EQ(count(c, QStringLiteral("SELECT COUNT(*) FROM BREAKDOWN")), 2);
+    EXPECT_EQ(settingsValue(c, QStringLiteral("RECORDID")), version == 1 ? QStringLiteral("0") : QStringLiteral("17"));
+
+    // The origin codes 34 to 37, each once, under their IDs.
+    const std::pair<const char*, const char*> codes[] = {
+        {"PART", "part"}, {"PART STOCK", "part stock"}, {"PARTS USED", "parts used"}, {"ONLINE DATE", "online data"}};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(codes[i].first);
+        EXPECT_EQ(count(c, QStringLiteral("SELECT COUNT(*) FROM MODULEID WHERE DESCRIPTION = ?"),
+                        {QString::fromLatin1(codes[i].first)}),
+                  1);
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT SOURCE FROM MODULEID WHERE ID = ?"), {34 + i}).toString(),
+                  QString::fromLatin1(codes[i].second));
+    }
+    EXPECT_EQ(count(c, QStringLiteral("SELECT COUNT(*) FROM MODULEID")), 37);
+
+    // The depreciation models: twenty years each, the rates of a new file, once in list 29.
+    for (const char* model : {"Low_5.3", "Medium_5.3", "High_5.3"}) {
+        SCOPED_TRACE(model);
+        EXPECT_EQ(count(c, QStringLiteral("SELECT COUNT(*) FROM DEPRECIATION WHERE MODELID = ?"),
+                        {QString::fromLatin1(model)}),
+                  20);
+        EXPECT_EQ(count(c, QStringLiteral("SELECT COUNT(*) FROM LIST WHERE VALUE = ? AND TYPE = '29'"),
+                        {QString::fromLatin1(model)}),
+                  1);
+    }
+    QTemporaryDir freshDir;
+    const QString fresh = freshDir.filePath(QStringLiteral("fresh.db3"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TROVADEX_DEFAULT_DB), fresh));
+    c.exec(QStringLiteral("ATTACH DATABASE ? AS fresh"), {fresh});
+    EXPECT_EQ(count(c, QStringLiteral("SELECT COUNT(*) FROM (SELECT MODELID, YEAR, DEPRATE FROM fresh.DEPRECIATION "
+                                      "EXCEPT SELECT MODELID, YEAR, DEPRATE FROM main.DEPRECIATION)")),
+              0);
+    c.exec(QStringLiteral("DETACH DATABASE fresh"));
+
+    // Every reference of the upgraded file points to an existing row.
+    QSqlQuery check = c.exec(QStringLiteral("PRAGMA foreign_key_check"));
+    EXPECT_FALSE(check.next()) << "row " << check.value(1).toString().toStdString() << " of "
+                               << check.value(0).toString().toStdString();
+
+    // The copy holds the file as it was.
+    const TestConnection copy(backup);
+    EXPECT_EQ(readDbVersion(copy).number, version);
+    EXPECT_TRUE(readRows(copy) == before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, SchemaUpgradeFromFixture, ::testing::ValuesIn(fixtureVersions),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "v" + std::to_string(info.param);
+                         });
+
+TEST(SchemaUpgrade, RebuiltBreakdownKeepsItsRowsIdsAndRunningNumber)
+{
+    QTemporaryDir dir;
+    const QString path = makeFixtureFile(dir, 1);
+    // Rows 3 to 9 were deleted once: their IDs must not come back.
+    runRaw(path, "UPDATE sqlite_sequence SET seq = 9 WHERE name = 'BREAKDOWN';");
+    {
+        TestConnection c(path);
+        SchemaUpgrade::run(c);
+    }
+    const TestConnection c(path);
+    QSqlQuery q = c.exec(QStringLiteral("SELECT ID, NAME, VEHICLEID, STARTDATE FROM BREAKDOWN ORDER BY ID"));
+    QStringList rows;
+    while (q.next())
+        rows << QStringLiteral("%1|%2|%3|%4").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                                                  q.value(3).toString());
+    EXPECT_EQ(rows, QStringList({QStringLiteral("1|name 1|CAR-1|2021-01-15"), QStringLiteral("2|name 2|CAR-2|2021-02-15")}));
+    c.exec(QStringLiteral("INSERT INTO BREAKDOWN (NAME, VEHICLEID) VALUES ('new', 'CAR-1')"));
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT MAX(ID) FROM BREAKDOWN")).toInt(), 10);
+    // The expense of breakdown 1 still finds it.
+    EXPECT_EQ(count(c, QStringLiteral("SELECT COUNT(*) FROM EXPENSE E JOIN BREAKDOWN B ON E.SID = B.ID WHERE E.MID = 6")),
+              1);
+}
+
+struct FailCase {
+    int fixture;
+    int step;
+    int statement;
+};
+
+class SchemaUpgradeFailure : public ::testing::TestWithParam<FailCase> {};
+
+// A failure inside a step leaves exactly the file that the steps before it made (the same
+// file as when the step fails before its first statement), and the next run completes.
+TEST_P(SchemaUpgradeFailure, LeavesThePreviousVersionAndTheNextRunCompletes)
+{
+    const FailCase fc = GetParam();
+    QTemporaryDir dir;
+    const QString path = makeFixtureFile(dir, fc.fixture);
+    const QString reference = makeFixtureFile(dir, fc.fixture, QStringLiteral("reference.db3"));
+    const Snapshot original = snapshot(path);
+
+    try {
+        TestConnection c(path);
+        SchemaUpgrade::run(c, failAt(fc.step, fc.statement));
+        ADD_FAILURE() << "the injected failure did not stop the upgrade";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.className(), QStringLiteral("EDatabaseError"));
+        EXPECT_TRUE(e.message().contains(QStringLiteral("from version %1 to %2 failed").arg(fc.step).arg(fc.step + 1)))
+            << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("injected failure"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("stays at version %1").arg(fc.step))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("v%1.bak").arg(fc.fixture))) << e.message().toStdString();
+    }
+    EXPECT_THROW(
+        {
+            TestConnection c(reference);
+            SchemaUpgrade::run(c, failAt(fc.step, 0));
+        },
+        AppError);
+
+    const Snapshot failed = snapshot(path);
+    const Snapshot previous = snapshot(reference);
+    {
+        const TestConnection c(path);
+        EXPECT_EQ(readDbVersion(c).number, fc.step);
+    }
+    EXPECT_EQ(failed.schema, previous.schema);
+    EXPECT_TRUE(failed.rows == previous.rows) << "rows differ from the file before the step";
+    if (fc.step == fc.fixture)
+        expectUnchanged(path, original);
+
+    TestConnection c(path);
+    const UpgradeResult result = SchemaUpgrade::run(c);
+    EXPECT_EQ(result.fromVersion, fc.step);
+    EXPECT_EQ(result.toVersion, 36);
+    expectSameSchema(describeSchema(c), freshSchema());
+    expectRowsKept(original.rows, readRows(c), fc.fixture);
+    EXPECT_EQ(count(c, QStringLiteral("SELECT COUNT(*) FROM MODULEID")), 37);
+    EXPECT_EQ(count(c, QStringLiteral("SELECT COUNT(*) FROM LIST WHERE TYPE = '29'")), 6); // three of the file, three models
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SchemaUpgradeFailure,
+                         ::testing::Values(FailCase{1, 1, 5},     // BREAKDOWN dropped and created, rows still aside
+                                           FailCase{7, 7, 4},     // TRANSACTION renamed, DBVERSION not yet moved
+                                           FailCase{1, 20, 12},   // half of the columns of a later step added
+                                           FailCase{21, 21, 0},   // the step that only moves DBVERSION
+                                           FailCase{34, 35, 2}),  // indexes made, seeds not yet inserted
+                         [](const ::testing::TestParamInfo<FailCase>& info) {
+                             return "fixture" + std::to_string(info.param.fixture) + "_step"
+                                 + std::to_string(info.param.step) + "_at" + std::to_string(info.param.statement);
+                         });
+
+TEST(SchemaUpgrade, WaitsForAWriterUpToTheBusyTimeOutThenChangesNothing)
+{
+    QTemporaryDir dir;
+    const QString path = makeFixtureFile(dir, 21);
+    const Snapshot before = snapshot(path);
+    TestConnection writer(path);
+    writer.exec(QStringLiteral("BEGIN IMMEDIATE"));
+
+    TestConnection c(path);
+    QElapsedTimer timer;
+    timer.start();
+    try {
+        SchemaUpgrade::run(c);
+        ADD_FAILURE() << "the upgrade ran while another connection held the write lock";
+    } catch (const AppError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("another connection is writing"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("nothing was changed"))) << e.message().toStdString();
+    }
+    EXPECT_GE(timer.elapsed(), 450);
+    writer.exec(QStringLiteral("ROLLBACK"));
+    EXPECT_EQ(backupsIn(dir), QStringList());
+    expectUnchanged(path, before);
+    EXPECT_EQ(readDbVersion(c).number, 21);
+
+    EXPECT_EQ(SchemaUpgrade::run(c).toVersion, 36);
+}
+
+TEST(SchemaUpgrade, GoesOnWhenTheWriterFinishesWithinTheBusyTimeOut)
+{
+    QTemporaryDir dir;
+    const QString path = makeFixtureFile(dir, 34);
+    std::promise<void> locked;
+    std::thread writer([&] {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        locked.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    });
+    locked.get_future().wait();
+    TestConnection c(path);
+    UpgradeResult result;
+    EXPECT_NO_THROW(result = SchemaUpgrade::run(c));
+    writer.join();
+    EXPECT_EQ(result.toVersion, 36);
+}
+
+struct VersionCase {
+    const char* name;
+    const char* change; // SQL that spoils DBVERSION
+    DbVersion::State state;
+    const char* words;  // a part of the message
+};
+
+class SchemaUpgradeVersion : public ::testing::TestWithParam<VersionCase> {};
+
+TEST_P(SchemaUpgradeVersion, UnusableVersionIsRefusedAndNothingChanges)
+{
+    const VersionCase vc = GetParam();
+    const Refusal refusal = refuse(7, vc.change);
+    EXPECT_EQ(refusal.version.state, vc.state);
+    EXPECT_FALSE(refusal.version.isOk());
+    EXPECT_TRUE(refusal.version.message().contains(QString::fromUtf8(vc.words)))
+        << refusal.version.message().toStdString();
+    EXPECT_EQ(refusal.message, refusal.version.message());
+    EXPECT_TRUE(refusal.message.contains(QStringLiteral("not changed"))) << refusal.message.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SchemaUpgradeVersion,
+    ::testing::Values(
+        VersionCase{"Missing", "DELETE FROM SETTINGS WHERE PARAMETER = 'DBVERSION';", DbVersion::State::Missing,
+                    "no DBVERSION"},
+        VersionCase{"NoSettingsTable", "DROP TABLE SETTINGS;", DbVersion::State::Missing, "no DBVERSION"},
+        VersionCase{"Null", "UPDATE SETTINGS SET VALUE = NULL WHERE PARAMETER = 'DBVERSION';", DbVersion::State::Empty,
+                    "is empty"},
+        VersionCase{"Blank", "UPDATE SETTINGS SET VALUE = '  ' WHERE PARAMETER = 'DBVERSION';",
+                    DbVersion::State::Empty, "is empty"},
+        VersionCase{"Word", "UPDATE SETTINGS SET VALUE = 'seven' WHERE PARAMETER = 'DBVERSION';",
+                    DbVersion::State::NotANumber, "\"seven\""},
+        VersionCase{"Decimal", "UPDATE SETTINGS SET VALUE = '7.5' WHERE PARAMETER = 'DBVERSION';",
+                    DbVersion::State::NotANumber, "\"7.5\""},
+        VersionCase{"TooNew", "UPDATE SETTINGS SET VALUE = '37' WHERE PARAMETER = 'DBVERSION';",
+                    DbVersion::State::TooNew, "version 37"},
+        VersionCase{"Zero", "UPDATE SETTINGS SET VALUE = '0' WHERE PARAMETER = 'DBVERSION';", DbVersion::State::TooOld,
+                    "start at 1"}),
+    [](const ::testing::TestParamInfo<VersionCase>& info) { return std::string(info.param.name); });
+
+TEST(SchemaUpgrade, ReadsAVersionWrittenWithBlanksOrAsANumber)
+{
+    QTemporaryDir dir;
+    const QString path = makeFixtureFile(dir, 7);
+    runRaw(path, "UPDATE SETTINGS SET VALUE = ' 7 ' WHERE PARAMETER = 'DBVERSION';");
+    {
+        const TestConnection c(path);
+        const DbVersion version = readDbVersion(c);
+        EXPECT_TRUE(version.isOk());
+        EXPECT_EQ(version.number, 7);
+        EXPECT_TRUE(version.message().isEmpty());
+    }
+    runRaw(path, "UPDATE SETTINGS SET VALUE = 36 WHERE PARAMETER = 'DBVERSION';");
+    const TestConnection c(path);
+    EXPECT_EQ(readDbVersion(c).number, 36);
+}
+
+struct DuplicateCase {
+    const char* name;
+    const char* insert;
+    const char* words; // table, column and value as the message gives them
+};
+
+class SchemaUpgradeDuplicate : public ::testing::TestWithParam<DuplicateCase> {};
+
+TEST_P(SchemaUpgradeDuplicate, DuplicateNaturalKeyIsRefusedBeforeAnyChange)
+{
+    const DuplicateCase dc = GetParam();
+    const Refusal refusal = refuse(21, dc.insert);
+    EXPECT_TRUE(refusal.message.contains(QString::fromUtf8(dc.words))) << refusal.message.toStdString();
+    EXPECT_TRUE(refusal.message.contains(QStringLiteral("Nothing was changed"))) << refusal.message.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SchemaUpgradeDuplicate,
+    ::testing::Values(
+        DuplicateCase{"Vehicle", "INSERT INTO VEHICLE (IDNAME) VALUES ('CAR-1');", "table VEHICLE holds the IDNAME \"CAR-1\""},
+        DuplicateCase{"ListValue", "INSERT INTO LIST (TYPE, VALUE, ACTIVE) VALUES ('9', 'L4 one', 1);",
+                      "table LIST holds the VALUE \"L4 one\""},
+        DuplicateCase{"User", "INSERT INTO USERS (USERNAME) VALUES ('maria');", "table USERS holds the USERNAME \"maria\""},
+        DuplicateCase{"Person", "INSERT INTO PEOPLE (FULLNAME) VALUES ('Ann Driver');",
+                      "table PEOPLE holds the FULLNAME \"Ann Driver\""}),
+    [](const ::testing::TestParamInfo<DuplicateCase>& info) { return std::string(info.param.name); });
+
+TEST(SchemaUpgrade, SeedRowsAlreadyPresentAreNotAddedAgain)
+{
+    QTemporaryDir dir;
+    const QString v35 = makeFixtureFile(dir, 35);
+    runRaw(v35, "INSERT INTO LIST (TYPE, VALUE, ACTIVE) VALUES ('29', 'Medium_5.3', 1);"
+                "INSERT INTO DEPRECIATION (MODELID, YEAR, DEPRATE) VALUES ('Medium_5.3', 3, 0.5);");
+    {
+        TestConnection c(v35);
+        SchemaUpgrade::run(c);
+        EXPECT_EQ(count(c, QStringLiteral("SELECT COUNT(*) FROM LIST WHERE VALUE = 'Medium_5.3'")), 1);
+        EXPECT_EQ(count(c, QStringLiteral("SELECT COUNT(*) FROM DEPRECIATION WHERE MODELID = 'Medium_5.3'")), 20);
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT DEPRATE FROM DEPRECIATION WHERE MODELID = 'Medium_5.3' AND YEAR = 3"))
+                      .toDouble(),
+                  0.5);
+    }
+    // A file whose row 34 is there already (written by an earlier attempt) gets no second one.
+    const QString v7 = makeFixtureFile(dir, 7, QStringLiteral("seven.db3"));
+    runRaw(v7, "INSERT INTO MODULEID (ID, DESCRIPTION, SOURCE) VALUES (34, 'PART', 'part');");
+    TestConnection c(v7);
+    SchemaUpgrade::run(c);
+    EXPECT_EQ(count(c, QStringLiteral("SELECT COUNT(*) FROM MODULEID WHERE DESCRIPTION = 'PART'")), 1);
+    EXPECT_EQ(count(c, QStringLiteral("SELECT COUNT(*) FROM MODULEID")), 37);
+}
+
+TEST(SchemaUpgrade, FileAtTheCurrentVersionIsLeftAlone)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Trovadex.db3"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TROVADEX_DEFAULT_DB), path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    const Snapshot before = snapshot(path);
+    TestConnection c(path);
+    const UpgradeResult result = SchemaUpgrade::run(c);
+    EXPECT_EQ(result.fromVersion, 36);
+    EXPECT_EQ(result.toVersion, 36);
+    EXPECT_TRUE(result.backupPath.isEmpty());
+    EXPECT_EQ(backupsIn(dir), QStringList());
+    expectUnchanged(path, before);
+}
+
+TEST(SchemaUpgrade, SecondCopyOfTheSameVersionDoesNotOverwriteTheFirst)
+{
+    QTemporaryDir dir;
+    const QString path = makeFixtureFile(dir, 35);
+    QFile earlier(path + QStringLiteral(".v35.bak"));
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("an earlier copy");
+    earlier.close();
+    TestConnection c(path);
+    const UpgradeResult result = SchemaUpgrade::run(c);
+    EXPECT_EQ(result.backupPath, QFileInfo(path).absoluteFilePath() + QStringLiteral(".v35.2.bak"));
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(earlier.readAll(), QByteArray("an earlier copy"));
+}
+
+} // namespace
