@@ -1,0 +1,103 @@
+#include "pages/record/DateEdit.h"
+
+#include "data/DisplayFormats.h"
+#include "data/StoredFormat.h"
+
+#include <QCalendarWidget>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
+#include <QWidgetAction>
+
+DateEdit::DateEdit(Mode mode, QWidget* parent)
+    : QWidget(parent), m_mode(mode), m_edit(new QLineEdit(this)), m_button(new QToolButton(this))
+{
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(m_edit, 1);
+    layout->addWidget(m_button);
+    m_button->setText(QStringLiteral("..."));
+    m_button->setFocusPolicy(Qt::NoFocus);
+    setFocusProxy(m_edit);
+    connect(m_edit, &QLineEdit::textEdited, this, &DateEdit::edited);
+    connect(m_button, &QToolButton::clicked, this, &DateEdit::showCalendar);
+}
+
+QString DateEdit::text() const
+{
+    return m_edit->text();
+}
+
+void DateEdit::setText(const QString& text)
+{
+    m_edit->setText(text);
+}
+
+QString DateEdit::displayFormat() const
+{
+    const DisplayFormats& f = DisplayFormats::current();
+    return m_mode == Mode::Date ? f.shortDateFormat : f.shortDateFormat + QLatin1Char(' ') + f.longTimeFormat;
+}
+
+void DateEdit::setStoredValue(const QVariant& stored)
+{
+    const QString text = stored.isNull() ? QString() : stored.toString();
+    if (text.isEmpty()) {
+        m_edit->clear();
+        return;
+    }
+    if (m_mode == Mode::Date) {
+        const auto date = StoredFormat::parseDate(text);
+        m_edit->setText(date ? date->toString(displayFormat()) : text);
+    } else {
+        const auto dateTime = StoredFormat::parseDateTime(text);
+        m_edit->setText(dateTime ? dateTime->toString(displayFormat()) : text);
+    }
+}
+
+std::optional<QVariant> DateEdit::storedValue() const
+{
+    const QString text = m_edit->text().trimmed();
+    if (text.isEmpty())
+        return QVariant();
+    if (m_mode == Mode::Date) {
+        const QDate date = QDate::fromString(text, displayFormat());
+        if (!date.isValid())
+            return std::nullopt;
+        return StoredFormat::dateValue(date);
+    }
+    QDateTime dateTime = QDateTime::fromString(text, displayFormat());
+    if (!dateTime.isValid()) {
+        // A date alone stands for its midnight.
+        const QDate date = QDate::fromString(text, DisplayFormats::current().shortDateFormat);
+        if (!date.isValid())
+            return std::nullopt;
+        dateTime = date.startOfDay();
+    }
+    return StoredFormat::dateTimeValue(dateTime);
+}
+
+void DateEdit::showCalendar()
+{
+    QMenu popup(this);
+    auto* calendar = new QCalendarWidget(&popup);
+    const auto current = storedValue();
+    if (current && !current->isNull()) {
+        if (const auto date = StoredFormat::parseDate(current->toString()))
+            calendar->setSelectedDate(*date);
+    }
+    auto* action = new QWidgetAction(&popup);
+    action->setDefaultWidget(calendar);
+    popup.addAction(action);
+    connect(calendar, &QCalendarWidget::activated, &popup, [&](const QDate& date) {
+        QString text = date.toString(DisplayFormats::current().shortDateFormat);
+        if (m_mode == Mode::DateTime)
+            text = QDateTime(date, QTime(0, 0)).toString(displayFormat());
+        m_edit->setText(text);
+        popup.close();
+        emit edited();
+    });
+    popup.exec(m_button->mapToGlobal(QPoint(0, m_button->height())));
+}

@@ -1,0 +1,42 @@
+#pragma once
+// A date (or date-time) edit that may be empty, which QDateEdit cannot be: a line edit in the
+// configured short date format (plus the long time format for a date-time) with a calendar
+// popup beside it. Empty text stands for NULL.
+#include <QVariant>
+#include <QWidget>
+
+class QLineEdit;
+class QToolButton;
+
+class DateEdit : public QWidget {
+    Q_OBJECT
+public:
+    enum class Mode { Date, DateTime };
+
+    explicit DateEdit(Mode mode = Mode::Date, QWidget* parent = nullptr);
+
+    Mode mode() const { return m_mode; }
+    QLineEdit* lineEdit() const { return m_edit; }
+    QString text() const;
+    // Sets the text without counting as an edit.
+    void setText(const QString& text);
+
+    // The display format now in force (Qt notation).
+    QString displayFormat() const;
+    // Shows a stored date ("yyyy-MM-dd") or date-time; NULL or empty shows nothing.
+    void setStoredValue(const QVariant& stored);
+    // The typed text as a stored value: NULL when empty, nothing when the text is not a date
+    // in the display format.
+    std::optional<QVariant> storedValue() const;
+
+signals:
+    // The user typed or picked a date.
+    void edited();
+
+private:
+    void showCalendar();
+
+    Mode m_mode;
+    QLineEdit* m_edit;
+    QToolButton* m_button;
+};

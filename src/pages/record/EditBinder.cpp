@@ -1,0 +1,252 @@
+#include "pages/record/EditBinder.h"
+
+#include "data/AppError.h"
+#include "data/Dataset.h"
+#include "data/DisplayFormats.h"
+#include "data/StoredFormat.h"
+#include "pages/record/DateEdit.h"
+#include "pages/record/ErrorLog.h"
+#include "pages/record/PickCombo.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include <cmath>
+
+namespace {
+
+QVariant textOrNull(const QString& text)
+{
+    return text.isEmpty() ? QVariant() : QVariant(text);
+}
+
+bool isDateType(const QString& declaredType)
+{
+    return declaredType.contains(QLatin1String("DATE"));
+}
+
+// A stored value as an editor shows it.
+QString shownText(const QVariant& value, const QString& declaredType)
+{
+    if (value.isNull())
+        return QString();
+    const QChar separator = DisplayFormats::current().decimalSeparator;
+    switch (value.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+        return QString::number(value.toLongLong());
+    case QMetaType::Double:
+        return StoredFormat::formatNumber(value.toDouble(), 10, separator);
+    default:
+        break;
+    }
+    const QString text = value.toString();
+    if (isDateType(declaredType)) {
+        const DisplayFormats& f = DisplayFormats::current();
+        if (declaredType.contains(QLatin1String("TIME"))) {
+            if (const auto dt = StoredFormat::parseDateTime(text))
+                return dt->toString(f.shortDateFormat + QLatin1Char(' ') + f.longTimeFormat);
+        } else if (const auto d = StoredFormat::parseDate(text)) {
+            return d->toString(f.shortDateFormat);
+        }
+    }
+    return text;
+}
+
+} // namespace
+
+EditBinder::EditBinder(Dataset& dataset, QObject* parent) : QObject(parent), m_dataset(dataset)
+{
+    connect(&dataset, &Dataset::currentRowChanged, this, [this] { fill(); });
+    connect(&dataset, &Dataset::reset, this, [this] { fill(); });
+    connect(&dataset, &Dataset::valueChanged, this, [this](int row, int column) {
+        if (m_writing || (row >= 0 && row != m_dataset.currentRow()))
+            return;
+        if (column < 0) {
+            fill();
+            return;
+        }
+        const QString name = m_dataset.columnName(column);
+        if (const Binding* b = find(name)) {
+            m_invalid.remove(b->column);
+            fillOne(*b);
+        }
+    });
+}
+
+void EditBinder::bind(const QString& column, FieldKind kind, QWidget* editor)
+{
+    m_bindings.push_back({column, kind, editor});
+    const std::size_t index = m_bindings.size() - 1;
+    const auto edited = [this, index] {
+        guarded(m_procedure.constData(), [&] { userEdit(m_bindings[index]); });
+    };
+    if (auto* combo = qobject_cast<PickCombo*>(editor)) {
+        connect(combo, &PickCombo::edited, this, edited);
+    } else if (auto* date = qobject_cast<DateEdit*>(editor)) {
+        connect(date, &DateEdit::edited, this, edited);
+    } else if (auto* box = qobject_cast<QCheckBox*>(editor)) {
+        connect(box, &QCheckBox::toggled, this, edited);
+    } else if (auto* memo = qobject_cast<QPlainTextEdit*>(editor)) {
+        connect(memo, &QPlainTextEdit::textChanged, this, edited);
+    } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+        if (kind != FieldKind::ReadOnly)
+            connect(line, &QLineEdit::textEdited, this, edited);
+    } else {
+        throw AppError(QStringLiteral("EInvalidArgument"),
+                       QStringLiteral("No editor of a known kind for %1").arg(column));
+    }
+    fillOne(m_bindings.back());
+}
+
+const EditBinder::Binding* EditBinder::find(const QString& column) const
+{
+    for (const Binding& b : m_bindings)
+        if (b.column.compare(column, Qt::CaseInsensitive) == 0)
+            return &b;
+    return nullptr;
+}
+
+QWidget* EditBinder::editor(const QString& column) const
+{
+    const Binding* b = find(column);
+    return b ? b->editor.data() : nullptr;
+}
+
+void EditBinder::fill()
+{
+    m_invalid.clear();
+    for (const Binding& b : m_bindings)
+        fillOne(b);
+}
+
+void EditBinder::fillOne(const Binding& b)
+{
+    if (!b.editor)
+        return;
+    const int row = m_dataset.currentRow();
+    const int column = m_dataset.isOpen() ? m_dataset.columnIndex(b.column) : -1;
+    const QVariant value = row >= 0 && column >= 0 ? m_dataset.value(row, column) : QVariant();
+    const QString type = column >= 0 ? m_dataset.columnType(column) : QString();
+    const bool wasFilling = m_filling;
+    m_filling = true;
+    if (auto* combo = qobject_cast<PickCombo*>(b.editor)) {
+        combo->setValue(value.toString());
+    } else if (auto* date = qobject_cast<DateEdit*>(b.editor)) {
+        date->setStoredValue(value);
+    } else if (auto* box = qobject_cast<QCheckBox*>(b.editor)) {
+        box->setChecked(StoredFormat::toBool(value));
+    } else if (auto* memo = qobject_cast<QPlainTextEdit*>(b.editor)) {
+        if (memo->toPlainText() != value.toString())
+            memo->setPlainText(value.toString());
+    } else if (auto* line = qobject_cast<QLineEdit*>(b.editor)) {
+        line->setText(shownText(value, type));
+    }
+    m_filling = wasFilling;
+}
+
+QString EditBinder::text(const QString& column) const
+{
+    const Binding* b = find(column);
+    if (!b || !b->editor)
+        return QString();
+    if (auto* combo = qobject_cast<PickCombo*>(b->editor))
+        return combo->value();
+    if (auto* date = qobject_cast<DateEdit*>(b->editor))
+        return date->text();
+    if (auto* box = qobject_cast<QCheckBox*>(b->editor))
+        return box->isChecked() ? QStringLiteral("1") : QString();
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(b->editor))
+        return memo->toPlainText();
+    if (auto* line = qobject_cast<QLineEdit*>(b->editor))
+        return line->text();
+    return QString();
+}
+
+void EditBinder::setText(const QString& column, const QString& text)
+{
+    const Binding* b = find(column);
+    if (!b || !b->editor)
+        throw AppError(QStringLiteral("EInvalidArgument"), QStringLiteral("No editor for %1").arg(column));
+    const bool wasFilling = m_filling;
+    m_filling = true;
+    if (auto* combo = qobject_cast<PickCombo*>(b->editor))
+        combo->setValue(text);
+    else if (auto* date = qobject_cast<DateEdit*>(b->editor))
+        date->setText(text);
+    else if (auto* box = qobject_cast<QCheckBox*>(b->editor))
+        box->setChecked(!text.isEmpty() && text != QLatin1String("0"));
+    else if (auto* memo = qobject_cast<QPlainTextEdit*>(b->editor))
+        memo->setPlainText(text);
+    else if (auto* line = qobject_cast<QLineEdit*>(b->editor))
+        line->setText(text);
+    m_filling = wasFilling;
+    userEdit(*b);
+}
+
+std::optional<QVariant> EditBinder::typedValue(const Binding& b) const
+{
+    if (auto* combo = qobject_cast<PickCombo*>(b.editor))
+        return textOrNull(combo->value());
+    if (auto* date = qobject_cast<DateEdit*>(b.editor))
+        return date->storedValue();
+    if (auto* box = qobject_cast<QCheckBox*>(b.editor))
+        return QVariant(StoredFormat::boolValue(box->isChecked()));
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(b.editor))
+        return textOrNull(memo->toPlainText());
+    auto* line = qobject_cast<QLineEdit*>(b.editor);
+    const QString text = line ? line->text() : QString();
+    if (b.kind != FieldKind::Number)
+        return textOrNull(text);
+    if (text.trimmed().isEmpty())
+        return QVariant();
+    const auto number = StoredFormat::parseNumber(text, DisplayFormats::current().decimalSeparator);
+    if (!number)
+        return std::nullopt;
+    const double whole = std::trunc(*number);
+    const int column = m_dataset.columnIndex(b.column);
+    if (whole == *number && column >= 0 && m_dataset.columnType(column).contains(QLatin1String("INT"))
+        && std::abs(whole) < 9.0e15)
+        return QVariant(qlonglong(whole));
+    return QVariant(*number);
+}
+
+void EditBinder::userEdit(const Binding& b)
+{
+    if (m_filling || !b.editor || b.kind == FieldKind::ReadOnly)
+        return;
+    const int row = m_dataset.currentRow();
+    if (row < 0) {
+        fillOne(b); // nothing to edit: the editor shows the empty row again
+        return;
+    }
+    const auto value = typedValue(b);
+    if (!value) {
+        m_invalid.insert(b.column);
+    } else {
+        m_invalid.remove(b.column);
+        m_writing = true;
+        try {
+            m_dataset.setValue(row, b.column, *value);
+        } catch (...) {
+            m_writing = false;
+            throw;
+        }
+        m_writing = false;
+    }
+    emit edited(b.column);
+}
+
+void EditBinder::commit() const
+{
+    for (const Binding& b : m_bindings) {
+        if (!m_invalid.contains(b.column))
+            continue;
+        const QString text = this->text(b.column);
+        if (b.kind == FieldKind::Number)
+            throw AppError(QStringLiteral("EConvertError"),
+                           QStringLiteral("\"%1\" is an invalid float").arg(text));
+        throw AppError(QStringLiteral("EConvertError"), QStringLiteral("\"%1\" is not a valid date").arg(text));
+    }
+}

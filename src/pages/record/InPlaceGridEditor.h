@@ -1,0 +1,70 @@
+#pragma once
+// A grid whose rows are edited in place, with its New, Save, Delete and Cancel buttons (the
+// lookup values and currency ratios of the Variables page). Each button checks its right;
+// Save and Delete write in one transaction and remember the data version; Cancel drops every
+// unsaved change by reading the rows again (the filter stays). Button states: New alone at
+// rest; after New, Save and Cancel; a click into the grid enables all four.
+//
+// With postAtOnce a changed row is written as soon as it is left (another row, a new row, a
+// filter change), as the lookup values are.
+#include "pages/record/RecordPageDecl.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class DataModule;
+class Dataset;
+class QBoxLayout;
+class QPushButton;
+class RecordGrid;
+
+struct InPlaceGridDecl {
+    QString dataset;    // "tblList"
+    QString grid;       // "DBGrid21"
+    QList<GridColumn> columns;
+    QStringList editable; // columns edited in place
+    QString newButton;  // object names; the handlers are named "<button>Click"
+    QString save;
+    QString remove;
+    QString cancel;
+    bool postAtOnce = false;
+    QString postProcedure; // name under which a failed write of a left row is logged
+    // New also shows its failure as "<handler>: <message> (<class>)" under msg_1.
+    bool newShowsError = false;
+};
+
+class InPlaceGridEditor : public QWidget {
+    Q_OBJECT
+public:
+    InPlaceGridEditor(DataModule& dataModule, InPlaceGridDecl decl, QWidget* parent = nullptr);
+
+    Dataset& dataset() const;
+    RecordGrid* grid() const { return m_grid; }
+    QBoxLayout* buttonBar() const { return m_buttons; }
+    QPushButton* button(const QString& objectName) const;
+
+    // The values of a row that New appends.
+    void setNewRow(std::function<void(Dataset& dataset, int row)> fill) { m_newRow = std::move(fill); }
+
+    // Cancel's body without its guard.
+    void cancel();
+
+public slots:
+    void newClick();
+    void saveClick();
+    void deleteClick();
+    void cancelClick();
+    void cellClick();
+
+private:
+    void setButtons(bool newOn, bool saveOn, bool deleteOn, bool cancelOn) const;
+    void postLeftRow();
+
+    DataModule& m_dataModule;
+    InPlaceGridDecl m_decl;
+    RecordGrid* m_grid = nullptr;
+    QBoxLayout* m_buttons = nullptr;
+    std::function<void(Dataset&, int)> m_newRow;
+    bool m_posting = false;
+};

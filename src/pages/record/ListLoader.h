@@ -1,0 +1,46 @@
+#pragma once
+// Fills the pickers of a page (ListLoader, the pattern of every Load<Page>Lists): each picker
+// is emptied and filled with the active values of its LIST number, or with the names of the
+// rows of its role source (active people with the DRIVER role, partners, sites, vehicles).
+// Values keep the order in which they are stored (unless the source asks for sorting) and are
+// neither sorted nor de-duplicated otherwise. The values are read from the database, so a page
+// never disturbs the filter or sort of another page's dataset.
+//
+// Modules that limit pickers further (the site filter) install a scope for a table: a column
+// and a test of its value that a row must pass.
+#include "pages/record/RoleSource.h"
+
+#include <QHash>
+#include <QList>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <optional>
+
+class Connection;
+class PickCombo;
+
+class ListLoader {
+public:
+    struct Picker {
+        PickCombo* combo;
+        int list = 0;                         // LIST number, or 0 for a role picker
+        std::optional<RoleSource> roleSource; // the rows a role picker lists
+    };
+
+    explicit ListLoader(Connection& connection) : m_connection(connection) {}
+
+    // The active values of every list asked for, each in stored order.
+    QHash<int, QStringList> lookupValues(const QList<int>& lists) const;
+    // The names of the rows that suit a role source.
+    QStringList roleValues(const RoleSource& source) const;
+    // Empties every picker and fills it again.
+    void fill(const QList<Picker>& pickers) const;
+
+    // Rows of the table are listed only when the column's value passes; nullptr removes it.
+    static void setScope(const QString& table, const QString& column, std::function<bool(const QVariant&)> accept);
+
+private:
+    Connection& m_connection;
+};

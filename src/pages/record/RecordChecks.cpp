@@ -1,0 +1,62 @@
+#include "pages/record/RecordChecks.h"
+
+#include "data/Connection.h"
+#include "data/StoredFormat.h"
+#include "pages/record/Dialogs.h"
+#include "pages/record/Session.h"
+#include "strings/Catalogue.h"
+
+namespace RecordChecks {
+
+bool operationAllowed(Rights::Operation op)
+{
+    if (Session::instance().allows(op))
+        return true;
+    const char* text = op == Rights::Operation::Create ? "msg_25"
+                       : op == Rights::Operation::Save ? "msg_26"
+                                                       : "msg_27";
+    Dialogs::instance().warning(tr_("msg_12"), tr_(text));
+    return false;
+}
+
+bool closedLocked(Connection& connection, const QString& table, qint64 id)
+{
+    if (id < 1)
+        return false;
+    QString quoted = table;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    const QVariant closed = connection.scalar(
+        QStringLiteral("SELECT CLOSED FROM \"%1\" WHERE ID = ?").arg(quoted), {id});
+    return StoredFormat::toBool(closed);
+}
+
+bool confirmDelete()
+{
+    return Dialogs::instance().question(tr_("msg_15"), tr_("msg_19")) == Dialogs::Answer::Yes;
+}
+
+void AuditStamp(Dataset& dataset, int row, const QString& user, const QDateTime& now)
+{
+    const QVariant who = user.isEmpty() ? QVariant() : QVariant(user);
+    const QVariant when = StoredFormat::dateTimeValue(now);
+    const auto empty = [&](int column) { return dataset.value(row, column).toString().isEmpty(); };
+    const int createdBy = dataset.columnIndex(QStringLiteral("CREATEDBY"));
+    const int createdOn = dataset.columnIndex(QStringLiteral("CREATEDON"));
+    const int modifiedBy = dataset.columnIndex(QStringLiteral("MODIFIEDBY"));
+    const int modifiedOn = dataset.columnIndex(QStringLiteral("MODIFIEDON"));
+    if (createdBy >= 0 && empty(createdBy))
+        dataset.setValue(row, createdBy, who);
+    if (createdOn >= 0 && empty(createdOn))
+        dataset.setValue(row, createdOn, when);
+    if (modifiedBy >= 0)
+        dataset.setValue(row, modifiedBy, who);
+    if (modifiedOn >= 0)
+        dataset.setValue(row, modifiedOn, when);
+}
+
+Dataset::Filter ImpossibleKeyFilter()
+{
+    return [](const Dataset::RowView&) { return false; };
+}
+
+} // namespace RecordChecks

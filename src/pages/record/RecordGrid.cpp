@@ -1,0 +1,113 @@
+#include "pages/record/RecordGrid.h"
+
+#include "data/Dataset.h"
+#include "pages/record/CaptionRegistry.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+
+RecordGrid::RecordGrid(Dataset& dataset, QWidget* parent)
+    : QTableView(parent), m_model(new RecordGridModel(dataset, this))
+{
+    setModel(m_model);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSortingEnabled(false);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    horizontalHeader()->setSectionsClickable(true);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                    | QAbstractItemView::AnyKeyPressed);
+
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &RecordGrid::titleClick);
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        applyColumns();
+        showCurrentRow();
+    });
+    connect(&dataset, &Dataset::currentRowChanged, this, [this] { showCurrentRow(); });
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
+        if (m_syncing || !current.isValid())
+            return;
+        this->dataset().setCurrentRow(current.row());
+    });
+    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+        if (index.isValid())
+            emit rowClicked();
+    });
+    applyColumns();
+}
+
+Dataset& RecordGrid::dataset() const
+{
+    return m_model->dataset();
+}
+
+void RecordGrid::setColumns(const QList<GridColumn>& columns)
+{
+    m_columns = columns;
+    for (const GridColumn& c : columns) {
+        if (c.titleId.isEmpty())
+            continue;
+        CaptionRegistry::instance().add(m_model, c.titleId, [model = m_model, column = c.column](const QString& t) {
+            model->setColumnTitle(column, t);
+        });
+    }
+    applyColumns();
+}
+
+void RecordGrid::applyColumns()
+{
+    const Dataset& ds = dataset();
+    QHeaderView* header = horizontalHeader();
+    const int count = m_model->columnCount();
+    if (m_columns.isEmpty()) {
+        for (int c = 0; c < count; ++c)
+            setColumnHidden(c, false);
+        return;
+    }
+    for (int c = 0; c < count; ++c)
+        setColumnHidden(c, true);
+    int visual = 0;
+    for (const GridColumn& gc : m_columns) {
+        const int logical = ds.columnIndex(gc.column);
+        if (logical < 0)
+            continue;
+        setColumnHidden(logical, false);
+        header->moveSection(header->visualIndex(logical), visual++);
+    }
+}
+
+void RecordGrid::showCurrentRow()
+{
+    const int row = dataset().currentRow();
+    m_syncing = true;
+    if (row < 0 || row >= m_model->rowCount()) {
+        selectionModel()->clearSelection();
+    } else {
+        int column = currentIndex().isValid() ? currentIndex().column() : 0;
+        if (isColumnHidden(column))
+            column = horizontalHeader()->logicalIndex(0);
+        const QModelIndex target = m_model->index(row, std::max(column, 0));
+        selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        scrollTo(target);
+    }
+    m_syncing = false;
+}
+
+void RecordGrid::titleClick(int column)
+{
+    Dataset& ds = dataset();
+    if (!ds.isOpen() || column < 0 || column >= ds.columnCount())
+        return;
+    const bool sortable = TitleSort::sortableType(ds.columnType(column), ds.isBlobColumn(column));
+    const auto order = m_model->titleSort().click(column, ds.rowCount() > 0, sortable);
+    if (!order)
+        return;
+    ds.setSort({{ds.columnName(column), *order}});
+}
+
+void RecordGrid::keyPressEvent(QKeyEvent* event)
+{
+    QTableView::keyPressEvent(event);
+    if (state() != QAbstractItemView::EditingState)
+        emit rowClicked();
+}

@@ -1,0 +1,154 @@
+#include "pages/record/RecordGridModel.h"
+
+#include "data/DisplayFormats.h"
+#include "data/StoredFormat.h"
+#include "pages/record/RowColouring.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QStyle>
+
+RecordGridModel::RecordGridModel(Dataset& dataset, QObject* parent) : DatasetModel(dataset, parent)
+{
+    connect(&dataset, &Dataset::currentRowChanged, this, [this](int row) {
+        const int before = m_paintedCurrent;
+        m_paintedCurrent = row;
+        repaintRow(before);
+        repaintRow(row);
+    });
+    connect(&dataset, &Dataset::reset, this, [this] { m_paintedCurrent = this->dataset().currentRow(); });
+    m_titleSort.setImageChanged([this](int column) {
+        if (column >= 0 && column < columnCount())
+            emit headerDataChanged(Qt::Horizontal, column, column);
+    });
+}
+
+void RecordGridModel::repaintRow(int row)
+{
+    if (row >= 0 && row < rowCount() && columnCount() > 0)
+        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
+void RecordGridModel::setEditableColumns(const QStringList& columns)
+{
+    m_editable.clear();
+    for (const QString& c : columns)
+        m_editable.insert(c.toUpper());
+}
+
+bool RecordGridModel::isBooleanColumn(int column) const
+{
+    return dataset().columnType(column).contains(QLatin1String("BOOL"));
+}
+
+bool RecordGridModel::isEditable(int column) const
+{
+    return m_editable.contains(dataset().columnName(column).toUpper());
+}
+
+Qt::ItemFlags RecordGridModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags f = DatasetModel::flags(index);
+    if (!index.isValid() || !isEditable(index.column()))
+        return f;
+    return isBooleanColumn(index.column()) ? f | Qt::ItemIsUserCheckable : f | Qt::ItemIsEditable;
+}
+
+QVariant RecordGridModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
+        return QVariant();
+    const bool selected = m_markCurrent && index.row() == dataset().currentRow();
+    switch (role) {
+    case Qt::BackgroundRole: {
+        if (selected)
+            return RowColouring::toColor(RowColouring::Selected);
+        const QColor c = m_rowColour ? RowColouring::toColor(m_rowColour(index.row())) : QColor();
+        return c.isValid() ? QVariant(c) : QVariant();
+    }
+    case Qt::ForegroundRole:
+        return selected ? QVariant(RowColouring::toColor(RowColouring::SelectedFont)) : QVariant();
+    case Qt::FontRole: {
+        if (!selected)
+            return QVariant();
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        return bold;
+    }
+    case Qt::CheckStateRole:
+        if (isBooleanColumn(index.column()))
+            return StoredFormat::toBool(dataset().value(index.row(), index.column())) ? Qt::Checked : Qt::Unchecked;
+        return QVariant();
+    case Qt::DisplayRole:
+    case Qt::EditRole: {
+        if (isBooleanColumn(index.column()))
+            return QVariant();
+        const QVariant v = dataset().value(index.row(), index.column());
+        const QString type = dataset().columnType(index.column());
+        if (v.typeId() == QMetaType::QString && type.contains(QLatin1String("DATE"))) {
+            const DisplayFormats& f = DisplayFormats::current();
+            if (type.contains(QLatin1String("TIME"))) {
+                if (const auto dt = StoredFormat::parseDateTime(v.toString()))
+                    return dt->toString(f.shortDateFormat + QLatin1Char(' ') + f.longTimeFormat);
+            } else if (const auto d = StoredFormat::parseDate(v.toString())) {
+                return d->toString(f.shortDateFormat);
+            }
+        }
+        if (role == Qt::EditRole && isEditable(index.column())) {
+            // Edited as text, so that a number is typed with the configured separator.
+            if (v.typeId() == QMetaType::Double)
+                return StoredFormat::formatNumber(v.toDouble(), 10, DisplayFormats::current().decimalSeparator);
+            return v.isNull() ? QString() : v.toString();
+        }
+        return DatasetModel::data(index, role);
+    }
+    default:
+        return DatasetModel::data(index, role);
+    }
+}
+
+bool RecordGridModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid() || !isEditable(index.column()))
+        return false;
+    const int row = index.row();
+    const int column = index.column();
+    QVariant stored;
+    if (isBooleanColumn(column)) {
+        if (role != Qt::CheckStateRole)
+            return false;
+        stored = StoredFormat::boolValue(value.toInt() == Qt::Checked);
+    } else {
+        if (role != Qt::EditRole)
+            return false;
+        const QString text = value.toString();
+        const QString type = dataset().columnType(column);
+        const bool numeric = type.contains(QLatin1String("INT")) || type.contains(QLatin1String("DOUBLE"))
+                          || type.contains(QLatin1String("REAL")) || type.contains(QLatin1String("FLOAT"))
+                          || type.contains(QLatin1String("NUMERIC")) || type.contains(QLatin1String("DECIMAL"));
+        if (text.trimmed().isEmpty()) {
+            stored = QVariant();
+        } else if (numeric) {
+            const auto number = StoredFormat::parseNumber(text, DisplayFormats::current().decimalSeparator);
+            if (!number)
+                return false; // not a number: the cell keeps its value
+            stored = *number;
+        } else {
+            stored = text;
+        }
+    }
+    dataset().setValue(row, column, stored);
+    emit edited(row, column);
+    return true;
+}
+
+QVariant RecordGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DecorationRole) {
+        const int image = m_titleSort.image(section);
+        if (image < 0)
+            return QVariant();
+        return QApplication::style()->standardIcon(image == 0 ? QStyle::SP_ArrowUp : QStyle::SP_ArrowDown);
+    }
+    return DatasetModel::headerData(section, orientation, role);
+}

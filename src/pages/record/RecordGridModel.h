@@ -1,0 +1,50 @@
+#pragma once
+// The grid model of the record pages: a DatasetModel that also paints rows (RowColouring:
+// the page's colour for each row, the selected row always bold white on its own colour),
+// shows the title images of TitleSort, shows Boolean columns as check boxes and dates in the
+// configured format, and lets chosen columns be edited in place (the Variables page's grids).
+#include "data/DatasetModel.h"
+#include "pages/record/TitleSort.h"
+
+#include <QSet>
+
+#include <functional>
+
+class RecordGridModel : public DatasetModel {
+    Q_OBJECT
+public:
+    explicit RecordGridModel(Dataset& dataset, QObject* parent = nullptr);
+
+    // The brush of a row that is not selected ($BBGGRR, RowColouring::Default for none).
+    void setRowColour(std::function<quint32(int row)> colour) { m_rowColour = std::move(colour); }
+    // Columns (by name) edited in place: numbers are typed with the configured decimal
+    // separator, Booleans ticked, empty texts stored as NULL.
+    void setEditableColumns(const QStringList& columns);
+
+    // Whether the current row is painted in the selected-row colours (on by default); grids
+    // edited in place leave the selection to the view.
+    void setMarkCurrentRow(bool on) { m_markCurrent = on; }
+
+    TitleSort& titleSort() { return m_titleSort; }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    bool isBooleanColumn(int column) const;
+    bool isEditable(int column) const;
+
+signals:
+    // A cell was changed in place.
+    void edited(int row, int column);
+
+private:
+    void repaintRow(int row);
+
+    std::function<quint32(int)> m_rowColour;
+    QSet<QString> m_editable; // upper-case column names
+    TitleSort m_titleSort;
+    int m_paintedCurrent = -1;
+    bool m_markCurrent = true;
+};

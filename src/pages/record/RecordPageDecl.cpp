@@ -1,0 +1,156 @@
+#include "pages/record/RecordPageDecl.h"
+
+#include "data/Config.h"
+#include "data/RecordNumber.h"
+#include "pages/record/Dialogs.h"
+#include "data/DataModule.h"
+#include "pages/record/RecordPage.h"
+#include "strings/Catalogue.h"
+
+#include <QDateTime>
+
+namespace AtNew {
+
+NewValue value(const QVariant& value)
+{
+    return [value](RecordPage&) { return value; };
+}
+
+NewValue zero()
+{
+    return value(0);
+}
+
+NewValue today()
+{
+    return [](RecordPage&) { return QVariant(QDate::currentDate()); };
+}
+
+NewValue now()
+{
+    return [](RecordPage&) { return QVariant(QDateTime::currentDateTime()); };
+}
+
+NewValue recordCode(TextKey prefixKey)
+{
+    return [prefixKey](RecordPage& page) -> QVariant {
+        const Config& config = Config::instance();
+        if (!config.read(ConfigKeys::AutoRecID))
+            return QVariant();
+        const auto number = AutoRecordID(page.dataModule().connection(), config.read(ConfigKeys::AutoIDLength),
+                                         config.read(ConfigKeys::RecordIdLength));
+        if (!number) {
+            Dialogs::instance().error(tr_("msg_1"), tr_("msg_127"));
+            return QVariant();
+        }
+        return RecordCode(config.read(prefixKey), *number);
+    };
+}
+
+} // namespace AtNew
+
+namespace Field {
+
+namespace {
+
+FieldDecl make(const QString& column, FieldKind kind, const QString& objectName, const QString& captionId)
+{
+    FieldDecl f;
+    f.column = column;
+    f.kind = kind;
+    f.objectName = objectName;
+    f.captionId = captionId;
+    return f;
+}
+
+} // namespace
+
+FieldDecl text(const QString& column, const QString& objectName, const QString& captionId)
+{
+    return make(column, FieldKind::Text, objectName, captionId);
+}
+
+FieldDecl number(const QString& column, const QString& objectName, const QString& captionId)
+{
+    return make(column, FieldKind::Number, objectName, captionId);
+}
+
+FieldDecl memo(const QString& column, const QString& objectName, const QString& captionId)
+{
+    return make(column, FieldKind::Memo, objectName, captionId);
+}
+
+FieldDecl date(const QString& column, const QString& objectName, const QString& captionId)
+{
+    return make(column, FieldKind::Date, objectName, captionId);
+}
+
+FieldDecl dateTime(const QString& column, const QString& objectName, const QString& captionId)
+{
+    return make(column, FieldKind::DateTime, objectName, captionId);
+}
+
+FieldDecl check(const QString& column, const QString& objectName, const QString& captionId)
+{
+    return make(column, FieldKind::Check, objectName, captionId);
+}
+
+FieldDecl readOnly(const QString& column, const QString& objectName, const QString& captionId)
+{
+    return make(column, FieldKind::ReadOnly, objectName, captionId);
+}
+
+FieldDecl pick(const QString& column, const QString& objectName, const QString& captionId, int list)
+{
+    FieldDecl f = make(column, FieldKind::Pick, objectName, captionId);
+    f.list = list;
+    return f;
+}
+
+FieldDecl role(const QString& column, const QString& objectName, const QString& captionId, RoleSource source)
+{
+    FieldDecl f = make(column, FieldKind::Pick, objectName, captionId);
+    f.roleSource = std::move(source);
+    return f;
+}
+
+} // namespace Field
+
+ButtonNames ButtonNames::standard(const QString& x, int home, int exportNumber, int firstLast)
+{
+    const auto numbered = [](const char* stem, int n) {
+        return n > 0 ? QLatin1String(stem) + QString::number(n) : QString();
+    };
+    ButtonNames b;
+    b.newButton = QStringLiteral("btnNew") + x;
+    b.save = QStringLiteral("btnSave") + x;
+    b.remove = QStringLiteral("btnDelete") + x;
+    b.cancel = QStringLiteral("btnCancel") + x;
+    b.refresh = QStringLiteral("btnRefresh") + x;
+    b.home = numbered("btnHome", home);
+    b.exportButton = numbered("btnExport", exportNumber);
+    b.first = numbered("btnFirst", firstLast);
+    b.last = numbered("btnLast", firstLast);
+    return b;
+}
+
+namespace {
+
+FilterRadios radios(const char* column, int number)
+{
+    const QString n = QString::number(number);
+    return {QLatin1String(column), QStringLiteral("all") + n, QStringLiteral("active") + n,
+            QStringLiteral("inactive") + n};
+}
+
+} // namespace
+
+FilterRadios FilterRadios::activeInactive(int number)
+{
+    return radios("ACTIVE", number);
+}
+
+FilterRadios FilterRadios::openClosed(int number)
+{
+    return radios("CLOSED", number);
+}

@@ -1,0 +1,184 @@
+#pragma once
+// What a record page declares about itself; RecordPage builds the form, the grid, the checks
+// and the buttons from it. Object names are the system's own ("dbnotename", "btnSaveNote",
+// "DBGrid24"), and the guarded handlers are named after them ("btnSaveNoteClick").
+//
+// A page in short (a page class derives from RecordPage and overrides only its hooks):
+//
+//   RecordPageDecl noteDecl()
+//   {
+//       RecordPageDecl d;
+//       d.dataset = "tblNote";
+//       d.table = "NOTE";
+//       d.buttons = ButtonNames::standard("Note", 20, 15, 15); // btnNewNote..., btnHome20,
+//                                                              // btnExport15, btnFirst15, btnLast15
+//       d.grid = "DBGrid24";
+//       d.gridColumns = {{"ID", "title_24_1"}, {"NAME", "title_24_2"}, {"DATE", "title_24_3"}};
+//       d.fields = {
+//           Field::text("NAME", "dbnotename", "lbl_note_1"),
+//           Field::date("DATE", "dbnotedate", "lbl_note_2"),
+//           Field::number("ODOMETER", "dbnoteodometer", "lbl_note_3"),
+//           Field::role("REPORTEDBY", "dbnotereportedby", "lbl_note_4",
+//                       RoleSource::people().sortedByName()).withAdd("btnadd76"),
+//           Field::memo("NOTE", "dbnotenote", "lbl_note_5").atNew(AtNew::value("  ")),
+//           Field::check("CLOSED", "dbnoteclosed", "lbl_note_6"),
+//       };
+//       d.required = {"NAME", "DATE"};       // checked in this order; yellow at New
+//       d.vehicleBound = true;
+//       d.radios = FilterRadios::openClosed(24); // all24, active24 ("Open"), inactive24
+//       d.dueDateColumn = "REMINDER";
+//       d.odometerSource = "msg_70";
+//       d.listLoader = "LoadNoteLists";
+//       d.changeHandler = "dbnoteChange";
+//       return d;
+//   }
+//
+//   class NotePage : public RecordPage {
+//   public:
+//       explicit NotePage(DataModule& dm) : RecordPage(dm, noteDecl()) {}
+//   protected:
+//       void onRowClick(int row) override { ... enable "Create Service" for an open note ... }
+//   };
+#include "pages/record/RoleSource.h"
+
+#include "data/ConfigKeys.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <optional>
+
+class RecordPage;
+class SpreadsheetExporter;
+
+enum class FieldKind {
+    Text,     // line edit
+    Number,   // line edit; typed with the configured decimal separator, stored as a number
+    Memo,     // multi-line text
+    Date,     // date edit that may be empty
+    DateTime, // date and time, may be empty
+    Check,    // check box, stored 0/1
+    Pick,     // pick-list combo: a LIST number or a role source
+    ReadOnly, // shown, never written by the page
+};
+
+// A value that New puts into a column.
+using NewValue = std::function<QVariant(RecordPage& page)>;
+
+namespace AtNew {
+NewValue value(const QVariant& value);
+NewValue zero();
+NewValue today();
+NewValue now();
+// A RecordCode (the prefix of the configuration key followed by AutoRecordID's number) while
+// AutoRecID is on, otherwise nothing. When no number can be drawn, msg_127 is shown and the
+// key stays empty.
+NewValue recordCode(TextKey prefixKey);
+} // namespace AtNew
+
+struct FieldDecl {
+    QString column;     // "ODOMETER"
+    FieldKind kind = FieldKind::Text;
+    QString objectName; // "dbfuelodometer"
+    QString captionId;  // catalogue id of the label
+    int list = 0;       // Pick: LIST number
+    std::optional<RoleSource> roleSource; // Pick: filled from a table instead of LIST
+    NewValue newValue;  // set at New; empty: nothing
+    QString addButton;  // "btnadd20": the "+" beside a picker (ListAddButton)
+    int tabIndex = 0;   // detail tab the editor is on
+
+    FieldDecl& atNew(NewValue value)
+    {
+        newValue = std::move(value);
+        return *this;
+    }
+    FieldDecl& zeroAtNew() { return atNew(AtNew::zero()); }
+    FieldDecl& withAdd(const QString& buttonName)
+    {
+        addButton = buttonName;
+        return *this;
+    }
+    FieldDecl& onTab(int tab)
+    {
+        tabIndex = tab;
+        return *this;
+    }
+};
+
+namespace Field {
+FieldDecl text(const QString& column, const QString& objectName, const QString& captionId);
+FieldDecl number(const QString& column, const QString& objectName, const QString& captionId);
+FieldDecl memo(const QString& column, const QString& objectName, const QString& captionId);
+FieldDecl date(const QString& column, const QString& objectName, const QString& captionId);
+FieldDecl dateTime(const QString& column, const QString& objectName, const QString& captionId);
+FieldDecl check(const QString& column, const QString& objectName, const QString& captionId);
+FieldDecl readOnly(const QString& column, const QString& objectName, const QString& captionId);
+// A picker of the active values of a LIST number.
+FieldDecl pick(const QString& column, const QString& objectName, const QString& captionId, int list);
+// A picker of people, partners, sites, vehicles or trips.
+FieldDecl role(const QString& column, const QString& objectName, const QString& captionId, RoleSource source);
+} // namespace Field
+
+// Object names of the tool buttons; an empty name means the page has no such button.
+struct ButtonNames {
+    QString newButton;
+    QString save;
+    QString remove;
+    QString cancel;
+    QString refresh;
+    QString home;
+    QString exportButton;
+    QString first;
+    QString last;
+
+    // btnNew<X>, btnSave<X>, btnDelete<X>, btnCancel<X>, btnRefresh<X>, btnHome<home>,
+    // btnExport<exportNumber>, btnFirst<firstLast> and btnLast<firstLast>; 0 leaves one out.
+    static ButtonNames standard(const QString& x, int home, int exportNumber, int firstLast);
+};
+
+// The filter radios of a page with ACTIVE or CLOSED: "All", "Active"/"Open" and
+// "Inactive"/"Closed", named all<N>, active<N> and inactive<N>.
+struct FilterRadios {
+    QString column; // "ACTIVE" or "CLOSED"; empty: the page has no radios
+    QString all;
+    QString active;
+    QString inactive;
+
+    bool present() const { return !column.isEmpty(); }
+    static FilterRadios activeInactive(int number);
+    static FilterRadios openClosed(int number);
+};
+
+struct GridColumn {
+    QString column;  // "DATE"
+    QString titleId; // "title_2_1"
+};
+
+struct RecordPageDecl {
+    QString dataset;    // "tblNote"
+    QString table;      // "NOTE"
+    ButtonNames buttons;
+    QString grid;       // "DBGrid24"
+    QList<GridColumn> gridColumns; // empty: every column of the dataset
+    QList<FieldDecl> fields;
+    QStringList required; // columns checked at Save in this order; their edits are yellow at New
+    QString keyField;     // the key edit; empty: the first required column
+    bool vehicleBound = false;
+    FilterRadios radios;
+    QString odometerSource; // catalogue id of the source word handed with ODOMETER; empty: none
+    QString listLoader;     // "LoadNoteLists"
+    QString changeHandler;  // the DirtyMarker's name ("dbnoteChange"); empty: "db<x>Change"
+    QString pageControl;    // "PageControl5": detail tabs, New shows the first
+    QStringList tabs;       // caption ids of the detail tabs; empty: one panel
+    // Row colours in the common order: the inactive/closed column (empty: the radios' column),
+    // and the due date / due odometer of the DueRule.
+    QString stateColumn;
+    QString dueDateColumn;
+    QString dueOdometerColumn;
+    const SpreadsheetExporter* exporter = nullptr; // nullptr: every column (FPSExport1)
+    bool restoreById = true; // RestorePosition by ID, else by record number
+    bool closedLock = true;  // ClosedRecordLock when the table has CLOSED
+};
