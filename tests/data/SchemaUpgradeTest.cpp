@@ -282,13 +282,14 @@ void expectUnchanged(const QString& path, const Snapshot& before)
 }
 
 // A fixture spoilt by `change` and handed to the upgrade: the version the file states and
-// the message of the refusal. The file must be exactly as it was, with no copy beside it.
+// the message of the refusal. The file must be exactly as it was; a copy beside it is made
+// only by a step that started.
 struct Refusal {
     DbVersion version;
     QString message;
 };
 
-Refusal refuse(int fixture, const char* change)
+Refusal refuse(int fixture, const char* change, bool copyMade = false)
 {
     QTemporaryDir dir;
     const QString path = makeFixtureFile(dir, fixture);
@@ -302,7 +303,7 @@ Refusal refuse(int fixture, const char* change)
     } catch (const AppError& e) {
         refusal.message = e.message();
     }
-    EXPECT_EQ(backupsIn(dir), QStringList());
+    EXPECT_EQ(backupsIn(dir).size(), copyMade ? 1 : 0);
     expectUnchanged(path, before);
     return refusal;
 }
@@ -608,8 +609,27 @@ INSTANTIATE_TEST_SUITE_P(
                       "table LIST holds the VALUE \"L4 one\""},
         DuplicateCase{"User", "INSERT INTO USERS (USERNAME) VALUES ('maria');", "table USERS holds the USERNAME \"maria\""},
         DuplicateCase{"Person", "INSERT INTO PEOPLE (FULLNAME) VALUES ('Ann Driver');",
-                      "table PEOPLE holds the FULLNAME \"Ann Driver\""}),
+                      "table PEOPLE holds the FULLNAME \"Ann Driver\""},
+        DuplicateCase{"PartnerWithPercent", "INSERT INTO PARTNER (NAME) VALUES ('Tyres %1'), ('Tyres %1');",
+                      "table PARTNER holds the NAME \"Tyres %1\" in 2 rows"}),
     [](const ::testing::TestParamInfo<DuplicateCase>& info) { return std::string(info.param.name); });
+
+// Breakdown rows that the created table cannot hold stop the step instead of being dropped.
+TEST(SchemaUpgrade, BreakdownRowTheNewTableCannotHoldStopsTheFirstStep)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"UPDATE BREAKDOWN SET NAME = NULL WHERE ID = 2;", "NOT NULL constraint failed: BREAKDOWN.NAME"},
+        {"UPDATE BREAKDOWN SET VEHICLEID = 'NO-SUCH-CAR' WHERE ID = 2;",
+         "in the table BREAKDOWN, row 2 refers to a missing VEHICLE row"},
+    };
+    for (const auto& [change, words] : cases) {
+        SCOPED_TRACE(change);
+        const Refusal refusal = refuse(1, change, true);
+        EXPECT_TRUE(refusal.message.contains(QString::fromUtf8(words))) << refusal.message.toStdString();
+        EXPECT_TRUE(refusal.message.contains(QStringLiteral("stays at version 1; nothing was changed")))
+            << refusal.message.toStdString();
+    }
+}
 
 TEST(SchemaUpgrade, SeedRowsAlreadyPresentAreNotAddedAgain)
 {
