@@ -1,0 +1,157 @@
+#include "support/Builders.h"
+#include "data/StoredFormat.h"
+
+#include <QSqlQuery>
+#include <QStringList>
+
+namespace Builders {
+
+namespace {
+
+QVariant orNull(const QString& text)
+{
+    return text.isEmpty() ? QVariant() : QVariant(text);
+}
+
+template <typename T>
+QVariant orNull(const std::optional<T>& value)
+{
+    return value ? QVariant(*value) : QVariant();
+}
+
+QVariant dateOrNull(const QDate& date)
+{
+    return StoredFormat::dateValue(date);
+}
+
+} // namespace
+
+qint64 insertRow(Connection& connection, const QString& table,
+                 const std::vector<std::pair<QString, QVariant>>& values)
+{
+    QStringList columns;
+    QStringList marks;
+    QVariantList params;
+    for (const auto& [column, value] : values) {
+        columns << QLatin1Char('"') + column + QLatin1Char('"');
+        marks << QStringLiteral("?");
+        params << StoredFormat::bindable(value);
+    }
+    const QSqlQuery q = connection.exec(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+                                            .arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+                                        params);
+    return q.lastInsertId().toLongLong();
+}
+
+qint64 addVehicle(Connection& connection, const VehicleSpec& spec)
+{
+    return insertRow(connection, QStringLiteral("VEHICLE"),
+                     {{QStringLiteral("IDNAME"), spec.idName},
+                      {QStringLiteral("PLATE"), spec.idName},
+                      {QStringLiteral("FUELTYPE1"), orNull(spec.fuelType1)},
+                      {QStringLiteral("FUELTYPE2"), orNull(spec.fuelType2)},
+                      {QStringLiteral("CONSUMPTION"), orNull(spec.consumption)},
+                      {QStringLiteral("PURCHASEODOMETER"), orNull(spec.purchaseOdometer)},
+                      {QStringLiteral("MAXODOMETER"), orNull(spec.maxOdometer)},
+                      {QStringLiteral("MAXSERVICECOST"), orNull(spec.maxServiceCost)},
+                      {QStringLiteral("ALARM1"), orNull(spec.alarm1)},
+                      {QStringLiteral("ALARM2"), orNull(spec.alarm2)},
+                      {QStringLiteral("RENEWAL"), dateOrNull(spec.renewal)},
+                      {QStringLiteral("ACTIVE"), StoredFormat::boolValue(spec.active)},
+                      {QStringLiteral("DISTANCEUNIT"), orNull(spec.distanceUnit)}});
+}
+
+qint64 addFill(Connection& connection, const FillSpec& spec)
+{
+    return insertRow(connection, QStringLiteral("FUEL"),
+                     {{QStringLiteral("VEHICLEID"), spec.vehicle},
+                      {QStringLiteral("FUELTYPE"), orNull(spec.fuelType)},
+                      {QStringLiteral("DATE"), dateOrNull(spec.date)},
+                      {QStringLiteral("ODOMETER"), spec.odometer},
+                      {QStringLiteral("QUANTITY"), spec.quantity},
+                      {QStringLiteral("COST"), spec.cost},
+                      {QStringLiteral("FULL"), StoredFormat::boolValue(spec.full)},
+                      {QStringLiteral("MISSED"), StoredFormat::boolValue(spec.missed)}});
+}
+
+qint64 addReading(Connection& connection, const ReadingSpec& spec)
+{
+    return insertRow(connection, QStringLiteral("ODOREADING"),
+                     {{QStringLiteral("VEHICLEID"), spec.vehicle},
+                      {QStringLiteral("ODOMETER"), spec.odometer},
+                      {QStringLiteral("DATE"), dateOrNull(spec.date)},
+                      {QStringLiteral("SOURCE"), spec.source}});
+}
+
+qint64 addService(Connection& connection, const ServiceSpec& spec)
+{
+    return insertRow(connection, QStringLiteral("SERVICE"),
+                     {{QStringLiteral("VEHICLEID"), spec.vehicle},
+                      {QStringLiteral("NAME"), spec.name},
+                      {QStringLiteral("TOTALCOST"), spec.totalCost},
+                      {QStringLiteral("TYPE"), orNull(spec.type)},
+                      {QStringLiteral("DUEDATE"), dateOrNull(spec.dueDate)},
+                      {QStringLiteral("DUEODOMETER"), orNull(spec.dueOdometer)},
+                      {QStringLiteral("CLOSED"), StoredFormat::boolValue(spec.closed)}});
+}
+
+qint64 addExpense(Connection& connection, const ExpenseSpec& spec)
+{
+    return insertRow(connection, QStringLiteral("EXPENSE"),
+                     {{QStringLiteral("VEHICLEID"), spec.vehicle},
+                      {QStringLiteral("NAME"), spec.name},
+                      {QStringLiteral("TOTAL"), spec.total},
+                      {QStringLiteral("MID"), spec.mid},
+                      {QStringLiteral("REMINDER"), dateOrNull(spec.reminder)},
+                      {QStringLiteral("CLOSED"), StoredFormat::boolValue(spec.closed)}});
+}
+
+qint64 addTireRecord(Connection& connection, const TireRecordSpec& spec)
+{
+    return insertRow(connection, QStringLiteral("TIRE"),
+                     {{QStringLiteral("VEHICLEID"), spec.vehicle},
+                      {QStringLiteral("COST"), spec.cost},
+                      {QStringLiteral("CHECKDATE"), dateOrNull(spec.checkDate)},
+                      {QStringLiteral("INUSE"), StoredFormat::boolValue(spec.inUse)}});
+}
+
+qint64 addInsurance(Connection& connection, const InsuranceSpec& spec)
+{
+    return insertRow(connection, QStringLiteral("INSURANCE"),
+                     {{QStringLiteral("VEHICLEID"), spec.vehicle},
+                      {QStringLiteral("COMPANY"), spec.company},
+                      {QStringLiteral("REFERENCE"), spec.reference},
+                      {QStringLiteral("DUEDATE"), dateOrNull(spec.dueDate)},
+                      {QStringLiteral("ACTIVE"), StoredFormat::boolValue(spec.active)}});
+}
+
+qint64 addReminder(Connection& connection, const ReminderSpec& spec)
+{
+    return insertRow(connection, QStringLiteral("REMINDER"),
+                     {{QStringLiteral("VEHICLEID"), spec.vehicle},
+                      {QStringLiteral("NAME"), spec.name},
+                      {QStringLiteral("STARTDATE"), dateOrNull(spec.startDate)},
+                      {QStringLiteral("ENDDATE"), dateOrNull(spec.endDate)},
+                      {QStringLiteral("STARTODO"), orNull(spec.startOdo)},
+                      {QStringLiteral("ENDODO"), orNull(spec.endOdo)},
+                      {QStringLiteral("ACTIVE"), StoredFormat::boolValue(spec.active)}});
+}
+
+qint64 addPart(Connection& connection, const PartSpec& spec)
+{
+    return insertRow(connection, QStringLiteral("PART"),
+                     {{QStringLiteral("PARTNUMBER"), spec.partNumber},
+                      {QStringLiteral("NAME"), spec.name},
+                      {QStringLiteral("INVENTORYTRACKED"), StoredFormat::boolValue(spec.tracked)},
+                      {QStringLiteral("ACTIVE"), StoredFormat::boolValue(spec.active)},
+                      {QStringLiteral("MINIMUMSTOCK"), orNull(spec.minimumStock)},
+                      {QStringLiteral("MAXIMUMSTOCK"), orNull(spec.maximumStock)}});
+}
+
+qint64 addBatch(Connection& connection, const BatchSpec& spec)
+{
+    return insertRow(connection, QStringLiteral("PARTINVENTORY"),
+                     {{QStringLiteral("PARTNUMBER"), spec.partNumber}, {QStringLiteral("INSTOCK"), spec.inStock}});
+}
+
+} // namespace Builders

@@ -1,0 +1,128 @@
+#pragma once
+// Small builders that put rows into a test database: a vehicle, its fill-ups, odometer
+// readings, services, expenses, reminders, parts and stock batches. Each takes a struct with
+// the columns a test usually cares about (designated initializers), fills the rest with
+// what a saved row of the program would hold, and returns the new row's ID.
+//
+//   Builders::addVehicle(db, {.idName = "Car 1"});
+//   Builders::addFill(db, {.vehicle = "Car 1", .odometer = 10000, .quantity = 40});
+#include "data/Connection.h"
+
+#include <QDate>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace Builders {
+
+// Inserts one row with the given column values (names are the test's own fixed texts).
+qint64 insertRow(Connection& connection, const QString& table,
+                 const std::vector<std::pair<QString, QVariant>>& values);
+
+struct VehicleSpec {
+    QString idName{};
+    QString fuelType1 = QStringLiteral("Petrol");
+    QString fuelType2{};                  // empty: NULL
+    std::optional<int> consumption{};     // VEHICLE.CONSUMPTION (method); empty: NULL
+    std::optional<double> purchaseOdometer{};
+    std::optional<double> maxOdometer{};
+    std::optional<double> maxServiceCost{};
+    std::optional<double> alarm1{};
+    std::optional<double> alarm2{};
+    QDate renewal{};
+    bool active = true;
+    QString distanceUnit = QStringLiteral("km");
+};
+qint64 addVehicle(Connection& connection, const VehicleSpec& spec);
+
+struct FillSpec {
+    QString vehicle{};
+    double odometer = 0;
+    double quantity = 40;
+    bool full = true;
+    bool missed = false;
+    QString fuelType = QStringLiteral("Petrol");
+    QDate date = QDate(2024, 1, 1);
+    double cost = 0;
+};
+qint64 addFill(Connection& connection, const FillSpec& spec);
+
+struct ReadingSpec {
+    QString vehicle{};
+    double odometer = 0;
+    QString source = QStringLiteral("Fuel");
+    QDate date = QDate(2024, 1, 1);
+};
+qint64 addReading(Connection& connection, const ReadingSpec& spec);
+
+struct ServiceSpec {
+    QString vehicle{};
+    QString name = QStringLiteral("Service");
+    double totalCost = 0;
+    std::optional<int> type{};
+    QDate dueDate{};
+    std::optional<double> dueOdometer{};
+    bool closed = false;
+};
+qint64 addService(Connection& connection, const ServiceSpec& spec);
+
+struct ExpenseSpec {
+    QString vehicle{};
+    QString name = QStringLiteral("Expense");
+    double total = 0;
+    int mid = 5; // origin: the expense module
+    QDate reminder{};
+    bool closed = false;
+};
+qint64 addExpense(Connection& connection, const ExpenseSpec& spec);
+
+// An older per-vehicle tire record (TIRE) with its cost.
+struct TireRecordSpec {
+    QString vehicle{};
+    double cost = 0;
+    QDate checkDate{};
+    bool inUse = true;
+};
+qint64 addTireRecord(Connection& connection, const TireRecordSpec& spec);
+
+struct InsuranceSpec {
+    QString vehicle{};
+    QString company = QStringLiteral("Insurer Ltd");
+    QString reference = QStringLiteral("POLICY-1");
+    QDate dueDate{};
+    bool active = true;
+};
+qint64 addInsurance(Connection& connection, const InsuranceSpec& spec);
+
+struct ReminderSpec {
+    QString vehicle{};
+    QString name = QStringLiteral("Reminder");
+    QDate startDate{};
+    QDate endDate{};
+    std::optional<double> startOdo{};
+    std::optional<double> endOdo{};
+    bool active = true;
+};
+qint64 addReminder(Connection& connection, const ReminderSpec& spec);
+
+struct PartSpec {
+    QString partNumber{};
+    QString name = QStringLiteral("Part");
+    bool tracked = true;
+    bool active = true;
+    std::optional<double> minimumStock{};
+    std::optional<double> maximumStock{};
+};
+qint64 addPart(Connection& connection, const PartSpec& spec);
+
+// A stock batch (PARTINVENTORY) of a catalogue item.
+struct BatchSpec {
+    QString partNumber{};
+    double inStock = 0;
+};
+qint64 addBatch(Connection& connection, const BatchSpec& spec);
+
+} // namespace Builders
