@@ -1,0 +1,101 @@
+#include "modules/fuel/FuelAverageRule.h"
+
+#include <algorithm>
+
+namespace FuelAverageRule {
+
+namespace {
+
+FuelTypeSummary walkType(std::vector<FillUp>& rows, const QString& fuelType, double coveredDistance,
+                         const FuelAverageSettings& s, QHash<qint64, double>& closing)
+{
+    double previous = 0; // p: odometer of the previous fill-up of the type
+    double distance = 0; // d: distance of the open segment
+    double quantity = 0; // q: quantity of the open segment
+    double used = 0;     // u: used quantity of the type
+    bool lastWasStart = false;
+    for (FillUp& row : rows) {
+        if (row.fuelType != fuelType)
+            continue;
+        const double odometer = row.odometer.value_or(0.0);
+        if (previous == 0) {
+            // The first fill-up of the type (or one after a fill-up without odometer) starts it.
+            row.mileage = 0.0;
+            row.consumption = 0.0;
+            quantity = 0;
+            used += row.quantity;
+            lastWasStart = true;
+        } else {
+            lastWasStart = false;
+            if (row.missed) {
+                row.consumption = 0.0;
+                distance = 0;
+                quantity = 0;
+            } else {
+                const double mileage = s.offset * (odometer - previous);
+                row.mileage = mileage;
+                distance += mileage;
+                quantity += row.quantity;
+                used += row.quantity;
+                if (!row.full) {
+                    row.consumption = 0.0;
+                } else {
+                    if (const auto c = ConsumptionMethod::segment(s.method, distance, quantity)) {
+                        row.consumption = s.mask.round(*c);
+                        closing.insert(row.id, *row.consumption);
+                    } else if (ConsumptionMethod::isKnown(s.method)) {
+                        row.consumption = 0.0;
+                    }
+                    row.distancePerUnit = quantity > 0 ? s.mask.round(distance / quantity) : 0.0;
+                    distance = 0;
+                    quantity = 0;
+                }
+            }
+        }
+        previous = odometer;
+    }
+    FuelTypeSummary summary;
+    if (lastWasStart)
+        return summary;
+    summary.usedQuantity = s.mask.format(used, s.decimalSeparator);
+    if (const auto avg = ConsumptionMethod::average(s.method, coveredDistance, s.mask.round(used)))
+        summary.average = s.mask.format(*avg, s.decimalSeparator);
+    return summary;
+}
+
+} // namespace
+
+void sortByOdometer(std::vector<FillUp>& rows)
+{
+    std::stable_sort(rows.begin(), rows.end(), [](const FillUp& a, const FillUp& b) {
+        if (a.odometer != b.odometer)
+            return a.odometer < b.odometer; // an empty odometer sorts first
+        if (a.date != b.date)
+            return a.date < b.date;
+        return a.id < b.id;
+    });
+}
+
+FuelAverageOutcome compute(std::vector<FillUp>& rows, const FuelAverageSettings& settings)
+{
+    std::optional<double> lowest;
+    std::optional<double> highest;
+    for (const FillUp& row : rows) {
+        if (!row.odometer)
+            continue;
+        if (!lowest || *row.odometer < *lowest)
+            lowest = row.odometer;
+        if (!highest || *row.odometer > *highest)
+            highest = row.odometer;
+    }
+    const double coveredDistance = (lowest && highest) ? *highest - *lowest : 0.0;
+
+    FuelAverageOutcome outcome;
+    if (!settings.fuelType1.isEmpty())
+        outcome.type1 = walkType(rows, settings.fuelType1, coveredDistance, settings, outcome.closingConsumption);
+    if (!settings.fuelType2.isEmpty())
+        outcome.type2 = walkType(rows, settings.fuelType2, coveredDistance, settings, outcome.closingConsumption);
+    return outcome;
+}
+
+} // namespace FuelAverageRule

@@ -1,0 +1,71 @@
+#pragma once
+// Consumption from full tank to full tank over one vehicle's fill-ups.
+//
+// Per fuel type, the fill-ups are walked in odometer order. The first one only starts the
+// chain; every later one gets its MILEAGE (distance from the previous fill-up of the type,
+// scaled by O_Offset) and adds its distance and quantity to the open segment. A full
+// fill-up closes the segment and receives its consumption and distance per quantity unit;
+// a partial one gets consumption 0; a fill-up marked as missed (one before it was not
+// recorded) breaks the chain: consumption 0, its quantity counts nowhere, and a new segment
+// starts after it. A closing fill-up without distance or quantity gets 0, never an infinite
+// figure. Computed figures are rounded with the DefaultDecimal mask.
+//
+// Then, per fuel type, the used quantity (every fill-up but the missed ones) and the average
+// consumption over the vehicle's covered distance (highest minus lowest fill-up odometer of
+// all fuel types) are given as texts.
+#include "data/DecimalMask.h"
+#include "modules/fuel/ConsumptionMethod.h"
+
+#include <QChar>
+#include <QHash>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+struct FillUp {
+    qint64 id = 0;
+    QString fuelType;
+    std::optional<double> odometer;
+    QString date; // stored text; orders fill-ups at one odometer
+    double quantity = 0;
+    bool full = false;
+    bool missed = false;
+    // The computed columns MILEAGE, CONSUMPTION, DISTANCEPERUNIT.
+    std::optional<double> mileage;
+    std::optional<double> consumption;
+    std::optional<double> distancePerUnit;
+};
+
+struct FuelAverageSettings {
+    int method = ConsumptionMethod::defaultMethod;
+    double offset = 1.0; // O_Offset
+    DecimalMask mask;
+    QChar decimalSeparator = QLatin1Char('.');
+    QString fuelType1;
+    QString fuelType2;
+};
+
+// The two figures of one fuel type on the Fuel page; an empty text is an empty field.
+struct FuelTypeSummary {
+    QString usedQuantity;
+    QString average;
+};
+
+struct FuelAverageOutcome {
+    FuelTypeSummary type1;
+    FuelTypeSummary type2;
+    // The consumption of every fill-up that closes a segment with a computed consumption
+    // (what the consumption alarms look at), by ID.
+    QHash<qint64, double> closingConsumption;
+};
+
+namespace FuelAverageRule {
+
+// Odometer order: by ODOMETER (empty first), then by date, then by ID.
+void sortByOdometer(std::vector<FillUp>& rows);
+
+// Recomputes the computed columns of rows in place; rows must be in odometer order.
+FuelAverageOutcome compute(std::vector<FillUp>& rows, const FuelAverageSettings& settings);
+
+} // namespace FuelAverageRule
