@@ -1,0 +1,284 @@
+#include "modules/dashboard/DueItemScan.h"
+#include "data/Config.h"
+#include "data/DisplayFormats.h"
+#include "data/SqliteStatement.h"
+#include "data/StoredFormat.h"
+#include "strings/Catalogue.h"
+
+#include <algorithm>
+
+namespace {
+
+enum class TestKind { Date, Odometer };
+
+struct DueTest {
+    const char* column;
+    TestKind kind;
+    const char* nameId; // the hit's fixed name, or nullptr for the row's name column
+};
+
+enum class RowCondition { Active, NotClosed, InUse, None };
+
+// One table of the scan. Table and column names are fixed texts of this file.
+struct DueSource {
+    const char* table;
+    RowCondition condition;
+    const char* moduleId;
+    const char* vehicleColumn; // nullptr: no vehicle
+    const char* personColumn;  // nullptr: no person
+    const char* nameColumn;    // nullptr: every test names its hit
+    std::vector<DueTest> tests;
+};
+
+// The tables in the order of the scan.
+const std::vector<DueSource>& sources()
+{
+    using enum TestKind;
+    using enum RowCondition;
+    static const std::vector<DueSource> list{
+        {"VEHICLE", Active, "msg_59", "IDNAME", nullptr, nullptr,
+         {{"RENEWAL", Date, "msg_104"},
+          {"NEXTINSPECTION", Date, "msg_105"},
+          {"FIXDATE", Date, "msg_172"},
+          {"MAXODOMETER", Odometer, "msg_173"}}},
+        {"SERVICE", NotClosed, "msg_61", "VEHICLEID", nullptr, "NAME",
+         {{"DUEDATE", Date, nullptr}, {"DUEODOMETER", Odometer, nullptr}}},
+        {"EXPENSE", NotClosed, "msg_62", "VEHICLEID", nullptr, "NAME", {{"REMINDER", Date, nullptr}}},
+        {"DOCUMENT", Active, "msg_107", "VEHICLEID", "PEOPLEID", "NAME", {{"EXPIRATION", Date, nullptr}}},
+        {"WORKORDER", NotClosed, "msg_99", "VEHICLEID", nullptr, "NAME", {{"DUEDATE", Date, nullptr}}},
+        {"NOTE", NotClosed, "msg_70", "VEHICLEID", nullptr, "NAME", {{"REMINDER", Date, nullptr}}},
+        {"PURCHASEORDER", NotClosed, "msg_108", nullptr, "PURCHASER", "POID", {{"EXPECTEDDATE", Date, nullptr}}},
+        {"MAINTENANCE", Active, "msg_97", "VEHICLEID", nullptr, "NAME",
+         {{"NEXTDATE", Date, nullptr}, {"NEXTODO", Odometer, nullptr}}},
+        {"REMINDER", Active, "msg_117", "VEHICLEID", nullptr, "NAME",
+         {{"ENDDATE", Date, nullptr}, {"ENDODO", Odometer, nullptr}}},
+        {"LICENCE", Active, "msg_133", "VEHICLEID", nullptr, "NAME", {{"EXPDATE", Date, nullptr}}},
+        {"INSURANCE", Active, "msg_167", "VEHICLEID", nullptr, "COMPANY", {{"DUEDATE", Date, nullptr}}},
+        {"TRAINING", NotClosed, "msg_135", nullptr, "PERSON", "NAME", {{"EXPIRATION", Date, nullptr}}},
+        {"PENALTY", NotClosed, "msg_136", "VEHICLEID", "PERSON", "NAME", {{"EXPIRATION", Date, nullptr}}},
+        {"WARRANTY", NotClosed, "msg_140", "VEHICLEID", nullptr, "NAME",
+         {{"EXPDATE", Date, nullptr}, {"EXPODO", Odometer, nullptr}}},
+        {"TIRE", InUse, "msg_64", "VEHICLEID", nullptr, "MANUFACTURER", {{"CHECKDATE", Date, nullptr}}},
+        {"EMISSION", Active, "msg_176", "VEHICLEID", nullptr, "CERTNO", {{"DUEDATE", Date, nullptr}}},
+    };
+    return list;
+}
+
+// A stored Boolean as SQL: non-zero numbers and the texts "1"/"true" are true, NULL is false.
+QString truthy(const QString& column)
+{
+    return QStringLiteral("IFNULL(CASE WHEN typeof(%1) IN ('integer', 'real') THEN %1 <> 0 "
+                          "ELSE lower(%1) IN ('1', 'true') END, 0)")
+        .arg(column);
+}
+
+QString conditionSql(RowCondition condition)
+{
+    switch (condition) {
+    case RowCondition::Active: return truthy(QStringLiteral("t.ACTIVE"));
+    case RowCondition::NotClosed: return QStringLiteral("NOT ") + truthy(QStringLiteral("t.CLOSED"));
+    case RowCondition::InUse: return truthy(QStringLiteral("t.INUSE"));
+    case RowCondition::None: break;
+    }
+    return QStringLiteral("1");
+}
+
+QString column(const char* name)
+{
+    return name ? QStringLiteral("t.%1").arg(QLatin1String(name)) : QStringLiteral("NULL");
+}
+
+// The highest reading of the row's vehicle: one seek in the (VEHICLEID, ODOMETER) index.
+QString currentOdometerSql(const DueSource& source)
+{
+    return QStringLiteral("(SELECT MAX(o.ODOMETER) FROM ODOREADING o WHERE o.VEHICLEID = t.%1)")
+        .arg(QLatin1String(source.vehicleColumn));
+}
+
+struct SourceQuery {
+    QString sql;
+    QVariantList params;
+    bool hasOdometerTest = false;
+};
+
+SourceQuery buildQuery(const DueSource& source, const QString& dateLimit, double odometerWindow)
+{
+    SourceQuery query;
+    QStringList select{QStringLiteral("t.ID"), column(source.vehicleColumn), column(source.personColumn),
+                       column(source.nameColumn)};
+    QStringList hits;
+    for (const DueTest& test : source.tests) {
+        const QString col = column(test.column);
+        select << col;
+        if (test.kind == TestKind::Date) {
+            hits << QStringLiteral("date(%1) <= ?").arg(col);
+            query.params << dateLimit;
+        } else {
+            query.hasOdometerTest = true;
+            hits << QStringLiteral("(IFNULL(%1, '') <> '' AND %1 - ? <= NULLIF(%2, 0))")
+                        .arg(col, currentOdometerSql(source));
+            query.params << odometerWindow;
+        }
+    }
+    select << (query.hasOdometerTest ? currentOdometerSql(source) : QStringLiteral("NULL"));
+    query.sql = QStringLiteral("SELECT %1 FROM %2 t WHERE %3 AND (%4) ORDER BY t.ID")
+                    .arg(select.join(QStringLiteral(", ")), QLatin1String(source.table),
+                         conditionSql(source.condition), hits.join(QStringLiteral(" OR ")));
+    return query;
+}
+
+std::optional<double> number(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull() || v.toString().trimmed().isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    return ok ? std::optional<double>(d) : std::nullopt;
+}
+
+// A cell as the list shows it: numbers as plain number texts.
+QString text(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::Double)
+        return StoredFormat::formatNumber(v.toDouble(), 10, DisplayFormats::current().decimalSeparator);
+    return v.toString();
+}
+
+QString plain(double v)
+{
+    return StoredFormat::formatNumber(v, 10, DisplayFormats::current().decimalSeparator);
+}
+
+void scanSource(const Connection& connection, const DueSource& source, const DueScanSettings& s,
+                std::vector<DueItem>& found)
+{
+    const QDate dateLimit = s.today.addDays(s.reminderDays);
+    const SourceQuery query = buildQuery(source, StoredFormat::dateText(dateLimit), s.reminderOdometer);
+    SqliteStatement st(connection.handle(), query.sql);
+    st.bind(query.params);
+    const QString module = tr_(source.moduleId);
+    const int firstTest = 4;
+    const int currentColumn = firstTest + int(source.tests.size());
+    while (st.step()) {
+        const std::optional<double> current = number(st.value(currentColumn));
+        for (int i = 0; i < int(source.tests.size()); ++i) {
+            const DueTest& test = source.tests[std::size_t(i)];
+            const QVariant value = st.value(firstTest + i);
+            DueItem item;
+            if (test.kind == TestKind::Date) {
+                const auto due = StoredFormat::parseDate(value.toString());
+                if (!due || *due > dateLimit)
+                    continue;
+                item.dueDate = *due;
+                item.overdue = *due <= s.today;
+            } else {
+                const auto due = number(value);
+                if (!due || !current || *current == 0 || *due - s.reminderOdometer > *current)
+                    continue;
+                item.dueOdometer = *due;
+                item.overdue = *due <= *current;
+            }
+            item.recordId = st.value(0).toLongLong();
+            item.module = module;
+            item.vehicle = text(st.value(1));
+            item.person = text(st.value(2));
+            item.name = test.nameId ? tr_(test.nameId) : text(st.value(3));
+            found.push_back(std::move(item));
+        }
+    }
+}
+
+// Tracked parts whose stock is above its maximum, below its minimum, or still held while the
+// part is inactive. A part without any stock batch is not looked at.
+void scanPartStock(const Connection& connection, std::vector<DueItem>& found)
+{
+    SqliteStatement st(connection.handle(),
+                       QStringLiteral("SELECT t.ID, t.PARTNUMBER, t.MINIMUMSTOCK, t.MAXIMUMSTOCK, t.ACTIVE, "
+                                      "(SELECT SUM(i.INSTOCK) FROM PARTINVENTORY i WHERE i.PARTNUMBER = t.PARTNUMBER) "
+                                      "FROM PART t WHERE %1 ORDER BY t.ID")
+                           .arg(truthy(QStringLiteral("t.INVENTORYTRACKED"))));
+    const QString module = tr_("msg_77");
+    while (st.step()) {
+        const auto stock = number(st.value(5));
+        if (!stock)
+            continue;
+        const QString partNumber = st.value(1).toString();
+        const auto minimum = number(st.value(2));
+        const auto maximum = number(st.value(3));
+        const auto add = [&](const char* nameId, const QString& quantity) {
+            DueItem item;
+            item.recordId = st.value(0).toLongLong();
+            item.module = module;
+            item.name = partNumber + QStringLiteral(": ") + tr_(nameId);
+            item.quantity = quantity;
+            item.raisesAlarm = false;
+            found.push_back(std::move(item));
+        };
+        if (maximum && *maximum < *stock)
+            add("msg_187", plain(*maximum) + QLatin1Char('<') + plain(*stock));
+        if (minimum && *stock < *minimum)
+            add("msg_188", plain(*minimum) + QLatin1Char('>') + plain(*stock));
+        if (!StoredFormat::toBool(st.value(4)))
+            add("msg_189", plain(*stock));
+    }
+}
+
+// The current vehicle's service total above its MAXSERVICECOST.
+void scanServiceCostLimit(const Connection& connection, const DueScanSettings& s, std::vector<DueItem>& found)
+{
+    if (s.currentVehicle.isEmpty() || !s.serviceTotal)
+        return;
+    SqliteStatement st(connection.handle(),
+                       QStringLiteral("SELECT ID, IDNAME, MAXSERVICECOST FROM VEHICLE WHERE IDNAME = ?"));
+    st.bind({s.currentVehicle});
+    if (!st.step())
+        return;
+    const auto limit = number(st.value(2));
+    if (!limit || !(*limit < *s.serviceTotal))
+        return;
+    DueItem item;
+    item.recordId = st.value(0).toLongLong();
+    item.module = tr_("msg_59");
+    item.vehicle = st.value(1).toString() + QLatin1Char('*');
+    item.name = tr_("msg_174");
+    item.cost = *limit;
+    item.overdue = true;
+    item.raisesAlarm = false;
+    found.push_back(std::move(item));
+}
+
+} // namespace
+
+DueScanSettings DueScanSettings::fromConfig(const QDate& today, const QString& currentVehicle,
+                                            std::optional<double> serviceTotal)
+{
+    const Config& c = Config::instance();
+    DueScanSettings s;
+    s.today = today;
+    s.reminderDays = c.read(ConfigKeys::DefaultReminderDay);
+    s.reminderOdometer = c.read(ConfigKeys::DefaultReminderOdometer);
+    s.currentVehicle = currentVehicle;
+    s.serviceTotal = serviceTotal;
+    return s;
+}
+
+std::vector<DueItem> DueItemScan::run(const Connection& connection, const DueScanSettings& settings)
+{
+    std::vector<DueItem> found;
+    const auto& list = sources();
+    for (const DueSource& source : list)
+        scanSource(connection, source, settings, found);
+    scanPartStock(connection, found);
+    static const DueSource consumptions{
+        "CONSUMPTIONS", RowCondition::None, "msg_253", "TYPE", nullptr, "VALUE", {{"REMINDER", TestKind::Date, nullptr}}};
+    scanSource(connection, consumptions, settings, found);
+    scanServiceCostLimit(connection, settings, found);
+    // Each hit goes on top of the list: the last one found comes first.
+    std::reverse(found.begin(), found.end());
+    return found;
+}
+
+bool DueItemScan::alarm(const std::vector<DueItem>& items)
+{
+    return std::any_of(items.begin(), items.end(), [](const DueItem& item) { return item.raisesAlarm; });
+}

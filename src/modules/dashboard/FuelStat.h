@@ -1,0 +1,23 @@
+#pragma once
+// FuelStat: what the Main page takes from the current vehicle's fill-ups when the vehicle is
+// chosen or its fill-ups change: the highest and lowest fill-up odometer with the distance
+// between them, the vehicle's two fuel types and its consumption method. CalcOdo
+// (Odometer) runs afterwards and replaces what the odometer readings give.
+#include "data/Connection.h"
+#include "data/Odometer.h"
+
+#include <QString>
+
+struct FuelStatFigures {
+    // Last and first odometer ("0" and no source without fill-ups, else the fill-ups' highest
+    // and lowest with the source "Fuel") and the covered distance between them.
+    OdoFigures odometer;
+    QString fuelType1;
+    QString fuelType2;
+    int consumptionMethod = 2;
+};
+
+class FuelStat {
+public:
+    static FuelStatFigures compute(const Connection& connection, const QString& vehicle);
+};

@@ -1,0 +1,134 @@
+// The due-item scan of the Reminder page: the date and odometer windows, the overdue mark,
+// the part stock rows and the order of the list.
+#include "modules/dashboard/DueItemScan.h"
+#include "strings/Catalogue.h"
+#include "support/Builders.h"
+#include "support/TempDatabase.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QDate today(2024, 6, 1);
+
+class DueItemScanTest : public ::testing::Test {
+protected:
+    std::vector<DueItem> scan() const
+    {
+        DueScanSettings s;
+        s.today = today;
+        s.reminderDays = 15;
+        s.reminderOdometer = 500;
+        return DueItemScan::run(db, s);
+    }
+
+    const DueItem* find(const std::vector<DueItem>& items, const QString& name) const
+    {
+        for (const DueItem& item : items)
+            if (item.name == name)
+                return &item;
+        return nullptr;
+    }
+
+    TempDatabase file;
+    Connection db{file.path()};
+};
+
+TEST_F(DueItemScanTest, DateWindow)
+{
+    Builders::addVehicle(db, {.idName = QStringLiteral("Van")});
+    Builders::addInsurance(db, {.vehicle = QStringLiteral("Van"), .company = QStringLiteral("in 15"),
+                                .dueDate = today.addDays(15)});
+    Builders::addInsurance(db, {.vehicle = QStringLiteral("Van"), .company = QStringLiteral("in 16"),
+                                .dueDate = today.addDays(16)});
+    Builders::addInsurance(db, {.vehicle = QStringLiteral("Van"), .company = QStringLiteral("yesterday"),
+                                .dueDate = today.addDays(-1)});
+    Builders::addInsurance(db, {.vehicle = QStringLiteral("Van"), .company = QStringLiteral("inactive"),
+                                .dueDate = today, .active = false});
+
+    const std::vector<DueItem> items = scan();
+    ASSERT_EQ(items.size(), 2u);
+    const DueItem* soon = find(items, QStringLiteral("in 15"));
+    ASSERT_TRUE(soon);
+    EXPECT_EQ(soon->module, tr_("msg_167"));
+    EXPECT_EQ(soon->vehicle, QStringLiteral("Van"));
+    EXPECT_EQ(soon->dueDate, today.addDays(15));
+    EXPECT_FALSE(soon->overdue);
+    const DueItem* past = find(items, QStringLiteral("yesterday"));
+    ASSERT_TRUE(past);
+    EXPECT_TRUE(past->overdue);
+    EXPECT_TRUE(DueItemScan::alarm(items));
+}
+
+TEST_F(DueItemScanTest, OdometerWindowUsesEachRowsOwnVehicle)
+{
+    Builders::addVehicle(db, {.idName = QStringLiteral("At 9600")});
+    Builders::addVehicle(db, {.idName = QStringLiteral("At 100000")});
+    Builders::addVehicle(db, {.idName = QStringLiteral("At 49800")});
+    Builders::addVehicle(db, {.idName = QStringLiteral("No readings")});
+    Builders::addReading(db, {.vehicle = QStringLiteral("At 9600"), .odometer = 9600});
+    Builders::addReading(db, {.vehicle = QStringLiteral("At 100000"), .odometer = 100000});
+    Builders::addReading(db, {.vehicle = QStringLiteral("At 49800"), .odometer = 49800});
+    const auto service = [&](const char* vehicle, const char* name, double due, bool closed = false) {
+        Builders::addService(db, {.vehicle = QString::fromLatin1(vehicle), .name = QString::fromLatin1(name),
+                                  .dueOdometer = due, .closed = closed});
+    };
+    service("At 9600", "due 10100", 10100);
+    service("At 9600", "due 10101", 10101);
+    service("At 9600", "closed", 9000, true);
+    service("At 100000", "passed", 50000);
+    service("At 49800", "near", 50000);
+    service("No readings", "never", 1);
+
+    const std::vector<DueItem> items = scan();
+    ASSERT_EQ(items.size(), 3u);
+    const DueItem* near10100 = find(items, QStringLiteral("due 10100"));
+    ASSERT_TRUE(near10100);
+    EXPECT_EQ(near10100->module, tr_("msg_61"));
+    EXPECT_EQ(near10100->dueOdometer, 10100.0);
+    EXPECT_FALSE(near10100->dueDate);
+    EXPECT_FALSE(near10100->overdue);
+    const DueItem* passed = find(items, QStringLiteral("passed"));
+    ASSERT_TRUE(passed);
+    EXPECT_TRUE(passed->overdue);
+    const DueItem* near = find(items, QStringLiteral("near"));
+    ASSERT_TRUE(near);
+    EXPECT_EQ(near->vehicle, QStringLiteral("At 49800"));
+    EXPECT_FALSE(near->overdue); // 50,000 is still ahead of this vehicle's 49,800
+}
+
+TEST_F(DueItemScanTest, TrackedPartsOutsideTheirStockLimits)
+{
+    Builders::addPart(db, {.partNumber = QStringLiteral("P-1"), .minimumStock = 5, .maximumStock = 20});
+    Builders::addBatch(db, {.partNumber = QStringLiteral("P-1"), .inStock = 1});
+    Builders::addBatch(db, {.partNumber = QStringLiteral("P-1"), .inStock = 2});
+    Builders::addPart(db, {.partNumber = QStringLiteral("P-2"), .active = false});
+    Builders::addBatch(db, {.partNumber = QStringLiteral("P-2"), .inStock = 0});
+    Builders::addPart(db, {.partNumber = QStringLiteral("P-3"), .minimumStock = 5}); // no batch: not looked at
+    Builders::addPart(db, {.partNumber = QStringLiteral("P-4"), .tracked = false, .minimumStock = 5});
+    Builders::addBatch(db, {.partNumber = QStringLiteral("P-4"), .inStock = 1});
+
+    const std::vector<DueItem> items = scan();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[1].name, QStringLiteral("P-1: ") + tr_("msg_188"));
+    EXPECT_EQ(items[1].quantity, QStringLiteral("5>3"));
+    EXPECT_EQ(items[1].module, tr_("msg_77"));
+    EXPECT_EQ(items[0].name, QStringLiteral("P-2: ") + tr_("msg_189"));
+    EXPECT_EQ(items[0].quantity, QStringLiteral("0"));
+    EXPECT_FALSE(DueItemScan::alarm(items));
+}
+
+TEST_F(DueItemScanTest, LastFoundComesFirst)
+{
+    Builders::addVehicle(db, {.idName = QStringLiteral("Van"), .renewal = today.addDays(3)});
+    Builders::addService(db, {.vehicle = QStringLiteral("Van"), .name = QStringLiteral("Brakes"),
+                              .dueDate = today.addDays(2)});
+
+    const std::vector<DueItem> items = scan();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].name, QStringLiteral("Brakes"));
+    EXPECT_EQ(items[1].name, tr_("msg_104"));
+    EXPECT_EQ(items[1].module, tr_("msg_59"));
+}
+
+} // namespace
