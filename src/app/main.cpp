@@ -1,10 +1,17 @@
-#include <QApplication>
-#include <QLabel>
+// The program: the application object, the main window with its module pages, and the event
+// loop. Showing the window opens the database.
+#include "app/MainWindow.h"
+#include "app/ModulePages.h"
+#include "app/TrovadexApplication.h"
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QLabel label(QStringLiteral("Trovadex"));
-    label.show();
+    TrovadexApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Trovadex"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TROVADEX_VERSION));
+
+    MainWindow window;
+    registerModulePages(window);
+    window.show();
     return app.exec();
 }

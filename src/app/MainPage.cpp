@@ -1,0 +1,140 @@
+#include "app/MainPage.h"
+#include "data/DataModule.h"
+#include "data/DatasetModel.h"
+#include "pages/record/ErrorLog.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableView>
+
+namespace {
+
+const char* const ActiveVehicles = "tblActiveVehicle";
+
+// The columns of the vehicle list, in the order shown, with their titles.
+const QList<QPair<QString, QString>>& gridColumns()
+{
+    static const QList<QPair<QString, QString>> columns = {
+        {"ID", QT_TRANSLATE_NOOP("MainPage", "ID")},
+        {"PLATE", QT_TRANSLATE_NOOP("MainPage", "Plate")},
+        {"IDNAME", QT_TRANSLATE_NOOP("MainPage", "Vehicle ID")},
+        {"YEAR", QT_TRANSLATE_NOOP("MainPage", "Year")},
+        {"MAKER", QT_TRANSLATE_NOOP("MainPage", "Maker")},
+        {"MODEL", QT_TRANSLATE_NOOP("MainPage", "Model")},
+    };
+    return columns;
+}
+
+} // namespace
+
+MainPage::MainPage(DataModule& data, QWidget* parent)
+    : QWidget(parent), m_data(data), m_grid(new QTableView), m_picture(new QLabel)
+{
+    setObjectName(QStringLiteral("tab0"));
+    m_grid->setObjectName(QStringLiteral("DBGrid8"));
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->verticalHeader()->hide();
+    m_grid->horizontalHeader()->setStretchLastSection(true);
+    m_grid->setMinimumWidth(480);
+    m_grid->setMaximumWidth(640);
+
+    m_picture->setObjectName(QStringLiteral("mainimage"));
+    m_picture->setAlignment(Qt::AlignCenter);
+
+    auto* row = new QHBoxLayout(this);
+    row->addWidget(m_grid);
+    row->addWidget(m_picture, 1);
+
+    connect(m_grid, &QTableView::clicked, this, [this](const QModelIndex& index) {
+        guarded("DBGrid8CellClick", [&] {
+            m_data.dataset(QLatin1String(ActiveVehicles)).setCurrentRow(index.row());
+            DBGrid8CellClick();
+        });
+    });
+}
+
+MainPage::~MainPage() = default;
+
+void MainPage::attach()
+{
+    Dataset& vehicles = m_data.dataset(QLatin1String(ActiveVehicles));
+    m_model = std::make_unique<DatasetModel>(vehicles);
+    for (const auto& [column, title] : gridColumns())
+        m_model->setColumnTitle(column, tr(title.toUtf8().constData()));
+    m_grid->setModel(m_model.get());
+
+    // Only the list's six columns, in their order.
+    QHeaderView* header = m_grid->horizontalHeader();
+    for (int c = 0; c < vehicles.columnCount(); ++c)
+        m_grid->setColumnHidden(c, true);
+    int visual = 0;
+    for (const auto& entry : gridColumns()) {
+        const int c = vehicles.columnIndex(entry.first);
+        if (c < 0)
+            continue;
+        m_grid->setColumnHidden(c, false);
+        header->moveSection(header->visualIndex(c), visual++);
+    }
+    m_grid->resizeColumnsToContents();
+    // A key press that moves the selection runs the row click like a mouse click.
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (!current.isValid())
+                    return;
+                guarded("DBGrid8KeyUp", [&] {
+                    Dataset& ds = m_data.dataset(QLatin1String(ActiveVehicles));
+                    if (ds.currentRow() != current.row()) {
+                        ds.setCurrentRow(current.row());
+                        DBGrid8CellClick();
+                    }
+                });
+            });
+}
+
+void MainPage::detach()
+{
+    m_grid->setModel(nullptr);
+    m_model.reset();
+}
+
+bool MainPage::selectFirstVehicle()
+{
+    if (!m_model)
+        return false;
+    Dataset& vehicles = m_data.dataset(QLatin1String(ActiveVehicles));
+    if (vehicles.rowCount() == 0)
+        return false;
+    vehicles.first();
+    m_grid->selectRow(0);
+    DBGrid8CellClick();
+    return true;
+}
+
+void MainPage::DBGrid8CellClick()
+{
+    if (!m_model)
+        return;
+    Dataset& vehicles = m_data.dataset(QLatin1String(ActiveVehicles));
+    const int row = vehicles.currentRow();
+    if (row >= 0 && m_grid->currentIndex().row() != row)
+        m_grid->selectRow(row);
+    // The summaries of the chosen vehicle follow it once their module computes them.
+    emit vehicleChosen(selectedVehicle());
+}
+
+QString MainPage::selectedVehicle() const
+{
+    if (!m_model)
+        return QString();
+    Dataset& vehicles = m_data.dataset(QLatin1String(ActiveVehicles));
+    const int row = vehicles.currentRow();
+    return row >= 0 ? vehicles.value(row, QStringLiteral("IDNAME")).toString() : QString();
+}
+
+void MainPage::setBrandingPicture(const QPixmap& picture)
+{
+    m_picture->setPixmap(picture);
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The Main page of the work area (tab0): the list of active vehicles (DBGrid8), whose selected
+// row is the current vehicle, and the branding picture.
+#include <QWidget>
+
+#include <memory>
+
+class DataModule;
+class DatasetModel;
+class QLabel;
+class QTableView;
+
+class MainPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit MainPage(DataModule& data, QWidget* parent = nullptr);
+    ~MainPage() override;
+
+    // Shows tblActiveVehicle once the datasets are open.
+    void attach();
+    // Lets go of the datasets before the data module closes them.
+    void detach();
+
+    // Selects the first active vehicle and runs the row click. False when there is none.
+    bool selectFirstVehicle();
+
+    // DBGrid8CellClick: the dataset's current row becomes the current vehicle.
+    void DBGrid8CellClick();
+
+    // The IDNAME of the vehicle row selected now ("" when none).
+    QString selectedVehicle() const;
+
+    void setBrandingPicture(const QPixmap& picture);
+    QTableView* vehicleGrid() const { return m_grid; }
+
+signals:
+    void vehicleChosen(const QString& idName);
+
+private:
+    DataModule& m_data;
+    QTableView* m_grid;
+    QLabel* m_picture;
+    std::unique_ptr<DatasetModel> m_model;
+};

@@ -1,0 +1,1039 @@
+#include "app/MainWindow.h"
+#include "app/AboutPage.h"
+#include "app/AppIcons.h"
+#include "app/DateFormatText.h"
+#include "app/LeftPanel.h"
+#include "app/LoginPanel.h"
+#include "app/MainPage.h"
+#include "app/NavigationTable.h"
+#include "app/Ribbon.h"
+#include "app/RibbonButton.h"
+#include "app/RibbonLayout.h"
+#include "app/RibbonPane.h"
+#include "app/StatusDot.h"
+#include "app/SupportDialog.h"
+#include "app/UserLogin.h"
+#include "data/AppError.h"
+#include "data/Config.h"
+#include "data/DisplayFormats.h"
+#include "data/SchemaUpgrade.h"
+#include "pages/record/CaptionRegistry.h"
+#include "pages/record/Dialogs.h"
+#include "pages/record/ErrorLog.h"
+#include "pages/record/Language.h"
+#include "pages/record/ModulePage.h"
+#include "pages/record/Session.h"
+#include "strings/Catalogue.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QSystemTrayIcon>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+// The optional ribbon buttons and the Modules key that shows or hides each.
+struct OptionalModule {
+    const char* button;
+    BoolKey key;
+};
+
+const OptionalModule optionalModules[] = {
+    {"mbtn3", ConfigKeys::ModuleSQL},
+    {"mbtn47", ConfigKeys::ModuleSites},
+    {"mbtn12", ConfigKeys::ModuleDocuments},
+    {"mbtn21", ConfigKeys::ModuleDatabaseImport},
+    {"btnComparison", ConfigKeys::ModuleComparison},
+    {"mbtn4", ConfigKeys::ModuleMessage},
+    {"mbtn43", ConfigKeys::ModuleOdometer},
+    {"mbtn33", ConfigKeys::ModuleTire},
+    {"mbtn34", ConfigKeys::ModuleTrip},
+    {"mbtn36", ConfigKeys::ModuleAccident},
+    {"mbtn37", ConfigKeys::ModuleBreakdown},
+    {"mbtn44", ConfigKeys::ModuleNote},
+    {"mbtn46", ConfigKeys::ModuleReliability},
+    {"mbtn74", ConfigKeys::ModuleOnlineData},
+    {"btnTravelOrder", ConfigKeys::ModuleTravelOrder},
+    {"mbtn24", ConfigKeys::ModuleFuelPrice},
+    {"mbtn35", ConfigKeys::ModuleIncome},
+    {"mbtn17", ConfigKeys::ModulePurchaseOrder},
+    {"mbtn41", ConfigKeys::ModuleWorkOrder},
+    {"mbtn22", ConfigKeys::ModuleDepreciation},
+    {"mbtn23", ConfigKeys::ModuleLoan},
+    {"btnConsumptions", ConfigKeys::ModuleConsumptions},
+    {"btnFleet", ConfigKeys::ModuleFleet},
+};
+
+const char* const DefaultDatabase = "database/Trovadex.db3";
+
+// The hourglass for the length of a handler; a guard that fails takes it back itself.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { restore(); }
+    void restore()
+    {
+        if (m_set && QApplication::overrideCursor()) {
+            QApplication::restoreOverrideCursor();
+        }
+        m_set = false;
+    }
+
+private:
+    bool m_set = true;
+};
+
+// A picture kept in a blob column of the row found by one key value; null when there is none.
+QPixmap storedPicture(DataModule& data, const QString& sql, const QString& key)
+{
+    QPixmap picture;
+    if (data.isConnected() && !key.isEmpty()) {
+        const QVariant stored = data.connection().scalar(sql, {key});
+        if (stored.isValid() && !stored.isNull())
+            picture.loadFromData(stored.toByteArray());
+    }
+    return picture;
+}
+
+QString switchValue(DataModule& data, const char* parameter)
+{
+    return data.setting(QString::fromLatin1(parameter));
+}
+
+} // namespace
+
+MainWindow::MainWindow(ShellOptions options, QWidget* parent)
+    : QMainWindow(parent), m_options(std::move(options))
+{
+    Session::instance().reset();
+    Session::instance().setModuleOpener(this);
+    buildWindow();
+    FormCreate();
+}
+
+MainWindow::~MainWindow()
+{
+    m_timer.stop();
+    if (m_mainPage)
+        m_mainPage->detach();
+    if (Session::instance().moduleOpener() == this)
+        Session::instance().setModuleOpener(nullptr);
+}
+
+void MainWindow::buildWindow()
+{
+    setObjectName(QStringLiteral("mainfrm"));
+    setWindowTitle(QStringLiteral("Trovadex"));
+    setWindowIcon(AppIcons::application());
+
+    auto* central = new QWidget;
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    // Toolbar: the ribbon, the current vehicle, the active module, the message and due icons
+    // and the backup progress.
+    m_toolbar = new QWidget;
+    m_toolbar->setObjectName(QStringLiteral("pnlToolbar"));
+    auto* toolbarColumn = new QVBoxLayout(m_toolbar);
+    toolbarColumn->setContentsMargins(0, 0, 0, 0);
+    toolbarColumn->setSpacing(2);
+    m_ribbon = new Ribbon;
+    m_ribbon->setMaximumHeight(m_ribbon->sizeHint().height());
+    // Logout waits for a login; the automatic start never enables it.
+    m_ribbon->button(QStringLiteral("btnLogout"))->setEnabled(false);
+    toolbarColumn->addWidget(m_ribbon);
+    auto* info = new QHBoxLayout;
+    info->setContentsMargins(6, 0, 6, 2);
+    auto* vehicleLabel = new QLabel(tr("Vehicle:"));
+    m_vehicle = new QLineEdit;
+    m_vehicle->setObjectName(QStringLiteral("vehicle"));
+    m_vehicle->setReadOnly(true);
+    m_vehicle->setMaximumWidth(220);
+    m_activeModule = new QLabel(tr("Main"));
+    m_activeModule->setObjectName(QStringLiteral("lbactivemodule"));
+    QFont bold = m_activeModule->font();
+    bold.setBold(true);
+    m_activeModule->setFont(bold);
+    m_mesimg = new QToolButton;
+    m_mesimg->setObjectName(QStringLiteral("mesimg"));
+    m_mesimg->setToolTip(tr("Message arrived"));
+    m_mesimg->setIcon(AppIcons::themed(QStringLiteral("mail-unread"), tr("Message")));
+    m_mesimg->setAutoRaise(true);
+    m_mesimg->hide();
+    m_alarm = new QToolButton;
+    m_alarm->setObjectName(QStringLiteral("alarm"));
+    m_alarm->setToolTip(tr("Due item"));
+    m_alarm->setIcon(AppIcons::themed(QStringLiteral("appointment-soon"), tr("Due item")));
+    m_alarm->setAutoRaise(true);
+    m_alarm->hide();
+    m_backupProgress = new QProgressBar;
+    m_backupProgress->setObjectName(QStringLiteral("DBprogress"));
+    m_backupProgress->setMaximumWidth(200);
+    m_backupProgress->hide();
+    m_vehiclePicture = new QLabel;
+    m_vehiclePicture->setObjectName(QStringLiteral("tbpicturepanel"));
+    m_vehiclePicture->setFixedSize(64, 40);
+    m_vehiclePicture->setAlignment(Qt::AlignCenter);
+    m_vehiclePicture->hide();
+    info->addWidget(m_vehiclePicture);
+    info->addWidget(vehicleLabel);
+    info->addWidget(m_vehicle);
+    info->addSpacing(12);
+    info->addWidget(m_activeModule);
+    info->addStretch(1);
+    info->addWidget(m_backupProgress);
+    info->addWidget(m_mesimg);
+    info->addWidget(m_alarm);
+    toolbarColumn->addLayout(info);
+    m_toolbar->hide();
+    column->addWidget(m_toolbar);
+
+    auto* body = new QHBoxLayout;
+    body->setContentsMargins(0, 0, 0, 0);
+    m_left = new LeftPanel;
+    m_left->hide();
+    body->addWidget(m_left);
+
+    m_workarea = new QStackedWidget;
+    m_workarea->setObjectName(QStringLiteral("workarea"));
+    m_mainPage = new MainPage(m_data);
+    m_aboutPage = new AboutPage;
+    m_workarea->addWidget(m_mainPage);
+    m_pages.insert(NavigationTable::MainPage, m_mainPage);
+    m_workarea->hide();
+    body->addWidget(m_workarea, 1);
+
+    m_login = new LoginPanel;
+    auto* loginHolder = new QWidget;
+    loginHolder->setObjectName(QStringLiteral("loginholder"));
+    auto* loginLayout = new QVBoxLayout(loginHolder);
+    loginLayout->addStretch(1);
+    loginLayout->addWidget(m_login, 0, Qt::AlignHCenter);
+    loginLayout->addStretch(2);
+    body->addWidget(loginHolder, 1);
+    connect(m_login, &QWidget::destroyed, loginHolder, &QWidget::deleteLater);
+    column->addLayout(body, 1);
+    setCentralWidget(central);
+
+    // Status bar: user, a free panel, the database path, the database version and the dot.
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    m_dot = new StatusDot;
+    m_statusUser = new QLabel;
+    m_statusUser->setObjectName(QStringLiteral("StatusPanel0"));
+    m_statusUser->setMinimumWidth(250);
+    m_statusUser->setAlignment(Qt::AlignCenter);
+    m_statusInfo = new QLabel;
+    m_statusInfo->setObjectName(QStringLiteral("StatusPanel1"));
+    m_statusInfo->setMinimumWidth(100);
+    m_statusInfo->setAlignment(Qt::AlignCenter);
+    m_statusPath = new QLabel;
+    m_statusPath->setObjectName(QStringLiteral("StatusPanel2"));
+    m_statusPath->setMinimumWidth(500);
+    m_statusPath->setAlignment(Qt::AlignCenter);
+    m_statusDbVersion = new QLabel;
+    m_statusDbVersion->setObjectName(QStringLiteral("dbverstatus"));
+    bar->addWidget(m_dot);
+    bar->addWidget(m_statusUser);
+    bar->addWidget(m_statusInfo);
+    bar->addWidget(m_statusPath, 1);
+    bar->addPermanentWidget(m_statusDbVersion);
+
+    m_timer.setObjectName(QStringLiteral("Timer1"));
+    m_timer.setInterval(5000);
+    connect(&m_timer, &QTimer::timeout, this, &MainWindow::Timer1Timer);
+
+    connect(m_ribbon, &Ribbon::buttonClicked, this, &MainWindow::buttonClick);
+    connect(m_left, &LeftPanel::buttonClicked, this, &MainWindow::buttonClick);
+    connect(m_login, &LoginPanel::loginRequested, this, &MainWindow::btnLoginClick);
+    connect(m_login, &LoginPanel::userChosen, this, &MainWindow::showUserPicture);
+    connect(m_mesimg, &QToolButton::clicked, this, [this] { buttonClick(QStringLiteral("mesimg")); });
+    connect(m_alarm, &QToolButton::clicked, this, [this] { buttonClick(QStringLiteral("alarm")); });
+    connect(m_mainPage, &MainPage::vehicleChosen, this, &MainWindow::vehicleChosen);
+    connect(m_aboutPage, &AboutPage::homeClicked, this, [this] { guarded("btnHome5Click", [&] { showMainPage(); }); });
+
+    // Ribbon captions follow the language; a caption the catalogue does not hold keeps its
+    // English text.
+    CaptionRegistry& captions = CaptionRegistry::instance();
+    const auto follows = [](const QString& id) { return !id.isEmpty() && Catalogue::contains(id); };
+    for (const RibbonTabSpec& tab : RibbonLayout::tabs()) {
+        if (follows(tab.captionId)) {
+            const QString name = tab.name;
+            captions.add(m_ribbon, tab.captionId, [this, name](const QString& t) { m_ribbon->setTabCaption(name, t); });
+        }
+        for (const RibbonPaneSpec& pane : tab.panes) {
+            if (follows(pane.captionId)) {
+                const QString name = pane.name;
+                captions.add(m_ribbon, pane.captionId, [this, name](const QString& t) {
+                    if (RibbonPane* p = m_ribbon->pane(name))
+                        p->setCaption(t);
+                });
+            }
+            for (const RibbonButtonSpec& b : pane.buttons) {
+                if (!follows(b.captionId))
+                    continue;
+                const QString name = b.name;
+                captions.add(m_ribbon, b.captionId, [this, name](const QString& t) { m_ribbon->setButtonCaption(name, t); });
+            }
+        }
+    }
+
+    if (m_options.trayIcon && QSystemTrayIcon::isSystemTrayAvailable()) {
+        m_tray = new QSystemTrayIcon(AppIcons::application(), this);
+        m_tray->setObjectName(QStringLiteral("TrayIcon1"));
+        m_tray->setToolTip(QStringLiteral("Trovadex"));
+        auto* menu = new QMenu(this);
+        menu->setObjectName(QStringLiteral("traypopup"));
+        QAction* exitItem = menu->addAction(tr("Exit"));
+        exitItem->setObjectName(QStringLiteral("MenuItem1"));
+        connect(exitItem, &QAction::triggered, this, &MainWindow::btnExitClick);
+        m_tray->setContextMenu(menu);
+        m_tray->show();
+    }
+
+    registerPage(QStringLiteral("about"), m_aboutPage);
+}
+
+QString MainWindow::languagesDir() const
+{
+    return QDir(m_options.programFolder).filePath(QStringLiteral("languages"));
+}
+
+void MainWindow::FormCreate()
+{
+    guarded("MainIniFile", [&] {
+        Config::install(std::make_unique<IniFile>(QDir(m_options.programFolder).filePath(QStringLiteral("Trovadex.ini"))));
+    });
+    guarded("FormCreate", [&] {
+        Config& config = Config::instance();
+
+        // Date and time formats of the configuration, unless the system's are chosen.
+        if (!config.read(ConfigKeys::UseDefaultDateFormat)) {
+            DisplayFormats formats = DisplayFormats::current();
+            const QString dateSep = config.read(ConfigKeys::DefaultDateSeparatorFormat);
+            const QString timeSep = config.read(ConfigKeys::DefaultTimeSeparatorFormat);
+            formats.shortDateFormat = DateFormatText::toQtDate(config.read(ConfigKeys::DefaultDateFormat),
+                                                               dateSep.isEmpty() ? QLatin1Char('/') : dateSep.at(0));
+            formats.longTimeFormat = DateFormatText::toQtTime(config.read(ConfigKeys::DefaultLongTimeFormat),
+                                                              timeSep.isEmpty() ? QLatin1Char(':') : timeSep.at(0));
+            DisplayFormats::setCurrent(formats);
+        }
+
+        // The Settings page loads its keys into its controls when that page is registered.
+        applyModuleVisibility();
+        m_ribbon->setStyleIndex(config.read(ConfigKeys::ToolbarStyle));
+
+        config.write(ConfigKeys::Starts, config.read(ConfigKeys::Starts) + 1);
+
+        setGeometry(config.read(ConfigKeys::Left), config.read(ConfigKeys::Top), config.read(ConfigKeys::Width),
+                    config.read(ConfigKeys::Height));
+        if (config.read(ConfigKeys::FullScreen))
+            setWindowState(windowState() | Qt::WindowMaximized);
+        else
+            setWindowState(windowState() & ~Qt::WindowMaximized);
+
+        m_vehiclePicture->setVisible(config.read(ConfigKeys::ShowActiveVehicle));
+        Language::apply(config.read(ConfigKeys::Language), languagesDir());
+    });
+}
+
+void MainWindow::registerPage(const QString& moduleKey, QWidget* page)
+{
+    const ModuleEntry* entry = NavigationTable::byKey(moduleKey);
+    if (!entry || !page)
+        throw AppError(QStringLiteral("EInvalidOperation"), QStringLiteral("No module page for \"%1\"").arg(moduleKey));
+    if (QWidget* old = m_pages.value(entry->page)) {
+        m_workarea->removeWidget(old);
+        old->deleteLater();
+    }
+    m_pages.insert(entry->page, page);
+    m_workarea->addWidget(page);
+    applyModuleVisibility();
+}
+
+QWidget* MainWindow::modulePage(const QString& moduleKey) const
+{
+    const ModuleEntry* entry = NavigationTable::byKey(moduleKey);
+    return entry ? m_pages.value(entry->page) : nullptr;
+}
+
+void MainWindow::applyModuleVisibility()
+{
+    const Config& config = Config::instance();
+    for (const ModuleEntry& entry : NavigationTable::entries()) {
+        if (RibbonButton* button = m_ribbon->button(entry.button))
+            button->setHidden(!m_pages.contains(entry.page));
+    }
+    for (const OptionalModule& m : optionalModules) {
+        RibbonButton* button = m_ribbon->button(QString::fromLatin1(m.button));
+        if (button && !config.read(m.key))
+            button->hide();
+    }
+    // Left shortcuts lead to the same pages as their ribbon buttons.
+    for (const Rights::ModuleNumber& number : Rights::moduleNumbers()) {
+        if (number.leftButton.isEmpty())
+            continue;
+        const RibbonButton* ribbonButton = m_ribbon->button(number.button);
+        if (QToolButton* left = m_left->button(number.leftButton))
+            left->setHidden(!ribbonButton || ribbonButton->isHidden());
+    }
+    m_ribbon->updateVisibility();
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_shown)
+        QTimer::singleShot(0, this, &MainWindow::FormShow);
+}
+
+void MainWindow::FormShow()
+{
+    if (m_shown)
+        return;
+    m_shown = true;
+    guarded("FormShow", [&] {
+        Config& config = Config::instance();
+        const QString defaultDb = QDir(m_options.programFolder).filePath(QLatin1String(DefaultDatabase));
+        if (!config.exists(ConfigKeys::DatabaseName.info()) && QFileInfo(defaultDb).isFile())
+            config.write(ConfigKeys::DatabaseName, defaultDb);
+
+        const OpenResult opened = openDatabase();
+        if (opened == OpenResult::Restarting)
+            return;
+
+        if (opened == OpenResult::NotConnected) {
+            Dialogs::instance().error(tr_("msg_7"), tr_("msg_9"));
+        } else {
+            applyDatabaseSwitches();
+            m_data.rememberDataVersion();
+            m_timer.start();
+            refreshReminderList();
+            if (config.read(ConfigKeys::EmailSendStart))
+                sendReminderEmail("FormShow");
+        }
+        loadBrandingPicture();
+        if (config.read(ConfigKeys::CheckUpdate))
+            checkForUpdate();
+        backupReminder();
+        screenCheck();
+        startupPrompts();
+        m_startupDone = true;
+        Session::instance().setStartupDone(true);
+        if (!m_login->isHidden() && m_login->password()->isEnabled())
+            m_login->password()->setFocus();
+    });
+}
+
+MainWindow::OpenResult MainWindow::openDatabase()
+{
+    Config& config = Config::instance();
+    Dialogs& dialogs = Dialogs::instance();
+    QString path = config.read(ConfigKeys::DatabaseName);
+    bool chosen = false;
+    const auto chooseAnother = [&]() -> bool {
+        path = dialogs.openFile(tr_("msg_7"), m_options.programFolder, QStringLiteral("Database (*.db3)"));
+        chosen = true;
+        return !path.isEmpty();
+    };
+
+    for (;;) {
+        if (!QFileInfo(path).isFile()) {
+            dialogs.error(tr_("msg_1"), tr_("msg_9"));
+            if (!chooseAnother())
+                return OpenResult::NotConnected;
+            continue;
+        }
+        try {
+            m_data.open(path);
+        } catch (...) {
+            LogCurrentException("FormShow");
+            if (!chooseAnother())
+                return OpenResult::NotConnected;
+            continue;
+        }
+        const DbVersion version = readDbVersion(m_data.connection());
+        if (version.isOk()) {
+            m_dbVersion = version.number;
+            const QString shown = QString::number(m_dbVersion);
+            m_aboutPage->setDatabaseVersion(shown);
+            m_statusDbVersion->setText(tr("Database version: %1").arg(shown));
+            m_statusPath->setText(QDir::toNativeSeparators(path));
+            if (chosen)
+                storeDatabasePath(path);
+            if (m_dbVersion < SchemaUpgrade::currentVersion) {
+                // An older file is brought up to date, then the program starts again on it. A
+                // failed step leaves the file at its last good version, unopened.
+                try {
+                    SchemaUpgrade::run(m_data.connection());
+                } catch (...) {
+                    LogCurrentException("FormShow");
+                    m_data.close();
+                    return OpenResult::NotConnected;
+                }
+                m_data.close();
+                dialogs.information(tr_("msg_7"), tr_("msg_128"));
+                btnRestartClick();
+                return OpenResult::Restarting;
+            }
+            m_data.openDatasets();
+            m_mainPage->attach();
+            m_login->setUserNames(UserLogin::userNames(m_data.connection()));
+            if (chosen)
+                dialogs.information(tr_("msg_7"), tr_("msg_8"));
+            return OpenResult::Connected;
+        }
+        // A file that states no usable version is neither opened nor upgraded.
+        m_data.close();
+        dialogs.error(tr_("msg_7"), version.message());
+        if (!chooseAnother())
+            return OpenResult::NotConnected;
+    }
+}
+
+void MainWindow::storeDatabasePath(const QString& path)
+{
+    // The Settings page's database edit shows it when that page is built.
+    Config::instance().write(ConfigKeys::DatabaseName, path);
+}
+
+void MainWindow::applyDatabaseSwitches()
+{
+    Config& config = Config::instance();
+    m_appVersion = switchValue(m_data, "APPVERSION");
+    if (config.read(ConfigKeys::VersionControl) && m_appVersion != QLatin1String("0")
+        && m_appVersion != QLatin1String(TROVADEX_VERSION))
+        Dialogs::instance().information(tr_("msg_10"), tr_("msg_11"));
+
+    Session::instance().setClosedFrozen(switchValue(m_data, "CLOSEDFROZEN") == QLatin1String("1"));
+
+    m_hideLogPanel = switchValue(m_data, "HIDELOGPANEL") == QLatin1String("1");
+    if (m_hideLogPanel)
+        m_login->hide();
+
+    m_autoLogin = switchValue(m_data, "AUTOSTART") == QLatin1String("1");
+    if (m_autoLogin)
+        startAutomaticLogin();
+
+    if (switchValue(m_data, "HIDEDBPATH") == QLatin1String("1"))
+        m_statusPath->clear();
+
+    m_userLog = switchValue(m_data, "USERLOG") == QLatin1String("1");
+    if (m_userLog && m_autoLogin) {
+        m_logId = UserLogin::writeLoginRow(m_data.connection(), m_statusUser->text(), m_options.now());
+        m_logoutLogged = false;
+    }
+}
+
+void MainWindow::startAutomaticLogin()
+{
+    const QString user = QStringLiteral("auto-admin");
+    showWorkArea();
+    applyModuleRights(Rights::moduleButtons());
+    showMainPage();
+    m_statusUser->setText(user);
+    m_login->loginButton()->setEnabled(false);
+    m_login->setInputEnabled(false);
+    // The automatic start keeps no access level, so every operation right is granted.
+    Session::instance().setRights(QString(), QString(), true);
+    Session::instance().setCurrentUser(user);
+    chooseFirstVehicle();
+    checkNewMessage();
+}
+
+void MainWindow::applyModuleRights(const QStringList& enabled)
+{
+    for (const QString& name : Rights::moduleButtons()) {
+        const bool on = enabled.contains(name);
+        if (RibbonButton* b = m_ribbon->button(name))
+            b->setEnabled(on);
+        else if (QToolButton* left = m_left->button(name))
+            left->setEnabled(on);
+    }
+}
+
+void MainWindow::chooseFirstVehicle()
+{
+    // FuelStat, CalcOdo, UpdateReminder and ShowMainReminder of the chosen vehicle run from
+    // the Main page's row click once their modules are built.
+    if (!m_mainPage->selectFirstVehicle())
+        vehicleChosen(QString());
+}
+
+void MainWindow::vehicleChosen(const QString& idName)
+{
+    m_vehicle->setText(idName);
+    Session::instance().setCurrentVehicle(idName);
+    if (m_vehiclePicture->isHidden())
+        return;
+    guarded("DBGrid8CellClick", [&] {
+        const QPixmap picture =
+            storedPicture(m_data, QStringLiteral("SELECT PICTURE FROM VEHICLE WHERE IDNAME = ?"), idName);
+        m_vehiclePicture->setPixmap(picture.isNull() ? QPixmap()
+                                                     : picture.scaled(m_vehiclePicture->size(), Qt::KeepAspectRatio,
+                                                                      Qt::SmoothTransformation));
+    });
+}
+
+void MainWindow::showWorkArea()
+{
+    m_login->parentWidget()->hide();
+    m_toolbar->show();
+    m_left->show();
+    m_workarea->show();
+}
+
+void MainWindow::showLoginPanel()
+{
+    m_workarea->hide();
+    m_left->hide();
+    m_toolbar->hide();
+    m_login->parentWidget()->setVisible(!m_hideLogPanel);
+}
+
+void MainWindow::showUserPicture(const QString& userName)
+{
+    guarded("usernameChange", [&] {
+        QPixmap picture = storedPicture(m_data, QStringLiteral("SELECT PICTURE FROM USERS WHERE USERNAME = ?"), userName);
+        QLabel* label = m_login->picture();
+        if (picture.isNull())
+            picture = AppIcons::tile(AppIcons::initials(userName).toUpper(), QColor(0x5A, 0x7F, 0xA8)).pixmap(64, 64);
+        label->setPixmap(picture.scaled(label->contentsRect().size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    });
+}
+
+void MainWindow::btnLoginClick()
+{
+    WaitCursor cursor;
+    const QString typed = m_login->password()->text();
+    const ErrorLog::ScopedSecret secret(typed);
+    guarded("btnLoginClick", [&] {
+        const std::optional<UserLogin::UserRecord> user =
+            UserLogin::checkLogin(m_data.connection(), m_login->userName()->currentText(), typed);
+        if (!user) {
+            cursor.restore();
+            m_login->password()->clear();
+            Dialogs::instance().error(tr_("msg_5"), tr_("msg_6"));
+            return;
+        }
+        m_statusUser->setText(user->userName);
+        Session::instance().setRights(user->accessLevel, user->accessModule, user->administrator);
+        applyModuleRights(Rights::ModuleRights(user->accessModule, user->administrator));
+        showMainPage();
+        if (!user->language.isEmpty())
+            Language::apply(user->language, languagesDir());
+        m_login->loginButton()->setEnabled(false);
+        if (RibbonButton* logout = m_ribbon->button(QStringLiteral("btnLogout")))
+            logout->setEnabled(true);
+        m_left->button(QStringLiteral("leftlogout"))->setEnabled(true);
+        chooseFirstVehicle();
+        // Each login has its own LOG row; its logout time is written whichever way it ends.
+        m_logoutLogged = false;
+        m_logId = 0;
+        if (m_userLog)
+            m_logId = UserLogin::writeLoginRow(m_data.connection(), user->userName, m_options.now());
+        Session::instance().setCurrentUser(user->userName);
+        refreshReminderList();
+        if (Config::instance().read(ConfigKeys::EmailSendStart))
+            sendReminderEmail("btnLoginClick");
+        checkNewMessage();
+        m_login->password()->clear();
+        m_login->setInputEnabled(false);
+        showWorkArea();
+    });
+}
+
+void MainWindow::btnLogoutClick()
+{
+    guarded("btnLogoutClick", [&] {
+        if (!LeaveModules())
+            return;
+        m_login->password()->clear();
+        m_statusUser->clear();
+        m_statusInfo->clear();
+        m_login->loginButton()->setEnabled(true);
+        if (RibbonButton* logout = m_ribbon->button(QStringLiteral("btnLogout")))
+            logout->setEnabled(false);
+        m_left->button(QStringLiteral("leftlogout"))->setEnabled(false);
+        Session::instance().clearRights();
+        m_login->setInputEnabled(true);
+        showLoginPanel();
+        writeLogoutTime();
+    });
+}
+
+void MainWindow::writeLogoutTime()
+{
+    if (!m_userLog || m_logId <= 0)
+        return;
+    UserLogin::writeLogoutTime(m_data.connection(), m_logId, m_options.now());
+    m_logId = 0;
+    m_logoutLogged = true;
+}
+
+bool MainWindow::openModule(const QString& moduleKey)
+{
+    const ModuleEntry* entry = NavigationTable::byKey(moduleKey);
+    if (!entry || !m_pages.contains(entry->page))
+        return false;
+    runModuleOpener(*entry);
+    return currentPage() == entry->page;
+}
+
+QString MainWindow::moduleCaption(const ModuleEntry& entry) const
+{
+    if (m_ribbon->button(entry.button))
+        return m_ribbon->buttonCaption(entry.button);
+    if (QWidget* page = m_pages.value(entry.page))
+        if (const auto* b = page->findChild<QAbstractButton*>(entry.button))
+            return b->text();
+    return NavigationTable::pageName(entry.page);
+}
+
+void MainWindow::runModuleOpener(const ModuleEntry& entry)
+{
+    QWidget* page = m_pages.value(entry.page);
+    if (!page)
+        return;
+    WaitCursor cursor;
+    const QByteArray procedure = (entry.button + QStringLiteral("Click")).toLatin1();
+    // The work area stays hidden while the page is switched, so no half-built page is seen.
+    m_workarea->hide();
+    guarded(procedure.constData(), [&] {
+        if (!LeaveModules())
+            return;
+        const QString vehicle = Session::instance().currentVehicle();
+        if (entry.vehicleBound && vehicle.isEmpty()) {
+            cursor.restore();
+            m_workarea->show();
+            Dialogs::instance().warning(tr_("msg_59"), tr_("msg_72"));
+            return;
+        }
+        auto* steps = dynamic_cast<ModulePage*>(page);
+        if (steps) {
+            if (entry.vehicleBound)
+                steps->filterByVehicle(vehicle);
+            steps->rowClick();
+            if (!steps->prepare())
+                return;
+        }
+        showPage(entry.page);
+        m_activeModule->setText(moduleCaption(entry));
+        if (steps && !entry.newButton.isEmpty() && steps->rowCount() == 0
+            && Config::instance().read(ConfigKeys::AutoFirstRecord)) {
+            m_workarea->show();
+            if (auto* newButton = page->findChild<QAbstractButton*>(entry.newButton))
+                newButton->click();
+        }
+        m_currentModule = entry.moduleKey;
+    });
+    m_workarea->show();
+}
+
+bool MainWindow::LeaveModules()
+{
+    m_leaveAllowed = false;
+    guarded("LeaveModules", [&] {
+        if (m_currentModule.isEmpty()) {
+            m_leaveAllowed = true;
+            return;
+        }
+        const ModuleEntry* entry = NavigationTable::byKey(m_currentModule);
+        QWidget* page = entry ? m_pages.value(entry->page) : nullptr;
+        auto* home = page ? page->findChild<QAbstractButton*>(entry->homeButton) : nullptr;
+        // The page's Main button asks about unsaved changes and calls showMainPage() when the
+        // page may be left; a page without one holds nothing to lose.
+        if (home)
+            home->click();
+        else
+            showMainPage();
+    });
+    return m_leaveAllowed;
+}
+
+void MainWindow::showMainPage()
+{
+    showPage(NavigationTable::MainPage);
+    m_activeModule->setText(tr("Main"));
+    m_leaveAllowed = true;
+}
+
+void MainWindow::showPage(int index)
+{
+    if (QWidget* page = m_pages.value(index))
+        m_workarea->setCurrentWidget(page);
+}
+
+int MainWindow::currentPage() const
+{
+    QWidget* current = m_workarea->currentWidget();
+    for (auto it = m_pages.cbegin(); it != m_pages.cend(); ++it)
+        if (it.value() == current)
+            return it.key();
+    return -1;
+}
+
+void MainWindow::buttonClick(const QString& name)
+{
+    if (const ModuleEntry* entry = NavigationTable::byButton(name)) {
+        runModuleOpener(*entry);
+        return;
+    }
+    const auto ribbonEnabled = [this](const char* button) {
+        const RibbonButton* b = m_ribbon->button(QLatin1String(button));
+        return b && b->isEnabled() && !b->isHidden();
+    };
+    if (name == QLatin1String("btnLogout") || name == QLatin1String("leftlogout")) {
+        btnLogoutClick();
+    } else if (name == QLatin1String("btnExit") || name == QLatin1String("leftexit")) {
+        btnExitClick();
+    } else if (name == QLatin1String("lefthome")) {
+        guarded("leftHomeClick", [&] {
+            if (LeaveModules())
+                showPage(NavigationTable::MainPage);
+        });
+    } else if (name == QLatin1String("leftsettings")) {
+        buttonClick(QStringLiteral("mbtn2"));
+    } else if (name == QLatin1String("leftfuel")) {
+        buttonClick(QStringLiteral("mbtn31"));
+    } else if (name == QLatin1String("leftservice")) {
+        buttonClick(QStringLiteral("mbtn38"));
+    } else if (name == QLatin1String("leftexpense")) {
+        buttonClick(QStringLiteral("mbtn32"));
+    } else if (name == QLatin1String("leftreminder")) {
+        buttonClick(QStringLiteral("mbtn20"));
+    } else if (name == QLatin1String("mesimg")) {
+        // The toolbar icons lead only where the user's rights lead.
+        if (ribbonEnabled("mbtn4"))
+            buttonClick(QStringLiteral("mbtn4"));
+    } else if (name == QLatin1String("alarm")) {
+        if (ribbonEnabled("mbtn20"))
+            buttonClick(QStringLiteral("mbtn20"));
+    } else if (name == QLatin1String("btnReadme")) {
+        guarded("btnReadmeClick", [&] { openLocalFile(QStringLiteral("readme.txt")); });
+    } else if (name == QLatin1String("btnUserguide")) {
+        guarded("btnUserguideClick", [&] { openLocalFile(QStringLiteral("doc/userguide.pdf")); });
+    } else if (name == QLatin1String("btnSupportPage")) {
+        guarded("btnSupportPageClick", [&] { showSupportDialog(); });
+    }
+}
+
+void MainWindow::openLocalFile(const QString& relativePath)
+{
+    const QString path = QDir(m_options.programFolder).filePath(relativePath);
+    if (QFileInfo(path).isFile())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void MainWindow::showSupportDialog()
+{
+    SupportDialog dialog(Config::instance().read(ConfigKeys::HideSupportPage), this);
+    connect(&dialog, &SupportDialog::hideSupportPageChanged, this, [](bool hide) {
+        guarded("hidesupportpageChange", [&] { Config::instance().write(ConfigKeys::HideSupportPage, hide); });
+    });
+    dialog.exec();
+}
+
+void MainWindow::Timer1Timer()
+{
+    const bool ok = guarded("Timer1Timer", [&] {
+        const qint64 now = m_data.currentDataVersion();
+        m_dot->setState(now == m_data.lastDataVersion() ? StatusDot::State::Unchanged
+                                                        : StatusDot::State::ChangedElsewhere);
+    });
+    if (!ok)
+        m_timer.stop();
+}
+
+bool MainWindow::backupQuestion()
+{
+    if (m_backupProgress->isHidden())
+        return true;
+    if (Dialogs::instance().message(tr_("msg_7"), tr_("msg_149"), Dialogs::Kind::Error,
+                                    Dialogs::Answers(Dialogs::Answer::Yes) | Dialogs::Answer::No)
+        != Dialogs::Answer::Yes)
+        return false;
+    m_backupProgress->hide();
+    Dialogs::instance().warning(tr_("msg_7"), tr_("msg_244"));
+    return true;
+}
+
+void MainWindow::closeDown()
+{
+    m_timer.stop();
+    guarded("btnExitClick", [&] { writeLogoutTime(); });
+    // The reminder e-mail is sent in its own guard: it never keeps the program from closing.
+    if (Config::instance().read(ConfigKeys::EmailSendClose)) {
+        guarded("btnExitClick", [&] { refreshReminderList(); });
+        sendReminderEmail("btnExitClick");
+    }
+    guarded("btnExitClick", [&] {
+        m_mainPage->detach();
+        m_data.close();
+    });
+    guarded("btnExitClick", [&] {
+        if (!isMaximized()) {
+            Config& config = Config::instance();
+            const QRect g = geometry();
+            config.write(ConfigKeys::Top, g.y());
+            config.write(ConfigKeys::Left, g.x());
+            config.write(ConfigKeys::Height, g.height());
+            config.write(ConfigKeys::Width, g.width());
+        }
+    });
+}
+
+void MainWindow::btnExitClick()
+{
+    bool leave = false;
+    guarded("btnExitClick", [&] {
+        if (!backupQuestion())
+            return;
+        if (!LeaveModules())
+            return;
+        if (Config::instance().read(ConfigKeys::ConfirmExit)
+            && Dialogs::instance().question(tr_("msg_122"), tr_("msg_123")) != Dialogs::Answer::Yes)
+            return;
+        leave = true;
+    });
+    if (!leave)
+        return;
+    closeDown();
+    terminate();
+}
+
+bool MainWindow::FormCloseQuery()
+{
+    bool allowed = true;
+    guarded("FormCloseQuery", [&] {
+        if (!backupQuestion()) {
+            allowed = false;
+            return;
+        }
+        // A page with unsaved changes asks its question as it does on Exit.
+        if (!LeaveModules()) {
+            allowed = false;
+            return;
+        }
+        if (Config::instance().read(ConfigKeys::ConfirmExit)
+            && Dialogs::instance().question(tr_("msg_122"), tr_("msg_123")) != Dialogs::Answer::Yes) {
+            allowed = false;
+            return;
+        }
+    });
+    if (allowed && !m_logoutLogged)
+        closeDown();
+    return allowed;
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (m_terminating || FormCloseQuery()) {
+        m_terminating = true;
+        if (m_tray)
+            m_tray->hide();
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void MainWindow::terminate()
+{
+    m_terminating = true;
+    if (m_tray)
+        m_tray->hide();
+    close();
+    m_options.quitProgram();
+}
+
+void MainWindow::btnRestartClick()
+{
+    m_timer.stop();
+    m_mainPage->detach();
+    m_data.close();
+    m_options.startProgram();
+    terminate();
+}
+
+void MainWindow::loadBrandingPicture()
+{
+    const QDir folder(m_options.programFolder);
+    for (const char* name : {"logo.png", "logo.jpg"}) {
+        const QString path = folder.filePath(QLatin1String(name));
+        if (!QFileInfo(path).isFile())
+            continue;
+        QPixmap picture(path);
+        if (!picture.isNull()) {
+            m_mainPage->setBrandingPicture(picture);
+            return;
+        }
+    }
+}
+
+void MainWindow::backupReminder()
+{
+    Config& config = Config::instance();
+    if (!config.read(ConfigKeys::BackupReminder))
+        return;
+    const QDate today = m_options.now().date();
+    if (!config.exists(ConfigKeys::BackupDay.info()))
+        config.write(ConfigKeys::BackupDay, 30);
+    if (!config.exists(ConfigKeys::LastBackup.info()))
+        config.write(ConfigKeys::LastBackup, today);
+    const QDate last = config.read(ConfigKeys::LastBackup, today);
+    if (last.addDays(config.read(ConfigKeys::BackupDay)) < today)
+        Dialogs::instance().information(tr_("msg_132"), tr_("msg_131"));
+}
+
+void MainWindow::screenCheck()
+{
+    const QSize screen = m_options.screenSize();
+    if (screen.isValid() && (screen.height() < 768 || screen.width() < 1280))
+        Dialogs::instance().warning(tr_("msg_122"), tr_("msg_137"));
+}
+
+void MainWindow::startupPrompts()
+{
+    const Config& config = Config::instance();
+    if (config.read(ConfigKeys::Starts) > 75 && !config.read(ConfigKeys::HideSupportPage))
+        showSupportDialog();
+}
+
+void MainWindow::refreshReminderList()
+{
+    // The Reminder page refreshes its list here once that page is built.
+}
+
+void MainWindow::sendReminderEmail(const char* procedureName)
+{
+    // The reminder e-mail is sent here once the e-mail sender is built, inside its own guard
+    // under the caller's procedure name, so that a failure never blocks start-up, login or exit.
+    (void)procedureName;
+}
+
+void MainWindow::checkForUpdate()
+{
+    // The update check runs here once the update module is built.
+}
+
+void MainWindow::checkNewMessage()
+{
+    // The Message module shows mesimg here when unread messages wait, once it is built.
+}

@@ -1,0 +1,152 @@
+#pragma once
+// The main window: ribbon, work area of module pages, left shortcut panel, login panel and
+// status bar. It runs the start-up (configuration at creation, the database when first shown),
+// login and logout, the navigation between module pages, and the closing paths.
+#include "app/ShellOptions.h"
+#include "data/DataModule.h"
+#include "pages/record/ModuleOpener.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
+
+class AboutPage;
+class LeftPanel;
+class LoginPanel;
+class MainPage;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QStackedWidget;
+class QSystemTrayIcon;
+class QToolButton;
+class Ribbon;
+class StatusDot;
+struct ModuleEntry;
+
+class MainWindow : public QMainWindow, public ModuleOpener {
+    Q_OBJECT
+public:
+    // FormCreate: reads the configuration (formats, module visibility, window geometry,
+    // language). Touches no data.
+    explicit MainWindow(ShellOptions options = {}, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    DataModule& dataModule() { return m_data; }
+    const ShellOptions& options() const { return m_options; }
+
+    // A module page built by its module: the window owns it from now on and shows the module's
+    // ribbon button. A module without a registered page keeps its button hidden.
+    void registerPage(const QString& moduleKey, QWidget* page);
+
+    // FormShow: opens the database and does everything that needs data. Runs once; the first
+    // showing of the window calls it.
+    void FormShow();
+
+    // ModuleOpener
+    bool openModule(const QString& moduleKey) override;
+    bool LeaveModules() override;
+    bool LeaveAllowed() const override { return m_leaveAllowed; }
+    QString CurrentModule() const override { return m_currentModule; }
+    void showMainPage() override;
+    QWidget* modulePage(const QString& moduleKey) const override;
+
+    // The work-area page on screen (its index), -1 when none.
+    int currentPage() const;
+    // The LOG row of the current login (0 when none is open).
+    qint64 logId() const { return m_logId; }
+    bool logoutLogged() const { return m_logoutLogged; }
+    bool startupDone() const { return m_startupDone; }
+    StatusDot* statusDot() const { return m_dot; }
+
+public slots:
+    void btnLoginClick();
+    void btnLogoutClick();
+    void btnExitClick();
+    void btnRestartClick();
+    void Timer1Timer();
+    // A ribbon or left-panel button by its object name.
+    void buttonClick(const QString& name);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    enum class OpenResult { Connected, NotConnected, Restarting };
+
+    void buildWindow();
+    void FormCreate();
+    void applyModuleVisibility();
+    OpenResult openDatabase();
+    void storeDatabasePath(const QString& path);
+    void applyDatabaseSwitches();
+    void startAutomaticLogin();
+    void applyModuleRights(const QStringList& enabled);
+    void chooseFirstVehicle();
+    void showUserPicture(const QString& userName);
+    void vehicleChosen(const QString& idName);
+    void showWorkArea();
+    void showLoginPanel();
+    void runModuleOpener(const ModuleEntry& entry);
+    void showPage(int index);
+    bool backupQuestion();
+    bool FormCloseQuery();
+    void closeDown();
+    void writeLogoutTime();
+    void terminate();
+    void openLocalFile(const QString& relativePath);
+    void showSupportDialog();
+    void startupPrompts();
+    void backupReminder();
+    void screenCheck();
+    void loadBrandingPicture();
+    QString languagesDir() const;
+    QString moduleCaption(const ModuleEntry& entry) const;
+
+    // Steps that belong to modules not built yet; each is one call here so that the module
+    // fills it in when it lands.
+    void refreshReminderList();
+    void sendReminderEmail(const char* procedureName);
+    void checkForUpdate();
+    void checkNewMessage();
+
+    ShellOptions m_options;
+    DataModule m_data;
+
+    Ribbon* m_ribbon = nullptr;
+    QWidget* m_toolbar = nullptr;
+    QLineEdit* m_vehicle = nullptr;
+    QLabel* m_vehiclePicture = nullptr;
+    QLabel* m_activeModule = nullptr;
+    QToolButton* m_mesimg = nullptr;
+    QToolButton* m_alarm = nullptr;
+    QProgressBar* m_backupProgress = nullptr;
+    LeftPanel* m_left = nullptr;
+    LoginPanel* m_login = nullptr;
+    QStackedWidget* m_workarea = nullptr;
+    MainPage* m_mainPage = nullptr;
+    AboutPage* m_aboutPage = nullptr;
+    QLabel* m_statusUser = nullptr;
+    QLabel* m_statusInfo = nullptr;
+    QLabel* m_statusPath = nullptr;
+    QLabel* m_statusDbVersion = nullptr;
+    StatusDot* m_dot = nullptr;
+    QPointer<QSystemTrayIcon> m_tray;
+    QTimer m_timer;
+    QHash<int, QWidget*> m_pages; // work-area index -> page
+
+    bool m_shown = false;
+    int m_dbVersion = 0;
+    QString m_appVersion;
+    bool m_hideLogPanel = false;
+    bool m_autoLogin = false;
+    bool m_userLog = false;
+    qint64 m_logId = 0;
+    bool m_logoutLogged = false;
+    bool m_startupDone = false;
+    bool m_terminating = false;
+    QString m_currentModule;
+    bool m_leaveAllowed = false;
+};

@@ -1,0 +1,6 @@
+#pragma once
+// The module pages of the work area, registered with the main window by their ModuleKey. A
+// module's button shows on the ribbon once its page is registered here.
+class MainWindow;
+
+void registerModulePages(MainWindow& window);

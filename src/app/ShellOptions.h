@@ -1,0 +1,31 @@
+#pragma once
+// What the main window takes from its surroundings, so that tests can run it in a temporary
+// folder without restarting or quitting the test program.
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScreen>
+#include <QSize>
+#include <QString>
+
+#include <functional>
+
+struct ShellOptions {
+    // The folder of Trovadex.ini, database/Trovadex.db3, languages/, logo.png, readme.txt and doc/.
+    QString programFolder = QCoreApplication::applicationDirPath();
+    // Starts the program's own executable again (no arguments, not waited for).
+    std::function<void()> startProgram = [] {
+        QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
+    };
+    // Ends the event loop once the window has closed itself.
+    std::function<void()> quitProgram = [] { QCoreApplication::exit(0); };
+    // The size of the screen the window starts on.
+    std::function<QSize()> screenSize = [] {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        return screen ? screen->size() : QSize();
+    };
+    std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
+    // Whether to put an icon into the desktop's tray when it has one.
+    bool trayIcon = true;
+};
