@@ -95,6 +95,7 @@ DataModule::DataModule(QObject* parent) : QObject(parent)
         const QString name = QString::fromLatin1(info.name);
         auto ds = std::make_unique<Dataset>(name);
         ds->setStatement(QString::fromLatin1(info.statement));
+        ds->setSnapshotCache(&m_snapshots);
         connect(ds.get(), &Dataset::closed, this, [this, name] { m_openLater.remove(name); });
         m_byName.insert(name, ds.get());
         m_datasets.push_back(std::move(ds));

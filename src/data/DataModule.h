@@ -21,6 +21,7 @@
 
 #include "data/Connection.h"
 #include "data/Dataset.h"
+#include "data/SnapshotCache.h"
 
 class DataModule : public QObject {
     Q_OBJECT
@@ -80,6 +81,7 @@ public:
 
 private:
     std::unique_ptr<Connection> m_connection;
+    SnapshotCache m_snapshots; // outlives the datasets, declared before them
     std::vector<std::unique_ptr<Dataset>> m_datasets; // in table order
     QHash<QString, Dataset*> m_byName;
     QSet<QString> m_openLater;

@@ -1,6 +1,8 @@
 #include "data/Dataset.h"
 #include "data/AppError.h"
 #include "data/Connection.h"
+#include "data/RowArena.h"
+#include "data/SnapshotCache.h"
 #include "data/SqliteStatement.h"
 #include "data/StoredFormat.h"
 
@@ -13,7 +15,8 @@
 #include <cstring>
 
 // The rows as read: immutable once loaded, so that edits live in the change buffer and a
-// failed write never has to repair them. Cells take 16 bytes; texts are UTF-8 in chunks.
+// failed write never has to repair them. A cell takes 16 bytes; texts are UTF-8; both live
+// in one arena.
 struct DatasetSnapshot {
     struct Column {
         QString name;
@@ -31,43 +34,16 @@ struct DatasetSnapshot {
         quint32 size;
         quint8 type;
     };
-    static constexpr int blockShift = 10; // 1024 rows per block
-    static constexpr int blockRows = 1 << blockShift;
-    static constexpr size_t chunkSize = 256 * 1024;
 
     std::vector<Column> columns;
     QHash<QString, int> byName; // upper-case name -> column
     QString table;              // the table every column comes from; "" when not writable
     int idColumn = -1;
     int rows = 0;
-    std::vector<std::unique_ptr<Cell[]>> blocks;
-    std::vector<std::unique_ptr<char[]>> chunks;
-    size_t chunkUsed = chunkSize;
+    std::vector<const Cell*> rowCells;
+    RowArena arena;
 
-    const Cell& cell(int row, int column) const
-    {
-        return blocks[size_t(row >> blockShift)][size_t(row & (blockRows - 1)) * columns.size() + size_t(column)];
-    }
-
-    const char* storeText(const char* text, size_t size)
-    {
-        if (size > chunkSize / 4) {
-            chunks.emplace_back(new char[size]);
-            std::memcpy(chunks.back().get(), text, size);
-            return chunks.back().get();
-        }
-        if (chunkUsed + size > chunkSize) {
-            // Keep the big one-off chunks behind the current small one.
-            chunks.emplace_back(new char[chunkSize]);
-            chunkUsed = 0;
-            currentChunk = chunks.back().get();
-        }
-        char* p = currentChunk + chunkUsed;
-        std::memcpy(p, text, size);
-        chunkUsed += size;
-        return p;
-    }
-    char* currentChunk = nullptr;
+    const Cell& cell(int row, int column) const { return rowCells[size_t(row)][column]; }
 
     static QVariant toVariant(const Cell& c)
     {
@@ -148,15 +124,10 @@ std::shared_ptr<const Snapshot> readSnapshot(sqlite3* db, const QString& sql, co
     if (oneTable)
         snap->table = table;
 
-    const size_t cols = size_t(n);
-    Snapshot::Cell* block = nullptr;
+    const size_t rowBytes = size_t(n) * sizeof(Snapshot::Cell);
     while (st.step()) {
-        const int row = snap->rows;
-        if ((row & (Snapshot::blockRows - 1)) == 0) {
-            snap->blocks.emplace_back(new Snapshot::Cell[cols * Snapshot::blockRows]);
-            block = snap->blocks.back().get();
-        }
-        Snapshot::Cell* cell = block + size_t(row & (Snapshot::blockRows - 1)) * cols;
+        auto* cell = static_cast<Snapshot::Cell*>(snap->arena.allocate(rowBytes));
+        snap->rowCells.push_back(cell);
         for (int c = 0; c < n; ++c, ++cell) {
             cell->size = 0;
             const int type = sqlite3_column_type(s, c);
@@ -177,12 +148,28 @@ std::shared_ptr<const Snapshot> readSnapshot(sqlite3* db, const QString& sql, co
                 const int size = sqlite3_column_bytes(s, c);
                 cell->type = Snapshot::Text;
                 cell->size = quint32(size);
-                cell->s = size > 0 ? snap->storeText(text, size_t(size)) : "";
+                char* copy = static_cast<char*>(snap->arena.allocate(size_t(size)));
+                std::memcpy(copy, text, size_t(size));
+                cell->s = copy;
             }
         }
         ++snap->rows;
     }
     return snap;
+}
+
+// What the rows of a statement read now depend on besides its text and values: writes of
+// other connections, the own connection's writes and the schema.
+QString databaseState(sqlite3* db)
+{
+    SqliteStatement dataVersion(db, QStringLiteral("pragma data_version"));
+    SqliteStatement schemaVersion(db, QStringLiteral("pragma schema_version"));
+    dataVersion.step();
+    schemaVersion.step();
+    return QStringLiteral("%1/%2/%3")
+        .arg(dataVersion.value(0).toLongLong())
+        .arg(schemaVersion.value(0).toLongLong())
+        .arg(qlonglong(sqlite3_total_changes64(db)));
 }
 
 // Ordering of the in-memory sort: NULL, then numbers, then texts (case-folded), then blobs.
@@ -205,6 +192,32 @@ SortValue sortValue(const QVariant& v)
     } else {
         s.rank = 2;
         s.text = v.toString().toCaseFolded();
+    }
+    return s;
+}
+
+// The same straight from a cell as read, without a QVariant on the way.
+SortValue sortValue(const Snapshot::Cell& c)
+{
+    SortValue s;
+    switch (c.type) {
+    case Snapshot::Integer:
+        s.rank = 1;
+        s.number = double(c.i);
+        break;
+    case Snapshot::Real:
+        s.rank = 1;
+        s.number = c.d;
+        break;
+    case Snapshot::Text:
+        s.rank = 2;
+        s.text = QString::fromUtf8(c.s, qsizetype(c.size)).toCaseFolded();
+        break;
+    case Snapshot::Blob:
+        s.rank = 3;
+        break;
+    default:
+        break;
     }
     return s;
 }
@@ -276,13 +289,34 @@ int Dataset::storedCount() const
     return m_data ? m_data->rows : 0;
 }
 
+std::shared_ptr<const DatasetSnapshot> Dataset::read() const
+{
+    if (!m_connection)
+        throw databaseError(QStringLiteral("%1: no database connection").arg(m_name));
+    sqlite3* db = m_connection->handle();
+    if (!m_cache)
+        return readSnapshot(db, m_sql, m_params);
+    // "SELECT * FROM FUEL" and "SELECT * FROM FUEL;" read the same rows.
+    QString sql = m_sql.trimmed();
+    while (sql.endsWith(QLatin1Char(';')))
+        sql = sql.chopped(1).trimmed();
+    QString key = databaseState(db) + QLatin1Char('\n') + sql;
+    for (const QVariant& p : m_params) {
+        const QVariant v = StoredFormat::bindable(p);
+        key += QStringLiteral("\n%1:%2").arg(v.typeId()).arg(v.toString());
+    }
+    if (auto shared = m_cache->find(key))
+        return shared;
+    auto data = readSnapshot(db, m_sql, m_params);
+    m_cache->insert(key, data);
+    return data;
+}
+
 void Dataset::open()
 {
     if (isOpen())
         return;
-    if (!m_connection)
-        throw databaseError(QStringLiteral("%1: no database connection").arg(m_name));
-    auto data = readSnapshot(m_connection->handle(), m_sql, m_params);
+    auto data = read();
     emit aboutToReset();
     m_data = std::move(data);
     m_changes.clear();
@@ -317,7 +351,7 @@ void Dataset::refresh()
     }
     const qint64 currentId = m_current >= 0 ? id(m_current) : 0;
     const int oldRow = m_current;
-    auto data = readSnapshot(m_connection->handle(), m_sql, m_params);
+    auto data = read();
     emit aboutToReset();
     m_data = std::move(data);
     m_changes.clear();
@@ -879,8 +913,10 @@ void Dataset::rebuildView(int keepHandle, int fallbackRow)
             if (c < 0)
                 continue;
             std::vector<SortValue> values(n);
-            for (size_t i = 0; i < n; ++i)
-                values[i] = sortValue(handleValue(m_view[i], c));
+            for (size_t i = 0; i < n; ++i) {
+                const int h = m_view[i];
+                values[i] = changeOf(h) ? sortValue(handleValue(h, c)) : sortValue(m_data->cell(h, c));
+            }
             keys.push_back(std::move(values));
             descending.push_back(k.order == Qt::DescendingOrder);
         }

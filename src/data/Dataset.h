@@ -21,6 +21,7 @@
 #include <vector>
 
 class Connection;
+class SnapshotCache;
 struct DatasetSnapshot;
 
 class Dataset : public QObject {
@@ -63,6 +64,9 @@ public:
     void setStatement(const QString& sql, const QVariantList& params = {});
     const QString& statement() const { return m_sql; }
     const QVariantList& params() const { return m_params; }
+    // Shares rows with other datasets of the same cache that read the same statement over
+    // the same unchanged database (nullptr: always read alone).
+    void setSnapshotCache(SnapshotCache* cache) { m_cache = cache; }
     // Updates and deletes find their row by ID alone.
     void setKeyOnly(bool keyOnly) { m_keyOnly = keyOnly; }
     bool keyOnly() const { return m_keyOnly; }
@@ -157,6 +161,7 @@ private:
     bool handleVisible(int handle) const;
     Change& editable(int handle);
     void rebuildView(int keepHandle, int fallbackRow);
+    std::shared_ptr<const DatasetSnapshot> read() const;
     void requireTable() const;
     void writeChange(int handle, Change& change);
 
@@ -165,6 +170,7 @@ private:
     QString m_sql;
     QVariantList m_params;
     bool m_keyOnly = false;
+    SnapshotCache* m_cache = nullptr;
 
     std::shared_ptr<const DatasetSnapshot> m_data;
     std::unordered_map<int, Change> m_changes; // by row handle

@@ -3,6 +3,7 @@
 #include "data/AppError.h"
 #include "data/Connection.h"
 #include "data/Dataset.h"
+#include "data/SnapshotCache.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -411,6 +412,50 @@ TEST_F(DatasetTest, RowsOfAnExpressionOrAJoinAreNotWritten)
     counted->setValue(one, QStringLiteral("DOUBLED"), 100); // an expression is not written
     counted->applyUpdates();
     EXPECT_TRUE(dump().startsWith(QStringLiteral("1|uno|A|1.5|")));
+}
+
+TEST_F(DatasetTest, DatasetsShareRowsOnlyWhileTheDatabaseIsUnchanged)
+{
+    SnapshotCache cache;
+    auto make = [&](const QString& sql, const QVariantList& params = {}) {
+        auto ds = std::make_unique<Dataset>(QStringLiteral("ds"), m_conn.get());
+        ds->setSnapshotCache(&cache);
+        ds->setStatement(sql, params);
+        ds->open();
+        return ds;
+    };
+    auto a = make(QStringLiteral("SELECT * FROM ITEM"));
+    auto b = make(QStringLiteral("SELECT * FROM ITEM;"));
+    // Each keeps its own buffer and view.
+    a->setValue(0, QStringLiteral("NOTE"), QStringLiteral("only in a"));
+    b->setFilter([](const Dataset::RowView& row) { return row.text(1) == QLatin1String("two"); });
+    EXPECT_TRUE(b->value(0, QStringLiteral("NOTE")).isNull());
+    EXPECT_EQ(a->rowCount(), 3);
+    EXPECT_EQ(b->rowCount(), 1);
+
+    // Own write, another connection's write and a schema change each make a fresh read.
+    m_conn->exec(QStringLiteral("INSERT INTO ITEM (NAME) VALUES ('own')"));
+    EXPECT_EQ(make(QStringLiteral("SELECT * FROM ITEM"))->rowCount(), 4);
+    Connection(m_path).exec(QStringLiteral("INSERT INTO ITEM (NAME) VALUES ('theirs')"));
+    EXPECT_EQ(make(QStringLiteral("SELECT * FROM ITEM"))->rowCount(), 5);
+    m_conn->exec(QStringLiteral("ALTER TABLE ITEM ADD COLUMN EXTRA VARCHAR"));
+    EXPECT_GE(make(QStringLiteral("SELECT * FROM ITEM"))->columnIndex(QStringLiteral("EXTRA")), 0);
+    // Other values are another statement.
+    EXPECT_EQ(make(QStringLiteral("SELECT * FROM ITEM WHERE ID > ?"), {3})->rowCount(), 2);
+    EXPECT_EQ(make(QStringLiteral("SELECT * FROM ITEM WHERE ID > ?"), {4})->rowCount(), 1);
+    // The first datasets still hold what they read.
+    EXPECT_EQ(a->rowCount(), 3);
+    a->refresh();
+    EXPECT_EQ(a->rowCount(), 5);
+}
+
+TEST_F(DatasetTest, LongTextsAreReadWhole)
+{
+    const QString longText(3 * 1024 * 1024, QLatin1Char('x'));
+    m_conn->exec(QStringLiteral("UPDATE ITEM SET NOTE = ? WHERE ID = 2"), {longText + QStringLiteral("end")});
+    auto ds = items();
+    EXPECT_EQ(ds->value(rowNamed(*ds, QStringLiteral("two")), QStringLiteral("NOTE")).toString(), longText + QStringLiteral("end"));
+    EXPECT_EQ(ds->value(rowNamed(*ds, QStringLiteral("Three")), QStringLiteral("NOTE")).toString(), QStringLiteral("x"));
 }
 
 // --- transactions -------------------------------------------------------------------------
