@@ -64,7 +64,8 @@ public:
 
     // Re-reads every open dataset in the order of their data sources (except
     // tblActiveVehicle and qryAdHocNoConn), then remembers the current data version. A
-    // failure stops at that dataset and is thrown; LastDataVersion keeps its old value.
+    // failure (also a dataset with pending changes) stops at that dataset and is thrown;
+    // LastDataVersion keeps its old value.
     void RefreshAll();
     // "pragma data_version" now (prgDataversion).
     qint64 currentDataVersion() const;

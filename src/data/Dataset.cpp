@@ -349,6 +349,9 @@ void Dataset::refresh()
         open();
         return;
     }
+    // Pending changes are neither written nor silently dropped by a re-read.
+    if (hasChanges())
+        throw databaseError(QStringLiteral("%1: Must apply updates before refreshing data.").arg(m_name));
     const qint64 currentId = m_current >= 0 ? id(m_current) : 0;
     const int oldRow = m_current;
     auto data = read();
@@ -867,22 +870,23 @@ void Dataset::setBlob(int row, int column, const QByteArray& data)
 
 void Dataset::setFilter(Filter filter)
 {
-    emit currentRowAboutToChange();
-    const int currentHandle = m_current >= 0 && m_current < rowCount() ? m_view[size_t(m_current)] : -1;
-    m_filter = std::move(filter);
-    emit aboutToReset();
-    rebuildView(currentHandle, 0);
-    emit reset();
-    emit currentRowChanged(m_current);
+    changeView([&] { m_filter = std::move(filter); });
 }
 
 void Dataset::setSort(std::vector<SortKey> keys)
 {
     for (const SortKey& k : keys)
         column(k.column);
+    changeView([&] { m_sort = std::move(keys); });
+}
+
+// A new filter or sort: announced as a move of the current row, which stays on its row when
+// that row is still in the view.
+void Dataset::changeView(const std::function<void()>& change)
+{
     emit currentRowAboutToChange();
     const int currentHandle = m_current >= 0 && m_current < rowCount() ? m_view[size_t(m_current)] : -1;
-    m_sort = std::move(keys);
+    change();
     emit aboutToReset();
     rebuildView(currentHandle, 0);
     emit reset();

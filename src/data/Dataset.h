@@ -75,8 +75,8 @@ public:
     void open();
     void close();
     bool isOpen() const { return m_data != nullptr; }
-    // Reads the rows again and drops the change buffer; the current row stays on the same
-    // ID where that row is still there.
+    // Reads the rows again; the current row stays on the same ID where that row is still
+    // there. Refused while changes are pending (apply or cancel them first).
     void refresh();
 
     int columnCount() const;
@@ -161,6 +161,7 @@ private:
     bool handleVisible(int handle) const;
     Change& editable(int handle);
     void rebuildView(int keepHandle, int fallbackRow);
+    void changeView(const std::function<void()>& change);
     std::shared_ptr<const DatasetSnapshot> read() const;
     void requireTable() const;
     void writeChange(int handle, Change& change);

@@ -324,6 +324,12 @@ TEST_F(DatasetTest, CurrentRowFollowsItsRowThroughViewChangesAndRefresh)
     EXPECT_EQ(ds->rowCount(), 4);
     EXPECT_EQ(ds->id(ds->currentRow()), 3);
     EXPECT_EQ(ds->field(QStringLiteral("NAME")).toString(), QStringLiteral("Three"));
+
+    // A re-read neither writes nor drops pending changes.
+    ds->setField(QStringLiteral("NOTE"), QStringLiteral("pending"));
+    EXPECT_THROW(ds->refresh(), AppError);
+    EXPECT_EQ(ds->field(QStringLiteral("NOTE")).toString(), QStringLiteral("pending"));
+    EXPECT_EQ(ds->rowCount(), 4);
 }
 
 TEST_F(DatasetTest, TheGuardRunsBeforeTheRowChangesAndMayDropTheBuffer)
@@ -445,6 +451,7 @@ TEST_F(DatasetTest, DatasetsShareRowsOnlyWhileTheDatabaseIsUnchanged)
     EXPECT_EQ(make(QStringLiteral("SELECT * FROM ITEM WHERE ID > ?"), {4})->rowCount(), 1);
     // The first datasets still hold what they read.
     EXPECT_EQ(a->rowCount(), 3);
+    a->cancelUpdates();
     a->refresh();
     EXPECT_EQ(a->rowCount(), 5);
 }
