@@ -489,4 +489,55 @@ TEST_F(MainWindowTest, NothingIsAllowedAfterLogout)
     EXPECT_TRUE(find<QLabel>("StatusPanel0")->text().isEmpty());
 }
 
+struct StartCheckCase {
+    int screenWidth;
+    int screenHeight;
+    bool backupReminder;
+    int lastBackupDaysAgo; // -1: no LastBackup key
+    const char* warning;     // expected warning text, "" for none
+    const char* information; // expected information text, "" for none
+};
+
+class StartChecks : public MainWindowTest, public ::testing::WithParamInterface<StartCheckCase> {};
+
+TEST_P(StartChecks, WarnAboutAnOverdueBackupAndASmallScreen)
+{
+    const StartCheckCase& c = GetParam();
+    const QDate today(2024, 6, 15);
+    options.now = [today] { return QDateTime(today, QTime(10, 0)); };
+    options.screenSize = [c] { return QSize(c.screenWidth, c.screenHeight); };
+    {
+        IniFile ini(iniPath());
+        ini.writeBool(QStringLiteral("Settings"), QStringLiteral("BackupReminder"), c.backupReminder);
+        if (c.lastBackupDaysAgo >= 0)
+            ini.writeString(QStringLiteral("Settings"), QStringLiteral("LastBackup"),
+                            today.addDays(-c.lastBackupDaysAgo).toString(QStringLiteral("yyyy-MM-dd")));
+    }
+    if (*c.information)
+        dialogs.expect(Kind::Information, QString::fromUtf8(c.information));
+    if (*c.warning)
+        dialogs.expect(Kind::Warning, QString::fromUtf8(c.warning));
+    start();
+    EXPECT_EQ(dialogs.shown().size(), std::size_t(*c.information ? 1 : 0) + (*c.warning ? 1 : 0));
+
+    const IniFile ini(iniPath());
+    if (c.backupReminder) {
+        EXPECT_TRUE(ini.valueExists(QStringLiteral("Settings"), QStringLiteral("BackupDay")));
+        EXPECT_TRUE(ini.valueExists(QStringLiteral("Settings"), QStringLiteral("LastBackup")));
+    }
+    if (c.backupReminder && c.lastBackupDaysAgo < 0) {
+        EXPECT_EQ(ini.readString(QStringLiteral("Settings"), QStringLiteral("LastBackup"), {}),
+                  QStringLiteral("2024-06-15"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StartChecks,
+    ::testing::Values(StartCheckCase{1280, 720, false, -1, "Display resolution is less than required!", ""},
+                      StartCheckCase{1024, 768, false, -1, "Display resolution is less than required!", ""},
+                      StartCheckCase{1280, 768, true, 31, "", "Database backup is necessary!"},
+                      StartCheckCase{1920, 1080, true, 30, "", ""},
+                      StartCheckCase{1920, 1080, true, -1, "", ""},
+                      StartCheckCase{1920, 1080, false, 400, "", ""}));
+
 } // namespace

@@ -2,6 +2,7 @@
 #include "app/PasswordHash.h"
 #include "app/UserLogin.h"
 #include "data/Connection.h"
+#include "data/TextEncoder.h"
 #include "support/TempDatabase.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +50,20 @@ TEST_F(UserLoginTest, AcceptsOnlyTheRightPasswordOfTheNamedUser)
     EXPECT_EQ(user->accessModule, QStringLiteral(",2,31,"));
     EXPECT_EQ(user->accessLevel, QStringLiteral(",S,"));
     EXPECT_EQ(user->language, QStringLiteral("de"));
+}
+
+TEST_F(UserLoginTest, AnOldEncodedPasswordIsAcceptedOnceAndReplacedByAHash)
+{
+    addUser(QStringLiteral("old"), EncodeText(QStringLiteral("letmein")), false, QString(), QString());
+    EXPECT_FALSE(UserLogin::checkLogin(conn, QStringLiteral("old"), QStringLiteral("wrong")));
+    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT PASSWORD FROM USERS WHERE USERNAME = 'old'")).toString(),
+              EncodeText(QStringLiteral("letmein")));
+
+    ASSERT_TRUE(UserLogin::checkLogin(conn, QStringLiteral("old"), QStringLiteral("letmein")));
+    const QString stored = conn.scalar(QStringLiteral("SELECT PASSWORD FROM USERS WHERE USERNAME = 'old'")).toString();
+    EXPECT_TRUE(PasswordHash::isHash(stored));
+    EXPECT_EQ(PasswordHash::check(QStringLiteral("letmein"), stored), PasswordHash::Check::Ok);
+    EXPECT_TRUE(UserLogin::checkLogin(conn, QStringLiteral("old"), QStringLiteral("letmein")));
 }
 
 TEST_F(UserLoginTest, AUserWithoutAPasswordCannotLogIn)
