@@ -129,10 +129,13 @@ MainWindow::MainWindow(ShellOptions options, QWidget* parent)
 MainWindow::~MainWindow()
 {
     m_timer.stop();
-    if (m_mainPage)
-        m_mainPage->detach();
     if (Session::instance().moduleOpener() == this)
         Session::instance().setModuleOpener(nullptr);
+    // The pages go before the data module whose datasets they show.
+    m_mainPage->detach();
+    const QList<QWidget*> pages = m_pages.values();
+    m_pages.clear();
+    qDeleteAll(pages);
 }
 
 void MainWindow::buildWindow()
