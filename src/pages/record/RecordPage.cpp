@@ -295,6 +295,13 @@ void RecordPage::setNewRecordMarker(bool on)
     }
 }
 
+void RecordPage::setRadiosEnabled(bool on)
+{
+    for (QRadioButton* r : {m_all, m_active, m_inactive})
+        if (r)
+            r->setEnabled(on);
+}
+
 // --- filter radios ----------------------------------------------------------------------
 
 void RecordPage::radioToggled()
@@ -355,6 +362,22 @@ void RecordPage::addLinePage(RecordPage* lines)
     m_linePages.append(lines);
 }
 
+void RecordPage::enableScrollGuard()
+{
+    m_dataModule.setUnsavedDataGuard(m_decl.dataset, [this] {
+        guardedAs(procedure(m_decl.dataset, "BeforeScroll"), [&] {
+            const QPushButton* save = button(m_decl.buttons.save);
+            if (!save || !save->isEnabled() || !Session::instance().startupDone())
+                return;
+            Dialogs::instance().warning(tr_("msg_7"), tr_("msg_240"));
+            dataset().cancelUpdates();
+            setNewRecordMarker(false);
+            setButtonsAtRest();
+            setRadiosEnabled(true);
+        });
+    });
+}
+
 // --- ModulePage -------------------------------------------------------------------------
 
 bool RecordPage::prepare()
@@ -406,12 +429,9 @@ void RecordPage::newClick()
         // The right is checked before the radios change, so that a refusal leaves the page as it was.
         if (!RecordChecks::operationAllowed(Rights::Operation::Create))
             return;
-        if (m_all) {
+        if (m_all)
             m_all->setChecked(true);
-            m_all->setEnabled(false);
-            m_active->setEnabled(false);
-            m_inactive->setEnabled(false);
-        }
+        setRadiosEnabled(false);
         const QString current = vehicle();
         if (m_decl.vehicleBound && current.isEmpty())
             Dialogs::instance().warning(tr_("msg_24"), tr_("msg_36"));
@@ -512,11 +532,7 @@ bool RecordPage::save()
     restorePosition(savedId, recordNumber, id > 0);
     m_dataModule.rememberDataVersion();
     setButtonsAtRest();
-    if (m_all) {
-        m_all->setEnabled(true);
-        m_active->setEnabled(true);
-        m_inactive->setEnabled(true);
-    }
+    setRadiosEnabled(true);
     pageExtras();
     if (m_decl.vehicleBound)
         OdometerHooks::calcOdo();
@@ -605,11 +621,7 @@ void RecordPage::cancelRecord()
     setButtonsAtRest();
     m_dataModule.rememberDataVersion();
     setNewRecordMarker(false);
-    if (m_all) {
-        m_all->setEnabled(true);
-        m_active->setEnabled(true);
-        m_inactive->setEnabled(true);
-    }
+    setRadiosEnabled(true);
     pageExtras();
     if (m_decl.vehicleBound)
         OdometerHooks::calcOdo();

@@ -66,6 +66,11 @@ public:
     // about, in the order added.
     void addLinePage(RecordPage* lines);
 
+    // The data module's guard before the row of this page's dataset changes (the eight vehicle
+    // sub-pages): with Save enabled, once start-up is done, msg_240 is shown and the unsaved
+    // changes are dropped before the row changes. Logged as "<dataset>BeforeScroll".
+    void enableScrollGuard();
+
     // ModulePage
     void filterByVehicle(const QString& vehicle) override;
     void rowClick() override { cellClick(); }
@@ -130,6 +135,7 @@ protected:
     void cancelRecord();
     void setButtonsAtRest();
     void setNewRecordMarker(bool on);
+    void setRadiosEnabled(bool on);
     // UnsavedDataGuard: false when the user keeps the page. With saveButtons, an enabled Save
     // button counts as pending too (Main); Refresh asks about the datasets only.
     bool unsavedDataGuard(bool saveButtons);

@@ -1,0 +1,237 @@
+#pragma once
+// A small record page over ACCIDENT of a fresh database copy, the way a module declares one,
+// with the run-time state a logged-in user has (user, rights, current vehicle) and helpers that
+// work the real widgets by their object names.
+#include "data/Config.h"
+#include "data/DataModule.h"
+#include "data/DisplayFormats.h"
+#include "pages/record/DateEdit.h"
+#include "pages/record/ModuleOpener.h"
+#include "pages/record/OdometerHooks.h"
+#include "pages/record/PickCombo.h"
+#include "pages/record/RecordGrid.h"
+#include "pages/record/RecordPage.h"
+#include "pages/record/Session.h"
+#include "support/Builders.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempDatabase.h"
+
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+inline RecordPageDecl testAccidentDecl()
+{
+    RecordPageDecl d;
+    d.dataset = QStringLiteral("tblAccident");
+    d.table = QStringLiteral("ACCIDENT");
+    d.buttons = ButtonNames::standard(QStringLiteral("Accident"), 15, 11, 11);
+    d.grid = QStringLiteral("DBGrid18");
+    d.gridColumns = {{"ID", ""}, {"DATE", ""}, {"DRIVER", ""}, {"LOCATION", ""}, {"TYPE", ""}, {"ODOMETER", ""},
+                     {"CLOSED", ""}};
+    d.fields = {
+        Field::date("DATE", "dbaccidentdate", "").atNew(AtNew::today()),
+        Field::role("DRIVER", "dbaccidentdriver", "", RoleSource::people({"DRIVER"})).withAdd("btnadd20"),
+        Field::text("LOCATION", "dbaccidentlocation", ""),
+        Field::pick("TYPE", "dbaccidenttype", "", 6).withAdd("btnadd71"),
+        Field::pick("ACCOUNT", "dbaccidentaccount", "", 44),
+        Field::number("ODOMETER", "dbaccidentodometer", ""),
+        Field::number("COST", "dbaccidentcost", "").zeroAtNew(),
+        Field::check("CLOSED", "dbaccidentclosed", ""),
+        Field::date("DATEREPAIRED", "dbaccidentrepaired", ""),
+        Field::memo("NOTE", "dbaccidentnote", ""),
+    };
+    d.required = {"DATE", "DRIVER"};
+    d.vehicleBound = true;
+    d.radios = FilterRadios::openClosed(18);
+    d.odometerSource = QStringLiteral("msg_65");
+    d.listLoader = QStringLiteral("LoadAccidentLists");
+    d.changeHandler = QStringLiteral("dbaccidentdriverChange");
+    d.dueDateColumn = QStringLiteral("DATEREPAIRED");
+    return d;
+}
+
+class TestAccidentPage : public RecordPage {
+public:
+    explicit TestAccidentPage(DataModule& dm) : RecordPage(dm, testAccidentDecl()) {}
+    std::function<void(Connection&, int)> beforeRow;
+    int extras = 0;
+
+protected:
+    void writeBeforeRow(Connection& connection, int row) override
+    {
+        if (beforeRow)
+            beforeRow(connection, row);
+    }
+    void pageExtras() override { ++extras; }
+};
+
+// Stands in for the main window where a page asks for the Main page.
+class FakeOpener : public ModuleOpener {
+public:
+    bool openModule(const QString&) override { return false; }
+    bool LeaveModules() override { return true; }
+    bool LeaveAllowed() const override { return m_left; }
+    QString CurrentModule() const override { return QString(); }
+    void showMainPage() override
+    {
+        m_left = true;
+        ++shown;
+    }
+    QWidget* modulePage(const QString&) const override { return nullptr; }
+    int shown = 0;
+
+private:
+    bool m_left = false;
+};
+
+class RecordPageFixture : public ::testing::Test {
+protected:
+    using Kind = Dialogs::Kind;
+    using Answer = Dialogs::Answer;
+
+    void SetUp() override
+    {
+        m_savedFormats = DisplayFormats::current();
+        DisplayFormats formats = m_savedFormats;
+        formats.decimalSeparator = QLatin1Char('.');
+        formats.shortDateFormat = QStringLiteral("yyyy-MM-dd");
+        DisplayFormats::setCurrent(formats);
+        dm.open(db.path());
+        dm.openDatasets();
+        Session& s = Session::instance();
+        s.reset();
+        s.setRights(QString(), QString(), false);
+        s.setCurrentUser(QStringLiteral("admin"));
+        s.setCurrentVehicle(QStringLiteral("CAR1"));
+        insert("VEHICLE", {{"IDNAME", "CAR1"}, {"ACTIVE", 1}});
+        insert("PEOPLE", {{"FULLNAME", "Anna Driver"}, {"DRIVER", 1}, {"ACTIVE", 1}});
+        insert("PEOPLE", {{"FULLNAME", "Ben Retired"}, {"DRIVER", 1}, {"ACTIVE", 0}});
+        insert("PEOPLE", {{"FULLNAME", "Carl Clerk"}, {"EMPLOYEE", 1}, {"DRIVER", 0}, {"ACTIVE", 1}});
+        insert("LIST", {{"TYPE", "6"}, {"VALUE", "OldKind"}, {"ACTIVE", 0}});
+    }
+
+    void TearDown() override
+    {
+        page.reset();
+        OdometerHooks::install(nullptr);
+        Session::instance().reset();
+        for (const ConfigKeyInfo* key : m_configChanged)
+            Config::instance().remove(*key);
+        DisplayFormats::setCurrent(m_savedFormats);
+        dm.close();
+    }
+
+    Connection& conn() { return dm.connection(); }
+
+    qint64 insert(const char* table, const std::vector<std::pair<QString, QVariant>>& values)
+    {
+        return Builders::insertRow(conn(), QString::fromLatin1(table), values);
+    }
+
+    QVariant scalar(const QString& sql, const QVariantList& params = {}) { return conn().scalar(sql, params); }
+    int count(const QString& table) { return scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt(); }
+
+    qint64 addAccident(const std::vector<std::pair<QString, QVariant>>& extra = {})
+    {
+        std::vector<std::pair<QString, QVariant>> values{
+            {"DATE", "2024-03-01"}, {"VEHICLEID", "CAR1"}, {"DRIVER", "Anna Driver"}, {"CLOSED", 0}};
+        for (const auto& [column, value] : extra) {
+            const auto same = std::find_if(values.begin(), values.end(), [&](const auto& v) { return v.first == column; });
+            if (same != values.end())
+                same->second = value;
+            else
+                values.emplace_back(column, value);
+        }
+        return insert("ACCIDENT", values);
+    }
+
+    void setConfig(BoolKey key, bool on)
+    {
+        Config::instance().write(key, on);
+        m_configChanged.push_back(&key.info());
+    }
+
+    // The page, built once the test's rows are in the database.
+    TestAccidentPage& makePage()
+    {
+        page = std::make_unique<TestAccidentPage>(dm);
+        page->resize(900, 700);
+        page->show();
+        page->filterByVehicle(Session::instance().currentVehicle());
+        page->prepare();
+        page->rowClick();
+        return *page;
+    }
+
+    QPushButton* button(const QString& name) const
+    {
+        QPushButton* b = page->findChild<QPushButton*>(name);
+        EXPECT_NE(b, nullptr) << name.toStdString();
+        return b;
+    }
+    bool enabled(const QString& name) const { return button(name)->isEnabled(); }
+    void click(const QString& name) { button(name)->click(); }
+
+    template <class W>
+    W* widget(const QString& name) const
+    {
+        W* w = page->findChild<W*>(name);
+        EXPECT_NE(w, nullptr) << name.toStdString();
+        return w;
+    }
+
+    // Types into a line edit (or the line edit of a date edit) as a user does.
+    void type(const QString& editName, const QString& text)
+    {
+        QLineEdit* line = page->findChild<QLineEdit*>(editName);
+        if (!line)
+            line = widget<DateEdit>(editName)->lineEdit();
+        line->setFocus();
+        line->selectAll();
+        QTest::keyClick(line, Qt::Key_Backspace);
+        QTest::keyClicks(line, text);
+    }
+
+    // Picks a value of a picker as a user does.
+    void pick(const QString& comboName, const QString& value)
+    {
+        auto* combo = widget<PickCombo>(comboName);
+        const int index = combo->findText(value);
+        ASSERT_GE(index, 0) << value.toStdString();
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+    }
+
+    // Clicks a grid row by the ID of its record.
+    void clickRow(qint64 id)
+    {
+        RecordGrid* grid = page->grid();
+        const int row = page->dataset().findId(id);
+        ASSERT_GE(row, 0);
+        const int column = grid->horizontalHeader()->logicalIndex(0);
+        const QRect rect = grid->visualRect(grid->model()->index(row, column));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, rect.center());
+    }
+
+    qint64 currentId() { return page->dataset().id(page->dataset().currentRow()); }
+
+    TempDatabase db;
+    DataModule dm;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<TestAccidentPage> page;
+
+private:
+    DisplayFormats m_savedFormats;
+    std::vector<const ConfigKeyInfo*> m_configChanged;
+};

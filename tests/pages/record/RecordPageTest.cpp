@@ -1,0 +1,597 @@
+// The shared record page on a small accident page: buttons clicked by their object names,
+// results read back from the database.
+#include "pages/record/RecordPageFixture.h"
+
+#include "data/AppError.h"
+#include "data/Connection.h"
+#include "pages/record/RowColouring.h"
+
+#include <QDate>
+#include <QHeaderView>
+#include <QTemporaryDir>
+
+namespace {
+
+// --- rights -------------------------------------------------------------------------------
+
+struct RightsCase {
+    const char* level;
+    bool admin;
+    bool create;
+    bool save;
+    bool remove;
+};
+
+class RecordPageRights : public RecordPageFixture, public ::testing::WithParamInterface<RightsCase> {};
+
+TEST_P(RecordPageRights, NewSaveDeleteFollowTheOperationRights)
+{
+    const RightsCase c = GetParam();
+    const qint64 stored = addAccident({{"LOCATION", "Before"}});
+    Session::instance().setRights(QString::fromLatin1(c.level), QString(), c.admin);
+    makePage();
+    const int rows = page->dataset().rowCount();
+
+    // New
+    if (!c.create)
+        dialogs.expect(Kind::Warning, "You have no right to create!");
+    click("btnNewAccident");
+    EXPECT_EQ(page->dataset().rowCount(), c.create ? rows + 1 : rows);
+    EXPECT_EQ(page->newRecordInProgress(), c.create);
+    EXPECT_TRUE(widget<QRadioButton>("all18")->isEnabled() != c.create); // New disables the radios
+
+    // Save: the new row, or a change of the stored one
+    if (c.create) {
+        pick("dbaccidentdriver", "Anna Driver");
+    } else {
+        clickRow(stored);
+        type("dbaccidentlocation", "After");
+    }
+    if (!c.save)
+        dialogs.expect(Kind::Warning, "You have no right to save!");
+    click("btnSaveAccident");
+    EXPECT_EQ(count("ACCIDENT"), c.create && c.save ? 2 : 1);
+    EXPECT_EQ(scalar("SELECT LOCATION FROM ACCIDENT WHERE ID = ?", {stored}).toString(),
+              !c.create && c.save ? "After" : "Before");
+    if (!c.save) {
+        EXPECT_TRUE(enabled("btnSaveAccident")); // the change waits for a correction or Cancel
+        click("btnCancelAccident");
+    }
+
+    // Delete the stored row
+    clickRow(stored);
+    if (c.remove)
+        dialogs.expect(Kind::Question, "Are you sure to delete?", Answer::Yes);
+    else
+        dialogs.expect(Kind::Warning, "You have no right to delete!");
+    click("btnDeleteAccident");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ACCIDENT WHERE ID = ?", {stored}).toInt(), c.remove ? 0 : 1);
+    EXPECT_EQ(dialogs.pending(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, RecordPageRights,
+                         ::testing::Values(RightsCase{"", false, true, true, true},
+                                           RightsCase{",N,", false, true, false, false},
+                                           RightsCase{",N,", true, true, true, true},
+                                           RightsCase{",S,,D,", false, false, true, true}));
+
+TEST_F(RecordPageFixture, DeleteAnsweredNoKeepsTheRow)
+{
+    const qint64 stored = addAccident();
+    makePage();
+    clickRow(stored);
+    dialogs.expect(Kind::Question, "Are you sure to delete?", Answer::No);
+    click("btnDeleteAccident");
+    EXPECT_EQ(count("ACCIDENT"), 1);
+}
+
+// --- stamps, pickers, closed lock ---------------------------------------------------------
+
+TEST_F(RecordPageFixture, AuditStampsKeepTheCreatorAndMoveTheModifier)
+{
+    const QString then = QStringLiteral("2020-01-01 10:00:00.000");
+    const qint64 stored = addAccident(
+        {{"CREATEDBY", "first"}, {"CREATEDON", then}, {"MODIFIEDBY", "first"}, {"MODIFIEDON", then}});
+    makePage();
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+
+    clickRow(stored);
+    type("dbaccidentlocation", "Bridge");
+    click("btnSaveAccident");
+    QSqlQuery q = conn().exec("SELECT CREATEDBY, CREATEDON, MODIFIEDBY, MODIFIEDON FROM ACCIDENT WHERE ID = ?", {stored});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), "first");
+    EXPECT_EQ(q.value(1).toString(), then);
+    EXPECT_EQ(q.value(2).toString(), "admin");
+    EXPECT_TRUE(q.value(3).toString().startsWith(today));
+
+    click("btnNewAccident");
+    pick("dbaccidentdriver", "Anna Driver");
+    click("btnSaveAccident");
+    const qint64 added = scalar("SELECT MAX(ID) FROM ACCIDENT").toLongLong();
+    EXPECT_EQ(scalar("SELECT CREATEDBY FROM ACCIDENT WHERE ID = ?", {added}).toString(), "admin");
+    EXPECT_TRUE(scalar("SELECT CREATEDON FROM ACCIDENT WHERE ID = ?", {added}).toString().startsWith(today));
+
+    Session::instance().setCurrentUser(QStringLiteral("boss"));
+    clickRow(added);
+    type("dbaccidentlocation", "Yard");
+    click("btnSaveAccident");
+    EXPECT_EQ(scalar("SELECT CREATEDBY FROM ACCIDENT WHERE ID = ?", {added}).toString(), "admin");
+    EXPECT_EQ(scalar("SELECT MODIFIEDBY FROM ACCIDENT WHERE ID = ?", {added}).toString(), "boss");
+}
+
+TEST_F(RecordPageFixture, EmptyPickersAreStoredAsNull)
+{
+    const qint64 stored = addAccident({{"TYPE", "Collision"}, {"ACCOUNT", "Fleet costs"}});
+    makePage();
+    click("btnNewAccident");
+    pick("dbaccidentdriver", "Anna Driver");
+    click("btnSaveAccident");
+    const qint64 added = scalar("SELECT MAX(ID) FROM ACCIDENT").toLongLong();
+    EXPECT_EQ(scalar("SELECT typeof(TYPE) || typeof(ACCOUNT) FROM ACCIDENT WHERE ID = ?", {added}).toString(),
+              "nullnull");
+
+    // Clearing a picker with the Delete key stores NULL too.
+    clickRow(stored);
+    auto* kind = widget<PickCombo>("dbaccidenttype");
+    EXPECT_EQ(kind->value(), "Collision");
+    QTest::keyClick(kind, Qt::Key_Delete);
+    EXPECT_EQ(kind->value(), "");
+    QTest::keyClick(kind, Qt::Key_X); // typed keys are dropped
+    EXPECT_EQ(kind->value(), "");
+    EXPECT_TRUE(enabled("btnSaveAccident"));
+    click("btnSaveAccident");
+    EXPECT_EQ(scalar("SELECT typeof(TYPE) FROM ACCIDENT WHERE ID = ?", {stored}).toString(), "null");
+    EXPECT_EQ(scalar("SELECT ACCOUNT FROM ACCIDENT WHERE ID = ?", {stored}).toString(), "Fleet costs");
+}
+
+TEST_F(RecordPageFixture, InactiveStoredPickerValuesSurviveASave)
+{
+    const qint64 stored = addAccident({{"TYPE", "OldKind"}, {"DRIVER", "Ben Retired"}});
+    makePage();
+    auto* kind = widget<PickCombo>("dbaccidenttype");
+    EXPECT_FALSE(kind->items().contains("OldKind"));
+    EXPECT_TRUE(kind->items().contains("Collision"));
+    EXPECT_FALSE(widget<PickCombo>("dbaccidentdriver")->items().contains("Ben Retired"));
+    EXPECT_FALSE(widget<PickCombo>("dbaccidentdriver")->items().contains("Carl Clerk")); // no driver
+    clickRow(stored);
+    EXPECT_EQ(kind->value(), "OldKind");
+    EXPECT_EQ(widget<PickCombo>("dbaccidentdriver")->value(), "Ben Retired");
+    type("dbaccidentlocation", "Depot");
+    click("btnSaveAccident");
+    QSqlQuery q = conn().exec("SELECT TYPE, DRIVER, LOCATION FROM ACCIDENT WHERE ID = ?", {stored});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), "OldKind");
+    EXPECT_EQ(q.value(1).toString(), "Ben Retired");
+    EXPECT_EQ(q.value(2).toString(), "Depot");
+}
+
+TEST_F(RecordPageFixture, ClosedRecordLockWhileClosedFrozen)
+{
+    const qint64 closed = addAccident({{"CLOSED", 1}, {"LOCATION", "A"}});
+    const qint64 open = addAccident({{"LOCATION", "B"}});
+    Session::instance().setClosedFrozen(true);
+    makePage();
+
+    clickRow(closed);
+    type("dbaccidentlocation", "changed");
+    dialogs.expect(Kind::Warning, "Closed records can not be modified!");
+    click("btnSaveAccident");
+    EXPECT_EQ(scalar("SELECT LOCATION FROM ACCIDENT WHERE ID = ?", {closed}).toString(), "A");
+    EXPECT_FALSE(page->dataset().hasChanges()); // the refusal cancelled the change
+    EXPECT_EQ(page->editorText("LOCATION"), "A");
+
+    clickRow(closed);
+    dialogs.expect(Kind::Warning, "Closed records can not be modified!");
+    click("btnDeleteAccident");
+    EXPECT_EQ(count("ACCIDENT"), 2);
+
+    // An open record may be closed and saved in one go.
+    clickRow(open);
+    widget<QCheckBox>("dbaccidentclosed")->click();
+    click("btnSaveAccident");
+    EXPECT_EQ(scalar("SELECT CLOSED FROM ACCIDENT WHERE ID = ?", {open}).toInt(), 1);
+
+    // Without the switch a closed record can be changed.
+    Session::instance().setClosedFrozen(false);
+    clickRow(closed);
+    type("dbaccidentlocation", "free");
+    click("btnSaveAccident");
+    EXPECT_EQ(scalar("SELECT LOCATION FROM ACCIDENT WHERE ID = ?", {closed}).toString(), "free");
+}
+
+// --- New, row click, filters, position ------------------------------------------------------
+
+TEST_F(RecordPageFixture, NewTwiceAppendsOneRowWithItsDefaults)
+{
+    addAccident();
+    makePage();
+    const int rows = page->dataset().rowCount();
+    click("btnNewAccident");
+    click("btnNewAccident");
+    EXPECT_EQ(page->dataset().rowCount(), rows + 1);
+    EXPECT_EQ(count("ACCIDENT"), 1); // nothing reaches the database before Save
+    EXPECT_EQ(page->dataset().field("VEHICLEID").toString(), "CAR1");
+    EXPECT_EQ(page->dataset().field("COST").toDouble(), 0.0);
+    EXPECT_EQ(page->editorText("DATE"), QDate::currentDate().toString("yyyy-MM-dd"));
+    EXPECT_TRUE(enabled("btnSaveAccident"));
+    EXPECT_TRUE(enabled("btnCancelAccident"));
+    EXPECT_FALSE(enabled("btnDeleteAccident"));
+    const QColor marker = RowColouring::toColor(RowColouring::NewRecordMarker);
+    EXPECT_EQ(widget<DateEdit>("dbaccidentdate")->lineEdit()->palette().color(QPalette::Base), marker);
+
+    click("btnCancelAccident");
+    EXPECT_EQ(page->dataset().rowCount(), rows);
+    EXPECT_NE(widget<DateEdit>("dbaccidentdate")->lineEdit()->palette().color(QPalette::Base), marker);
+}
+
+TEST_F(RecordPageFixture, NewWithoutVehicleWarnsAndSaveRefuses)
+{
+    Session::instance().setCurrentVehicle(QString());
+    makePage();
+    dialogs.expect(Kind::Warning, "Vehicle is not chosen!");
+    click("btnNewAccident");
+    EXPECT_EQ(page->dataset().rowCount(), 1);
+    pick("dbaccidentdriver", "Anna Driver");
+    dialogs.expect(Kind::Warning, "Please select a vehicle!");
+    click("btnSaveAccident");
+    EXPECT_EQ(count("ACCIDENT"), 0);
+    click("btnCancelAccident");
+    EXPECT_EQ(page->dataset().rowCount(), 0);
+}
+
+TEST_F(RecordPageFixture, ClickingAwayFromAnUnsavedNewRowReturnsToIt)
+{
+    const qint64 first = addAccident();
+    addAccident();
+    makePage();
+    click("btnNewAccident");
+    const int newRow = page->dataset().currentRow();
+    clickRow(first);
+    EXPECT_EQ(page->dataset().currentRow(), newRow);
+    EXPECT_EQ(page->dataset().rowState(newRow), Dataset::RowState::Inserted);
+    EXPECT_TRUE(page->newRecordInProgress());
+    EXPECT_TRUE(enabled("btnSaveAccident"));
+}
+
+TEST_F(RecordPageFixture, FillingTheEditorsOnARowChangeIsNoEdit)
+{
+    const qint64 first = addAccident({{"LOCATION", "one"}, {"ODOMETER", 12.5}, {"DATEREPAIRED", "2024-04-02"}});
+    const qint64 second = addAccident({{"LOCATION", "two"}, {"NOTE", "memo"}, {"CLOSED", 1}});
+    makePage();
+    clickRow(first);
+    clickRow(second);
+    clickRow(first);
+    EXPECT_FALSE(page->dataset().hasChanges());
+    EXPECT_FALSE(enabled("btnSaveAccident"));
+    EXPECT_FALSE(enabled("btnCancelAccident"));
+    EXPECT_TRUE(enabled("btnDeleteAccident"));
+    EXPECT_EQ(page->editorText("ODOMETER"), "12.5");
+    EXPECT_EQ(page->editorText("DATEREPAIRED"), "2024-04-02");
+
+    type("dbaccidentlocation", "three");
+    EXPECT_TRUE(enabled("btnSaveAccident"));
+    EXPECT_TRUE(enabled("btnCancelAccident"));
+}
+
+TEST_F(RecordPageFixture, SavingARowOutOfTheOpenFilterShowsAllAgain)
+{
+    const qint64 open = addAccident();
+    addAccident({{"CLOSED", 1}});
+    makePage();
+    widget<QRadioButton>("active18")->click(); // "Open"
+    EXPECT_EQ(page->dataset().rowCount(), 1);
+    clickRow(open);
+    widget<QCheckBox>("dbaccidentclosed")->click();
+    dialogs.expect(Kind::Information, "Record visibility changed, so filtering has been disabled!");
+    click("btnSaveAccident");
+    EXPECT_TRUE(widget<QRadioButton>("all18")->isChecked());
+    EXPECT_EQ(page->dataset().rowCount(), 2);
+    EXPECT_EQ(currentId(), open);
+    EXPECT_EQ(scalar("SELECT CLOSED FROM ACCIDENT WHERE ID = ?", {open}).toInt(), 1);
+    EXPECT_FALSE(enabled("btnSaveAccident"));
+}
+
+TEST_F(RecordPageFixture, FilterRadiosAndVehicle)
+{
+    insert("VEHICLE", {{"IDNAME", "CAR2"}, {"ACTIVE", 1}});
+    addAccident();
+    addAccident({{"CLOSED", 1}});
+    addAccident({{"CLOSED", QVariant()}}); // no flag counts as open
+    addAccident({{"VEHICLEID", "CAR2"}});
+    makePage();
+    EXPECT_EQ(page->dataset().rowCount(), 3);
+    widget<QRadioButton>("active18")->click();
+    EXPECT_EQ(page->dataset().rowCount(), 2);
+    widget<QRadioButton>("inactive18")->click();
+    EXPECT_EQ(page->dataset().rowCount(), 1);
+    widget<QRadioButton>("all18")->click();
+    page->filterByVehicle("CAR2");
+    EXPECT_EQ(page->dataset().rowCount(), 1);
+}
+
+// --- SaveSequence ---------------------------------------------------------------------------
+
+TEST_F(RecordPageFixture, ARefusedSaveWritesNothingAndKeepsTheRow)
+{
+    makePage();
+    const int expenses = count("EXPENSE");
+    page->beforeRow = [](Connection& connection, int) {
+        connection.exec("INSERT INTO EXPENSE (VEHICLEID, NAME) VALUES ('CAR1', 'written with the row')");
+    };
+    click("btnNewAccident");
+    page->setEditorText("DRIVER", "Nobody"); // no such person: the reference refuses the row
+    dialogs.expect(Kind::Error, "FOREIGN KEY");
+    click("btnSaveAccident");
+    EXPECT_EQ(count("ACCIDENT"), 0);
+    EXPECT_EQ(count("EXPENSE"), expenses); // the page's own write went back with the row
+    EXPECT_TRUE(enabled("btnSaveAccident"));
+    EXPECT_TRUE(page->newRecordInProgress());
+    EXPECT_EQ(page->dataset().rowState(page->dataset().currentRow()), Dataset::RowState::Inserted);
+
+    pick("dbaccidentdriver", "Anna Driver");
+    click("btnSaveAccident");
+    EXPECT_EQ(count("ACCIDENT"), 1);
+    EXPECT_EQ(count("EXPENSE"), expenses + 1);
+    EXPECT_FALSE(enabled("btnSaveAccident"));
+    EXPECT_EQ(currentId(), scalar("SELECT ID FROM ACCIDENT").toLongLong());
+}
+
+TEST_F(RecordPageFixture, RequiredFieldsInOrder)
+{
+    makePage();
+    click("btnNewAccident");
+    type("dbaccidentdate", "");
+    dialogs.expect(Kind::Warning, "Missing data!");
+    click("btnSaveAccident");
+    EXPECT_EQ(count("ACCIDENT"), 0);
+    EXPECT_EQ(dialogs.shown().back().caption, "Error");
+}
+
+TEST_F(RecordPageFixture, TypedNumbersAndDatesUseTheConfiguredFormats)
+{
+    DisplayFormats formats = DisplayFormats::current();
+    formats.decimalSeparator = QLatin1Char(',');
+    formats.shortDateFormat = QStringLiteral("dd.MM.yyyy");
+    DisplayFormats::setCurrent(formats);
+    makePage();
+    click("btnNewAccident");
+    pick("dbaccidentdriver", "Anna Driver");
+    type("dbaccidentodometer", "12345,5");
+    type("dbaccidentrepaired", "03.02.2024");
+    click("btnSaveAccident");
+    QSqlQuery q = conn().exec("SELECT ODOMETER, typeof(ODOMETER), DATEREPAIRED, \"DATE\" FROM ACCIDENT");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toDouble(), 12345.5);
+    EXPECT_EQ(q.value(1).toString(), "real");
+    EXPECT_EQ(q.value(2).toString(), "2024-02-03");
+    EXPECT_EQ(q.value(3).toString(), QDate::currentDate().toString("yyyy-MM-dd"));
+    const qint64 id = scalar("SELECT ID FROM ACCIDENT").toLongLong();
+
+    // A number with the other separator is no number here: nothing is written.
+    type("dbaccidentodometer", "12.5");
+    dialogs.expect(Kind::Error, "invalid float");
+    click("btnSaveAccident");
+    EXPECT_EQ(scalar("SELECT ODOMETER FROM ACCIDENT WHERE ID = ?", {id}).toDouble(), 12345.5);
+    EXPECT_TRUE(enabled("btnSaveAccident"));
+
+    // An emptied date edit stores NULL.
+    type("dbaccidentodometer", "7");
+    type("dbaccidentrepaired", "");
+    click("btnSaveAccident");
+    EXPECT_EQ(scalar("SELECT typeof(DATEREPAIRED) || ODOMETER FROM ACCIDENT WHERE ID = ?", {id}).toString(),
+              "null7.0");
+}
+
+TEST_F(RecordPageFixture, OdometerHandOffRunsInsideTheSave)
+{
+    struct Call {
+        QString vehicle;
+        double odometer;
+        QString source;
+        bool inTransaction;
+    };
+    std::vector<Call> calls;
+    bool fail = false;
+    OdometerHooks::install([&](Connection& c, const QString& vehicle, double odometer, const QString& source) {
+        calls.push_back({vehicle, odometer, source, c.inTransaction()});
+        if (fail)
+            throw AppError("EDatabaseError", "reading refused");
+    });
+    makePage();
+    click("btnNewAccident");
+    pick("dbaccidentdriver", "Anna Driver");
+    click("btnSaveAccident"); // no odometer: nothing handed over
+    EXPECT_TRUE(calls.empty());
+
+    click("btnNewAccident");
+    pick("dbaccidentdriver", "Anna Driver");
+    type("dbaccidentodometer", "5000");
+    fail = true;
+    dialogs.expect(Kind::Error, "reading refused");
+    click("btnSaveAccident");
+    EXPECT_EQ(count("ACCIDENT"), 1); // the failing hand-off took the row back with it
+    fail = false;
+    click("btnSaveAccident");
+    EXPECT_EQ(count("ACCIDENT"), 2);
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[1].vehicle, "CAR1");
+    EXPECT_EQ(calls[1].odometer, 5000.0);
+    EXPECT_EQ(calls[1].source, "Accident");
+    EXPECT_TRUE(calls[1].inTransaction);
+}
+
+// --- guard, colours, sorting, lists, export --------------------------------------------------
+
+TEST_F(RecordPageFixture, UnsavedDataGuardOfRefreshAndMain)
+{
+    const qint64 stored = addAccident({{"LOCATION", "old"}});
+    FakeOpener opener;
+    Session::instance().setModuleOpener(&opener);
+    makePage();
+    clickRow(stored);
+    type("dbaccidentlocation", "new");
+    dialogs.expect(Kind::Question, "Unsaved data!", Answer::No);
+    click("btnRefreshAccident");
+    EXPECT_TRUE(page->dataset().hasChanges());
+    EXPECT_EQ(page->editorText("LOCATION"), "new");
+
+    dialogs.expect(Kind::Question, "Unsaved data!", Answer::No);
+    click("btnHome15");
+    EXPECT_EQ(opener.shown, 0);
+    EXPECT_TRUE(page->dataset().hasChanges());
+
+    setConfig(ConfigKeys::ConfirmNoSave, false);
+    click("btnHome15"); // no question: the change is dropped
+    EXPECT_EQ(opener.shown, 1);
+    EXPECT_FALSE(page->dataset().hasChanges());
+    EXPECT_EQ(scalar("SELECT LOCATION FROM ACCIDENT").toString(), "old");
+    Session::instance().setModuleOpener(nullptr);
+}
+
+TEST_F(RecordPageFixture, RowColoursFollowStateAndDueDate)
+{
+    setConfig(ConfigKeys::ColouredGrid, true);
+    const QString yesterday = QDate::currentDate().addDays(-1).toString("yyyy-MM-dd");
+    const QString inTenDays = QDate::currentDate().addDays(10).toString("yyyy-MM-dd");
+    const QString inMonth = QDate::currentDate().addDays(30).toString("yyyy-MM-dd");
+    const qint64 closed = addAccident({{"CLOSED", 1}, {"DATEREPAIRED", yesterday}});
+    const qint64 overdue = addAccident({{"DATEREPAIRED", yesterday}});
+    const qint64 soon = addAccident({{"DATEREPAIRED", inTenDays}});
+    const qint64 ok = addAccident({{"DATEREPAIRED", inMonth}});
+    const qint64 plain = addAccident();
+    makePage();
+    page->dataset().locateId(plain);
+    const auto brush = [&](qint64 id) {
+        const QModelIndex index = page->grid()->model()->index(page->dataset().findId(id), 0);
+        return page->grid()->model()->data(index, Qt::BackgroundRole).value<QColor>();
+    };
+    using namespace RowColouring;
+    EXPECT_EQ(brush(closed), toColor(InactiveOrClosed));
+    EXPECT_EQ(brush(overdue), toColor(Overdue));
+    EXPECT_EQ(brush(soon), toColor(DueSoon));
+    EXPECT_EQ(brush(ok), toColor(Ok));
+    EXPECT_EQ(brush(plain), toColor(Selected)); // the selected row, always
+    const QModelIndex current = page->grid()->model()->index(page->dataset().currentRow(), 0);
+    EXPECT_TRUE(page->grid()->model()->data(current, Qt::FontRole).value<QFont>().bold());
+
+    setConfig(ConfigKeys::ColouredGrid, false);
+    EXPECT_FALSE(brush(overdue).isValid());
+    EXPECT_EQ(brush(plain), toColor(Selected));
+}
+
+TEST_F(RecordPageFixture, TitleClickSortsAscendingThenDescending)
+{
+    addAccident({{"LOCATION", "b"}});
+    addAccident({{"LOCATION", "a"}});
+    addAccident({{"LOCATION", "c"}});
+    makePage();
+    Dataset& ds = page->dataset();
+    RecordGrid* grid = page->grid();
+    QHeaderView* header = grid->horizontalHeader();
+    const int location = ds.columnIndex("LOCATION");
+    const int date = ds.columnIndex("DATE");
+    const auto clickTitle = [&](int column) {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(column) + 4, header->height() / 2));
+    };
+    const auto locations = [&] {
+        QStringList l;
+        for (int r = 0; r < ds.rowCount(); ++r)
+            l << ds.value(r, location).toString();
+        return l.join(QString());
+    };
+    const auto image = [&](int column) {
+        return grid->model()->headerData(column, Qt::Horizontal, Qt::DecorationRole).isValid();
+    };
+    clickTitle(location);
+    EXPECT_EQ(locations(), "abc");
+    EXPECT_EQ(grid->gridModel()->titleSort().image(location), 0);
+    EXPECT_TRUE(image(location));
+    clickTitle(location);
+    EXPECT_EQ(locations(), "cba");
+    EXPECT_EQ(grid->gridModel()->titleSort().image(location), 1);
+    clickTitle(date);
+    EXPECT_EQ(grid->gridModel()->titleSort().image(location), -1);
+    EXPECT_FALSE(image(location));
+    EXPECT_EQ(grid->gridModel()->titleSort().image(date), 0);
+
+    // Blob and memo columns do not sort, and neither does an empty grid.
+    const auto keys = ds.sortKeys().front().column;
+    grid->titleClick(ds.columnIndex("PICTURE"));
+    grid->titleClick(ds.columnIndex("NOTE"));
+    EXPECT_EQ(ds.sortKeys().front().column, keys);
+    page->filterByVehicle("NONE");
+    grid->titleClick(location);
+    EXPECT_EQ(ds.sortKeys().front().column, keys);
+}
+
+TEST_F(RecordPageFixture, ListsHoldActiveValuesInStoredOrder)
+{
+    makePage();
+    QStringList expected;
+    QSqlQuery q = conn().exec("SELECT VALUE FROM LIST WHERE TYPE = '6' AND ACTIVE = 1 ORDER BY ID");
+    while (q.next())
+        expected << q.value(0).toString();
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_EQ(widget<PickCombo>("dbaccidenttype")->items(), expected);
+    EXPECT_EQ(widget<PickCombo>("dbaccidentdriver")->items(), QStringList{"Anna Driver"});
+}
+
+TEST_F(RecordPageFixture, PlusButtonsAddLookupValuesAndPeople)
+{
+    makePage();
+    const int values = count("LIST");
+    dialogs.expectInput("Please add a new variable!", QString());
+    click("btnadd71");
+    EXPECT_EQ(count("LIST"), values);
+
+    dialogs.expectInput("Please add a new variable!", QStringLiteral("Hail"));
+    click("btnadd71");
+    EXPECT_EQ(scalar("SELECT TYPE || ACTIVE FROM LIST WHERE VALUE = 'Hail'").toString(), "61");
+    EXPECT_TRUE(widget<PickCombo>("dbaccidenttype")->items().contains("Hail"));
+
+    dialogs.expectInput("Please give a new value!", QStringLiteral("Dora"));
+    dialogs.expect(Kind::Information, "New entry has been successfully added!");
+    click("btnadd20");
+    EXPECT_EQ(scalar("SELECT DRIVER || ACTIVE || CREATEDBY FROM PEOPLE WHERE FULLNAME = 'Dora'").toString(),
+              "11admin");
+    EXPECT_TRUE(widget<PickCombo>("dbaccidentdriver")->items().contains("Dora"));
+
+    // A value that exists already is refused by the unique key and logged; nothing stays pending.
+    dialogs.expectInput("Please add a new variable!", QStringLiteral("Hail"));
+    dialogs.expect(Kind::Error, "UNIQUE");
+    click("btnadd71");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM LIST WHERE VALUE = 'Hail'").toInt(), 1);
+    EXPECT_FALSE(dm.dataset("tblList").hasChanges());
+
+    Session::instance().setRights(",S,", QString(), false);
+    dialogs.expect(Kind::Warning, "You have no right to create!");
+    click("btnadd20");
+}
+
+TEST_F(RecordPageFixture, ExportWritesTheDataset)
+{
+    addAccident();
+    makePage();
+    QTemporaryDir dir;
+    const QString file = dir.filePath("accidents");
+    dialogs.expectFile(Kind::SaveFile, file);
+    dialogs.expect(Kind::Information, "Exporting has been successfully finished");
+    click("btnExport11");
+    EXPECT_TRUE(QFile::exists(file + ".xls"));
+}
+
+TEST_F(RecordPageFixture, FirstAndLast)
+{
+    const qint64 first = addAccident();
+    addAccident();
+    const qint64 last = addAccident();
+    makePage();
+    click("btnLast11");
+    EXPECT_EQ(currentId(), last);
+    click("btnFirst11");
+    EXPECT_EQ(currentId(), first);
+}
+
+} // namespace
