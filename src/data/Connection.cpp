@@ -1,5 +1,6 @@
 #include "data/Connection.h"
 #include "data/AppError.h"
+#include "data/StoredFormat.h"
 
 #include <QAtomicInt>
 #include <QFileInfo>
@@ -86,8 +87,9 @@ QSqlQuery Connection::exec(const QString& sql, const QVariantList& params) const
     q.setForwardOnly(true);
     if (!q.prepare(sql))
         throw databaseError(errorText(q.lastError()));
+    // Dates, date-times and Booleans go in their stored forms, never as the driver's own.
     for (const QVariant& p : params)
-        q.addBindValue(p);
+        q.addBindValue(StoredFormat::bindable(p));
     if (!q.exec())
         throw databaseError(errorText(q.lastError()));
     return q;

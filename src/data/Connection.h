@@ -25,7 +25,8 @@ public:
     // The raw handle of the same connection, for the calls Qt has no wrapper for.
     sqlite3* handle() const;
 
-    // Prepares, binds the values in order and executes. Throws AppError on failure.
+    // Prepares, binds the values in order (in their stored forms, StoredFormat::bindable)
+    // and executes. Throws AppError on failure.
     QSqlQuery exec(const QString& sql, const QVariantList& params = {}) const;
     // The first column of the first row, or an invalid QVariant when there is no row.
     QVariant scalar(const QString& sql, const QVariantList& params = {}) const;

@@ -277,6 +277,13 @@ TEST_F(DatasetTest, DatesBooleansAndNumbersAreStoredInTheirStoredForms)
     EXPECT_EQ(q.value(3).toString(), QStringLiteral("2024-03"));
 }
 
+TEST_F(DatasetTest, StatementsOfTheConnectionBindStoredFormsToo)
+{
+    m_conn->exec(QStringLiteral("INSERT INTO ITEM (NAME, \"DATE\", STAMP, CLOSED) VALUES ('direct', ?, ?, ?)"),
+                 {QDate(2024, 3, 5), QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9, 123)), true});
+    EXPECT_TRUE(dump().endsWith(QStringLiteral("|direct|<null>|<null>|<null>|2024-03-05|2024-03-05 14:07:09.123|1|<null>|<null>")));
+}
+
 TEST_F(DatasetTest, FilterAndSortMakeTheView)
 {
     auto ds = items();
