@@ -136,16 +136,8 @@ void InPlaceGridEditor::deleteClick()
         const int row = ds.currentRow();
         if (row < 0 || !RecordChecks::confirmDelete())
             return;
-        try {
-            Transaction tx(m_dataModule.connection());
-            ds.deleteRow(row);
-            ds.applyUpdates();
-            tx.commit();
-        } catch (...) {
-            // Refused (a value still in use): the row stays.
-            ds.cancelUpdates();
-            throw;
-        }
+        // Refused (a value still in use): the row stays.
+        RecordChecks::writeOrDrop(m_dataModule.connection(), ds, [&] { ds.deleteRow(row); });
         setButtons(true, false, false, false);
         m_dataModule.rememberDataVersion();
     });

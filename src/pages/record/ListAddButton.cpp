@@ -17,16 +17,7 @@ namespace {
 // Appends one row to the dataset and writes it; a failure drops the row again and is thrown.
 void appendAndApply(DataModule& dataModule, Dataset& dataset, const std::function<void(int row)>& fill)
 {
-    try {
-        const int row = dataset.appendRow();
-        fill(row);
-        Transaction tx(dataModule.connection());
-        dataset.applyUpdates();
-        tx.commit();
-    } catch (...) {
-        dataset.cancelUpdates();
-        throw;
-    }
+    RecordChecks::writeOrDrop(dataModule.connection(), dataset, [&] { fill(dataset.appendRow()); });
 }
 
 } // namespace

@@ -54,6 +54,19 @@ void AuditStamp(Dataset& dataset, int row, const QString& user, const QDateTime&
         dataset.setValue(row, modifiedOn, when);
 }
 
+void writeOrDrop(Connection& connection, Dataset& dataset, const std::function<void()>& change)
+{
+    try {
+        Transaction tx(connection);
+        change();
+        dataset.applyUpdates();
+        tx.commit();
+    } catch (...) {
+        dataset.cancelUpdates();
+        throw;
+    }
+}
+
 Dataset::Filter ImpossibleKeyFilter()
 {
     return [](const Dataset::RowView&) { return false; };

@@ -1,11 +1,13 @@
 #pragma once
-// The checks and stamps that every record page (and every button that writes outside a
-// page's Save) shares. Refusals show their message and return false; nothing is written.
+// The checks, stamps and writes that every record page (and every button that writes outside
+// a page's Save) shares. Refusals show their message and return false; nothing is written.
 #include "data/Dataset.h"
 #include "pages/record/Rights.h"
 
 #include <QDateTime>
 #include <QString>
+
+#include <functional>
 
 class Connection;
 
@@ -26,6 +28,12 @@ bool confirmDelete();
 // AuditStamp on a row: CREATEDBY and CREATEDON only when empty, MODIFIEDBY and MODIFIEDON
 // always. Columns the table lacks are skipped; an empty user is written as NULL.
 void AuditStamp(Dataset& dataset, int row, const QString& user, const QDateTime& now);
+
+// One write of a dataset's buffer: the change is made (a row appended, deleted, other rows
+// written) and the buffer applied in one transaction. On any failure nothing is written, the
+// buffer's changes are dropped (so a refused delete shows its row again) and the failure is
+// thrown on for the caller's guard.
+void writeOrDrop(Connection& connection, Dataset& dataset, const std::function<void()>& change);
 
 // A filter that matches no row: a detail grid whose master row is missing shows nothing.
 Dataset::Filter ImpossibleKeyFilter();

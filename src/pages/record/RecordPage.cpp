@@ -583,18 +583,12 @@ void RecordPage::deleteClick()
         }
         if (row < 0 || !RecordChecks::confirmDelete())
             return;
-        try {
-            Connection& connection = m_dataModule.connection();
-            Transaction tx(connection);
+        // Refused (a row still referred to): the row comes back into view.
+        Connection& connection = m_dataModule.connection();
+        RecordChecks::writeOrDrop(connection, ds, [&] {
             writeWithDelete(connection, row);
             ds.deleteRow(row);
-            ds.applyUpdates();
-            tx.commit();
-        } catch (...) {
-            // Refused (a row still referred to): the row comes back into view.
-            ds.cancelUpdates();
-            throw;
-        }
+        });
         setButtonsAtRest();
         m_dataModule.rememberDataVersion();
         m_grid->viewport()->update();
