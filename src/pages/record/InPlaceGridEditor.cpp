@@ -152,8 +152,12 @@ void InPlaceGridEditor::cancel()
 {
     Dataset& ds = dataset();
     m_posting = true; // dropping the changes, not writing them
-    ds.close();
-    ds.open();
+    if (ds.isOpen()) {
+        ds.cancelUpdates();
+        ds.refresh();
+    } else {
+        ds.open();
+    }
     m_posting = false;
     setButtons(true, false, false, false);
     m_dataModule.rememberDataVersion();

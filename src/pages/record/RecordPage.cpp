@@ -610,8 +610,14 @@ void RecordPage::cancelRecord()
     Dataset& ds = dataset();
     const int recordNumber = ds.currentRow();
     const qint64 id = recordNumber >= 0 ? ds.id(recordNumber) : 0;
-    ds.close();
-    ds.open();
+    // Reading the rows again drops every buffered change, an appended row too. Rows that did
+    // not change since are shared with the old read instead of being read once more.
+    if (ds.isOpen()) {
+        ds.cancelUpdates();
+        ds.refresh();
+    } else {
+        ds.open();
+    }
     setButtonsAtRest();
     m_dataModule.rememberDataVersion();
     setNewRecordMarker(false);
