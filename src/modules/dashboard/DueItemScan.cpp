@@ -101,7 +101,7 @@ struct SourceQuery {
     bool hasOdometerTest = false;
 };
 
-SourceQuery buildQuery(const DueSource& source, const QString& dateLimit, double odometerWindow)
+SourceQuery buildQuery(const DueSource& source, const QDate& dateLimit, double odometerWindow)
 {
     SourceQuery query;
     QStringList select{QStringLiteral("t.ID"), column(source.vehicleColumn), column(source.personColumn),
@@ -111,8 +111,10 @@ SourceQuery buildQuery(const DueSource& source, const QString& dateLimit, double
         const QString col = column(test.column);
         select << col;
         if (test.kind == TestKind::Date) {
-            hits << QStringLiteral("date(%1) <= ?").arg(col);
-            query.params << dateLimit;
+            // The plain comparison with the next day lets an index on the column narrow the
+            // rows; date() then also reads a stored date-time by its day.
+            hits << QStringLiteral("(%1 < ? AND date(%1) <= ?)").arg(col);
+            query.params << StoredFormat::dateText(dateLimit.addDays(1)) << StoredFormat::dateText(dateLimit);
         } else {
             query.hasOdometerTest = true;
             hits << QStringLiteral("(IFNULL(%1, '') <> '' AND %1 - ? <= NULLIF(%2, 0))")
@@ -121,9 +123,11 @@ SourceQuery buildQuery(const DueSource& source, const QString& dateLimit, double
         }
     }
     select << (query.hasOdometerTest ? currentOdometerSql(source) : QStringLiteral("NULL"));
-    query.sql = QStringLiteral("SELECT %1 FROM %2 t WHERE %3 AND (%4) ORDER BY t.ID")
+    // The tests come first: most rows have no due value, and the row condition is then not
+    // evaluated for them.
+    query.sql = QStringLiteral("SELECT %1 FROM %2 t WHERE (%3) AND %4 ORDER BY t.ID")
                     .arg(select.join(QStringLiteral(", ")), QLatin1String(source.table),
-                         conditionSql(source.condition), hits.join(QStringLiteral(" OR ")));
+                         hits.join(QStringLiteral(" OR ")), conditionSql(source.condition));
     return query;
 }
 
@@ -153,7 +157,7 @@ void scanSource(const Connection& connection, const DueSource& source, const Due
                 std::vector<DueItem>& found)
 {
     const QDate dateLimit = s.today.addDays(s.reminderDays);
-    const SourceQuery query = buildQuery(source, StoredFormat::dateText(dateLimit), s.reminderOdometer);
+    const SourceQuery query = buildQuery(source, dateLimit, s.reminderOdometer);
     SqliteStatement st(connection.handle(), query.sql);
     st.bind(query.params);
     const QString module = tr_(source.moduleId);
