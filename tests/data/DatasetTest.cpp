@@ -33,6 +33,8 @@ CREATE TABLE ITEM (
     CLOSED BOOLEAN DEFAULT (0),
     NOTE TEXT,
     PICTURE BLOB);
+CREATE TABLE PAIRS (PARAMETER VARCHAR, VALUE VARCHAR);
+INSERT INTO PAIRS VALUES ('DBVERSION', '36'), ('USERLOG', '0');
 INSERT INTO MASTER (NAME) VALUES ('A'), ('B');
 INSERT INTO ITEM (NAME, MASTER, AMOUNT, "COUNT", "DATE", NOTE) VALUES
     ('one', 'A', 1.5, 3, '2024-01-02', NULL),
@@ -238,6 +240,20 @@ TEST_F(DatasetTest, KeyOnlyFindsTheRowByIdAlone)
     ds->setValue(rowNamed(*ds, QStringLiteral("one")), QStringLiteral("COUNT"), 5);
     ds->applyUpdates();
     EXPECT_TRUE(dump().startsWith(QStringLiteral("1|one|A|1.5|5|2024-01-02|<null>|0|theirs|")));
+}
+
+TEST_F(DatasetTest, RowsOfATableWithoutIdAreFoundByAllTheirValues)
+{
+    auto pairs = items(QStringLiteral("SELECT * FROM PAIRS"));
+    pairs->setValue(pairs->find(QStringLiteral("PARAMETER"), QStringLiteral("USERLOG")), QStringLiteral("VALUE"), QStringLiteral("1"));
+    pairs->applyUpdates();
+    Connection other(m_path);
+    EXPECT_EQ(other.scalar(QStringLiteral("SELECT VALUE FROM PAIRS WHERE PARAMETER = 'USERLOG'")).toString(), QStringLiteral("1"));
+
+    other.exec(QStringLiteral("UPDATE PAIRS SET VALUE = '37' WHERE PARAMETER = 'DBVERSION'"));
+    pairs->setValue(pairs->find(QStringLiteral("PARAMETER"), QStringLiteral("DBVERSION")), QStringLiteral("VALUE"), QStringLiteral("38"));
+    EXPECT_THROW(pairs->applyUpdates(), AppError);
+    EXPECT_EQ(other.scalar(QStringLiteral("SELECT VALUE FROM PAIRS WHERE PARAMETER = 'DBVERSION'")).toString(), QStringLiteral("37"));
 }
 
 TEST_F(DatasetTest, RowsWithNullColumnsStillMatch)
