@@ -595,3 +595,56 @@ TEST_F(RecordPageFixture, FirstAndLast)
 }
 
 } // namespace
+
+namespace {
+
+RecordPageDecl reminderDecl()
+{
+    RecordPageDecl d;
+    d.dataset = QStringLiteral("tblReminder");
+    d.table = QStringLiteral("REMINDER");
+    d.buttons = ButtonNames::standard(QStringLiteral("Reminder"), 0, 0, 0);
+    d.grid = QStringLiteral("DBGrid39");
+    d.fields = {Field::text("NAME", "dbremindername", ""), Field::number("ENDODO", "dbreminderendodo", "")};
+    d.required = {"NAME"};
+    d.vehicleBound = true;
+    d.radios = FilterRadios::activeInactive(39);
+    return d;
+}
+
+TEST_F(RecordPageFixture, ScrollGuardDropsUnsavedChangesOnceStartupIsDone)
+{
+    const qint64 first = insert("REMINDER", {{"VEHICLEID", "CAR1"}, {"NAME", "Oil"}, {"ACTIVE", 1}});
+    const qint64 second = insert("REMINDER", {{"VEHICLEID", "CAR1"}, {"NAME", "Belt"}, {"ACTIVE", 1}});
+    RecordPage reminders(dm, reminderDecl());
+    reminders.show();
+    reminders.filterByVehicle("CAR1");
+    reminders.enableScrollGuard();
+    Dataset& ds = reminders.dataset();
+    auto* name = reminders.findChild<QLineEdit*>("dbremindername");
+    const auto editFirst = [&] {
+        ds.locateId(first);
+        reminders.rowClick();
+        name->selectAll();
+        QTest::keyClicks(name, "Tyres");
+        ASSERT_TRUE(reminders.button("btnSaveReminder")->isEnabled());
+    };
+
+    editFirst(); // during start-up the row changes without a question, the change stays buffered
+    ds.locateId(second);
+    EXPECT_TRUE(ds.hasChanges());
+    reminders.button("btnCancelReminder")->click();
+
+    Session::instance().setStartupDone(true);
+    editFirst();
+    dialogs.expect(Kind::Warning, "You are about to leave a record WITHOUT SAVING!");
+    ds.locateId(second);
+    EXPECT_EQ(ds.id(ds.currentRow()), second);
+    EXPECT_FALSE(ds.hasChanges());
+    EXPECT_FALSE(reminders.button("btnSaveReminder")->isEnabled());
+    EXPECT_TRUE(reminders.button("btnNewReminder")->isEnabled());
+    EXPECT_EQ(scalar("SELECT NAME FROM REMINDER WHERE ID = ?", {first}).toString(), "Oil");
+    dm.setUnsavedDataGuard("tblReminder", nullptr);
+}
+
+} // namespace
