@@ -62,7 +62,8 @@ AboutPage::AboutPage(QWidget* parent) : QWidget(parent), m_dbver(new QLabel)
     auto* root = new QTreeWidgetItem(contributors, {tr("Trovadex")});
     new QTreeWidgetItem(root, {tr("Development: the Trovadex developers")});
     contributors->expandAll();
-    text->addWidget(contributors, 1);
+    contributors->setMaximumHeight(120);
+    text->addWidget(contributors);
 
     body->addLayout(text, 1);
     column->addLayout(body, 1);
