@@ -8,13 +8,28 @@
 
 namespace {
 
-std::optional<double> number(const QVariant& v)
+std::optional<double> number(sqlite3_stmt* st, int column)
 {
-    if (!v.isValid() || v.isNull())
+    switch (sqlite3_column_type(st, column)) {
+    case SQLITE_NULL:
         return std::nullopt;
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    return ok ? std::optional<double>(d) : std::nullopt;
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(st, column);
+    default: {
+        // A number stored as text: its value when it is one.
+        const QVariant v(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, column))));
+        bool ok = false;
+        const double d = v.toDouble(&ok);
+        return ok ? std::optional<double>(d) : std::nullopt;
+    }
+    }
+}
+
+QString text(sqlite3_stmt* st, int column)
+{
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, column)),
+                             sqlite3_column_bytes(st, column));
 }
 
 QVariant stored(const std::optional<double>& v)
@@ -22,34 +37,51 @@ QVariant stored(const std::optional<double>& v)
     return v ? QVariant(*v) : QVariant();
 }
 
+// The rows come in odometer order from the (VEHICLEID, ODOMETER) index already; the rule's
+// own sort then only confirms it.
 std::vector<FillUp> loadFillUps(const Connection& connection, const QString& vehicle)
 {
     SqliteStatement st(connection.handle(),
                        QStringLiteral("SELECT ID, FUELTYPE, ODOMETER, \"DATE\", QUANTITY, \"FULL\", MISSED, "
-                                      "MILEAGE, CONSUMPTION, DISTANCEPERUNIT FROM FUEL WHERE VEHICLEID = ?"));
+                                      "MILEAGE, CONSUMPTION, DISTANCEPERUNIT FROM FUEL WHERE VEHICLEID = ? "
+                                      "ORDER BY ODOMETER, \"DATE\", ID"));
     st.bind({vehicle});
+    sqlite3_stmt* s = st.get();
     std::vector<FillUp> rows;
+    QString fuelType; // a vehicle has few fuel types: their texts are shared, not made per row
     while (st.step()) {
         FillUp row;
-        row.id = st.value(0).toLongLong();
-        row.fuelType = st.value(1).toString();
-        row.odometer = number(st.value(2));
-        row.date = st.value(3).toString();
-        row.quantity = number(st.value(4)).value_or(0.0);
+        row.id = sqlite3_column_int64(s, 0);
+        if (sqlite3_column_type(s, 1) != SQLITE_NULL) {
+            const QString type = text(s, 1);
+            if (type != fuelType)
+                fuelType = type;
+            row.fuelType = fuelType;
+        }
+        row.odometer = number(s, 2);
+        row.date = text(s, 3);
+        row.quantity = number(s, 4).value_or(0.0);
         row.full = StoredFormat::toBool(st.value(5));
         row.missed = StoredFormat::toBool(st.value(6));
-        row.mileage = number(st.value(7));
-        row.consumption = number(st.value(8));
-        row.distancePerUnit = number(st.value(9));
+        row.mileage = number(s, 7);
+        row.consumption = number(s, 8);
+        row.distancePerUnit = number(s, 9);
         rows.push_back(std::move(row));
     }
     return rows;
 }
 
-bool sameFigures(const FillUp& a, const FillUp& b)
-{
-    return a.mileage == b.mileage && a.consumption == b.consumption && a.distancePerUnit == b.distancePerUnit;
-}
+struct Figures {
+    std::optional<double> mileage;
+    std::optional<double> consumption;
+    std::optional<double> distancePerUnit;
+
+    explicit Figures(const FillUp& row)
+        : mileage(row.mileage), consumption(row.consumption), distancePerUnit(row.distancePerUnit)
+    {
+    }
+    bool operator==(const Figures&) const = default;
+};
 
 } // namespace
 
@@ -71,7 +103,10 @@ FuelAverage::Result FuelAverage::run(Connection& connection, const QString& vehi
     Transaction tx(connection);
     std::vector<FillUp> rows = loadFillUps(connection, vehicle);
     FuelAverageRule::sortByOdometer(rows);
-    const std::vector<FillUp> before = rows;
+    std::vector<Figures> before;
+    before.reserve(rows.size());
+    for (const FillUp& row : rows)
+        before.emplace_back(row);
 
     Result result;
     result.outcome = FuelAverageRule::compute(rows, settings);
@@ -80,7 +115,7 @@ FuelAverage::Result FuelAverage::run(Connection& connection, const QString& vehi
                            QStringLiteral("UPDATE FUEL SET MILEAGE = ?, CONSUMPTION = ?, DISTANCEPERUNIT = ? "
                                           "WHERE ID = ?"));
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (sameFigures(rows[i], before[i]))
+        if (Figures(rows[i]) == before[i])
             continue;
         sqlite3_reset(update.get());
         update.bind({stored(rows[i].mileage), stored(rows[i].consumption), stored(rows[i].distancePerUnit),

@@ -67,13 +67,15 @@ FuelTypeSummary walkType(std::vector<FillUp>& rows, const QString& fuelType, dou
 
 void sortByOdometer(std::vector<FillUp>& rows)
 {
-    std::stable_sort(rows.begin(), rows.end(), [](const FillUp& a, const FillUp& b) {
+    const auto before = [](const FillUp& a, const FillUp& b) {
         if (a.odometer != b.odometer)
             return a.odometer < b.odometer; // an empty odometer sorts first
         if (a.date != b.date)
             return a.date < b.date;
         return a.id < b.id;
-    });
+    };
+    if (!std::is_sorted(rows.begin(), rows.end(), before))
+        std::sort(rows.begin(), rows.end(), before);
 }
 
 FuelAverageOutcome compute(std::vector<FillUp>& rows, const FuelAverageSettings& settings)
