@@ -18,22 +18,36 @@ bool copyQuoted(const QString& format, qsizetype& i, QString& out)
     return true;
 }
 
-} // namespace
+// The Qt letter for a format letter (given in lower case), or a null QChar for none.
+using LetterMap = QChar (*)(QChar letter, bool twelveHour);
 
-QString toQtDate(const QString& format, QChar separator)
+// Walks a format: quoted text passes, "am/pm" and "a/p" (time formats) become Qt's markers,
+// mapped letters become their Qt letters, the placeholder becomes the separator, other letters
+// are quoted so Qt shows them as they stand, everything else passes.
+QString convert(const QString& format, QChar placeholder, QChar separator, LetterMap map, bool timeFormat)
 {
+    const QString lower = format.toLower();
+    const bool twelveHour =
+        timeFormat && (lower.contains(QStringLiteral("am/pm")) || lower.contains(QStringLiteral("a/p")));
     QString out;
     for (qsizetype i = 0; i < format.size();) {
         if (copyQuoted(format, i, out))
             continue;
-        const QChar c = format.at(i).toLower();
-        if (c == QLatin1Char('d'))
-            out += QLatin1Char('d');
-        else if (c == QLatin1Char('m'))
-            out += QLatin1Char('M');
-        else if (c == QLatin1Char('y'))
-            out += QLatin1Char('y');
-        else if (c == QLatin1Char('/'))
+        if (timeFormat && lower.mid(i, 5) == QLatin1String("am/pm")) {
+            out += QStringLiteral("AP");
+            i += 5;
+            continue;
+        }
+        if (timeFormat && lower.mid(i, 3) == QLatin1String("a/p")) {
+            out += QStringLiteral("A");
+            i += 3;
+            continue;
+        }
+        const QChar c = lower.at(i);
+        const QChar mapped = map(c, twelveHour);
+        if (!mapped.isNull())
+            out += mapped;
+        else if (c == placeholder)
             out += separator == QLatin1Char('\'') ? QStringLiteral("''") : QString(separator);
         else if (c.isLetter())
             out += QLatin1Char('\'') + QString(format.at(i)) + QLatin1Char('\'');
@@ -44,42 +58,34 @@ QString toQtDate(const QString& format, QChar separator)
     return out;
 }
 
+QChar dateLetter(QChar c, bool)
+{
+    if (c == QLatin1Char('d') || c == QLatin1Char('y'))
+        return c;
+    return c == QLatin1Char('m') ? QLatin1Char('M') : QChar();
+}
+
+QChar timeLetter(QChar c, bool twelveHour)
+{
+    if (c == QLatin1Char('h'))
+        return twelveHour ? QLatin1Char('h') : QLatin1Char('H');
+    if (c == QLatin1Char('m') || c == QLatin1Char('n'))
+        return QLatin1Char('m');
+    if (c == QLatin1Char('s') || c == QLatin1Char('z'))
+        return c;
+    return QChar();
+}
+
+} // namespace
+
+QString toQtDate(const QString& format, QChar separator)
+{
+    return convert(format, QLatin1Char('/'), separator, dateLetter, false);
+}
+
 QString toQtTime(const QString& format, QChar separator)
 {
-    const QString lower = format.toLower();
-    const bool twelveHour = lower.contains(QStringLiteral("am/pm")) || lower.contains(QStringLiteral("a/p"));
-    QString out;
-    for (qsizetype i = 0; i < format.size();) {
-        if (copyQuoted(format, i, out))
-            continue;
-        if (lower.mid(i, 5) == QLatin1String("am/pm")) {
-            out += QStringLiteral("AP");
-            i += 5;
-            continue;
-        }
-        if (lower.mid(i, 3) == QLatin1String("a/p")) {
-            out += QStringLiteral("A");
-            i += 3;
-            continue;
-        }
-        const QChar c = lower.at(i);
-        if (c == QLatin1Char('h'))
-            out += twelveHour ? QLatin1Char('h') : QLatin1Char('H');
-        else if (c == QLatin1Char('m') || c == QLatin1Char('n'))
-            out += QLatin1Char('m');
-        else if (c == QLatin1Char('s'))
-            out += QLatin1Char('s');
-        else if (c == QLatin1Char('z'))
-            out += QLatin1Char('z');
-        else if (c == QLatin1Char(':'))
-            out += separator == QLatin1Char('\'') ? QStringLiteral("''") : QString(separator);
-        else if (c.isLetter())
-            out += QLatin1Char('\'') + QString(format.at(i)) + QLatin1Char('\'');
-        else
-            out += format.at(i);
-        ++i;
-    }
-    return out;
+    return convert(format, QLatin1Char(':'), separator, timeLetter, true);
 }
 
 } // namespace DateFormatText

@@ -173,18 +173,18 @@ void MainWindow::buildWindow()
     QFont bold = m_activeModule->font();
     bold.setBold(true);
     m_activeModule->setFont(bold);
-    m_mesimg = new QToolButton;
-    m_mesimg->setObjectName(QStringLiteral("mesimg"));
-    m_mesimg->setToolTip(tr("Message arrived"));
-    m_mesimg->setIcon(AppIcons::themed(QStringLiteral("mail-unread"), tr("Message")));
-    m_mesimg->setAutoRaise(true);
-    m_mesimg->hide();
-    m_alarm = new QToolButton;
-    m_alarm->setObjectName(QStringLiteral("alarm"));
-    m_alarm->setToolTip(tr("Due item"));
-    m_alarm->setIcon(AppIcons::themed(QStringLiteral("appointment-soon"), tr("Due item")));
-    m_alarm->setAutoRaise(true);
-    m_alarm->hide();
+    // The message and due-item icons show when their modules have something waiting.
+    const auto toolbarIcon = [](const char* name, const QString& hint, const char* themeIcon) {
+        auto* b = new QToolButton;
+        b->setObjectName(QLatin1String(name));
+        b->setToolTip(hint);
+        b->setIcon(AppIcons::themed(QLatin1String(themeIcon), hint));
+        b->setAutoRaise(true);
+        b->hide();
+        return b;
+    };
+    m_mesimg = toolbarIcon("mesimg", tr("Message arrived"), "mail-unread");
+    m_alarm = toolbarIcon("alarm", tr("Due item"), "appointment-soon");
     m_backupProgress = new QProgressBar;
     m_backupProgress->setObjectName(QStringLiteral("DBprogress"));
     m_backupProgress->setMaximumWidth(200);
