@@ -69,11 +69,23 @@ TEST_P(RecordPageRights, NewSaveDeleteFollowTheOperationRights)
     EXPECT_EQ(dialogs.pending(), 0u);
 }
 
+void PrintTo(const RightsCase& c, std::ostream* out)
+{
+    *out << "level \"" << c.level << "\"" << (c.admin ? " admin" : "");
+}
+
+std::string rightsCaseName(const ::testing::TestParamInfo<RightsCase>& info)
+{
+    static const char* const names[] = {"EmptyLevel", "CreateOnly", "Administrator", "SaveAndDeleteOnly"};
+    return names[info.index];
+}
+
 INSTANTIATE_TEST_SUITE_P(Levels, RecordPageRights,
                          ::testing::Values(RightsCase{"", false, true, true, true},
                                            RightsCase{",N,", false, true, false, false},
                                            RightsCase{",N,", true, true, true, true},
-                                           RightsCase{",S,,D,", false, false, true, true}));
+                                           RightsCase{",S,,D,", false, false, true, true}),
+                         rightsCaseName);
 
 TEST_F(RecordPageFixture, DeleteAnsweredNoKeepsTheRow)
 {
