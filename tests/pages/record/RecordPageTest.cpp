@@ -660,3 +660,43 @@ TEST_F(RecordPageFixture, ScrollGuardDropsUnsavedChangesOnceStartupIsDone)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RecordPageFixture, NewFillsARecordCodeWhileAutoRecIdIsOn)
+{
+    RecordPageDecl d = testAccidentDecl();
+    d.fields.append(Field::text("DOCUMENTID", "dbaccidentdocument", "").atNew(AtNew::recordCode(ConfigKeys::TripPrefix)));
+    RecordPage numbered(dm, d);
+    numbered.filterByVehicle("CAR1");
+    numbered.button("btnNewAccident")->click();
+    EXPECT_EQ(numbered.editorText("DOCUMENTID"), "TRP_000001");
+    numbered.button("btnCancelAccident")->click();
+
+    conn().exec("UPDATE SETTINGS SET VALUE = '' WHERE PARAMETER = 'RECORDID'");
+    dialogs.expect(Kind::Error, "New ID can not be created!");
+    numbered.button("btnNewAccident")->click();
+    EXPECT_TRUE(numbered.newRecordInProgress());
+    EXPECT_EQ(numbered.editorText("DOCUMENTID"), "");
+    numbered.button("btnCancelAccident")->click();
+
+    setConfig(ConfigKeys::AutoRecID, false);
+    numbered.button("btnNewAccident")->click();
+    EXPECT_EQ(numbered.editorText("DOCUMENTID"), "");
+}
+
+TEST_F(RecordPageFixture, ARowHiddenByTheSiteScopeIsAnnounced)
+{
+    const qint64 stored = addAccident({{"LOCATION", "north"}});
+    makePage();
+    page->setScopeFilter([](const Dataset::RowView& row) { return row.value("LOCATION").toString() != "south"; },
+                         true);
+    clickRow(stored);
+    type("dbaccidentlocation", "south");
+    dialogs.expect(Kind::Information, "Updated record has been hidden because of site selection!");
+    click("btnSaveAccident");
+    EXPECT_EQ(page->dataset().findId(stored), -1);
+    EXPECT_EQ(scalar("SELECT LOCATION FROM ACCIDENT").toString(), "south");
+}
+
+} // namespace
