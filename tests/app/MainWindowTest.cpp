@@ -205,7 +205,7 @@ TEST_F(MainWindowTest, UserLogWritesARowForEveryLoginAndItsLogoutTime)
     addUser(QStringLiteral("anna"), QStringLiteral("pw"), QStringLiteral(",2,"));
     start();
 
-    login(QStringLiteral("admin"), QStringLiteral("admin"));
+    login(QStringLiteral("admin"), QStringLiteral(TROVADEX_ADMIN_PASSWORD));
     ASSERT_EQ(logRows().size(), 1);
     EXPECT_EQ(logRows()[0][0].toString(), QStringLiteral("admin"));
     EXPECT_TRUE(logRows()[0][2].isNull());
@@ -319,7 +319,7 @@ TEST_F(MainWindowTest, AVehicleBoundModuleWithoutACurrentVehicleIsRefused)
 {
     start();
     FakePage* fuel = registerFake("fuel", "btnHome2", "btnNewFuel");
-    login(QStringLiteral("admin"), QStringLiteral("admin"));
+    login(QStringLiteral("admin"), QStringLiteral(TROVADEX_ADMIN_PASSWORD));
     ASSERT_TRUE(Session::instance().currentVehicle().isEmpty());
 
     dialogs.expect(Kind::Warning, QStringLiteral("Please select a vehicle!"));
@@ -337,7 +337,7 @@ TEST_F(MainWindowTest, AVehicleBoundModuleOpensFilteredAndStartsAFirstRecord)
     start();
     FakePage* fuel = registerFake("fuel", "btnHome2", "btnNewFuel", 0);
     FakePage* expense = registerFake("expense", "btnHome7", "btnNewExpense", 3);
-    login(QStringLiteral("admin"), QStringLiteral("admin"));
+    login(QStringLiteral("admin"), QStringLiteral(TROVADEX_ADMIN_PASSWORD));
     EXPECT_EQ(Session::instance().currentVehicle(), QStringLiteral("CAR-1"));
     EXPECT_EQ(find<QLineEdit>("vehicle")->text(), QStringLiteral("CAR-1"));
 
@@ -365,7 +365,7 @@ TEST_F(MainWindowTest, APageThatRefusesToBeLeftKeepsTheProgramOnIt)
     start();
     FakePage* fuel = registerFake("fuel", "btnHome2", "btnNewFuel", 5);
     registerFake("expense", "btnHome7", "btnNewExpense", 5);
-    login(QStringLiteral("admin"), QStringLiteral("admin"));
+    login(QStringLiteral("admin"), QStringLiteral(TROVADEX_ADMIN_PASSWORD));
     click("mbtn31");
     ASSERT_EQ(window->currentPage(), 2);
     fuel->keepPage = true;
@@ -450,7 +450,7 @@ TEST_F(MainWindowTest, TheDatabaseSwitchesApplyAtStart)
 TEST_F(MainWindowTest, TheAboutPageOpensAndItsMainButtonLeadsBack)
 {
     start();
-    login(QStringLiteral("admin"), QStringLiteral("admin"));
+    login(QStringLiteral("admin"), QStringLiteral(TROVADEX_ADMIN_PASSWORD));
     click("mbtn5");
     EXPECT_EQ(window->currentPage(), 8);
     EXPECT_EQ(window->CurrentModule(), QStringLiteral("about"));
@@ -472,7 +472,7 @@ TEST_F(MainWindowTest, TheToolbarIconsOpenOnlyModulesTheUserMayOpen)
     EXPECT_EQ(window->currentPage(), 0);
 
     click("btnLogout");
-    login(QStringLiteral("admin"), QStringLiteral("admin"));
+    login(QStringLiteral("admin"), QStringLiteral(TROVADEX_ADMIN_PASSWORD));
     click("mesimg");
     EXPECT_EQ(window->currentPage(), 7);
 }
@@ -480,7 +480,7 @@ TEST_F(MainWindowTest, TheToolbarIconsOpenOnlyModulesTheUserMayOpen)
 TEST_F(MainWindowTest, NothingIsAllowedAfterLogout)
 {
     start();
-    login(QStringLiteral("admin"), QStringLiteral("admin"));
+    login(QStringLiteral("admin"), QStringLiteral(TROVADEX_ADMIN_PASSWORD));
     EXPECT_TRUE(Session::instance().allows(Rights::Operation::Save));
     click("btnLogout");
     EXPECT_FALSE(Session::instance().allows(Rights::Operation::Save));

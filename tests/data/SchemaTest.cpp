@@ -516,7 +516,7 @@ TEST_F(SchemaTest, ReservedUsersAreAdministratorsAndOnlyAdminHasAPassword)
     const QString adminPassword =
         m_db.scalar(QStringLiteral("SELECT PASSWORD FROM USERS WHERE USERNAME = 'admin'")).toString();
     EXPECT_TRUE(PasswordHash::isHash(adminPassword));
-    EXPECT_EQ(PasswordHash::check(QStringLiteral("admin"), adminPassword), PasswordHash::Check::Ok);
+    EXPECT_EQ(PasswordHash::check(QStringLiteral(TROVADEX_ADMIN_PASSWORD), adminPassword), PasswordHash::Check::Ok);
     EXPECT_EQ(PasswordHash::check(QStringLiteral("Admin"), adminPassword), PasswordHash::Check::Wrong);
 
     const QString autoPassword =
