@@ -2,10 +2,16 @@
 #include "app/MainWindow.h"
 
 #include "modules/variables/VariablesPage.h"
+#include "modules/vehicles/FleetPage.h"
+#include "modules/vehicles/OdometerPage.h"
+#include "modules/vehicles/VehiclePage.h"
 
 void registerModulePages(MainWindow& window)
 {
     // One line per module page, as its module lands.
     // The Main and About pages belong to the window itself.
     window.registerPage(QStringLiteral("variables"), new VariablesPage(window.dataModule()));
+    window.registerPage(QStringLiteral("vehicle"), new VehiclePage(window.dataModule()));
+    window.registerPage(QStringLiteral("odometer"), new OdometerPage(window.dataModule()));
+    window.registerPage(QStringLiteral("fleet"), new FleetPage);
 }

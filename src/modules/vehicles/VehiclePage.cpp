@@ -1,0 +1,587 @@
+#include "modules/vehicles/VehiclePage.h"
+
+#include "data/AppError.h"
+#include "data/Config.h"
+#include "data/DataModule.h"
+#include "data/Odometer.h"
+#include "data/StoredFormat.h"
+#include "data/export/SpreadsheetExporter.h"
+#include "modules/dashboard/FuelStat.h"
+#include "modules/vehicles/PanelLayout.h"
+#include "modules/vehicles/VehicleRowColour.h"
+#include "pages/record/CaptionRegistry.h"
+#include "pages/record/CurrencyConverter.h"
+#include "pages/record/Dialogs.h"
+#include "pages/record/ErrorLog.h"
+#include "pages/record/RecordChecks.h"
+#include "pages/record/RecordGrid.h"
+#include "pages/record/Session.h"
+#include "strings/Catalogue.h"
+
+#include <QButtonGroup>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <utility>
+
+namespace {
+
+// The tabs of `vehiclepage` as declared; the last three move into the Technical Data tab.
+enum Tab { Picture, General, Technical, Purchase, Unit, Leasing, Owners, Registration, Inspection, Tires };
+
+const QString Name = QStringLiteral("IDNAME");
+const QString PictureColumn = QStringLiteral("PICTURE");
+const QString ConsumptionColumn = QStringLiteral("CONSUMPTION");
+constexpr int ConsumptionMethods = 5;
+
+// Editors are named "dbvehicle" and captioned "vfld_" after their column, unless given.
+QString lower(const char* column)
+{
+    return QString::fromLatin1(column).toLower();
+}
+FieldDecl text(const char* column, Tab tab)
+{
+    return Field::text(QLatin1String(column), QStringLiteral("dbvehicle") + lower(column),
+                       QStringLiteral("vfld_") + lower(column))
+        .onTab(tab);
+}
+FieldDecl number(const char* column, Tab tab)
+{
+    return Field::number(QLatin1String(column), QStringLiteral("dbvehicle") + lower(column),
+                         QStringLiteral("vfld_") + lower(column))
+        .onTab(tab);
+}
+FieldDecl date(const char* column, Tab tab)
+{
+    return Field::date(QLatin1String(column), QStringLiteral("dbvehicle") + lower(column),
+                       QStringLiteral("vfld_") + lower(column))
+        .onTab(tab);
+}
+FieldDecl memo(const char* column, Tab tab)
+{
+    return Field::memo(QLatin1String(column), QStringLiteral("dbvehicle") + lower(column),
+                       QStringLiteral("vfld_") + lower(column))
+        .onTab(tab);
+}
+FieldDecl pick(const char* column, const char* objectName, int list, const char* addButton, Tab tab)
+{
+    return Field::pick(QLatin1String(column), QLatin1String(objectName), QStringLiteral("vfld_") + lower(column), list)
+        .withAdd(QLatin1String(addButton))
+        .onTab(tab);
+}
+
+RecordPageDecl vehicleDecl()
+{
+    RecordPageDecl d;
+    d.dataset = QStringLiteral("tblVehicle");
+    d.table = QStringLiteral("VEHICLE");
+    d.buttons = ButtonNames::standard(QStringLiteral("Vehicle"), 1, 22, 0);
+    d.grid = QStringLiteral("DBGrid3");
+    d.gridColumns = {{"ID", "title_3_1"},    {"PLATE", "title_3_2"}, {"IDNAME", "title_3_3"}, {"YEAR", "title_3_4"},
+                     {"MAKER", "title_3_5"}, {"MODEL", "title_3_6"}, {"ACTIVE", "title_3_7"}};
+    d.fields = {
+        // General: Vehicle Data (12), Driver (2), Site, Cards (2), Account, Alarms (2)
+        Field::text(Name, QStringLiteral("dbvehiclename"), QStringLiteral("vfld_idname")).onTab(General),
+        number("YEAR", General),
+        text("MAKER", General),
+        text("MODEL", General),
+        text("VIN", General),
+        pick("TYPE", "dbvehicletype", 1, "btnadd1", General),
+        pick("CATEGORY", "dbvehiclecategory", 2, "btnadd2", General),
+        pick("STATUS", "dbvehiclestatus", 3, "btnadd4", General),
+        pick("LOCATION", "dbvehiclelocation", 21, "btnadd5", General),
+        pick("GROUP", "dbvehiclegroup", 13, "btnadd3", General),
+        Field::check("ACTIVE", "dbvehicleactive", "vfld_active").onTab(General),
+        memo("NOTE", General),
+        Field::role("DRIVER", "dbvehicledriver", "vfld_driver", RoleSource::people({"DRIVER"}))
+            .withAdd("btnadd31")
+            .onTab(General),
+        memo("DRIVERNOTE", General),
+        Field::role("SITE", "dbvehiclesite", "vfld_site", RoleSource::sites()).onTab(General),
+        text("EZPASS", General),
+        text("FUELCARD", General),
+        pick("ACCOUNT", "dbvehicleaccount", 44, "btnadd88", General),
+        number("ALARM1", General),
+        number("ALARM2", General),
+        // Technical Data
+        text("TRANSMISSION", Technical),
+        text("ENGINE", Technical),
+        text("COLOR", Technical),
+        text("ENGINEID", Technical),
+        text("ENGINESIZE", Technical),
+        text("HP", Technical),
+        text("KW", Technical),
+        text("FUELTANK", Technical),
+        number("GVW", Technical),
+        text("PLATE", Registration),
+        date("RENEWAL", Registration),
+        text("REGTITLE", Registration),
+        text("REGNO", Registration),
+        number("REGFEE", Registration),
+        text("REGSTATE", Registration),
+        date("LASTINSPECTION", Inspection),
+        date("NEXTINSPECTION", Inspection),
+        text("CERTNO", Inspection),
+        text("INSPECTEDBY", Inspection),
+        memo("INSPECTIONNOTE", Inspection),
+        text("TIRESIZE", Tires),
+        text("WHEELSIZEF", Tires),
+        text("TIREPRESSUREF", Tires),
+        text("TIRESIZER", Tires),
+        text("WHEELSIZER", Tires),
+        text("TIREPRESSURER", Tires),
+        // Purchase: Purchase details (9), Payments details (7), Replacement threshold (3)
+        date("PURCHASEDATE", Purchase),
+        number("PURCHASEODOMETER", Purchase),
+        text("PURCHASEFROM", Purchase),
+        date("WARRANTYDATE", Purchase),
+        number("WARRANTYODOMETER", Purchase),
+        date("ASSISTANCEDATE", Purchase),
+        date("WARRANTYBODY", Purchase),
+        number("DEPRECIATION", Purchase),
+        number("ACTUALVALUE", Purchase),
+        number("PURCHASEPRICE", Purchase),
+        number("PRICEPAID", Purchase),
+        number("PRICEBALANCE", Purchase),
+        number("PAYMENTFREQUENCY", Purchase),
+        date("PAYMENTFROM", Purchase),
+        date("PAYMENTTO", Purchase),
+        number("PAYMENTCOST", Purchase),
+        number("MAXODOMETER", Purchase),
+        number("MAXSERVICECOST", Purchase),
+        date("FIXDATE", Purchase),
+        // Unit; the consumption method is shown by its radio group
+        pick("FUELTYPE1", "dbvehiclefueltype1", 4, "btnadd7", Unit),
+        pick("FUELTYPE2", "dbvehiclefueltype2", 4, "btnadd8", Unit),
+        pick("QUANTITYUNIT1", "dbvehiclequantityunit1", 19, "btnadd9", Unit),
+        pick("QUANTITYUNIT2", "dbvehiclequantityunit2", 19, "btnadd10", Unit),
+        pick("DISTANCEUNIT", "dbvehicledistanceunit", 18, "btnadd6", Unit),
+        pick("MEASURE1", "dbvehiclemeasure1", 24, "btnadd25", Unit),
+        pick("MEASURE2", "dbvehiclemeasure2", 24, "btnadd26", Unit),
+        Field::number(ConsumptionColumn, "dbvehicleconsumptionvalue", QString()).onTab(Unit),
+        // Leasing
+        number("LEASINGFREQUENCY", Leasing),
+        date("LEASINGFROM", Leasing),
+        date("LEASINGTO", Leasing),
+        number("LEASINGCOST", Leasing),
+        // Owners: Purchased From (2), Sold to (4), Owner (2)
+        text("PRIOROWNERNAME", Owners),
+        text("PRIOROWNERADDRESS", Owners),
+        text("SOLDTONAME", Owners),
+        text("SOLDTOADDRESS", Owners),
+        number("SOLDPRICE", Owners),
+        date("SOLDDATE", Owners),
+        text("OWNER", Owners),
+        text("OWNERADDRESS", Owners),
+    };
+    d.required = {Name}; // the first fuel type has a message and tab of its own (checkSave)
+    d.radios = FilterRadios{QStringLiteral("ACTIVE"), QStringLiteral("vehicleall"), QStringLiteral("vehicleactive"),
+                            QStringLiteral("vehicleinactive")};
+    d.listLoader = QStringLiteral("LoadVehicleLists");
+    d.changeHandler = QStringLiteral("dbvehiclenameChange");
+    d.pageControl = QStringLiteral("vehiclepage");
+    d.tabs = {"vtab_picture", "vtab_general",      "vtab_technical", "vtab_purchase",   "vtab_unit",
+              "vtab_leasing", "vtab_owners",       "vtab_registration", "vtab_inspection", "vtab_tires"};
+    d.exporter = &FPSExport5();
+    return d;
+}
+
+std::optional<QDate> storedDate(const QVariant& value)
+{
+    const QString text = value.toString();
+    return text.isEmpty() ? std::nullopt : StoredFormat::parseDate(text);
+}
+
+} // namespace
+
+VehiclePage::VehiclePage(DataModule& dataModule, QWidget* parent) : RecordPage(dataModule, vehicleDecl(), parent)
+{
+    m_tabs = findChild<QTabWidget*>(QStringLiteral("vehiclepage"));
+    arrangeTabs();
+    buildPictureTab();
+    buildConsumptionGroup();
+
+    auto* exchange = new QPushButton(QStringLiteral("E"), this);
+    exchange->setObjectName(QStringLiteral("btnexchange3"));
+    exchange->setFixedWidth(exchange->sizeHint().height());
+    connect(exchange, &QPushButton::clicked, this, &VehiclePage::btnexchange3Click);
+    PanelLayout::addBeside(editor(QStringLiteral("PURCHASEPRICE")), exchange);
+
+    // Grid on the left, the vehicle's tabs under its name on the right, the sub-pages below.
+    auto* outer = qobject_cast<QSplitter*>(grid()->parentWidget());
+    auto* top = new QSplitter(Qt::Horizontal);
+    outer->insertWidget(0, top);
+    top->addWidget(grid());
+    auto* right = new QWidget;
+    auto* rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    m_shownName = new QLineEdit(right);
+    m_shownName->setObjectName(QStringLiteral("pagevehiclename"));
+    m_shownName->setReadOnly(true);
+    rightLayout->addWidget(m_shownName);
+    rightLayout->addWidget(m_tabs, 1);
+    top->addWidget(right);
+    top->setStretchFactor(1, 1);
+    m_subPages = new QTabWidget;
+    m_subPages->setObjectName(QStringLiteral("vehicleSubPages"));
+    outer->addWidget(m_subPages);
+    m_subPages->hide(); // until a sub-page is added
+
+    Dataset& ds = dataset();
+    const auto rowChanged = [this] {
+        announcePageVehicle();
+        showPicture();
+    };
+    connect(&ds, &Dataset::currentRowChanged, this, rowChanged);
+    connect(&ds, &Dataset::reset, this, rowChanged);
+    connect(&ds, &Dataset::valueChanged, this, [this](int, int column) {
+        const Dataset& d = dataset();
+        if (column < 0 || d.columnName(column).compare(PictureColumn, Qt::CaseInsensitive) == 0)
+            showPicture();
+    });
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this] { showPicture(); });
+
+    enableScrollGuard();
+}
+
+void VehiclePage::arrangeTabs()
+{
+    PanelLayout::groupRows(panel(General),
+                           {{"vgrp_vehicledata", 12}, {"vgrp_driver", 2}, {"vgrp_site", 1}, {"vgrp_cards", 2},
+                            {"vgrp_account", 1}, {"vgrp_alarms", 2}},
+                           2);
+    PanelLayout::groupRows(panel(Purchase), {{"vgrp_purchase", 9}, {"vgrp_payments", 7}, {"vgrp_replacement", 3}}, 2);
+    PanelLayout::groupRows(panel(Owners), {{"vgrp_purchasedfrom", 2}, {"vgrp_soldto", 4}, {"vgrp_owner", 2}}, 2);
+    PanelLayout::groupRows(panel(Tires), {{"vgrp_front", 3}, {"vgrp_rear", 3}}, 2);
+    PanelLayout::moveTabs(m_tabs, {Registration, Inspection, Tires}, {"vtab_registration", "vtab_inspection", "vtab_tires"},
+                          panel(Technical), QStringLiteral("PageControl2"));
+}
+
+void VehiclePage::buildPictureTab()
+{
+    QWidget* tab = panel(Picture);
+    auto* form = qobject_cast<QFormLayout*>(tab->layout());
+    m_picture = new QLabel(tab);
+    m_picture->setObjectName(QStringLiteral("picvehicle"));
+    m_picture->setAlignment(Qt::AlignCenter);
+    m_picture->setMinimumSize(320, 240);
+    m_picture->setFrameShape(QFrame::StyledPanel);
+    form->addRow(m_picture);
+    auto* links = new QWidget(tab);
+    auto* h = new QHBoxLayout(links);
+    h->setContentsMargins(0, 0, 0, 0);
+    const auto link = [&](const char* name, const char* captionId, void (VehiclePage::*slot)()) {
+        auto* b = new QPushButton(links);
+        b->setObjectName(QLatin1String(name));
+        b->setFlat(true);
+        b->setCursor(Qt::PointingHandCursor);
+        CaptionRegistry::instance().addProperty(b, "text", QLatin1String(captionId));
+        connect(b, &QPushButton::clicked, this, slot);
+        h->addWidget(b);
+    };
+    link("lblchangevehiclepic", "vpic_change", &VehiclePage::lblchangevehiclepicClick);
+    link("lbclearvehiclepic", "vpic_clear", &VehiclePage::lbclearvehiclepicClick);
+    h->addStretch(1);
+    form->addRow(links);
+}
+
+void VehiclePage::buildConsumptionGroup()
+{
+    // The method is kept in a hidden edit bound to CONSUMPTION; a radio puts its number there
+    // as if typed, so the row takes it and the DirtyMarker runs.
+    auto* value = qobject_cast<QLineEdit*>(editor(ConsumptionColumn));
+    PanelLayout::hideRow(value);
+    auto* box = new QGroupBox(panel(Unit));
+    box->setObjectName(QStringLiteral("dbvehicleconsumption"));
+    CaptionRegistry::instance().addProperty(box, "title", QStringLiteral("vgrp_consumption"));
+    auto* v = new QVBoxLayout(box);
+    auto* radios = new QButtonGroup(box);
+    for (int method = 1; method <= ConsumptionMethods; ++method) {
+        auto* r = new QRadioButton(box);
+        r->setObjectName(QStringLiteral("dbvehicleconsumption%1").arg(method));
+        CaptionRegistry::instance().addProperty(r, "text", QStringLiteral("vcons_%1").arg(method));
+        radios->addButton(r, method);
+        v->addWidget(r);
+    }
+    connect(radios, &QButtonGroup::idClicked, this,
+            [this](int method) { setEditorText(ConsumptionColumn, QString::number(method)); });
+    connect(value, &QLineEdit::textChanged, box, [radios](const QString& text) {
+        bool ok = false;
+        const double stored = text.toDouble(&ok);
+        QAbstractButton* chosen = ok ? radios->button(int(std::lround(stored))) : nullptr;
+        // An exclusive group cannot be emptied while it holds a checked radio.
+        radios->setExclusive(false);
+        for (QAbstractButton* b : radios->buttons())
+            b->setChecked(b == chosen);
+        radios->setExclusive(true);
+    });
+    qobject_cast<QFormLayout*>(panel(Unit)->layout())->addRow(box);
+}
+
+// --- page vehicle, sub-pages ------------------------------------------------------------
+
+QString VehiclePage::pageVehicle() const
+{
+    const Dataset& ds = dataset();
+    const int row = ds.currentRow();
+    if (row < 0 || ds.id(row) < 1)
+        return QString();
+    return ds.originalValue(row, ds.column(Name)).toString();
+}
+
+void VehiclePage::announcePageVehicle()
+{
+    const QString now = pageVehicle();
+    m_shownName->setText(now);
+    if (now == m_pageVehicle)
+        return;
+    m_pageVehicle = now;
+    emit pageVehicleChanged(now);
+}
+
+void VehiclePage::addSubPage(QWidget* page, const QString& captionId)
+{
+    m_subPages->addTab(page, QString());
+    CaptionRegistry::instance().add(page, captionId, [tabs = m_subPages, page](const QString& caption) {
+        tabs->setTabText(tabs->indexOf(page), caption);
+    });
+    m_subPages->show();
+}
+
+// --- opening, New, Save, Delete ----------------------------------------------------------
+
+void VehiclePage::rowClick()
+{
+    if (auto* all = findChild<QRadioButton*>(QStringLiteral("vehicleall")); all && !all->isChecked())
+        all->setChecked(true);
+    const QString current = Session::instance().currentVehicle();
+    Dataset& ds = dataset();
+    if (!current.isEmpty()) {
+        const int row = ds.find(Name, current);
+        if (row >= 0)
+            ds.setCurrentRow(row);
+    }
+    RecordPage::rowClick();
+}
+
+void VehiclePage::onNew(int row)
+{
+    m_tabs->setCurrentIndex(General);
+    const QString site = m_siteFilter ? m_siteFilter() : QString();
+    if (!site.isEmpty())
+        dataset().setValue(row, QStringLiteral("SITE"), site);
+}
+
+bool VehiclePage::checkSave(int row)
+{
+    (void)row;
+    if (editorText(QStringLiteral("FUELTYPE1")).isEmpty()) {
+        Dialogs::instance().warning(tr_("msg_122"), tr_("msg_134"));
+        m_tabs->setCurrentIndex(Unit);
+        editor(QStringLiteral("FUELTYPE1"))->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void VehiclePage::writeBeforeRow(Connection& connection, int row)
+{
+    (void)connection;
+    const Dataset& ds = dataset();
+    m_wrote = true;
+    m_renamedFrom.clear();
+    m_renamedTo.clear();
+    if (ds.id(row) > 0) {
+        const QString from = ds.originalValue(row, ds.column(Name)).toString();
+        const QString to = ds.value(row, Name).toString();
+        if (from != to) {
+            m_renamedFrom = from;
+            m_renamedTo = to;
+        }
+    }
+}
+
+void VehiclePage::writeAfterRow(Connection& connection, int row)
+{
+    // OdometerHandOff of the purchase odometer, against the saved vehicle's own last odometer
+    // as the Main page would show it for that vehicle (its fill-ups, then its readings).
+    const Dataset& ds = dataset();
+    const QString vehicle = ds.value(row, Name).toString();
+    const OdoFigures own = Odometer::CalcOdo(connection, vehicle, FuelStat::compute(connection, vehicle).odometer);
+    Odometer::handOff(connection, vehicle, ds.value(row, QStringLiteral("PURCHASEODOMETER")), own.last,
+                      Config::instance().read(ConfigKeys::OdometerReadAll), tr_("msg_59"),
+                      OdoStamp{Session::instance().currentUser(), QDateTime::currentDateTime()});
+}
+
+void VehiclePage::writeWithDelete(Connection& connection, int row)
+{
+    (void)connection;
+    (void)row;
+    m_wrote = true;
+    m_renamedFrom.clear();
+    m_renamedTo.clear();
+}
+
+void VehiclePage::pageExtras()
+{
+    const bool wrote = m_wrote;
+    m_wrote = false;
+    if (wrote)
+        followCurrentVehicle();
+    announcePageVehicle();
+}
+
+void VehiclePage::followCurrentVehicle()
+{
+    // The Main page's list and the vehicle pickers of other pages read the vehicles again.
+    DataModule& dm = dataModule();
+    Dataset& active = dm.dataset(QStringLiteral("tblActiveVehicle"));
+    active.refresh();
+    dm.dataset(QStringLiteral("qryVehicle")).refresh();
+
+    const QString renamedFrom = std::exchange(m_renamedFrom, QString());
+    const QString renamedTo = std::exchange(m_renamedTo, QString());
+    const QString current = Session::instance().currentVehicle();
+    if (!current.isEmpty() && active.find(Name, current) < 0) {
+        // Renamed: the new name; gone from the active list: the first active vehicle or none.
+        QString next;
+        if (current == renamedFrom && active.find(Name, renamedTo) >= 0)
+            next = renamedTo;
+        else if (active.rowCount() > 0)
+            next = active.value(0, Name).toString();
+        if (!next.isEmpty())
+            active.setCurrentRow(active.find(Name, next));
+        Session::instance().setCurrentVehicle(next);
+    }
+    // The records of a renamed vehicle hold the new name now, in every dataset.
+    if (!renamedFrom.isEmpty())
+        dm.RefreshAll();
+}
+
+// --- colours ------------------------------------------------------------------------------
+
+quint32 VehiclePage::rowColour(int row) const
+{
+    const Dataset& ds = dataset();
+    return VehicleRowColour::colour(StoredFormat::toBool(ds.value(row, QStringLiteral("ACTIVE"))),
+                                    storedDate(ds.value(row, QStringLiteral("RENEWAL"))),
+                                    storedDate(ds.value(row, QStringLiteral("NEXTINSPECTION"))), QDate::currentDate(),
+                                    Config::instance().read(ConfigKeys::DefaultReminderDay));
+}
+
+// --- picture, currency converter -----------------------------------------------------------
+
+void VehiclePage::showPicture()
+{
+    // The picture of the selected vehicle only, read when its tab is on screen.
+    if (!isVisible() || m_tabs->currentIndex() != Picture)
+        return;
+    const Dataset& ds = dataset();
+    const int row = ds.currentRow();
+    const int column = ds.isOpen() ? ds.columnIndex(PictureColumn) : -1;
+    QPixmap picture;
+    if (row >= 0 && column >= 0 && ds.hasBlob(row, column))
+        picture.loadFromData(ds.blob(row, column));
+    m_picture->setPixmap(picture.isNull() ? QPixmap()
+                                          : picture.scaled(m_picture->size(), Qt::KeepAspectRatio,
+                                                           Qt::SmoothTransformation));
+}
+
+void VehiclePage::showEvent(QShowEvent* event)
+{
+    RecordPage::showEvent(event);
+    showPicture();
+}
+
+void VehiclePage::markDirty()
+{
+    // What the DirtyMarker does for an edit of a stored row.
+    const Dataset& ds = dataset();
+    const int row = ds.currentRow();
+    if (row < 0 || ds.rowState(row) != Dataset::RowState::Modified)
+        return;
+    if (QPushButton* cancel = button(decl().buttons.cancel))
+        cancel->setEnabled(true);
+    if (QPushButton* save = button(decl().buttons.save); save && ds.id(row) > 0)
+        save->setEnabled(true);
+}
+
+void VehiclePage::lblchangevehiclepicClick()
+{
+    guarded("lblchangevehiclepicClick", [&] {
+        Dataset& ds = dataset();
+        const int row = ds.currentRow();
+        if (row < 0)
+            return;
+        QString folder = Config::instance().read(ConfigKeys::AttachmentFolderName);
+        if (folder.isEmpty())
+            folder = QCoreApplication::applicationDirPath();
+        const QString file = Dialogs::instance().openFile(
+            QString(), folder, QStringLiteral("Pictures (*.png *.jpg *.jpeg *.bmp *.gif);;All files (*)"));
+        if (file.isEmpty())
+            return;
+        QFile in(file);
+        if (!in.open(QIODevice::ReadOnly))
+            throw AppError(QStringLiteral("EInOutError"), QStringLiteral("Unable to open file \"%1\"").arg(file));
+        const QByteArray bytes = in.readAll();
+        if (QImage::fromData(bytes).isNull())
+            throw AppError(QStringLiteral("EInOutError"), QStringLiteral("\"%1\" is not a picture").arg(file));
+        // The file's bytes as they are; the next Save writes them.
+        ds.setBlob(row, ds.column(PictureColumn), bytes);
+        markDirty();
+    });
+}
+
+void VehiclePage::lbclearvehiclepicClick()
+{
+    guarded("lbclearvehiclepicClick", [&] {
+        Dataset& ds = dataset();
+        const int row = ds.currentRow();
+        if (row < 0 || !RecordChecks::operationAllowed(Rights::Operation::Save))
+            return;
+        const qint64 id = ds.id(row);
+        Connection& connection = dataModule().connection();
+        if (Session::instance().closedFrozen() && ds.columnIndex(QStringLiteral("CLOSED")) >= 0
+            && RecordChecks::closedLocked(connection, decl().table, id)) {
+            Dialogs::instance().warning(tr_("msg_24"), tr_("msg_16"));
+            return;
+        }
+        const int column = ds.column(PictureColumn);
+        if (id > 0) {
+            // Only the picture: the row's other edits stay pending for Save or Cancel, and the
+            // audit columns stay as they are, so that Save still finds the row unchanged.
+            Transaction tx(connection);
+            connection.exec(QStringLiteral("UPDATE VEHICLE SET PICTURE = NULL WHERE ID = ?"), {id});
+            tx.commit();
+            dataModule().rememberDataVersion();
+        }
+        if (ds.rowState(row) == Dataset::RowState::Unchanged) {
+            ds.refresh();
+        } else if (!ds.blob(row, column).isEmpty()) {
+            ds.setBlob(row, column, QByteArray()); // a picture chosen but not saved yet goes too
+        }
+        showPicture();
+    });
+}
+
+void VehiclePage::btnexchange3Click()
+{
+    guarded("btnexchange3Click", [&] {
+        if (dataset().currentRow() < 0)
+            return;
+        CurrencyConverter::run(dataModule(), this,
+                               [this](const QString& amount) { setEditorText(QStringLiteral("PURCHASEPRICE"), amount); });
+    });
+}

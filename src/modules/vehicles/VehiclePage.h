@@ -1,0 +1,86 @@
+#pragma once
+// The Vehicle page: every vehicle (DBGrid3 on tblVehicle, not limited to the current vehicle)
+// with its identity, technical data, registration and inspection, purchase and payment terms,
+// units and consumption method, leasing, owners and picture, in the tabs of `vehiclepage`.
+//
+// The vehicle selected in its grid is the page vehicle, the parent of the vehicle sub-pages;
+// it is not the Main page's current vehicle. The sub-pages sit in the tab control
+// `vehicleSubPages` and follow pageVehicleChanged:
+//   vehiclePage->addSubPage(insurancePage, QStringLiteral("msg_167"));
+//   connect(vehiclePage, &VehiclePage::pageVehicleChanged, insurancePage, &VehicleSubPage::setPageVehicle);
+//
+// Saving hands the purchase odometer to the odometer readings when it is above the saved
+// vehicle's own last odometer (or OdometerReadAll is on). After a save or delete the Main
+// page's list is read again, and when the current vehicle was renamed it follows the new name;
+// when it left the active list the first active vehicle (or none) becomes current.
+//
+// The main window registers it as the page of the module "vehicle":
+//   window.registerPage(QStringLiteral("vehicle"), new VehiclePage(window.dataModule()));
+#include "pages/record/RecordPage.h"
+
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QTabWidget;
+
+class VehiclePage : public RecordPage {
+    Q_OBJECT
+public:
+    explicit VehiclePage(DataModule& dataModule, QWidget* parent = nullptr);
+
+    // The IDNAME of the selected vehicle as stored ("" for none or a new, unsaved vehicle).
+    QString pageVehicle() const;
+
+    // A sub-page tab with the caption of a catalogue id.
+    void addSubPage(QWidget* page, const QString& captionId);
+    QTabWidget* subPages() const { return m_subPages; }
+
+    // SiteFilter: the site chosen on the Main page, given to new vehicles. Until the site filter
+    // installs its source, new vehicles get no site.
+    void setSiteFilterSource(std::function<QString()> site) { m_siteFilter = std::move(site); }
+
+    // ModulePage: the opening selects "All" and the current vehicle's row.
+    void rowClick() override;
+
+public slots:
+    // The picture tab: Change loads a picture file into the row (written by Save); Clear
+    // removes the stored picture at once and nothing else.
+    void lblchangevehiclepicClick();
+    void lbclearvehiclepicClick();
+    // "E": the currency converter writes into the purchase price.
+    void btnexchange3Click();
+
+signals:
+    void pageVehicleChanged(const QString& idName);
+
+protected:
+    void onNew(int row) override;
+    bool checkSave(int row) override;
+    void writeBeforeRow(Connection& connection, int row) override;
+    void writeAfterRow(Connection& connection, int row) override;
+    void writeWithDelete(Connection& connection, int row) override;
+    void pageExtras() override;
+    quint32 rowColour(int row) const override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void arrangeTabs();
+    void buildPictureTab();
+    void buildConsumptionGroup();
+    void showPicture();
+    void markDirty();
+    void announcePageVehicle();
+    void followCurrentVehicle();
+
+    QTabWidget* m_tabs = nullptr;
+    QTabWidget* m_subPages = nullptr;
+    QLineEdit* m_shownName = nullptr;
+    QLabel* m_picture = nullptr;
+    std::function<QString()> m_siteFilter;
+    QString m_pageVehicle;
+    // What the last write did, for the steps after it: a rename of a stored vehicle.
+    QString m_renamedFrom;
+    QString m_renamedTo;
+    bool m_wrote = false;
+};
