@@ -1,0 +1,66 @@
+#pragma once
+// The summaries on the Main page of the chosen vehicle: the odometer fields ("Main"), the cost
+// sums ("Cost Data I.", "Cost Data II."), the total and per-distance costs ("Cost Analysis
+// Result") and the boxes that choose what the total contains ("Settings").
+//
+// Choosing a vehicle runs, in this order, FuelStat, CalcOdo, UpdateReminder and
+// ShowMainReminder, then MakeFullStat. The reminder list of the Main page is another widget:
+// it takes part through setShowMainReminder.
+//
+// The Main page hosts the panel and hands it each vehicle pick (vehicleChosen). While the
+// panel lives, the record pages' odometer hooks compare with its last odometer.
+#include <QHash>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class DataModule;
+class QCheckBox;
+class QFormLayout;
+class QLabel;
+class QLineEdit;
+class QTabWidget;
+
+class MainSummaryPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit MainSummaryPanel(DataModule& dataModule, QWidget* parent = nullptr);
+    ~MainSummaryPanel() override;
+
+    // ShowMainReminder: what shows the reminder list of the chosen vehicle.
+    void setShowMainReminder(std::function<void(const QString& vehicle)> show);
+
+    // A summary field by its object name ("odometer", "vp1", ...), or nullptr.
+    QLineEdit* field(const QString& objectName) const { return m_fields.value(objectName); }
+    QLabel* sourceLabel(const QString& objectName) const;
+    QCheckBox* box(const QString& objectName) const { return m_boxes.value(objectName); }
+
+public slots:
+    // DBGrid8CellClick's summaries: the vehicle (its IDNAME) has been chosen.
+    void vehicleChosen(const QString& vehicle);
+    // MakeFullStat: the cost sums, the total and the averages of the chosen vehicle.
+    void MakeFullStat();
+    void btnRefreshStatClick();
+
+private:
+    QWidget* buildTab(const QString& captionId);
+    // A titled group of fields on a tab.
+    QFormLayout* group(QWidget* tab, const QString& captionId);
+    QLineEdit* addField(QFormLayout* form, const QString& objectName, const QString& captionId);
+    void buildSettings();
+    void boxClicked(const QString& name);
+    void applyCouplings(const QString& name);
+    void ShowMainReminder(const QString& vehicle);
+    void showOdometer();
+    void setNumber(const QString& objectName, double value);
+
+    DataModule& m_dataModule;
+    QString m_vehicle;
+    QTabWidget* m_tabs = nullptr;
+    QLabel* m_lastSource = nullptr;
+    QLabel* m_firstSource = nullptr;
+    QHash<QString, QLineEdit*> m_fields;
+    QHash<QString, QCheckBox*> m_boxes;
+    std::function<void(const QString&)> m_showMainReminder;
+};

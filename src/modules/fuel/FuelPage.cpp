@@ -1,0 +1,617 @@
+#include "modules/fuel/FuelPage.h"
+
+#include "data/Config.h"
+#include "data/DataModule.h"
+#include "data/DecimalMask.h"
+#include "data/DisplayFormats.h"
+#include "data/Odometer.h"
+#include "data/StoredFormat.h"
+#include "modules/dashboard/MainFigures.h"
+#include "modules/fuel/ConsumptionAlarm.h"
+#include "modules/fuel/FuelCalculators.h"
+#include "modules/fuel/FuelStock.h"
+#include "modules/fuel/PopupNote.h"
+#include "pages/record/CaptionRegistry.h"
+#include "pages/record/CurrencyConverter.h"
+#include "pages/record/Dialogs.h"
+#include "pages/record/ErrorLog.h"
+#include "pages/record/OdometerHooks.h"
+#include "pages/record/PickCombo.h"
+#include "pages/record/RecordChecks.h"
+#include "pages/record/RecordGrid.h"
+#include "strings/Catalogue.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString Odometer_ = QStringLiteral("ODOMETER");
+const QString Mileage_ = QStringLiteral("MILEAGE");
+const QString Quantity_ = QStringLiteral("QUANTITY");
+const QString UnitPrice_ = QStringLiteral("UNITPRICE");
+const QString Cost_ = QStringLiteral("COST");
+const QString FromStock_ = QStringLiteral("FROMSTOCK");
+const QString StockId_ = QStringLiteral("STOCKID");
+const QString StockOk_ = QStringLiteral("STOCKOK");
+const QString Dealer_ = QStringLiteral("DEALER");
+const QString FuelType_ = QStringLiteral("FUELTYPE");
+const QString TripId_ = QStringLiteral("TRIPID");
+
+// The parts of the mileage driven on each kind of road.
+const QStringList& distributionColumns()
+{
+    static const QStringList columns = {"UPHILL", "DIRTROAD", "CAPITAL", "COUNTYDOWN", "OUTOFTOWN", "GROUND",
+                                        "TRAFFICJAM"};
+    return columns;
+}
+
+// Row colours of the grid ($BBGGRR).
+constexpr quint32 MissedColour = 0xCAE4FF;
+constexpr quint32 FullColour = 0xA6ECB0;
+constexpr quint32 PartialColour = 0xD6F5DB;
+
+RecordPageDecl fuelDecl()
+{
+    RecordPageDecl d;
+    d.dataset = QStringLiteral("tblFuel");
+    d.table = QStringLiteral("FUEL");
+    d.buttons = ButtonNames::standard(QStringLiteral("Fuel"), 2, 2, 1);
+    d.grid = QStringLiteral("DBGrid2");
+    d.gridColumns = {{"ID", "title_2_0"},        {"DATE", "title_2_1"},      {"ODOMETER", "title_2_2"},
+                     {"FUELTYPE", "title_2_3"},  {"BRAND", "title_2_4"},     {"PRODUCT", "title_2_5"},
+                     {"STOCKID", "title_2_6"},   {"DEALER", "title_2_7"},    {"QUANTITY", "title_2_8"},
+                     {"UNITPRICE", "title_2_9"}, {"MILEAGE", "title_2_10"},  {"COST", "title_2_11"},
+                     {"CONSUMPTION", "title_2_12"}, {"DISTANCEPERUNIT", "title_2_13"}};
+    d.fields = {
+        // "Fuel"
+        Field::role("DRIVER", "dbfueldriver", "fuel_driver", RoleSource::people({"DRIVER"})).withAdd("btnadd55"),
+        Field::pick("FUELTYPE", "dbfuelfueltype", "fuel_fueltype", 0),
+        Field::number("ODOMETER", "dbfuelodometer", "fuel_odometer").zeroAtNew(),
+        Field::number("MILEAGE", "dbfuelmileage", "fuel_mileage"),
+        Field::pick("BRAND", "dbfuelbrand", "fuel_brand", 17).withAdd("btnadd"),
+        Field::date("DATE", "dbfueldate", "fuel_date"),
+        Field::role("DEALER", "dbfueldealer", "fuel_dealer", RoleSource::partners({"PETROLSTATION"}))
+            .withAdd("btnadd54"),
+        Field::number("QUANTITY", "dbfuelquantity", "fuel_quantity").zeroAtNew(),
+        Field::number("UNITPRICE", "dbfuelunitprice", "fuel_unitprice"),
+        Field::number("COST", "dbfuelcost", "fuel_cost").zeroAtNew(),
+        Field::check("FULL", "dbfuelfull", "fuel_full"),
+        Field::pick("PRODUCT", "dbfuelproduct", "fuel_product", 20).withAdd("btnadd56"),
+        Field::check("MISSED", "dbfuelmissed", "fuel_missed"),
+        Field::check("FROMSTOCK", "dbfuelfromstock", "fuel_fromstock"),
+        Field::pick("STOCKID", "dbfuelstockid", "fuel_stockid", 0),
+        Field::check("STOCKOK", "dbfuelstockok", "fuel_stockok"),
+        // "Others"
+        Field::text("REFERENCE", "dbfuelreference", "fuel_reference").onTab(1),
+        Field::pick("TRIPID", "dbfueltripid", "fuel_trip", 0).onTab(1),
+        Field::memo("NOTE", "dbfuelnote", "fuel_note").onTab(1),
+        Field::check("BUSINESS", "dbfuelbusiness", "fuel_business").onTab(1),
+        Field::pick("ACCOUNT", "dbfuelaccount", "fuel_account", 44).withAdd("btnadd93").onTab(1),
+        Field::pick("STATE", "dbfuelstate", "fuel_state", 43).withAdd("btnadd52").onTab(1),
+        // "Details"
+        Field::pick("DRIVINGSTYLE", "dbfueldrivingstyle", "fuel_drivingstyle", 37).withAdd("btnadd44").onTab(2),
+        Field::pick("TIRETYPE", "dbfueltiretype", "fuel_tiretype", 38).withAdd("btnadd45").onTab(2),
+        Field::check("AIRCONDITION", "dbfuelaircondition", "fuel_aircondition").onTab(2),
+        Field::check("WINTERUSAGE", "dbfuelwinterusage", "fuel_winterusage").onTab(2),
+        Field::check("INSTRUCTOR", "dbfuelinstructor", "fuel_instructor").onTab(2),
+        Field::number("UPHILL", "dbfueluphill", "fuel_uphill").onTab(2),
+        Field::number("DIRTROAD", "dbfueldirtroad", "fuel_dirtroad").onTab(2),
+        Field::number("CAPITAL", "dbfuelcapital", "fuel_capital").onTab(2),
+        Field::number("COUNTYDOWN", "dbfuelcountydown", "fuel_countydown").onTab(2),
+        Field::number("OUTOFTOWN", "dbfueloutoftown", "fuel_outoftown").onTab(2),
+        Field::number("GROUND", "dbfuelground", "fuel_ground").onTab(2),
+        Field::number("TRAFFICJAM", "dbfueltrafficjam", "fuel_trafficjam").onTab(2),
+    };
+    d.required = {"ODOMETER", "QUANTITY", "COST", "FUELTYPE"};
+    d.vehicleBound = true;
+    d.listLoader = QStringLiteral("LoadFuelLists");
+    d.changeHandler = QStringLiteral("dbfueldriverChange");
+    d.pageControl = QStringLiteral("PageControl2");
+    d.tabs = {QStringLiteral("fuel_tab_fuel"), QStringLiteral("fuel_tab_others"), QStringLiteral("fuel_tab_details")};
+    return d;
+}
+
+QChar separator()
+{
+    return DisplayFormats::current().decimalSeparator;
+}
+
+std::optional<double> storedNumber(const QVariant& value)
+{
+    if (value.isNull() || value.toString().isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    return ok ? std::optional<double>(number) : std::nullopt;
+}
+
+// The label of an editor in its form.
+QWidget* labelOf(QWidget* editor)
+{
+    for (QWidget* w = editor; w && w->parentWidget(); w = w->parentWidget()) {
+        if (auto* form = qobject_cast<QFormLayout*>(w->parentWidget()->layout()))
+            if (QWidget* label = form->labelForField(w))
+                return label;
+    }
+    return nullptr;
+}
+
+void enableAll(const QList<QWidget*>& widgets, bool on)
+{
+    for (QWidget* w : widgets)
+        if (w)
+            w->setEnabled(on);
+}
+
+} // namespace
+
+FuelPage::FuelPage(DataModule& dataModule, QWidget* parent) : RecordPage(dataModule, fuelDecl(), parent)
+{
+    buildTopPanel();
+    m_calcCost = addBeside(Cost_, QStringLiteral("btncalcfuelcost"), QStringLiteral("="));
+    m_exchange = addBeside(Cost_, QStringLiteral("btnexchange"), QStringLiteral("E"));
+    m_calcQuantity = addBeside(Quantity_, QStringLiteral("btncalcfuelquantity"), QStringLiteral("="));
+    m_calcUnitPrice = addBeside(UnitPrice_, QStringLiteral("btncalcfuelunitprice"), QStringLiteral("="));
+    m_calcMileage = addBeside(Mileage_, QStringLiteral("btncalcfuelmileage"), QStringLiteral("="));
+    connect(m_calcCost, &QPushButton::clicked, this, &FuelPage::btncalcfuelcostClick);
+    connect(m_exchange, &QPushButton::clicked, this, &FuelPage::btnexchangeClick);
+    connect(m_calcQuantity, &QPushButton::clicked, this, &FuelPage::btncalcfuelquantityClick);
+    connect(m_calcUnitPrice, &QPushButton::clicked, this, &FuelPage::btncalcfuelunitpriceClick);
+    connect(m_calcMileage, &QPushButton::clicked, this, &FuelPage::btncalcfuelmileageClick);
+
+    // "Stock OK" is kept with the row but never shown.
+    QWidget* stockOk = editor(StockOk_);
+    if (QWidget* label = labelOf(stockOk))
+        label->hide();
+    stockOk->hide();
+
+    // Delete recomputes the consumption in its own transaction, after the row has gone.
+    if (QPushButton* remove = button(decl().buttons.remove)) {
+        remove->disconnect(this);
+        connect(remove, &QPushButton::clicked, this, &FuelPage::btnDeleteFuelClick);
+    }
+    connect(qobject_cast<QLineEdit*>(editor(Odometer_)), &QLineEdit::textEdited, this,
+            &FuelPage::dbfuelodometerChange);
+    connect(qobject_cast<QCheckBox*>(editor(FromStock_)), &QCheckBox::clicked, this,
+            &FuelPage::dbfuelfromstockChange);
+
+    m_popupLower = new PopupNote(this);
+    m_popupLower->setObjectName(QStringLiteral("popupnote1"));
+    m_popupUpper = new PopupNote(this);
+    m_popupUpper->setObjectName(QStringLiteral("popupnote2"));
+
+    connect(&MainFigures::instance(), &MainFigures::changed, this, &FuelPage::showFuelTypes);
+    showFuelTypes();
+    setStockControls(false, false);
+    setMileageEditable(false);
+}
+
+QPushButton* FuelPage::addBeside(const QString& column, const QString& objectName, const QString& text)
+{
+    QWidget* field = editor(column);
+    QWidget* row = field->parentWidget();
+    if (!row->property("fuelCalculatorRow").toBool()) {
+        auto* form = qobject_cast<QFormLayout*>(row->layout());
+        auto* holder = new QWidget(row);
+        holder->setProperty("fuelCalculatorRow", true);
+        auto* h = new QHBoxLayout(holder);
+        h->setContentsMargins(0, 0, 0, 0);
+        delete form->replaceWidget(field, holder);
+        h->addWidget(field, 1);
+        row = holder;
+    }
+    auto* b = new QPushButton(text, row);
+    b->setObjectName(objectName);
+    b->setFixedWidth(b->sizeHint().height());
+    row->layout()->addWidget(b);
+    return b;
+}
+
+void FuelPage::buildTopPanel()
+{
+    auto* grid = new QGridLayout;
+    const auto label = [this](const char* captionId) {
+        auto* l = new QLabel(this);
+        CaptionRegistry::instance().addProperty(l, "text", QLatin1String(captionId));
+        return l;
+    };
+    const auto edit = [this](const char* name) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QLatin1String(name));
+        e->setReadOnly(true);
+        return e;
+    };
+    m_fuelType1 = edit("fueltype1");
+    m_fuelType2 = edit("fueltype2");
+    m_usedQuantity1 = edit("usedquantity1");
+    m_usedQuantity2 = edit("usedquantity2");
+    m_avgConsumption1 = edit("avgconsumption1");
+    m_avgConsumption2 = edit("avgconsumption2");
+    grid->addWidget(label("fuel_type1"), 0, 0);
+    grid->addWidget(m_fuelType1, 0, 1);
+    grid->addWidget(label("fuel_type2"), 1, 0);
+    grid->addWidget(m_fuelType2, 1, 1);
+    grid->addWidget(label("fuel_usedquantity"), 0, 2, 2, 1);
+    grid->addWidget(m_usedQuantity1, 0, 3);
+    grid->addWidget(m_usedQuantity2, 1, 3);
+    grid->addWidget(label("fuel_avgconsumption"), 0, 4, 2, 1);
+    grid->addWidget(m_avgConsumption1, 0, 5);
+    grid->addWidget(m_avgConsumption2, 1, 5);
+    grid->setColumnStretch(6, 1);
+    static_cast<QVBoxLayout*>(layout())->insertLayout(1, grid);
+}
+
+// --- opening ------------------------------------------------------------------------------
+
+void FuelPage::filterByVehicle(const QString& vehicle)
+{
+    // Only the vehicle's fill-ups are read, in odometer order, so that a save re-reads a few
+    // thousand rows and not the fill-ups of the whole fleet.
+    dataModule().reopen(decl().dataset,
+                        QStringLiteral("SELECT * FROM FUEL WHERE VEHICLEID = ? ORDER BY ODOMETER, \"DATE\", ID"),
+                        {vehicle});
+    RecordPage::filterByVehicle(vehicle);
+}
+
+bool FuelPage::prepare()
+{
+    RecordPage::prepare();
+    if (rowCount() >= 3) {
+        guarded("FuelStat", [&] { MainFigures::instance().FuelStat(dataModule().connection(), vehicle()); });
+        OdometerHooks::calcOdo();
+    }
+    setMileageEditable(false);
+    return true;
+}
+
+void FuelPage::loadLists()
+{
+    // The batch picker keeps its labels; it is filled by the own-stock switch.
+    RecordPage::loadLists();
+    const Connection& connection = dataModule().connection();
+    QStringList fuelTypes;
+    QSqlQuery vehicleRow = connection.exec(
+        QStringLiteral("SELECT FUELTYPE1, FUELTYPE2 FROM VEHICLE WHERE IDNAME = ?"), {vehicle()});
+    if (vehicleRow.next()) {
+        for (int c = 0; c < 2; ++c)
+            if (const QString type = vehicleRow.value(c).toString(); !type.isEmpty())
+                fuelTypes << type;
+    }
+    qobject_cast<PickCombo*>(editor(FuelType_))->setItems(fuelTypes);
+
+    QStringList trips;
+    QSqlQuery open = connection.exec(QStringLiteral("SELECT TRIPID, NAME, DATEFROM, CLOSED FROM TRIP ORDER BY ID"));
+    while (open.next()) {
+        if (StoredFormat::toBool(open.value(3)))
+            continue;
+        trips << QStringList{open.value(0).toString(), open.value(1).toString(), open.value(2).toString()}.join(
+            QLatin1Char('-'));
+    }
+    qobject_cast<PickCombo*>(editor(TripId_))->setItems(trips);
+    qobject_cast<PickCombo*>(editor(StockId_))->setItems(m_batches);
+}
+
+// --- New, row click, controls -------------------------------------------------------------
+
+void FuelPage::btnNewFuelClick()
+{
+    newClick();
+}
+
+void FuelPage::onNew(int row)
+{
+    (void)row;
+    m_batches.clear();
+    setStockControls(false, false);
+    setMileageEditable(false);
+}
+
+void FuelPage::onRowClick(int row)
+{
+    const Dataset& ds = dataset();
+    setStockControls(StoredFormat::toBool(ds.value(row, FromStock_)), StoredFormat::toBool(ds.value(row, StockOk_)));
+}
+
+void FuelPage::setStockControls(bool fromStock, bool stockLocked)
+{
+    QWidget* check = editor(FromStock_);
+    QWidget* picker = editor(StockId_);
+    const QList<QWidget*> ownFuel{editor(Dealer_), editor(UnitPrice_), editor(Cost_), editor(Quantity_),
+                                  m_calcCost,      m_calcQuantity,      m_calcUnitPrice, m_exchange};
+    // Without the stock batches' routines there is nothing to take fuel from.
+    const bool stock = FuelStock::installed();
+    if (!fromStock) {
+        check->setEnabled(stock);
+        enableAll({picker, labelOf(picker)}, false);
+        enableAll(ownFuel, true);
+        return;
+    }
+    enableAll(ownFuel, false);
+    enableAll({check, picker, labelOf(picker)}, stock && !stockLocked);
+}
+
+void FuelPage::setMileageEditable(bool on)
+{
+    editor(Mileage_)->setEnabled(on);
+}
+
+void FuelPage::dbfuelfromstockChange()
+{
+    guarded("dbfuelfromstockChange", [&] {
+        const bool checked = qobject_cast<QCheckBox*>(editor(FromStock_))->isChecked();
+        m_batches.clear();
+        auto* picker = qobject_cast<PickCombo*>(editor(StockId_));
+        picker->setItems({});
+        setEditorText(StockId_, QString());
+        setEditorText(Dealer_, QString());
+        const QList<QWidget*> ownFuel{editor(Dealer_), editor(UnitPrice_), editor(Cost_), m_calcUnitPrice, m_calcCost,
+                                      m_exchange};
+        enableAll({picker, labelOf(picker)}, checked);
+        enableAll(ownFuel, !checked);
+        if (!checked)
+            return;
+        setEditorText(UnitPrice_, QStringLiteral("0"));
+        setEditorText(Cost_, QStringLiteral("0"));
+        m_batches = FuelStock::batches(dataModule().connection());
+        picker->setItems(m_batches);
+    });
+}
+
+void FuelPage::dbfuelodometerChange()
+{
+    guarded("dbfuelodometerChange", [&] {
+        const Dataset& ds = dataset();
+        const int row = ds.currentRow();
+        if (row < 0 || ds.rowState(row) == Dataset::RowState::Unchanged)
+            return;
+        for (const QString& name : {decl().buttons.save, decl().buttons.cancel})
+            if (QPushButton* b = button(name))
+                b->setEnabled(true);
+        if (Config::instance().read(ConfigKeys::CalculateFuelMileage))
+            btncalcfuelmileageClick();
+    });
+}
+
+// --- calculators ----------------------------------------------------------------------------
+
+void FuelPage::calculate(const QString& target, std::optional<double> result)
+{
+    if (result)
+        setEditorText(target, DecimalMask::fromConfig().format(*result, separator()));
+}
+
+void FuelPage::btncalcfuelcostClick()
+{
+    guarded("btncalcfuelcostClick", [&] {
+        const QString quantity = editorText(Quantity_);
+        const QString unitPrice = editorText(UnitPrice_);
+        if (quantity.isEmpty() || unitPrice.isEmpty())
+            return;
+        calculate(Cost_, FuelCalculators::product(FuelCalculators::number(quantity, separator()),
+                                                  FuelCalculators::number(unitPrice, separator())));
+    });
+}
+
+void FuelPage::btncalcfuelquantityClick()
+{
+    guarded("btncalcfuelquantityClick", [&] {
+        const QString cost = editorText(Cost_);
+        const QString unitPrice = editorText(UnitPrice_);
+        if (cost.isEmpty() || unitPrice.isEmpty())
+            return;
+        calculate(Quantity_, FuelCalculators::quotient(FuelCalculators::number(cost, separator()),
+                                                       FuelCalculators::number(unitPrice, separator())));
+    });
+}
+
+void FuelPage::btncalcfuelunitpriceClick()
+{
+    guarded("btncalcfuelunitpriceClick", [&] {
+        const QString cost = editorText(Cost_);
+        const QString quantity = editorText(Quantity_);
+        if (cost.isEmpty() || quantity.isEmpty())
+            return;
+        calculate(UnitPrice_, FuelCalculators::quotient(FuelCalculators::number(cost, separator()),
+                                                        FuelCalculators::number(quantity, separator())));
+    });
+}
+
+void FuelPage::btncalcfuelmileageClick()
+{
+    guarded("btncalcfuelmileageClick", [&] {
+        const QString text = editorText(Odometer_);
+        if (text.isEmpty() || text == QLatin1String("0"))
+            return;
+        const std::optional<double> odometer = FuelCalculators::number(text, separator());
+        if (!odometer)
+            return; // Save refuses the text
+        const QVariant previous = dataModule().connection().scalar(
+            QStringLiteral("SELECT MAX(ODOMETER) FROM FUEL WHERE ODOMETER < ? AND VEHICLEID = ?"),
+            {*odometer, vehicle()});
+        const FuelCalculators::Mileage mileage = FuelCalculators::mileage(*odometer, storedNumber(previous));
+        setEditorText(Mileage_, StoredFormat::formatNumber(mileage.distance, 10, separator()));
+        setMileageEditable(mileage.editable);
+    });
+}
+
+void FuelPage::btnexchangeClick()
+{
+    guarded("btnexchangeClick", [&] {
+        CurrencyConverter::run(dataModule(), this, [this](const QString& amount) { setEditorText(Cost_, amount); });
+    });
+}
+
+// --- Save and Delete --------------------------------------------------------------------------
+
+bool FuelPage::checkSave(int row)
+{
+    (void)row;
+    Dialogs& dialogs = Dialogs::instance();
+    QStringList parts;
+    for (const QString& column : distributionColumns())
+        parts << editorText(column);
+    if (FuelCalculators::distributionExceeds(parts, editorText(Mileage_), separator())) {
+        dialogs.warning(tr_("msg_1"), tr_("msg_157"));
+        return false;
+    }
+    const bool fromStock = qobject_cast<QCheckBox*>(editor(FromStock_))->isChecked();
+    const bool stockOk = qobject_cast<QCheckBox*>(editor(StockOk_))->isChecked();
+    if (fromStock && !stockOk) {
+        const QString batch = editorText(StockId_);
+        if (batch.isEmpty()) {
+            dialogs.warning(tr_("msg_1"), tr_("msg_39"));
+            return false;
+        }
+        const double quantity = FuelCalculators::number(editorText(Quantity_), separator()).value_or(0.0);
+        if (!FuelStock::enough(dataModule().connection(), batch, quantity)) {
+            dialogs.warning(tr_("msg_1"), tr_("msg_171"));
+            return false;
+        }
+    }
+    return true;
+}
+
+void FuelPage::writeAfterRow(Connection& connection, int row)
+{
+    const Dataset& ds = dataset();
+    const qint64 id = ds.id(row);
+    if (StoredFormat::toBool(ds.value(row, FromStock_)) && !StoredFormat::toBool(ds.value(row, StockOk_))) {
+        FuelWithdrawal withdrawal;
+        withdrawal.fillUpId = id;
+        withdrawal.batchLabel = ds.value(row, StockId_).toString();
+        withdrawal.fuelType = ds.value(row, FuelType_).toString();
+        withdrawal.quantity = ds.value(row, Quantity_).toDouble();
+        withdrawal.unitPrice = ds.value(row, UnitPrice_).toDouble();
+        withdrawal.cost = ds.value(row, Cost_).toDouble();
+        FuelStock::withdraw(connection, withdrawal);
+        connection.exec(QStringLiteral("UPDATE FUEL SET STOCKOK = 1 WHERE ID = ?"), {id});
+    }
+    // OdometerHandOff of the stored odometer; then the figures that depend on it.
+    if (const std::optional<double> odometer = storedNumber(ds.value(row, Odometer_)))
+        OdometerHooks::run(connection, ds.value(row, QStringLiteral("VEHICLEID")).toString(), *odometer,
+                           tr_("msg_60"));
+    recompute(connection, id);
+}
+
+void FuelPage::recompute(Connection& connection, qint64 savedId)
+{
+    const QString current = vehicle();
+    Recomputed done;
+    done.savedId = savedId;
+    done.stat = ::FuelStat::compute(connection, current);
+    done.average = FuelAverage::run(
+        connection, current,
+        FuelAverage::settings(done.stat.consumptionMethod, done.stat.fuelType1, done.stat.fuelType2));
+    done.odometer = Odometer::CalcOdo(connection, current, done.stat.odometer);
+    QSqlQuery limits =
+        connection.exec(QStringLiteral("SELECT ALARM1, ALARM2 FROM VEHICLE WHERE IDNAME = ?"), {current});
+    if (limits.next()) {
+        done.alarm1 = storedNumber(limits.value(0));
+        done.alarm2 = storedNumber(limits.value(1));
+    }
+    m_recomputed = std::move(done);
+    // Nothing of a rolled-back operation is shown.
+    connection.onTransactionEnd([this](bool committed) {
+        if (!committed)
+            m_recomputed.reset();
+    });
+}
+
+void FuelPage::btnDeleteFuelClick()
+{
+    guarded("btnDeleteFuelClick", [&] {
+        Dataset& ds = dataset();
+        const int row = ds.currentRow();
+        if (!RecordChecks::operationAllowed(Rights::Operation::Delete))
+            return;
+        if (row < 0 || !RecordChecks::confirmDelete())
+            return;
+        Connection& connection = dataModule().connection();
+        RecordChecks::writeOrDrop(connection, ds, [&] {
+            ds.deleteRow(row);
+            ds.applyUpdates();
+            recompute(connection, 0);
+        });
+        // The other fill-ups carry their recomputed figures now.
+        ds.refresh();
+        setButtonsAtRest();
+        dataModule().rememberDataVersion();
+        pageExtras();
+        OdometerHooks::calcOdo();
+    });
+}
+
+void FuelPage::pageExtras()
+{
+    setMileageEditable(false);
+    if (!m_recomputed) {
+        // Cancel and Refresh: the Main page's fuel figures only.
+        guarded("FuelStat", [&] { MainFigures::instance().FuelStat(dataModule().connection(), vehicle()); });
+        return;
+    }
+    const Recomputed done = std::move(*m_recomputed);
+    m_recomputed.reset();
+    showRecomputed(done);
+}
+
+void FuelPage::showRecomputed(const Recomputed& done)
+{
+    MainFigures& figures = MainFigures::instance();
+    figures.setFuelStat(done.stat);
+    figures.setOdometer(done.odometer);
+    const FuelAverageOutcome& outcome = done.average.outcome;
+    m_usedQuantity1->setText(outcome.type1.usedQuantity);
+    m_avgConsumption1->setText(outcome.type1.average);
+    m_usedQuantity2->setText(outcome.type2.usedQuantity);
+    m_avgConsumption2->setText(outcome.type2.average);
+    sortByOdometer();
+
+    if (done.savedId < 1)
+        return;
+    const auto closing = outcome.closingConsumption.constFind(done.savedId);
+    const ConsumptionAlarm alarm = ConsumptionAlarm::check(
+        closing != outcome.closingConsumption.constEnd() ? std::optional<double>(*closing) : std::nullopt,
+        done.alarm1, done.alarm2);
+    const QPoint place(50, 50);
+    if (alarm.belowLower)
+        m_popupLower->showAt(tr_("msg_241"), tr_("msg_242"), place);
+    if (alarm.aboveUpper)
+        m_popupUpper->showAt(tr_("msg_241"), tr_("msg_243"), place);
+}
+
+void FuelPage::sortByOdometer()
+{
+    // The rows are read in odometer order; only a title sort the user chose is turned back.
+    Dataset& ds = dataset();
+    const auto ascending = [&ds] {
+        const auto& keys = ds.sortKeys();
+        return keys.empty() || (keys.size() == 1 && keys.front().column.compare(Odometer_, Qt::CaseInsensitive) == 0
+                                && keys.front().order == Qt::AscendingOrder);
+    };
+    const int column = ds.columnIndex(Odometer_);
+    for (int click = 0; click < 2 && !ascending(); ++click)
+        grid()->titleClick(column);
+}
+
+void FuelPage::showFuelTypes()
+{
+    const MainFigures& figures = MainFigures::instance();
+    m_fuelType1->setText(figures.fuelType1());
+    m_fuelType2->setText(figures.fuelType2());
+}
+
+quint32 FuelPage::rowColour(int row) const
+{
+    const Dataset& ds = dataset();
+    if (StoredFormat::toBool(ds.value(row, QStringLiteral("MISSED"))))
+        return MissedColour;
+    return StoredFormat::toBool(ds.value(row, QStringLiteral("FULL"))) ? FullColour : PartialColour;
+}

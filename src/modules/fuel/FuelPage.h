@@ -1,0 +1,97 @@
+#pragma once
+// The Fuel page: the fill-ups of the current vehicle (FUEL through tblFuel) with their
+// calculators. Saving or deleting a fill-up recomputes, in the same transaction, the
+// consumption of every fill-up of the vehicle (FuelAverage), hands the odometer to the
+// odometer readings, and reads the Main page's fuel figures (FuelStat, CalcOdo) anew; a saved
+// fill-up that closes a segment outside the vehicle's alarm band raises a consumption alarm.
+//
+// Other pages open a new prefilled fill-up through the ModuleOpener: they open the module
+// "fuel", invoke btnNewFuelClick on its page and fill the new row of tblFuel (MID, SID, ...),
+// leaving it for the user to save.
+//
+// The main window registers it as the page of the module "fuel":
+//   window.registerPage(QStringLiteral("fuel"), new FuelPage(window.dataModule()));
+#include "modules/fuel/FuelAverage.h"
+#include "modules/dashboard/FuelStat.h"
+#include "pages/record/RecordPage.h"
+
+#include <optional>
+
+class PopupNote;
+class QLineEdit;
+
+class FuelPage : public RecordPage {
+    Q_OBJECT
+public:
+    explicit FuelPage(DataModule& dataModule, QWidget* parent = nullptr);
+
+    PopupNote* lowerAlarm() const { return m_popupLower; }
+    PopupNote* upperAlarm() const { return m_popupUpper; }
+
+    // ModulePage: the page reads the vehicle's fill-ups only.
+    void filterByVehicle(const QString& vehicle) override;
+    // Opening the page: the lists, and the Main page's fuel figures for a vehicle with at
+    // least three fill-ups.
+    bool prepare() override;
+
+public slots:
+    // New: the entry other pages invoke for a prefilled fill-up.
+    void btnNewFuelClick();
+    void btnDeleteFuelClick();
+    void btncalcfuelcostClick();
+    void btncalcfuelquantityClick();
+    void btncalcfuelunitpriceClick();
+    void btncalcfuelmileageClick();
+    void btnexchangeClick();
+    void dbfuelodometerChange();
+    void dbfuelfromstockChange();
+
+protected:
+    void onNew(int row) override;
+    bool checkSave(int row) override;
+    void writeAfterRow(Connection& connection, int row) override;
+    void pageExtras() override;
+    void onRowClick(int row) override;
+    quint32 rowColour(int row) const override;
+    void loadLists() override;
+
+private:
+    // What a save or delete computed inside its transaction, shown once it has committed.
+    struct Recomputed {
+        FuelAverage::Result average;
+        FuelStatFigures stat;
+        OdoFigures odometer;
+        qint64 savedId = 0; // the saved fill-up; 0 after a delete
+        std::optional<double> alarm1;
+        std::optional<double> alarm2;
+    };
+
+    QPushButton* addBeside(const QString& column, const QString& objectName, const QString& text);
+    void buildTopPanel();
+    // FuelAverage, FuelStat and CalcOdo of the vehicle inside the open transaction.
+    void recompute(Connection& connection, qint64 savedId);
+    void showRecomputed(const Recomputed& done);
+    void showFuelTypes();
+    // The "=" calculators: the target takes the result when there is one.
+    void calculate(const QString& target, std::optional<double> result);
+    // The controls of a fill-up that does (not) come from own stock.
+    void setStockControls(bool fromStock, bool stockLocked);
+    void setMileageEditable(bool on);
+    void sortByOdometer();
+
+    QPushButton* m_calcCost = nullptr;
+    QPushButton* m_calcQuantity = nullptr;
+    QPushButton* m_calcUnitPrice = nullptr;
+    QPushButton* m_calcMileage = nullptr;
+    QPushButton* m_exchange = nullptr;
+    QLineEdit* m_fuelType1 = nullptr;
+    QLineEdit* m_fuelType2 = nullptr;
+    QLineEdit* m_usedQuantity1 = nullptr;
+    QLineEdit* m_usedQuantity2 = nullptr;
+    QLineEdit* m_avgConsumption1 = nullptr;
+    QLineEdit* m_avgConsumption2 = nullptr;
+    PopupNote* m_popupLower = nullptr;
+    PopupNote* m_popupUpper = nullptr;
+    QStringList m_batches; // the batch picker's labels while "from own stock" is checked
+    std::optional<Recomputed> m_recomputed;
+};

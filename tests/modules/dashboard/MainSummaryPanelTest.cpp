@@ -1,0 +1,187 @@
+// The Main page's summaries after a vehicle is chosen, and the boxes of the cost total.
+#include "modules/dashboard/MainSummaryPanel.h"
+
+#include "data/Config.h"
+#include "data/DataModule.h"
+#include "data/DisplayFormats.h"
+#include "modules/dashboard/MainFigures.h"
+#include "pages/record/OdometerHooks.h"
+#include "pages/record/Session.h"
+#include "support/Builders.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempDatabase.h"
+
+#include <QCheckBox>
+#include <QDate>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString car = QStringLiteral("Fleet 'one'");
+const QString van = QStringLiteral("Van");
+
+class MainSummaryPanelTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_savedFormats = DisplayFormats::current();
+        DisplayFormats formats = m_savedFormats;
+        formats.decimalSeparator = QLatin1Char('.');
+        DisplayFormats::setCurrent(formats);
+        dm.open(db.path());
+        Session::instance().reset();
+        MainFigures::instance().reset();
+    }
+
+    void TearDown() override
+    {
+        panel.reset();
+        MainFigures::instance().reset();
+        for (const ConfigKeyInfo* key : m_configChanged)
+            Config::instance().remove(*key);
+        DisplayFormats::setCurrent(m_savedFormats);
+        dm.close();
+    }
+
+    Connection& conn() { return dm.connection(); }
+    QString field(const char* name) const { return panel->field(QLatin1String(name))->text(); }
+    void remember(BoolKey key) { m_configChanged.push_back(&key.info()); }
+
+    TempDatabase db;
+    DataModule dm;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<MainSummaryPanel> panel;
+
+private:
+    DisplayFormats m_savedFormats;
+    std::vector<const ConfigKeyInfo*> m_configChanged;
+};
+
+TEST_F(MainSummaryPanelTest, FiguresOfTheChosenVehicleInTheirOrder)
+{
+    // The car: fuel 1,200, tires 400, service 800, expenses 100 over 10,000 km, no readings.
+    Builders::addVehicle(conn(), {.idName = car});
+    Builders::addFill(conn(), {.vehicle = car, .odometer = 10000, .cost = 700});
+    Builders::addFill(conn(), {.vehicle = car, .odometer = 20000, .cost = 500});
+    Builders::addTireRecord(conn(), {.vehicle = car, .cost = 400});
+    Builders::addService(conn(), {.vehicle = car, .totalCost = 800, .type = 1});
+    Builders::addExpense(conn(), {.vehicle = car, .total = 100});
+    // The van: readings above its fill-ups, a purchase odometer below them, a dated reminder.
+    Builders::addVehicle(conn(), {.idName = van, .purchaseOdometer = 900.0});
+    Builders::addFill(conn(), {.vehicle = van, .odometer = 1000, .cost = 50});
+    Builders::addFill(conn(), {.vehicle = van, .odometer = 1500, .cost = 50});
+    Builders::addReading(conn(), {.vehicle = van, .odometer = 1900, .source = QStringLiteral("Service")});
+    const qint64 reminder = Builders::addReminder(
+        conn(), {.vehicle = van, .startDate = QDate::currentDate().addDays(-10), .endDate = QDate::currentDate().addDays(10)});
+
+    panel = std::make_unique<MainSummaryPanel>(dm);
+    struct Seen {
+        QString vehicle;
+        QString odometer;
+        QString total;
+        bool reminderUpdated;
+    };
+    std::vector<Seen> seen;
+    panel->setShowMainReminder([&](const QString& vehicle) {
+        seen.push_back({vehicle, field("odometer"), field("vp1"),
+                        !conn().scalar(QStringLiteral("SELECT STATUS FROM REMINDER WHERE ID = ?"), {reminder}).isNull()});
+    });
+
+    panel->vehicleChosen(car);
+    EXPECT_EQ(field("odometer"), "20000");
+    EXPECT_EQ(field("firstodometer"), "10000");
+    EXPECT_EQ(field("covereddistance"), "10000");
+    EXPECT_EQ(panel->sourceLabel(QStringLiteral("actualodosource"))->text(), "source:  Fuel");
+    EXPECT_EQ(field("f1"), "1200");
+    EXPECT_EQ(field("t2"), "400");
+    EXPECT_EQ(field("s5"), "800");
+    EXPECT_EQ(field("e1"), "100");
+    EXPECT_EQ(field("d1"), "10000");
+    EXPECT_EQ(field("vp1"), "2500.00 EUR");
+    EXPECT_EQ(field("vp2"), "0.25 EUR/1km");
+    EXPECT_EQ(field("vp3"), "0.12 EUR/1km");
+
+    // FuelStat and CalcOdo come before the reminders, the cost figures after them.
+    panel->vehicleChosen(van);
+    EXPECT_EQ(field("odometer"), "1900");
+    EXPECT_EQ(panel->sourceLabel(QStringLiteral("actualodosource"))->text(), "source:  Service");
+    EXPECT_EQ(field("firstodometer"), "900");
+    EXPECT_EQ(panel->sourceLabel(QStringLiteral("firstodosource"))->text(), "source:  Vehicle");
+    EXPECT_EQ(field("covereddistance"), "1000");
+    EXPECT_EQ(field("vp1"), "100.00 EUR");
+    EXPECT_EQ(field("vp3"), "0.10 EUR/1km");
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1].vehicle, van);
+    EXPECT_EQ(seen[1].odometer, "1900");
+    EXPECT_EQ(seen[1].total, "2500.00 EUR");
+    EXPECT_TRUE(seen[1].reminderUpdated);
+
+    // A vehicle without fill-ups or readings: "0" everywhere, no source.
+    Builders::addVehicle(conn(), {.idName = QStringLiteral("New one")});
+    panel->vehicleChosen(QStringLiteral("New one"));
+    EXPECT_EQ(field("odometer"), "0");
+    EXPECT_EQ(field("covereddistance"), "0");
+    EXPECT_EQ(panel->sourceLabel(QStringLiteral("actualodosource"))->text(), "...");
+    EXPECT_EQ(field("vp2"), "0");
+}
+
+TEST_F(MainSummaryPanelTest, OdometerHandOffComparesWithTheShownLastOdometer)
+{
+    Builders::addVehicle(conn(), {.idName = car});
+    Builders::addFill(conn(), {.vehicle = car, .odometer = 20000});
+    panel = std::make_unique<MainSummaryPanel>(dm);
+    panel->vehicleChosen(car);
+    Session::instance().setCurrentVehicle(car);
+    const auto readings = [&] { return conn().scalar(QStringLiteral("SELECT COUNT(*) FROM ODOREADING")).toInt(); };
+    OdometerHooks::run(conn(), car, 19000, QStringLiteral("Fuel")); // below the last odometer
+    EXPECT_EQ(readings(), 0);
+    OdometerHooks::run(conn(), car, 21000, QStringLiteral("Fuel"));
+    EXPECT_EQ(readings(), 1);
+    OdometerHooks::calcOdo();
+    EXPECT_EQ(field("odometer"), "21000");
+    EXPECT_EQ(OdometerHooks::lastOdometer(), 21000.0);
+    panel.reset(); // the hooks go with the panel
+    OdometerHooks::run(conn(), car, 30000, QStringLiteral("Fuel"));
+    EXPECT_EQ(readings(), 1);
+}
+
+TEST_F(MainSummaryPanelTest, CostBoxesAreKeptAndCoupled)
+{
+    remember(ConfigKeys::Vv1);
+    remember(ConfigKeys::Vv2);
+    remember(ConfigKeys::Vs1);
+    remember(ConfigKeys::Vs5);
+    remember(ConfigKeys::Vs6);
+    remember(ConfigKeys::Vs10);
+    panel = std::make_unique<MainSummaryPanel>(dm);
+    const auto box = [&](const char* name) { return panel->box(QLatin1String(name)); };
+    // Defaults: the service total and all service types, so their parts start disabled.
+    EXPECT_TRUE(box("Vs5")->isChecked());
+    EXPECT_FALSE(box("Vs1")->isEnabled());
+    EXPECT_FALSE(box("Vs6")->isEnabled());
+
+    box("Vv1")->click();
+    box("Vv2")->click(); // one excludes the other
+    EXPECT_FALSE(box("Vv1")->isChecked());
+    EXPECT_FALSE(Config::instance().read(ConfigKeys::Vv1));
+    EXPECT_TRUE(Config::instance().read(ConfigKeys::Vv2));
+
+    box("Vs5")->click(); // off: its parts can be chosen
+    ASSERT_TRUE(box("Vs1")->isEnabled());
+    box("Vs1")->click();
+    EXPECT_TRUE(Config::instance().read(ConfigKeys::Vs1));
+    box("Vs5")->click(); // on again: the parts are cleared and locked
+    EXPECT_FALSE(box("Vs1")->isChecked());
+    EXPECT_FALSE(box("Vs1")->isEnabled());
+    EXPECT_FALSE(Config::instance().read(ConfigKeys::Vs1));
+
+    box("Vs10")->click();
+    box("Vs6")->click();
+    EXPECT_TRUE(Config::instance().read(ConfigKeys::Vs6));
+    EXPECT_FALSE(Config::instance().read(ConfigKeys::Vs10));
+}
+
+} // namespace

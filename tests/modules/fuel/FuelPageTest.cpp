@@ -1,0 +1,446 @@
+// The Fuel page offscreen on a copy of the default database: its checks, calculators, alarms,
+// the writes of a save and a delete, the entry for prefilled fill-ups and the own-stock switch.
+#include "modules/fuel/FuelPage.h"
+
+#include "data/Config.h"
+#include "data/DataModule.h"
+#include "data/DisplayFormats.h"
+#include "modules/dashboard/MainFigures.h"
+#include "modules/fuel/FuelStock.h"
+#include "modules/fuel/PopupNote.h"
+#include "pages/record/PickCombo.h"
+#include "pages/record/RecordGrid.h"
+#include "pages/record/RowColouring.h"
+#include "pages/record/Session.h"
+#include "support/Builders.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempDatabase.h"
+
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using Kind = Dialogs::Kind;
+using Answer = Dialogs::Answer;
+
+// A vehicle name that would break a statement built by pasting it in.
+const QString van = QStringLiteral("O'Neil's van");
+const QString petrol = QStringLiteral("Petrol");
+
+class FuelPageTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_savedFormats = DisplayFormats::current();
+        DisplayFormats formats = m_savedFormats;
+        formats.decimalSeparator = QLatin1Char('.');
+        DisplayFormats::setCurrent(formats);
+        dm.open(db.path());
+        dm.openDatasets();
+        Session& s = Session::instance();
+        s.reset();
+        s.setRights(QString(), QString(), false);
+        s.setCurrentUser(QStringLiteral("admin"));
+        s.setCurrentVehicle(van);
+        // Method 2 (quantity per 100 distance units); alarm band 5..9.
+        Builders::addVehicle(conn(), {.idName = van, .fuelType1 = petrol, .alarm1 = 5.0, .alarm2 = 9.0});
+        Builders::addVehicle(conn(), {.idName = QStringLiteral("Other car"), .fuelType1 = petrol});
+        MainFigures::instance().reset();
+        MainFigures::installOdometerHooks(dm);
+    }
+
+    void TearDown() override
+    {
+        page.reset();
+        MainFigures::removeOdometerHooks();
+        MainFigures::instance().reset();
+        FuelStock::remove();
+        Session::instance().reset();
+        for (const ConfigKeyInfo* key : m_configChanged)
+            Config::instance().remove(*key);
+        DisplayFormats::setCurrent(m_savedFormats);
+        dm.close();
+    }
+
+    Connection& conn() { return dm.connection(); }
+    QVariant scalar(const QString& sql, const QVariantList& params = {}) { return conn().scalar(sql, params); }
+    int fillUps() { return scalar(QStringLiteral("SELECT COUNT(*) FROM FUEL")).toInt(); }
+
+    qint64 addFill(double odometer, double quantity, bool full = true)
+    {
+        return Builders::addFill(conn(), {.vehicle = van, .odometer = odometer, .quantity = quantity, .full = full});
+    }
+
+    void setConfig(BoolKey key, bool on)
+    {
+        Config::instance().write(key, on);
+        m_configChanged.push_back(&key.info());
+    }
+
+    // The page as the Main page's vehicle pick and the Fuel button leave it.
+    FuelPage& makePage()
+    {
+        MainFigures& figures = MainFigures::instance();
+        figures.zeroOdometer();
+        figures.FuelStat(conn(), van);
+        figures.CalcOdo(conn(), van);
+        page = std::make_unique<FuelPage>(dm);
+        page->resize(1000, 760);
+        page->show();
+        page->filterByVehicle(van);
+        page->rowClick();
+        page->prepare();
+        return *page;
+    }
+
+    template <class W>
+    W* widget(const QString& name) const
+    {
+        W* w = page->findChild<W*>(name);
+        EXPECT_NE(w, nullptr) << name.toStdString();
+        return w;
+    }
+    void click(const QString& name) { widget<QPushButton>(name)->click(); }
+    bool enabled(const QString& name) const { return widget<QWidget>(name)->isEnabled(); }
+    QString text(const QString& name) const { return widget<QLineEdit>(name)->text(); }
+
+    // Types into a line edit as a user does.
+    void type(const QString& editName, const QString& typed)
+    {
+        QLineEdit* line = widget<QLineEdit>(editName);
+        line->setFocus();
+        line->selectAll();
+        QTest::keyClick(line, Qt::Key_Backspace);
+        QTest::keyClicks(line, typed);
+    }
+
+    void pick(const QString& comboName, const QString& value)
+    {
+        auto* combo = widget<PickCombo>(comboName);
+        const int index = combo->findText(value);
+        ASSERT_GE(index, 0) << value.toStdString();
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+    }
+
+    // New, with the mandatory fields filled as a user does.
+    void newFillUp(const QString& odometer, const QString& quantity, bool full = true)
+    {
+        click(QStringLiteral("btnNewFuel"));
+        type(QStringLiteral("dbfuelodometer"), odometer);
+        type(QStringLiteral("dbfuelquantity"), quantity);
+        type(QStringLiteral("dbfuelcost"), QStringLiteral("60"));
+        pick(QStringLiteral("dbfuelfueltype"), petrol);
+        if (full)
+            widget<QCheckBox>(QStringLiteral("dbfuelfull"))->click();
+    }
+
+    void clickRow(qint64 id)
+    {
+        RecordGrid* grid = page->grid();
+        const int row = page->dataset().findId(id);
+        ASSERT_GE(row, 0);
+        const QRect rect = grid->visualRect(grid->model()->index(row, grid->horizontalHeader()->logicalIndex(0)));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, rect.center());
+    }
+
+    std::optional<double> stored(const char* column, qint64 id)
+    {
+        const QVariant v = scalar(QStringLiteral("SELECT %1 FROM FUEL WHERE ID = ?").arg(QLatin1String(column)), {id});
+        return v.isNull() ? std::nullopt : std::optional<double>(v.toDouble());
+    }
+    qint64 newestId() { return scalar(QStringLiteral("SELECT MAX(ID) FROM FUEL")).toLongLong(); }
+
+    TempDatabase db;
+    DataModule dm;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<FuelPage> page;
+
+private:
+    DisplayFormats m_savedFormats;
+    std::vector<const ConfigKeyInfo*> m_configChanged;
+};
+
+TEST_F(FuelPageTest, DistributionMayNotExceedTheMileage)
+{
+    addFill(12000, 40);
+    makePage();
+    const struct {
+        QStringList parts; // UPHILL, DIRTROAD, ...
+        const char* mileage;
+        bool saved;
+    } cases[] = {
+        {{"30", "20"}, "50", true},
+        {{"30", "21"}, "50", false},
+        {{"", "", "", "", "", "", "50"}, "50", true},
+        {{"60"}, "", true}, // no mileage: nothing to compare with
+    };
+    const QStringList columns = {"UPHILL", "DIRTROAD", "CAPITAL", "COUNTYDOWN", "OUTOFTOWN", "GROUND", "TRAFFICJAM"};
+    double odometer = 12050;
+    for (const auto& c : cases) {
+        const int before = fillUps();
+        newFillUp(QString::number(odometer), QStringLiteral("10"));
+        EXPECT_EQ(text("dbfuelmileage"), "50"); // from the previous fill-up, 50 below
+        page->setEditorText(QStringLiteral("MILEAGE"), QString::fromLatin1(c.mileage));
+        for (int i = 0; i < c.parts.size(); ++i)
+            page->setEditorText(columns.at(i), c.parts.at(i));
+        if (!c.saved)
+            dialogs.expect(Kind::Warning, "Total amount of mileage distribution is more than the mileage value!");
+        click(QStringLiteral("btnSaveFuel"));
+        EXPECT_EQ(fillUps(), c.saved ? before + 1 : before) << c.parts.join(u'+').toStdString();
+        if (c.saved)
+            odometer += 50;
+        else
+            click(QStringLiteral("btnCancelFuel"));
+    }
+}
+
+TEST_F(FuelPageTest, MileageFromThePreviousFillUpOfTheVehicle)
+{
+    addFill(12000, 40);
+    Builders::addFill(conn(), {.vehicle = QStringLiteral("Other car"), .odometer = 12400, .quantity = 40});
+    makePage();
+    const struct {
+        const char* odometer;
+        const char* mileage;
+        bool editable;
+    } cases[] = {
+        {"12500", "500", false},
+        {"12000.5", "0.5", false},
+        {"11000", "0", true}, // below the previous fill-up: the user types the distance
+    };
+    click(QStringLiteral("btnNewFuel"));
+    for (const auto& c : cases) {
+        type(QStringLiteral("dbfuelodometer"), QString::fromLatin1(c.odometer));
+        EXPECT_EQ(text("dbfuelmileage"), c.mileage) << c.odometer;
+        EXPECT_EQ(enabled(QStringLiteral("dbfuelmileage")), c.editable) << c.odometer;
+    }
+    // Without CalculateFuelMileage the button still computes it.
+    setConfig(ConfigKeys::CalculateFuelMileage, false);
+    type(QStringLiteral("dbfuelodometer"), QStringLiteral("12300"));
+    EXPECT_EQ(text("dbfuelmileage"), "0");
+    click(QStringLiteral("btncalcfuelmileage"));
+    EXPECT_EQ(text("dbfuelmileage"), "300");
+}
+
+TEST_F(FuelPageTest, EqualsButtonsLeaveTheTargetWithoutADivisor)
+{
+    makePage();
+    const struct {
+        const char* button;
+        const char* cost;
+        const char* quantity;
+        const char* unitPrice;
+        const char* target;
+        const char* expected;
+    } cases[] = {
+        {"btncalcfuelquantity", "60", "40", "1.5", "dbfuelquantity", "40.00"},
+        {"btncalcfuelquantity", "60", "40", "0", "dbfuelquantity", "40"},   // divisor 0: unchanged
+        {"btncalcfuelunitprice", "60", "0", "1.5", "dbfuelunitprice", "1.5"}, // divisor 0: unchanged
+        {"btncalcfuelunitprice", "60", "40", "9", "dbfuelunitprice", "1.50"},
+        {"btncalcfuelcost", "1", "40", "1.25", "dbfuelcost", "50.00"},
+        {"btncalcfuelcost", "7", "40", "", "dbfuelcost", "7"},                // a source empty: nothing
+    };
+    click(QStringLiteral("btnNewFuel"));
+    for (const auto& c : cases) {
+        type(QStringLiteral("dbfuelcost"), QString::fromLatin1(c.cost));
+        type(QStringLiteral("dbfuelquantity"), QString::fromLatin1(c.quantity));
+        type(QStringLiteral("dbfuelunitprice"), QString::fromLatin1(c.unitPrice));
+        click(QString::fromLatin1(c.button));
+        EXPECT_EQ(text(QString::fromLatin1(c.target)), c.expected) << c.button << " " << c.unitPrice;
+    }
+    EXPECT_EQ(page->dataset().field(QStringLiteral("QUANTITY")).toDouble(), 40.0); // the row holds what is shown
+}
+
+TEST_F(FuelPageTest, AlarmForANewClosingFillUpAndNoneForAPartialOne)
+{
+    addFill(10000, 40);
+    makePage();
+    const struct {
+        const char* odometer;
+        const char* quantity;
+        bool full;
+        bool lower;
+        bool upper;
+    } cases[] = {
+        {"10500", "50", true, false, true},  // 10 per 100 > 9
+        {"11000", "20", true, true, false},  // 4 per 100 < 5
+        {"11500", "50", false, false, false}, // partial: no consumption to check
+        {"12000", "35", true, false, false}, // the segment of 1000 with 85: 8.5, inside the band
+    };
+    for (const auto& c : cases) {
+        page->lowerAlarm()->hide();
+        page->upperAlarm()->hide();
+        newFillUp(QString::fromLatin1(c.odometer), QString::fromLatin1(c.quantity), c.full);
+        click(QStringLiteral("btnSaveFuel"));
+        EXPECT_EQ(page->lowerAlarm()->isVisible(), c.lower) << c.odometer;
+        EXPECT_EQ(page->upperAlarm()->isVisible(), c.upper) << c.odometer;
+    }
+    EXPECT_EQ(page->upperAlarm()->objectName(), "popupnote2");
+    EXPECT_EQ(page->upperAlarm()->title(), "Alarm");
+    EXPECT_EQ(page->upperAlarm()->text(), "Fuel consumption is higher than defined in the alarm setting!");
+    EXPECT_EQ(page->lowerAlarm()->text(), "Fuel consumption is less than defined in the alarm setting!");
+    EXPECT_EQ(page->upperAlarm()->pos(), QPoint(50, 50));
+    EXPECT_TRUE(page->upperAlarm()->isWindow()); // a notice beside the window, not a modal dialog
+}
+
+TEST_F(FuelPageTest, SaveWritesRowReadingAndConsumptionInOneTransaction)
+{
+    const qint64 first = addFill(10000, 40);
+    Builders::addReading(conn(), {.vehicle = van, .odometer = 10000});
+    makePage();
+
+    newFillUp(QStringLiteral("10500"), QStringLiteral("40"));
+    click(QStringLiteral("btnSaveFuel"));
+    const qint64 saved = newestId();
+    ASSERT_NE(saved, first);
+    EXPECT_EQ(stored("CONSUMPTION", saved), 8.0);
+    EXPECT_EQ(stored("MILEAGE", saved), 500.0);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ODOREADING WHERE VEHICLEID = ? AND ODOMETER = 10500 AND SOURCE = 'Fuel'",
+                     {van}).toInt(), 1);
+    // The Main page's figures and the page's summary follow the save.
+    EXPECT_EQ(MainFigures::instance().odometer().last, 10500.0);
+    EXPECT_EQ(MainFigures::instance().odometer().coveredDistance, 500.0);
+    EXPECT_EQ(text("usedquantity1"), "80.00");
+    EXPECT_EQ(text("avgconsumption1"), "16.00");
+    EXPECT_EQ(text("fueltype1"), petrol);
+    EXPECT_EQ(page->dataset().field(QStringLiteral("CONSUMPTION")).toDouble(), 8.0); // the grid shows it too
+
+    // A refusal writes nothing.
+    newFillUp(QStringLiteral("11000"), QStringLiteral("40"));
+    page->setEditorText(QStringLiteral("FUELTYPE"), QString());
+    dialogs.expect(Kind::Warning, "Missing data!");
+    click(QStringLiteral("btnSaveFuel"));
+    EXPECT_EQ(fillUps(), 2);
+    click(QStringLiteral("btnCancelFuel"));
+
+    // A failure after the row and the reading were written takes both back with it.
+    conn().exec(QStringLiteral("CREATE TRIGGER refuse_figures BEFORE UPDATE OF CONSUMPTION ON FUEL "
+                               "WHEN NEW.CONSUMPTION > 0 BEGIN SELECT RAISE(ABORT, 'figures refused'); END"));
+    newFillUp(QStringLiteral("11000"), QStringLiteral("40"));
+    dialogs.expect(Kind::Error, "figures refused");
+    click(QStringLiteral("btnSaveFuel"));
+    EXPECT_EQ(fillUps(), 2);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ODOREADING WHERE ODOMETER = 11000").toInt(), 0);
+    EXPECT_EQ(MainFigures::instance().odometer().last, 10500.0);
+    EXPECT_TRUE(enabled(QStringLiteral("btnSaveFuel"))); // the fill-up waits in the page
+    EXPECT_EQ(text("dbfuelodometer"), "11000");
+}
+
+TEST_F(FuelPageTest, DeleteRecomputesTheFollowingFillUps)
+{
+    addFill(10000, 40);
+    const qint64 middle = addFill(10300, 30);
+    const qint64 last = addFill(10600, 30);
+    makePage();
+    dialogs.expect(Kind::Question, "Are you sure to delete?", Answer::Yes);
+    clickRow(middle);
+    click(QStringLiteral("btnDeleteFuel"));
+    EXPECT_EQ(fillUps(), 2);
+    EXPECT_EQ(stored("MILEAGE", last), 600.0);
+    EXPECT_EQ(stored("CONSUMPTION", last), 5.0);
+    // The page shows the recomputed row and can save it again without a conflict.
+    ASSERT_TRUE(page->dataset().locateId(last));
+    EXPECT_EQ(page->dataset().field(QStringLiteral("MILEAGE")).toDouble(), 600.0);
+    clickRow(last);
+    type(QStringLiteral("dbfuelcost"), QStringLiteral("44"));
+    click(QStringLiteral("btnSaveFuel"));
+    EXPECT_EQ(scalar("SELECT COST FROM FUEL WHERE ID = ?", {last}).toDouble(), 44.0);
+}
+
+TEST_F(FuelPageTest, OtherPagesOpenAPrefilledFillUp)
+{
+    makePage();
+    ASSERT_TRUE(QMetaObject::invokeMethod(page.get(), "btnNewFuelClick"));
+    Dataset& fuel = dm.dataset(QStringLiteral("tblFuel"));
+    fuel.setField(QStringLiteral("MID"), 9);
+    fuel.setField(QStringLiteral("SID"), 4);
+    fuel.setField(QStringLiteral("NOTE"), QStringLiteral("Trip to the coast"));
+    EXPECT_EQ(page->editorText(QStringLiteral("NOTE")), "Trip to the coast");
+    EXPECT_EQ(text("dbfuelodometer"), "0"); // New's defaults stay
+    type(QStringLiteral("dbfuelodometer"), QStringLiteral("5000"));
+    pick(QStringLiteral("dbfuelfueltype"), petrol);
+    click(QStringLiteral("btnSaveFuel"));
+    const qint64 id = newestId();
+    EXPECT_EQ(scalar("SELECT MID FROM FUEL WHERE ID = ?", {id}).toInt(), 9);
+    EXPECT_EQ(scalar("SELECT SID FROM FUEL WHERE ID = ?", {id}).toInt(), 4);
+    EXPECT_EQ(scalar("SELECT VEHICLEID FROM FUEL WHERE ID = ?", {id}).toString(), van);
+}
+
+TEST_F(FuelPageTest, OwnStockSwitchAndTheWithdrawalHook)
+{
+    makePage();
+    click(QStringLiteral("btnNewFuel"));
+    EXPECT_FALSE(enabled(QStringLiteral("dbfuelfromstock"))); // nothing to take fuel from yet
+    click(QStringLiteral("btnCancelFuel"));
+
+    std::vector<std::pair<qint64, bool>> withdrawals; // fill-up ID, inside a transaction
+    FuelStock::install([](const Connection&) { return QStringList{QStringLiteral("7-FUEL-50-Tank")}; },
+                       [](const Connection&, const QString& label, double quantity) {
+                           return label == QLatin1String("7-FUEL-50-Tank") && quantity <= 50;
+                       },
+                       [&](Connection& c, const FuelWithdrawal& w) {
+                           withdrawals.emplace_back(w.fillUpId, c.inTransaction());
+                       });
+    newFillUp(QStringLiteral("5000"), QStringLiteral("60"));
+    widget<QCheckBox>(QStringLiteral("dbfuelfromstock"))->click();
+    EXPECT_TRUE(enabled(QStringLiteral("dbfuelstockid")));
+    EXPECT_FALSE(enabled(QStringLiteral("dbfuelcost")));
+    EXPECT_FALSE(enabled(QStringLiteral("btnexchange")));
+    EXPECT_TRUE(enabled(QStringLiteral("dbfuelquantity")));
+    EXPECT_EQ(text("dbfuelcost"), "0");
+    EXPECT_EQ(text("dbfuelunitprice"), "0");
+
+    dialogs.expect(Kind::Warning, "Missing data!"); // no batch chosen
+    click(QStringLiteral("btnSaveFuel"));
+    pick(QStringLiteral("dbfuelstockid"), QStringLiteral("7-FUEL-50-Tank"));
+    dialogs.expect(Kind::Warning, "Fuel quantity is not enough in the selected inventory stock!");
+    click(QStringLiteral("btnSaveFuel"));
+    EXPECT_EQ(fillUps(), 0);
+    EXPECT_TRUE(withdrawals.empty());
+
+    type(QStringLiteral("dbfuelquantity"), QStringLiteral("40"));
+    click(QStringLiteral("btnSaveFuel"));
+    const qint64 id = newestId();
+    ASSERT_EQ(withdrawals.size(), 1u);
+    EXPECT_EQ(withdrawals.front(), std::make_pair(id, true));
+    EXPECT_EQ(scalar("SELECT STOCKOK FROM FUEL WHERE ID = ?", {id}).toInt(), 1);
+
+    // Once lowered, the switch and the picker are locked and a later save lowers nothing.
+    clickRow(id);
+    EXPECT_FALSE(enabled(QStringLiteral("dbfuelfromstock")));
+    EXPECT_FALSE(enabled(QStringLiteral("dbfuelstockid")));
+    EXPECT_FALSE(enabled(QStringLiteral("dbfuelquantity")));
+    page->setEditorText(QStringLiteral("NOTE"), QStringLiteral("again"));
+    click(QStringLiteral("btnSaveFuel"));
+    EXPECT_EQ(withdrawals.size(), 1u);
+}
+
+TEST_F(FuelPageTest, RowColoursByFullAndMissed)
+{
+    setConfig(ConfigKeys::ColouredGrid, true);
+    const qint64 full = addFill(1000, 40);
+    const qint64 partial = addFill(1100, 20, false);
+    const qint64 missed = Builders::addFill(conn(), {.vehicle = van, .odometer = 1200, .missed = true});
+    const qint64 selected = addFill(1300, 20);
+    makePage();
+    page->dataset().locateId(selected);
+    const auto brush = [&](qint64 id) {
+        const QModelIndex index = page->grid()->model()->index(page->dataset().findId(id), 0);
+        return page->grid()->model()->data(index, Qt::BackgroundRole).value<QColor>();
+    };
+    EXPECT_EQ(brush(full), RowColouring::toColor(0xA6ECB0));
+    EXPECT_EQ(brush(partial), RowColouring::toColor(0xD6F5DB));
+    EXPECT_EQ(brush(missed), RowColouring::toColor(0xCAE4FF));
+    EXPECT_EQ(brush(selected), RowColouring::toColor(RowColouring::Selected));
+}
+
+} // namespace
