@@ -1,0 +1,130 @@
+#include "modules/dashboard/MainReminderPanel.h"
+
+#include "data/Config.h"
+#include "data/DataModule.h"
+#include "modules/dashboard/MainReminderHook.h"
+#include "modules/dashboard/MainReminderList.h"
+#include "modules/dashboard/ReminderRowColour.h"
+#include "modules/dashboard/UpdateReminder.h"
+#include "pages/record/CaptionRegistry.h"
+#include "pages/record/ErrorLog.h"
+#include "pages/record/RecordGrid.h"
+#include "pages/record/RowColouring.h"
+#include "pages/record/Session.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+
+const char* const ListDataset = "qryReminder";
+
+} // namespace
+
+MainReminderPanel::MainReminderPanel(DataModule& dataModule, QWidget* parent)
+    : QWidget(parent), m_dataModule(dataModule)
+{
+    auto* layout = new QVBoxLayout(this);
+    m_showAll = new QCheckBox(this);
+    m_showAll->setObjectName(QStringLiteral("showallreminder"));
+    CaptionRegistry::instance().addProperty(m_showAll, "text", QStringLiteral("mainreminder_showall"));
+    connect(m_showAll, &QCheckBox::toggled, this, &MainReminderPanel::ShowMainReminder);
+    layout->addWidget(m_showAll);
+
+    m_grid = new RecordGrid(m_dataModule.dataset(QLatin1String(ListDataset)), this);
+    m_grid->setObjectName(QStringLiteral("DBGrid45"));
+    m_grid->setColumns({{"ID", "title_45_1"},
+                        {"VEHICLEID", "title_45_2"},
+                        {"NAME", "title_45_3"},
+                        {"STARTDATE", "title_45_4"},
+                        {"ENDDATE", "title_45_5"},
+                        {"STARTODO", "title_45_6"},
+                        {"ENDODO", "title_45_7"},
+                        {"MAXIMUM", "title_45_8"},
+                        {"DUE", "title_45_9"},
+                        {"STATUS", "title_45_10"}});
+    m_grid->gridModel()->setRowColour([this](int row) {
+        quint32 colour = RowColouring::Default;
+        guarded("DBGrid45PrepareCanvas", [&] {
+            if (Config::instance().read(ConfigKeys::ColouredGrid))
+                colour = ReminderRowColour::of(m_grid->dataset(), row, ReminderBand::Limits::fromConfig());
+        });
+        return colour;
+    });
+    layout->addWidget(m_grid, 1);
+
+    m_noReminder = new QLabel(this);
+    m_noReminder->setObjectName(QStringLiteral("noreminder"));
+    CaptionRegistry::instance().addProperty(m_noReminder, "text", QStringLiteral("mainreminder_none"));
+    layout->addWidget(m_noReminder);
+    m_noVehicle = new QLabel(this);
+    m_noVehicle->setObjectName(QStringLiteral("noreminder1"));
+    CaptionRegistry::instance().addProperty(m_noVehicle, "text", QStringLiteral("mainreminder_novehicle"));
+    layout->addWidget(m_noVehicle);
+    layout->addStretch(0);
+    showState(false, false, true);
+
+    MainReminderHook::install([this] { ShowMainReminder(); });
+}
+
+MainReminderPanel::~MainReminderPanel()
+{
+    MainReminderHook::install(nullptr);
+}
+
+void MainReminderPanel::vehicleChosen()
+{
+    UpdateReminder();
+    ShowMainReminder();
+}
+
+void MainReminderPanel::UpdateReminder()
+{
+    guarded("UpdateReminder", [&] {
+        ::UpdateReminder::run(m_dataModule.connection(), QDate::currentDate());
+        m_dataModule.rememberDataVersion();
+        // The pages that show reminders read the new states; one with an edit under way keeps it.
+        for (const char* name : {"tblReminder", ListDataset}) {
+            if (!m_dataModule.isOpen(QLatin1String(name)))
+                continue;
+            Dataset& ds = m_dataModule.dataset(QLatin1String(name));
+            if (ds.isOpen() && !ds.hasChanges())
+                ds.refresh();
+        }
+    });
+}
+
+void MainReminderPanel::showState(bool list, bool noReminder, bool noVehicle)
+{
+    m_grid->setVisible(list);
+    m_noReminder->setVisible(noReminder);
+    m_noVehicle->setVisible(noVehicle);
+    emit listShown(list);
+}
+
+void MainReminderPanel::ShowMainReminder()
+{
+    guarded("ShowMainReminder", [&] {
+        const QString vehicle = Session::instance().currentVehicle();
+        if (vehicle.isEmpty()) {
+            showState(false, false, true);
+            return;
+        }
+        const bool all = m_showAll->isChecked();
+        const double limit = Config::instance().read(ConfigKeys::ReminderStatusLimit);
+        if (MainReminderList::count(m_dataModule.connection(), vehicle, all, limit) < 1) {
+            showState(false, true, false);
+            return;
+        }
+        Dataset& list = m_dataModule.reopen(QLatin1String(ListDataset), MainReminderList::statement());
+        list.setFilter(MainReminderList::filter(vehicle, all, limit));
+        // With coloured rows the selected row keeps its band colour and black text.
+        const bool coloured = Config::instance().read(ConfigKeys::ColouredGrid);
+        m_grid->gridModel()->setMarkCurrentRow(!coloured);
+        m_grid->setStyleSheet(coloured ? QStringLiteral("QTableView { selection-background-color: transparent; "
+                                                        "selection-color: black; }")
+                                       : QString());
+        showState(true, false, false);
+    });
+}

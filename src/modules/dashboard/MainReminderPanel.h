@@ -1,0 +1,46 @@
+#pragma once
+// The Main page's "Reminder" tab (ShowMainReminder): the current vehicle's active reminders
+// whose status has fallen to the ReminderStatusLimit or below, or, with "show active reminders
+// for all active vehicles" (showallreminder), every active reminder of every active vehicle,
+// in the grid DBGrid45 coloured by status band. When there is nothing to show, one of the two
+// labels says why (noreminder, noreminder1).
+//
+// The panel installs itself as MainReminderHook, so that the pages that change reminders bring
+// it up to date after their save.
+#include <QWidget>
+
+class DataModule;
+class QCheckBox;
+class QLabel;
+class RecordGrid;
+
+class MainReminderPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit MainReminderPanel(DataModule& dataModule, QWidget* parent = nullptr);
+    ~MainReminderPanel() override;
+
+    RecordGrid* grid() const { return m_grid; }
+    QCheckBox* showAll() const { return m_showAll; }
+
+    // The Main page's vehicle pick: UpdateReminder, then ShowMainReminder.
+    void vehicleChosen();
+
+public slots:
+    // Brings the computed state of every reminder up to date for today.
+    void UpdateReminder();
+    void ShowMainReminder();
+
+signals:
+    // Whether the list is shown; the "Reminder" tab shows its image then.
+    void listShown(bool shown);
+
+private:
+    void showState(bool list, bool noReminder, bool noVehicle);
+
+    DataModule& m_dataModule;
+    QCheckBox* m_showAll = nullptr;
+    RecordGrid* m_grid = nullptr;
+    QLabel* m_noReminder = nullptr;
+    QLabel* m_noVehicle = nullptr;
+};

@@ -1,0 +1,125 @@
+#include "modules/dashboard/ReminderPage.h"
+
+#include "data/DataModule.h"
+#include "data/DisplayFormats.h"
+#include "data/StoredFormat.h"
+#include "modules/dashboard/CostBoxes.h"
+#include "modules/dashboard/MakeFullStat.h"
+#include "pages/record/CaptionRegistry.h"
+#include "pages/record/ErrorLog.h"
+#include "pages/record/ModuleOpener.h"
+#include "pages/record/Session.h"
+#include "pages/record/WaitCursor.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QStyle>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QString plainNumber(double value)
+{
+    return StoredFormat::formatNumber(value, 10, DisplayFormats::current().decimalSeparator);
+}
+
+} // namespace
+
+ReminderPage::ReminderPage(DataModule& dataModule, QWidget* parent)
+    : QWidget(parent), m_dataModule(dataModule), m_overdueIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning))
+{
+    auto* layout = new QVBoxLayout(this);
+    auto* tools = new QHBoxLayout;
+    layout->addLayout(tools);
+    auto* refresh = new QPushButton(this);
+    refresh->setObjectName(QStringLiteral("btnReminderRefresh"));
+    CaptionRegistry::instance().addProperty(refresh, "text", QStringLiteral("rec_refresh"));
+    connect(refresh, &QPushButton::clicked, this, &ReminderPage::btnReminderRefreshClick);
+    tools->addWidget(refresh);
+    tools->addStretch(1);
+    auto* home = new QPushButton(this);
+    home->setObjectName(QStringLiteral("btnHome29"));
+    CaptionRegistry::instance().addProperty(home, "text", QStringLiteral("rec_main"));
+    connect(home, &QPushButton::clicked, this, &ReminderPage::btnHome29Click);
+    tools->addWidget(home);
+
+    m_table = new QTableWidget(0, ColumnCount, this);
+    m_table->setObjectName(QStringLiteral("remindertable"));
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->verticalHeader()->hide();
+    m_table->setHorizontalHeaderItem(0, new QTableWidgetItem(QString()));
+    m_table->setColumnWidth(0, 12);
+    for (int c = RecordId; c < ColumnCount; ++c)
+        CaptionRegistry::instance().addHeader(m_table, c, QStringLiteral("reminderlist_%1").arg(c));
+    m_table->horizontalHeader()->setStretchLastSection(true);
+    layout->addWidget(m_table, 1);
+}
+
+bool ReminderPage::prepare()
+{
+    btnReminderRefreshClick();
+    return true;
+}
+
+void ReminderPage::btnReminderRefreshClick()
+{
+    guarded("btnReminderRefreshClick", [&] {
+        WaitCursor wait;
+        showItems({});
+        const QString vehicle = Session::instance().currentVehicle();
+        const Connection& connection = m_dataModule.connection();
+        // The Main page's service total of the current vehicle, for its service cost limit.
+        std::optional<double> serviceTotal;
+        if (!vehicle.isEmpty())
+            serviceTotal = MakeFullStat::sums(connection, vehicle, CostBoxes::fromConfig()).s5;
+        showItems(DueItemScan::run(connection, DueScanSettings::fromConfig(QDate::currentDate(), vehicle, serviceTotal)));
+    });
+}
+
+void ReminderPage::showItems(std::vector<DueItem> items)
+{
+    m_items = std::move(items);
+    const QString dateFormat = DisplayFormats::current().shortDateFormat;
+    m_table->setUpdatesEnabled(false);
+    m_table->clearContents();
+    m_table->setRowCount(int(m_items.size()));
+    for (int r = 0; r < int(m_items.size()); ++r) {
+        const DueItem& item = m_items[std::size_t(r)];
+        const auto cell = [&](int column, const QString& text) {
+            if (!text.isEmpty())
+                m_table->setItem(r, column, new QTableWidgetItem(text)); // the table owns it
+        };
+        cell(RecordId, QString::number(item.recordId));
+        cell(Module, item.module);
+        cell(Vehicle, item.vehicle);
+        cell(Person, item.person);
+        cell(Name, item.name);
+        if (item.dueDate)
+            cell(DueDate, item.dueDate->toString(dateFormat));
+        if (item.dueOdometer)
+            cell(DueOdometer, plainNumber(*item.dueOdometer));
+        if (item.cost)
+            cell(Cost, plainNumber(*item.cost));
+        cell(Quantity, item.quantity);
+        // The overdue icon goes into the cell that is past due.
+        if (item.overdue) {
+            const int column = item.dueDate ? DueDate : item.dueOdometer ? DueOdometer : item.cost ? Cost : -1;
+            if (QTableWidgetItem* due = column > 0 ? m_table->item(r, column) : nullptr)
+                due->setIcon(m_overdueIcon);
+        }
+    }
+    m_table->setUpdatesEnabled(true);
+    m_alarm = DueItemScan::alarm(m_items);
+    emit alarmChanged(m_alarm);
+}
+
+void ReminderPage::btnHome29Click()
+{
+    guarded("btnHome29Click", [&] {
+        if (ModuleOpener* opener = Session::instance().moduleOpener())
+            opener->showMainPage();
+    });
+}

@@ -1,0 +1,54 @@
+#pragma once
+// The Reminder page (module "reminder"): everything in the database that falls due soon or is
+// overdue (DueItemScan), newest hit first, in the list remindertable with the overdue icon in
+// the cell that is past due. A scan that finds a due item other than stock and service-cost
+// rows raises the toolbar's "Due item" alarm (alarmChanged).
+//
+// The main window registers it as the page of the module "reminder":
+//   window.registerPage(QStringLiteral("reminder"), new ReminderPage(window.dataModule()));
+#include "modules/dashboard/DueItemScan.h"
+#include "pages/record/ModulePage.h"
+
+#include <QIcon>
+#include <QWidget>
+
+#include <vector>
+
+class DataModule;
+class QTableWidget;
+
+class ReminderPage : public QWidget, public ModulePage {
+    Q_OBJECT
+public:
+    // The columns of remindertable after its untitled first column.
+    enum Column { RecordId = 1, Module, Vehicle, Person, Name, DueDate, DueOdometer, Cost, Quantity, ColumnCount };
+
+    explicit ReminderPage(DataModule& dataModule, QWidget* parent = nullptr);
+
+    QTableWidget* reminderTable() const { return m_table; }
+    // The list of the last refresh, as the reminder e-mail sends it.
+    const std::vector<DueItem>& items() const { return m_items; }
+    bool alarm() const { return m_alarm; }
+    // The icon of an overdue cell (noticon).
+    const QIcon& overdueIcon() const { return m_overdueIcon; }
+
+    // ModulePage: opening the page refreshes the list.
+    bool prepare() override;
+
+    // Fills the list with items (the refresh's last step).
+    void showItems(std::vector<DueItem> items);
+
+public slots:
+    void btnReminderRefreshClick();
+    void btnHome29Click();
+
+signals:
+    void alarmChanged(bool visible);
+
+private:
+    DataModule& m_dataModule;
+    QTableWidget* m_table = nullptr;
+    QIcon m_overdueIcon;
+    std::vector<DueItem> m_items;
+    bool m_alarm = false;
+};

@@ -1,0 +1,14 @@
+#pragma once
+// The vehicle page's "Insurance" tab: the page vehicle's insurance policies, and "New record
+// from company insurance" (btnNewInsurance1), which stores at once a policy made of the
+// company's insurance settings.
+#include "modules/vehicles/VehicleSubPage.h"
+
+class InsurancePage : public VehicleSubPage {
+    Q_OBJECT
+public:
+    explicit InsurancePage(DataModule& dataModule, QWidget* parent = nullptr);
+
+public slots:
+    void btnNewInsurance1Click();
+};

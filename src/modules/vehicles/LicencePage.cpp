@@ -1,0 +1,59 @@
+#include "modules/vehicles/LicencePage.h"
+
+#include "data/StoredFormat.h"
+#include "modules/vehicles/VehicleSubPageDecls.h"
+#include "pages/record/CaptionRegistry.h"
+#include "pages/record/Dialogs.h"
+#include "pages/record/ErrorLog.h"
+#include "strings/Catalogue.h"
+
+#include <QBoxLayout>
+#include <QCheckBox>
+
+#include <utility>
+
+LicencePage::LicencePage(DataModule& dataModule, QWidget* parent)
+    : VehicleSubPage(dataModule, VehicleSubPageDecls::licence(), parent)
+{
+    m_onlyActive = new QCheckBox(this);
+    m_onlyActive->setObjectName(QStringLiteral("onlyactivelicense"));
+    CaptionRegistry::instance().addProperty(m_onlyActive, "text", QStringLiteral("license_onlyactive"));
+    connect(m_onlyActive, &QCheckBox::toggled, this, &LicencePage::onlyactivelicenseChange);
+    toolbar()->insertWidget(toolbar()->count() - 1, m_onlyActive);
+}
+
+void LicencePage::onlyactivelicenseChange()
+{
+    guarded("onlyactivelicenseChange", [&] {
+        if (m_onlyActive->isChecked())
+            setExtraFilter([](const Dataset::RowView& row) {
+                return StoredFormat::toBool(row.value(QStringLiteral("ACTIVE")));
+            });
+        else
+            setExtraFilter(nullptr);
+    });
+    cellClick();
+}
+
+void LicencePage::beforeNew()
+{
+    m_onlyActive->setChecked(false);
+}
+
+void LicencePage::writeAfterRow(Connection& connection, int row)
+{
+    VehicleSubPage::writeAfterRow(connection, row);
+    m_savedId = dataset().id(row);
+}
+
+void LicencePage::pageExtras()
+{
+    VehicleSubPage::pageExtras();
+    const qint64 saved = std::exchange(m_savedId, 0);
+    // A saved licence that "Only active licenses" hides: the filter goes, the row shows.
+    if (saved > 0 && m_onlyActive->isChecked() && dataset().findId(saved) < 0) {
+        m_onlyActive->setChecked(false);
+        Dialogs::instance().information(tr_("msg_122"), tr_("msg_228"));
+        dataset().locateId(saved);
+    }
+}

@@ -1,0 +1,182 @@
+#include "modules/vehicles/VehicleReminderPage.h"
+
+#include "data/AppError.h"
+#include "data/Config.h"
+#include "data/DataModule.h"
+#include "data/DisplayFormats.h"
+#include "data/StoredFormat.h"
+#include "modules/dashboard/MainReminderHook.h"
+#include "modules/dashboard/ReminderRowColour.h"
+#include "modules/vehicles/VehicleSubPageDecls.h"
+#include "pages/record/CaptionRegistry.h"
+#include "pages/record/DateEdit.h"
+#include "pages/record/Dialogs.h"
+#include "pages/record/ErrorLog.h"
+#include "pages/record/RowColouring.h"
+#include "strings/Catalogue.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <utility>
+
+namespace {
+
+struct LimitEdit {
+    const char* objectName;
+    const char* captionId;
+    FloatKey key;
+};
+
+const LimitEdit limitEdits[4] = {
+    {"limit1", "reminder_limit_1", ConfigKeys::LimitGreen},
+    {"limit2", "reminder_limit_2", ConfigKeys::LimitYellow},
+    {"limit3", "reminder_limit_3", ConfigKeys::LimitRed},
+    {"limit4", "reminder_limit_4", ConfigKeys::LimitGrey},
+};
+
+} // namespace
+
+VehicleReminderPage::VehicleReminderPage(DataModule& dataModule, QWidget* parent)
+    : VehicleSubPage(dataModule, VehicleSubPageDecls::reminder(), parent)
+{
+    auto* group = new QGroupBox(this);
+    CaptionRegistry::instance().addProperty(group, "title", QStringLiteral("reminder_limits"));
+    auto* form = new QFormLayout(group);
+    const Config& config = Config::instance();
+    for (int i = 0; i < 4; ++i) {
+        auto* edit = new QLineEdit(group);
+        edit->setObjectName(QLatin1String(limitEdits[i].objectName));
+        // The stored limits, shown without writing them back.
+        edit->setText(StoredFormat::formatNumber(config.read(limitEdits[i].key), 4,
+                                                 DisplayFormats::current().decimalSeparator));
+        connect(edit, &QLineEdit::textChanged, this, [this, i] { limitChange(i); });
+        auto* label = new QLabel(group);
+        CaptionRegistry::instance().addProperty(label, "text", QLatin1String(limitEdits[i].captionId));
+        form->addRow(label, edit);
+        m_limits[i] = edit;
+    }
+    static_cast<QFormLayout*>(panel()->layout())->addRow(group);
+}
+
+QLineEdit* VehicleReminderPage::limitEdit(int number) const
+{
+    return number >= 1 && number <= 4 ? m_limits[number - 1] : nullptr;
+}
+
+void VehicleReminderPage::limitChange(int index)
+{
+    const LimitEdit& limit = limitEdits[index];
+    guarded(QByteArray(limit.objectName).append("Change").constData(), [&] {
+        const QString text = m_limits[index]->text();
+        const auto value = StoredFormat::parseNumber(text, DisplayFormats::current().decimalSeparator);
+        if (!value)
+            throw AppError(QStringLiteral("EConvertError"), QStringLiteral("\"%1\" is an invalid float").arg(text));
+        if (*value <= 100)
+            Config::instance().write(limit.key, *value);
+    });
+}
+
+std::optional<QDate> VehicleReminderPage::dateOf(const QString& column) const
+{
+    const auto* edit = qobject_cast<DateEdit*>(editor(column));
+    const auto stored = edit->storedValue();
+    if (!stored)
+        throw AppError(QStringLiteral("EConvertError"), QStringLiteral("\"%1\" is not a valid date").arg(edit->text()));
+    if (stored->isNull())
+        return std::nullopt;
+    return StoredFormat::parseDate(stored->toString());
+}
+
+std::optional<double> VehicleReminderPage::numberOf(const QString& column) const
+{
+    const QString text = editorText(column).trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    const auto value = StoredFormat::parseNumber(text, DisplayFormats::current().decimalSeparator);
+    if (!value)
+        throw AppError(QStringLiteral("EConvertError"), QStringLiteral("\"%1\" is an invalid float").arg(text));
+    return value;
+}
+
+void VehicleReminderPage::refuse(const char* textId) const
+{
+    Dialogs::instance().warning(tr_("msg_1"), tr_(textId));
+}
+
+bool VehicleReminderPage::checkSave(int row)
+{
+    (void)row;
+    m_state.reset();
+    const auto startDate = dateOf(QStringLiteral("STARTDATE"));
+    const auto endDate = dateOf(QStringLiteral("ENDDATE"));
+    const auto startOdo = numberOf(QStringLiteral("STARTODO"));
+    const auto endOdo = numberOf(QStringLiteral("ENDODO"));
+
+    if (!startDate && !startOdo) {
+        refuse("msg_39");
+        return false;
+    }
+    if ((startDate || endDate) && (startOdo || endOdo)) {
+        refuse("msg_239");
+        return false;
+    }
+    // A start without its end is refused before anything is written.
+    if ((startDate && !endDate) || (startOdo && !endOdo)) {
+        refuse("msg_39");
+        return false;
+    }
+    if ((startDate && *endDate <= *startDate) || (startOdo && *endOdo <= *startOdo)) {
+        refuse("msg_238");
+        return false;
+    }
+    if (startDate) {
+        m_state = ReminderStatus::forDates(*startDate, *endDate, QDate::currentDate());
+        return true;
+    }
+    const QVariant highest = dataModule().connection().scalar(
+        QStringLiteral("SELECT MAX(ODOMETER) FROM ODOREADING WHERE VEHICLEID = ?"), {pageVehicle()});
+    if (highest.isNull() || highest.toString().isEmpty() || highest.toDouble() == 0) {
+        Dialogs::instance().warning(tr_("msg_117"), tr_("msg_196"));
+        cancelRecord();
+        return false;
+    }
+    m_state = ReminderStatus::compute(*startOdo, *endOdo, highest.toDouble());
+    return true;
+}
+
+void VehicleReminderPage::writeBeforeRow(Connection& connection, int row)
+{
+    VehicleSubPage::writeBeforeRow(connection, row);
+    if (!m_state)
+        return;
+    Dataset& ds = dataset();
+    ds.setValue(row, QStringLiteral("MAXIMUM"), m_state->maximum);
+    ds.setValue(row, QStringLiteral("DUE"), m_state->due);
+    ds.setValue(row, QStringLiteral("STATUS"), m_state->status);
+    ds.setValue(row, QStringLiteral("RUN"), StoredFormat::boolValue(m_state->run));
+}
+
+void VehicleReminderPage::writeAfterRow(Connection& connection, int row)
+{
+    VehicleSubPage::writeAfterRow(connection, row);
+    m_saved = true;
+}
+
+void VehicleReminderPage::pageExtras()
+{
+    VehicleSubPage::pageExtras();
+    // After a Save only: the Main page's list shows the new state.
+    if (std::exchange(m_saved, false))
+        MainReminderHook::ShowMainReminder();
+}
+
+quint32 VehicleReminderPage::rowColour(int row) const
+{
+    const Dataset& ds = dataset();
+    if (!StoredFormat::toBool(ds.value(row, QStringLiteral("ACTIVE"))))
+        return RowColouring::ReminderGrey;
+    return ReminderRowColour::of(ds, row, ReminderBand::Limits::fromConfig());
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The vehicle page's "Reminders" tab: the page vehicle's reminders, each running over a period
+// of dates or over a span of odometer values. Save checks that a reminder is of one kind with
+// its end after its start and stores its computed state (ReminderStatus) with today or the
+// vehicle's highest reading, then brings the Main page's reminder list up to date. The group
+// "Limits" holds the four band limits of the reminder colours (limit1 to limit4).
+#include "modules/dashboard/ReminderStatus.h"
+#include "modules/vehicles/VehicleSubPage.h"
+
+#include <optional>
+
+class QLineEdit;
+
+class VehicleReminderPage : public VehicleSubPage {
+    Q_OBJECT
+public:
+    explicit VehicleReminderPage(DataModule& dataModule, QWidget* parent = nullptr);
+
+    QLineEdit* limitEdit(int number) const;
+
+protected:
+    bool checkSave(int row) override;
+    void writeBeforeRow(Connection& connection, int row) override;
+    void writeAfterRow(Connection& connection, int row) override;
+    void pageExtras() override;
+    quint32 rowColour(int row) const override;
+
+private:
+    void limitChange(int number);
+    std::optional<QDate> dateOf(const QString& column) const;
+    std::optional<double> numberOf(const QString& column) const;
+    void refuse(const char* textId) const;
+
+    QLineEdit* m_limits[4] = {};
+    std::optional<ReminderState> m_state; // computed by the checks of the Save under way
+    bool m_saved = false;
+};

@@ -1,0 +1,193 @@
+#include "modules/vehicles/VehicleSubPageDecls.h"
+
+namespace VehicleSubPageDecls {
+
+namespace {
+
+// The New, Save, Delete, Cancel and Refresh buttons of a tab; the tabs have no Main, Export,
+// First or Last of their own.
+ButtonNames tabButtons(const QString& x)
+{
+    return ButtonNames::standard(x, 0, 0, 0);
+}
+
+} // namespace
+
+RecordPageDecl insurance()
+{
+    RecordPageDecl d;
+    d.dataset = QStringLiteral("tblInsurance");
+    d.table = QStringLiteral("INSURANCE");
+    d.buttons = tabButtons(QStringLiteral("Insurance"));
+    d.grid = QStringLiteral("DBGrid56");
+    d.gridColumns = {{"ID", "title_56_1"},        {"COMPANY", "title_56_2"}, {"REFERENCE", "title_56_3"},
+                     {"FREQUENCY", "title_56_4"}, {"PAYMENT", "title_56_5"}, {"DUEDATE", "title_56_6"},
+                     {"ACTIVE", "title_56_7"}};
+    d.fields = {
+        Field::text("INSURER", "dbvehicleinsuranceinsurer", "lbl_insurance_1"),
+        Field::text("COMPANY", "dbvehicleinsurancecompany", "lbl_insurance_2"),
+        Field::text("REFERENCE", "dbvehicleinsurancereference", "lbl_insurance_3"),
+        Field::date("INSDATE", "dbvehicleinsurancedate", "lbl_insurance_4"),
+        Field::date("DUEDATE", "dbvehicleinsuranceduedate", "lbl_insurance_5"),
+        Field::number("FREQUENCY", "dbvehicleinsurancefrequency", "lbl_insurance_6"),
+        Field::number("PAYMENT", "dbvehicleinsurancepayment", "lbl_insurance_7"),
+        Field::text("ADDRESS", "dbvehicleinsuranceaddress", "lbl_insurance_8"),
+        Field::text("COVERAGE", "dbvehicleinsurancecoverage", "lbl_insurance_9"),
+        Field::check("ACTIVE", "dbvehicleinsuranceactive", "lbl_insurance_10"),
+        Field::memo("NOTE", "dbvehicleinsurancenote", "lbl_insurance_11"),
+    };
+    d.required = {"COMPANY", "REFERENCE"};
+    d.changeHandler = QStringLiteral("dbvehicleinsurancecompanyChange");
+    d.stateColumn = QStringLiteral("ACTIVE");
+    d.dueDateColumn = QStringLiteral("DUEDATE");
+    return d;
+}
+
+RecordPageDecl licence()
+{
+    RecordPageDecl d;
+    d.dataset = QStringLiteral("tblLicense");
+    d.table = QStringLiteral("LICENCE");
+    d.buttons = tabButtons(QStringLiteral("License"));
+    d.grid = QStringLiteral("DBGrid48");
+    d.gridColumns = {{"ID", "title_48_1"},     {"NAME", "title_48_2"},  {"DATE", "title_48_3"},
+                     {"TYPE", "title_48_4"},   {"STATE", "title_48_5"}, {"COUNTY", "title_48_6"},
+                     {"PRICE", "title_48_7"},  {"EXPDATE", "title_48_8"}, {"ACTIVE", "title_48_9"}};
+    d.fields = {
+        Field::text("NAME", "dblicensename", "lbl_license_1"),
+        Field::pick("TYPE", "dblicensetype", "lbl_license_2", 31).withAdd("btnadd37"),
+        Field::number("ODOMETER", "dblicenseodometer", "lbl_license_3"),
+        Field::date("DATE", "dblicensedate", "lbl_license_4"),
+        Field::text("STATE", "dblicensestate", "lbl_license_5"),
+        Field::text("COUNTY", "dblicensecounty", "lbl_license_6"),
+        Field::number("PRICE", "dblicenseprice", "lbl_license_7"),
+        Field::date("EXPDATE", "dblicenseexpdate", "lbl_license_8"),
+        Field::role("RESPONSIBLE", "dblicenseresponsible", "lbl_license_9",
+                    RoleSource::people({"TECHNICIAN", "DRIVER", "EMPLOYEE"}))
+            .withAdd("btnadd53"),
+        Field::check("ACTIVE", "dblicenseactive", "lbl_license_10"),
+    };
+    d.required = {"NAME"};
+    d.listLoader = QStringLiteral("LoadLicenseLists");
+    d.changeHandler = QStringLiteral("dblicensenameChange");
+    d.stateColumn = QStringLiteral("ACTIVE");
+    d.dueDateColumn = QStringLiteral("EXPDATE");
+    return d;
+}
+
+RecordPageDecl warranty()
+{
+    RecordPageDecl d;
+    d.dataset = QStringLiteral("tblWarranty");
+    d.table = QStringLiteral("WARRANTY");
+    d.buttons = tabButtons(QStringLiteral("Warranty"));
+    d.grid = QStringLiteral("DBGrid51");
+    d.gridColumns = {{"ID", "title_51_1"},      {"NAME", "title_51_2"}, {"TYPE", "title_51_3"},
+                     {"EXPDATE", "title_51_4"}, {"EXPODO", "title_51_5"}, {"ITEM", "title_51_6"},
+                     {"CLOSED", "title_51_7"}};
+    d.fields = {
+        Field::text("NAME", "dbwarrantyname", "lbl_warranty_1"),
+        Field::pick("TYPE", "dbwarrantytype", "lbl_warranty_2", 36).withAdd("btnadd42"),
+        Field::date("EXPDATE", "dbwarrantyexpdate", "lbl_warranty_3"),
+        Field::number("EXPODO", "dbwarrantyexpodo", "lbl_warranty_4"),
+        Field::text("ITEM", "dbwarrantyitem", "lbl_warranty_5"),
+        Field::memo("NOTE", "dbwarrantynote", "lbl_warranty_6"),
+        Field::check("CLOSED", "dbwarrantyclosed", "lbl_warranty_7"),
+    };
+    d.required = {"NAME"};
+    d.listLoader = QStringLiteral("LoadWarrantyLists");
+    d.changeHandler = QStringLiteral("dbwarrantynameChange");
+    d.stateColumn = QStringLiteral("CLOSED");
+    d.dueDateColumn = QStringLiteral("EXPDATE");
+    d.dueOdometerColumn = QStringLiteral("EXPODO");
+    return d;
+}
+
+RecordPageDecl specification()
+{
+    RecordPageDecl d;
+    d.dataset = QStringLiteral("tblSpecification");
+    d.table = QStringLiteral("SPECIFICATION");
+    d.buttons = tabButtons(QStringLiteral("Specification"));
+    d.grid = QStringLiteral("DBGrid62");
+    d.gridColumns = {{"ID", "title_62_1"}, {"DESCRIPTION", "title_62_2"}, {"VALUE", "title_62_3"}};
+    d.fields = {
+        Field::text("DESCRIPTION", "dbvehiclespecdescription", "lbl_spec_1"),
+        Field::text("VALUE", "dbvehiclespecvalue", "lbl_spec_2"),
+        Field::memo("NOTE", "dbvehiclespecnote", "lbl_spec_3"),
+    };
+    d.required = {"DESCRIPTION", "VALUE"};
+    d.changeHandler = QStringLiteral("dbvehiclespecdescriptionChange");
+    return d;
+}
+
+RecordPageDecl emission()
+{
+    RecordPageDecl d;
+    d.dataset = QStringLiteral("tblEmission");
+    d.table = QStringLiteral("EMISSION");
+    d.buttons.newButton = QStringLiteral("btnEmissionNew");
+    d.buttons.save = QStringLiteral("btnEmissionSave");
+    d.buttons.remove = QStringLiteral("btnEmissionDelete");
+    d.buttons.cancel = QStringLiteral("btnEmissionCancel");
+    d.buttons.refresh = QStringLiteral("btnEmissionRefresh");
+    d.grid = QStringLiteral("DBGrid61");
+    d.gridColumns = {{"ID", "title_61_1"},     {"DATE", "title_61_2"},   {"DUEDATE", "title_61_3"},
+                     {"CERTNO", "title_61_4"}, {"PASSED", "title_61_5"}, {"ACTIVE", "title_61_6"}};
+    d.fields = {
+        Field::text("CERTNO", "dbemissioncertno", "lbl_emission_1"),
+        Field::date("DATE", "dbemissiondate", "lbl_emission_2"),
+        Field::text("INSPECTEDBY", "dbemissioninspectedby", "lbl_emission_3"),
+        Field::number("FEE", "dbemissionfee", "lbl_emission_4"),
+        Field::date("DUEDATE", "dbemissionduedate", "lbl_emission_5"),
+        Field::check("PASSED", "dbemissionpassed", "lbl_emission_6"),
+        Field::check("ACTIVE", "dbemissionactive", "lbl_emission_7"),
+        Field::memo("NOTE", "dbemissionnote", "lbl_emission_8"),
+    };
+    d.required = {"CERTNO"};
+    d.changeHandler = QStringLiteral("dbemissioncertnoChange");
+    return d;
+}
+
+RecordPageDecl accessory()
+{
+    RecordPageDecl d;
+    d.dataset = QStringLiteral("tblAccessory");
+    d.table = QStringLiteral("ACCESSORY");
+    // The accessories are added by "Add" and never edited: no New and no Save.
+    d.buttons.remove = QStringLiteral("btnDeleteAccessory");
+    d.buttons.cancel = QStringLiteral("btnCancelAccessory");
+    d.buttons.refresh = QStringLiteral("btnRefreshAccessory");
+    d.grid = QStringLiteral("DBGrid25");
+    d.gridColumns = {{"ID", "title_25_1"}, {"ACCESSORY", "title_25_2"}, {"NOTE", "title_25_3"},
+                     {"ACTIVE", "title_25_4"}};
+    d.listLoader = QStringLiteral("LoadVehicleLists");
+    d.changeHandler = QStringLiteral("dbaccessorylistChange");
+    return d;
+}
+
+RecordPageDecl reminder()
+{
+    RecordPageDecl d;
+    d.dataset = QStringLiteral("tblReminder");
+    d.table = QStringLiteral("REMINDER");
+    d.buttons = tabButtons(QStringLiteral("Reminder"));
+    d.grid = QStringLiteral("DBGrid46");
+    d.gridColumns = {{"ID", "title_46_1"},       {"NAME", "title_46_2"},    {"STARTDATE", "title_46_3"},
+                     {"ENDDATE", "title_46_4"},  {"STARTODO", "title_46_5"}, {"ENDODO", "title_46_6"},
+                     {"MAXIMUM", "title_46_7"},  {"DUE", "title_46_8"},      {"STATUS", "title_46_9"},
+                     {"ACTIVE", "title_46_10"},  {"RUN", "title_46_11"}};
+    d.fields = {
+        Field::text("NAME", "dbremindername", "lbl_reminder_1"),
+        Field::date("STARTDATE", "dbreminderstartdate", "lbl_reminder_2"),
+        Field::date("ENDDATE", "dbreminderenddate", "lbl_reminder_3"),
+        Field::number("STARTODO", "dbreminderstartodometer", "lbl_reminder_4"),
+        Field::number("ENDODO", "dbreminderendodometer", "lbl_reminder_5"),
+        Field::check("ACTIVE", "dbreminderactive", "lbl_reminder_6"),
+    };
+    d.required = {"NAME"};
+    d.changeHandler = QStringLiteral("dbremindernameChange");
+    return d;
+}
+
+} // namespace VehicleSubPageDecls

@@ -1,0 +1,236 @@
+// The vehicle tabs with the page vehicle's rows: each saves and deletes for the page vehicle,
+// leaving an edited row asks the unsaved-data question, the buttons that write outside Save
+// follow the rights, and the warranty colours read the page vehicle's own odometer.
+#include "modules/vehicles/VehicleSubPageFixture.h"
+
+#include "modules/vehicles/AccessoryPage.h"
+#include "modules/vehicles/InsurancePage.h"
+#include "modules/vehicles/LicencePage.h"
+#include "modules/vehicles/VehicleReminderPage.h"
+#include "modules/vehicles/VehicleSubPageDecls.h"
+#include "pages/record/PickCombo.h"
+#include "pages/record/RowColouring.h"
+
+#include <QCheckBox>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+using Typed = std::vector<std::pair<QString, QString>>;
+using Values = std::vector<std::pair<QString, QVariant>>;
+
+struct TabCase {
+    const char* name;
+    std::function<std::unique_ptr<VehicleSubPage>(DataModule&)> make;
+    Typed typed;  // what the user types into a new record; the first edit is the key edit
+    Values stored; // the columns of a stored row besides VEHICLEID
+};
+
+void PrintTo(const TabCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+template <RecordPageDecl (*Decl)()>
+std::unique_ptr<VehicleSubPage> plainTab(DataModule& dm)
+{
+    return std::make_unique<VehicleSubPage>(dm, Decl());
+}
+
+template <class Page>
+std::unique_ptr<VehicleSubPage> ownTab(DataModule& dm)
+{
+    return std::make_unique<Page>(dm);
+}
+
+QString inDays(int days)
+{
+    return QDate::currentDate().addDays(days).toString(Qt::ISODate);
+}
+
+// The tabs with New and Save; the first typed edit is the tab's key edit.
+std::vector<TabCase> tabCases()
+{
+    using namespace VehicleSubPageDecls;
+    return {
+        {"Insurance", ownTab<InsurancePage>,
+         {{"dbvehicleinsurancecompany", "Insurer Ltd"}, {"dbvehicleinsurancereference", "P-1"}},
+         {{"COMPANY", "Old Insurer"}, {"REFERENCE", "R"}}},
+        {"Licence", ownTab<LicencePage>, {{"dblicensename", "Road permit"}}, {{"NAME", "Old permit"}}},
+        {"Warranty", plainTab<&warranty>, {{"dbwarrantyname", "Gearbox"}}, {{"NAME", "Old warranty"}}},
+        {"Specification", plainTab<&specification>,
+         {{"dbvehiclespecdescription", "Seats"}, {"dbvehiclespecvalue", "5"}},
+         {{"DESCRIPTION", "Doors"}, {"VALUE", "3"}}},
+        {"Emission", plainTab<&emission>, {{"dbemissioncertno", "EC-1"}}, {{"CERTNO", "EC-0"}}},
+        {"Reminder", ownTab<VehicleReminderPage>,
+         {{"dbremindername", "Inspection"}, {"dbreminderstartdate", inDays(-1)}, {"dbreminderenddate", inDays(10)}},
+         {{"NAME", "Old reminder"}}},
+    };
+}
+
+class VehicleTabs : public VehicleSubPageFixture, public ::testing::WithParamInterface<TabCase> {};
+
+TEST_P(VehicleTabs, SaveAndDeleteBelongToThePageVehicle)
+{
+    const TabCase& c = GetParam();
+    // While the page vehicle is not stored yet, New does nothing.
+    VehicleSubPage& tab = show(c.make(dm), QStringLiteral("NOT-SAVED"));
+    const RecordPageDecl& d = tab.decl();
+    const QString table = d.table;
+    click(d.buttons.newButton);
+    EXPECT_FALSE(tab.newRecordInProgress());
+
+    tab.setPageVehicle(QStringLiteral("CAR2"));
+    click(d.buttons.newButton);
+    ASSERT_TRUE(tab.newRecordInProgress());
+    for (const auto& [edit, text] : c.typed)
+        type(edit, text);
+    click(d.buttons.save);
+    EXPECT_FALSE(tab.newRecordInProgress());
+    // Stored for the page vehicle, not for the Main page's current vehicle (CAR1).
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM " + table + " WHERE VEHICLEID = 'CAR2'").toInt(), 1);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM " + table).toInt(), 1);
+    EXPECT_EQ(scalar("SELECT CREATEDBY FROM " + table).toString(), "admin");
+    EXPECT_EQ(tab.dataset().rowCount(), 1);
+
+    tab.setPageVehicle(QStringLiteral("CAR1"));
+    EXPECT_EQ(tab.dataset().rowCount(), 0);
+    tab.setPageVehicle(QStringLiteral("CAR2"));
+    ASSERT_EQ(tab.dataset().rowCount(), 1);
+
+    tab.dataset().first();
+    tab.rowClick();
+    ASSERT_TRUE(button(d.buttons.remove)->isEnabled());
+    dialogs.expect(Kind::Question, "Are you sure to delete?", Answer::Yes);
+    click(d.buttons.remove);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM " + table).toInt(), 0);
+}
+
+TEST_P(VehicleTabs, LeavingAnEditedRowAsksTheUnsavedDataQuestion)
+{
+    const TabCase& c = GetParam();
+    std::unique_ptr<VehicleSubPage> built = c.make(dm);
+    const QString table = built->decl().table;
+    Values values = c.stored;
+    values.emplace_back("VEHICLEID", "CAR2");
+    const qint64 first = Builders::insertRow(conn(), table, values);
+    const qint64 second = Builders::insertRow(conn(), table, values);
+    VehicleSubPage& tab = show(std::move(built));
+    Session::instance().setStartupDone(true);
+    const QString keyColumn = c.stored.front().first;
+    const QString before = scalar("SELECT " + keyColumn + " FROM " + table + " WHERE ID = ?", {first}).toString();
+
+    ASSERT_TRUE(tab.dataset().locateId(first));
+    tab.rowClick();
+    type(c.typed.front().first, "Changed");
+    ASSERT_TRUE(button(tab.decl().buttons.save)->isEnabled());
+
+    dialogs.expect(Kind::Warning, "You are about to leave a record WITHOUT SAVING!");
+    ASSERT_TRUE(tab.dataset().locateId(second));
+    EXPECT_FALSE(tab.dataset().hasChanges());
+    EXPECT_FALSE(button(tab.decl().buttons.save)->isEnabled());
+    EXPECT_TRUE(button(tab.decl().buttons.newButton)->isEnabled());
+    EXPECT_EQ(scalar("SELECT " + keyColumn + " FROM " + table + " WHERE ID = ?", {first}).toString(), before);
+
+    // Choosing another vehicle on the vehicle page asks the same.
+    ASSERT_TRUE(tab.dataset().locateId(first));
+    tab.rowClick();
+    type(c.typed.front().first, "Changed again");
+    dialogs.expect(Kind::Warning, "You are about to leave a record WITHOUT SAVING!");
+    tab.setPageVehicle(QStringLiteral("CAR1"));
+    EXPECT_EQ(scalar("SELECT " + keyColumn + " FROM " + table + " WHERE ID = ?", {first}).toString(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tabs, VehicleTabs, ::testing::ValuesIn(tabCases()),
+                         [](const ::testing::TestParamInfo<TabCase>& info) { return std::string(info.param.name); });
+
+// --- writes outside Save ----------------------------------------------------------------
+
+class VehicleTabButtons : public VehicleSubPageFixture {};
+
+TEST_F(VehicleTabButtons, AddAccessoryNeedsTheCreateAndSaveRightsAndAChoice)
+{
+    Builders::insertRow(conn(), "LIST", {{"TYPE", "25"}, {"VALUE", "Roof box"}, {"ACTIVE", 1}});
+    auto& tab = show(std::make_unique<AccessoryPage>(dm));
+    tab.accessoryNote()->setText("black");
+
+    click("btnAddAccessory"); // nothing chosen: nothing happens
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ACCESSORY").toInt(), 0);
+
+    tab.accessoryList()->setCurrentIndex(tab.accessoryList()->findText("Roof box"));
+    for (const auto& [level, refusal] : {std::pair{",S,", "You have no right to create!"},
+                                         std::pair{",N,", "You have no right to save!"}}) {
+        Session::instance().setRights(QString::fromLatin1(level), QString(), false);
+        dialogs.expect(Kind::Warning, refusal);
+        click("btnAddAccessory");
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM ACCESSORY").toInt(), 0) << level;
+    }
+
+    Session::instance().setRights(QStringLiteral(",N,S,"), QString(), false);
+    click("btnAddAccessory");
+    EXPECT_EQ(scalar("SELECT VEHICLEID || '/' || ACCESSORY || '/' || NOTE || '/' || ACTIVE FROM ACCESSORY").toString(),
+              "CAR2/Roof box/black/1");
+    EXPECT_EQ(tab.dataset().rowCount(), 1);
+    EXPECT_EQ(tab.accessoryList()->value(), "Roof box"); // the inputs keep their texts
+}
+
+TEST_F(VehicleTabButtons, CompanyInsuranceNeedsTheCompanySettingsAndTheCreateRight)
+{
+    auto& tab = show(std::make_unique<InsurancePage>(dm));
+    click("btnNewInsurance1"); // no company settings: nothing, not even a question
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM INSURANCE").toInt(), 0);
+
+    setConfig(ConfigKeys::CompanyInsuranceCompany, QStringLiteral("Fleet Cover"));
+    setConfig(ConfigKeys::CompanyInsurancePolicy, QStringLiteral("FC-77"));
+    setConfig(ConfigKeys::CompanyInsuranceAddress, QStringLiteral("1 Main St"));
+    setConfig(ConfigKeys::CompanyInsuranceCity, QStringLiteral("Leeds"));
+    Session::instance().setRights(QStringLiteral(",S,D,"), QString(), false);
+    dialogs.expect(Kind::Warning, "You have no right to create!");
+    click("btnNewInsurance1");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM INSURANCE").toInt(), 0);
+
+    Session::instance().setRights(QString(), QString(), false);
+    click("btnNewInsurance1");
+    EXPECT_EQ(scalar("SELECT VEHICLEID || '/' || COMPANY || '/' || REFERENCE || '/' || ADDRESS || '/' || ACTIVE "
+                     "FROM INSURANCE")
+                  .toString(),
+              "CAR2/Fleet Cover/*FC-77*/1 Main St - Leeds/1");
+    EXPECT_EQ(tab.dataset().rowCount(), 1);
+}
+
+// --- colours ----------------------------------------------------------------------------
+
+class ColouredWarranties : public VehicleSubPage {
+public:
+    explicit ColouredWarranties(DataModule& dm) : VehicleSubPage(dm, VehicleSubPageDecls::warranty()) {}
+    using VehicleSubPage::rowColour;
+};
+
+TEST_F(VehicleTabButtons, WarrantyColoursUseThePageVehiclesOwnOdometer)
+{
+    setConfig(ConfigKeys::ColouredGrid, true);
+    Builders::addReading(conn(), {.vehicle = "CAR2", .odometer = 10000});
+    Builders::addReading(conn(), {.vehicle = "CAR1", .odometer = 50000}); // the Main page's vehicle
+    const struct {
+        double expOdo;
+        int closed;
+        quint32 colour;
+    } rows[] = {
+        {20000, 0, RowColouring::ReminderGreen},
+        {10300, 0, RowColouring::ReminderYellow},
+        {9900, 0, RowColouring::ReminderRed},
+        {9900, 1, RowColouring::ReminderGrey},
+    };
+    std::vector<qint64> ids;
+    for (const auto& r : rows)
+        ids.push_back(Builders::insertRow(
+            conn(), "WARRANTY", {{"VEHICLEID", "CAR2"}, {"NAME", "W"}, {"EXPODO", r.expOdo}, {"CLOSED", r.closed}}));
+    auto& tab = show(std::make_unique<ColouredWarranties>(dm));
+    ASSERT_EQ(tab.dataset().rowCount(), 4);
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        EXPECT_EQ(tab.rowColour(tab.dataset().findId(ids[i])), rows[i].colour) << i;
+}
+
+} // namespace
