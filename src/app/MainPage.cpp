@@ -1,6 +1,7 @@
 #include "app/MainPage.h"
 #include "data/DataModule.h"
 #include "data/DatasetModel.h"
+#include "modules/dashboard/MainSummaryPanel.h"
 #include "pages/record/ErrorLog.h"
 
 #include <QHBoxLayout>
@@ -47,6 +48,11 @@ MainPage::MainPage(DataModule& data, QWidget* parent)
     auto* row = new QHBoxLayout(this);
     row->addWidget(m_grid);
     row->addWidget(m_picture, 1);
+
+    // The summaries of the chosen vehicle, beside the list.
+    auto* summary = new MainSummaryPanel(data, this);
+    row->insertWidget(1, summary, 1);
+    connect(this, &MainPage::vehicleChosen, summary, &MainSummaryPanel::vehicleChosen);
 
     connect(m_grid, &QTableView::clicked, this, [this](const QModelIndex& index) {
         guarded("DBGrid8CellClick", [&] {

@@ -1,6 +1,7 @@
 #include "app/ModulePages.h"
 #include "app/MainWindow.h"
 
+#include "modules/fuel/FuelPage.h"
 #include "modules/variables/VariablesPage.h"
 #include "modules/vehicles/FleetPage.h"
 #include "modules/vehicles/OdometerPage.h"
@@ -14,4 +15,5 @@ void registerModulePages(MainWindow& window)
     window.registerPage(QStringLiteral("vehicle"), new VehiclePage(window.dataModule()));
     window.registerPage(QStringLiteral("odometer"), new OdometerPage(window.dataModule()));
     window.registerPage(QStringLiteral("fleet"), new FleetPage);
+    window.registerPage(QStringLiteral("fuel"), new FuelPage(window.dataModule()));
 }

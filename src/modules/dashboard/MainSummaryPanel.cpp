@@ -267,9 +267,9 @@ void MainSummaryPanel::applyCouplings(const QString& name)
     }
 }
 
-void MainSummaryPanel::setShowMainReminder(std::function<void(const QString&)> show)
+void MainSummaryPanel::setReminderSteps(std::function<void(const QString&)> steps)
 {
-    m_showMainReminder = std::move(show);
+    m_reminderSteps = std::move(steps);
 }
 
 void MainSummaryPanel::vehicleChosen(const QString& vehicle)
@@ -282,17 +282,17 @@ void MainSummaryPanel::vehicleChosen(const QString& vehicle)
     const Connection& connection = m_dataModule.connection();
     guarded("FuelStat", [&] { figures.FuelStat(connection, vehicle); });
     guarded("CalcOdo", [&] { figures.CalcOdo(connection, vehicle); });
-    guarded("UpdateReminder", [&] { UpdateReminder::run(m_dataModule.connection(), QDate::currentDate()); });
-    ShowMainReminder(vehicle);
+    reminderSteps(vehicle);
     MakeFullStat();
 }
 
-void MainSummaryPanel::ShowMainReminder(const QString& vehicle)
+void MainSummaryPanel::reminderSteps(const QString& vehicle)
 {
-    guarded("ShowMainReminder", [&] {
-        if (m_showMainReminder)
-            m_showMainReminder(vehicle);
-    });
+    if (m_reminderSteps) {
+        m_reminderSteps(vehicle);
+        return;
+    }
+    guarded("UpdateReminder", [&] { UpdateReminder::run(m_dataModule.connection(), QDate::currentDate()); });
 }
 
 void MainSummaryPanel::btnRefreshStatClick()

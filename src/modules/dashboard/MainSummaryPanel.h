@@ -5,7 +5,7 @@
 //
 // Choosing a vehicle runs, in this order, FuelStat, CalcOdo, UpdateReminder and
 // ShowMainReminder, then MakeFullStat. The reminder list of the Main page is another widget:
-// it takes part through setShowMainReminder.
+// it takes part through setReminderSteps.
 //
 // The Main page hosts the panel and hands it each vehicle pick (vehicleChosen). While the
 // panel lives, the record pages' odometer hooks compare with its last odometer.
@@ -28,8 +28,9 @@ public:
     explicit MainSummaryPanel(DataModule& dataModule, QWidget* parent = nullptr);
     ~MainSummaryPanel() override;
 
-    // ShowMainReminder: what shows the reminder list of the chosen vehicle.
-    void setShowMainReminder(std::function<void(const QString& vehicle)> show);
+    // UpdateReminder and ShowMainReminder of a vehicle pick, as the Main page's reminder list
+    // runs them. While none are set, the pick runs UpdateReminder alone.
+    void setReminderSteps(std::function<void(const QString& vehicle)> steps);
 
     // A summary field by its object name ("odometer", "vp1", ...), or nullptr.
     QLineEdit* field(const QString& objectName) const { return m_fields.value(objectName); }
@@ -51,7 +52,7 @@ private:
     void buildSettings();
     void boxClicked(const QString& name);
     void applyCouplings(const QString& name);
-    void ShowMainReminder(const QString& vehicle);
+    void reminderSteps(const QString& vehicle);
     void showOdometer();
     void setNumber(const QString& objectName, double value);
 
@@ -62,5 +63,5 @@ private:
     QLabel* m_firstSource = nullptr;
     QHash<QString, QLineEdit*> m_fields;
     QHash<QString, QCheckBox*> m_boxes;
-    std::function<void(const QString&)> m_showMainReminder;
+    std::function<void(const QString&)> m_reminderSteps;
 };

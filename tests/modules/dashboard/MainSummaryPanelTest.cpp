@@ -85,12 +85,14 @@ TEST_F(MainSummaryPanelTest, FiguresOfTheChosenVehicleInTheirOrder)
         bool reminderUpdated;
     };
     std::vector<Seen> seen;
-    panel->setShowMainReminder([&](const QString& vehicle) {
-        seen.push_back({vehicle, field("odometer"), field("vp1"),
-                        !conn().scalar(QStringLiteral("SELECT STATUS FROM REMINDER WHERE ID = ?"), {reminder}).isNull()});
-    });
+    const auto reminderUpdated = [&] {
+        return !conn().scalar(QStringLiteral("SELECT STATUS FROM REMINDER WHERE ID = ?"), {reminder}).isNull();
+    };
 
+    // Without the reminder list the pick brings the reminders up to date itself.
     panel->vehicleChosen(car);
+    EXPECT_TRUE(reminderUpdated());
+    conn().exec(QStringLiteral("UPDATE REMINDER SET STATUS = NULL"));
     EXPECT_EQ(field("odometer"), "20000");
     EXPECT_EQ(field("firstodometer"), "10000");
     EXPECT_EQ(field("covereddistance"), "10000");
@@ -104,7 +106,10 @@ TEST_F(MainSummaryPanelTest, FiguresOfTheChosenVehicleInTheirOrder)
     EXPECT_EQ(field("vp2"), "0.25 EUR/1km");
     EXPECT_EQ(field("vp3"), "0.12 EUR/1km");
 
-    // FuelStat and CalcOdo come before the reminders, the cost figures after them.
+    // FuelStat and CalcOdo come before the reminder list's steps, the cost figures after them.
+    panel->setReminderSteps([&](const QString& vehicle) {
+        seen.push_back({vehicle, field("odometer"), field("vp1"), reminderUpdated()});
+    });
     panel->vehicleChosen(van);
     EXPECT_EQ(field("odometer"), "1900");
     EXPECT_EQ(panel->sourceLabel(QStringLiteral("actualodosource"))->text(), "source:  Service");
@@ -113,11 +118,11 @@ TEST_F(MainSummaryPanelTest, FiguresOfTheChosenVehicleInTheirOrder)
     EXPECT_EQ(field("covereddistance"), "1000");
     EXPECT_EQ(field("vp1"), "100.00 EUR");
     EXPECT_EQ(field("vp3"), "0.10 EUR/1km");
-    ASSERT_EQ(seen.size(), 2u);
-    EXPECT_EQ(seen[1].vehicle, van);
-    EXPECT_EQ(seen[1].odometer, "1900");
-    EXPECT_EQ(seen[1].total, "2500.00 EUR");
-    EXPECT_TRUE(seen[1].reminderUpdated);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].vehicle, van);
+    EXPECT_EQ(seen[0].odometer, "1900");
+    EXPECT_EQ(seen[0].total, "2500.00 EUR");
+    EXPECT_FALSE(seen[0].reminderUpdated); // the list's steps replace the panel's own
 
     // A vehicle without fill-ups or readings: "0" everywhere, no source.
     Builders::addVehicle(conn(), {.idName = QStringLiteral("New one")});
