@@ -1,0 +1,152 @@
+// The Reminder page's list and the Main page's reminder list on a fresh database copy.
+#include "modules/dashboard/MainReminderHook.h"
+#include "modules/dashboard/MainReminderPanel.h"
+#include "modules/dashboard/ReminderPage.h"
+
+#include "data/DataModule.h"
+#include "data/DisplayFormats.h"
+#include "pages/record/RecordGrid.h"
+#include "pages/record/Session.h"
+#include "strings/Catalogue.h"
+#include "support/Builders.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempDatabase.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ReminderLists : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_savedFormats = DisplayFormats::current();
+        DisplayFormats formats = m_savedFormats;
+        formats.decimalSeparator = QLatin1Char('.');
+        formats.shortDateFormat = QStringLiteral("yyyy-MM-dd");
+        DisplayFormats::setCurrent(formats);
+        dm.open(db.path());
+        dm.openDatasets();
+        Session::instance().reset();
+    }
+    void TearDown() override
+    {
+        Session::instance().reset();
+        DisplayFormats::setCurrent(m_savedFormats);
+        dm.close();
+    }
+    Connection& conn() { return dm.connection(); }
+
+    TempDatabase db;
+    DataModule dm;
+    ScriptedDialogs dialogs;
+
+private:
+    DisplayFormats m_savedFormats;
+};
+
+TEST_F(ReminderLists, ReminderPageShowsTheScanInOrderWithEachRowsOwnOverdueIcon)
+{
+    const QDate today = QDate::currentDate();
+    Builders::addVehicle(conn(), {.idName = "V1"});
+    Builders::addVehicle(conn(), {.idName = "V2"});
+    Builders::addReading(conn(), {.vehicle = "V1", .odometer = 100000});
+    Builders::addReading(conn(), {.vehicle = "V2", .odometer = 49800});
+    Builders::addService(conn(), {.vehicle = "V2", .name = "V2 near", .dueOdometer = 50000});
+    Builders::addService(conn(), {.vehicle = "V2", .name = "V2 not yet", .dueOdometer = 50301});
+    Builders::addService(conn(), {.vehicle = "V1", .name = "V1 passed", .dueOdometer = 99500});
+    Builders::addInsurance(conn(), {.vehicle = "V1", .company = "Late Cover", .dueDate = today.addDays(-1)});
+    // The current vehicle's odometer (100,000) is above V2's due 50,000; V2's own is not.
+    Session::instance().setCurrentVehicle("V1");
+
+    ReminderPage page(dm);
+    QSignalSpy alarm(&page, &ReminderPage::alarmChanged);
+    ASSERT_TRUE(page.prepare());
+
+    QTableWidget* table = page.reminderTable();
+    const auto text = [&](int row, int column) {
+        const QTableWidgetItem* item = table->item(row, column);
+        return item ? item->text() : QString();
+    };
+    const auto icon = [&](int row, int column) {
+        const QTableWidgetItem* item = table->item(row, column);
+        return item && !item->icon().isNull();
+    };
+    ASSERT_EQ(table->rowCount(), 3);
+    ASSERT_EQ(page.items().size(), 3u);
+    EXPECT_EQ(text(0, ReminderPage::Name), "Late Cover");
+    EXPECT_EQ(text(0, ReminderPage::Module), tr_("msg_167"));
+    EXPECT_EQ(text(0, ReminderPage::DueDate), today.addDays(-1).toString(Qt::ISODate));
+    EXPECT_TRUE(icon(0, ReminderPage::DueDate));
+    EXPECT_EQ(text(1, ReminderPage::Name), "V1 passed");
+    EXPECT_EQ(text(1, ReminderPage::DueOdometer), "99500");
+    EXPECT_TRUE(icon(1, ReminderPage::DueOdometer));
+    EXPECT_EQ(text(2, ReminderPage::Name), "V2 near");
+    EXPECT_EQ(text(2, ReminderPage::Vehicle), "V2");
+    EXPECT_EQ(text(2, ReminderPage::DueDate), "");
+    EXPECT_FALSE(icon(2, ReminderPage::DueOdometer));
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(text(row, ReminderPage::RecordId), QString::number(page.items()[std::size_t(row)].recordId));
+    EXPECT_TRUE(page.alarm());
+    ASSERT_FALSE(alarm.isEmpty());
+    EXPECT_TRUE(alarm.last().at(0).toBool());
+
+    // A refresh builds the list from nothing.
+    conn().exec("DELETE FROM SERVICE");
+    conn().exec("DELETE FROM INSURANCE");
+    page.btnReminderRefreshClick();
+    EXPECT_EQ(table->rowCount(), 0);
+    EXPECT_FALSE(page.alarm());
+}
+
+TEST_F(ReminderLists, MainListFollowsTheCurrentVehicleAndTheSaves)
+{
+    const QDate today = QDate::currentDate();
+    Builders::addVehicle(conn(), {.idName = "CAR1"});
+    Builders::addVehicle(conn(), {.idName = "CAR2"});
+    Builders::addVehicle(conn(), {.idName = "EMPTY"});
+    Builders::addReminder(conn(), {.vehicle = "CAR1", .name = "Running", .startDate = today.addDays(-5),
+                                   .endDate = today.addDays(5)});
+    Builders::addReminder(conn(), {.vehicle = "CAR1", .name = "Off", .startDate = today.addDays(-5),
+                                   .endDate = today.addDays(5), .active = false});
+    Builders::addReminder(conn(), {.vehicle = "CAR2", .name = "Other", .startDate = today.addDays(-5),
+                                   .endDate = today.addDays(5)});
+    MainReminderPanel panel(dm);
+    const auto shown = [&] { return panel.grid()->isHidden() ? -1 : panel.grid()->dataset().rowCount(); };
+    const auto label = [&](const char* name) { return !panel.findChild<QLabel*>(name)->isHidden(); };
+
+    panel.ShowMainReminder(); // no vehicle chosen
+    EXPECT_EQ(shown(), -1);
+    EXPECT_TRUE(label("noreminder1"));
+
+    Session::instance().setCurrentVehicle("CAR1");
+    panel.vehicleChosen(); // the statuses are computed first, then the list shows them
+    ASSERT_EQ(shown(), 1);
+    EXPECT_EQ(panel.grid()->dataset().value(0, "NAME").toString(), "Running");
+    EXPECT_EQ(panel.grid()->dataset().value(0, "STATUS").toInt(), 50);
+    EXPECT_FALSE(label("noreminder"));
+    EXPECT_FALSE(label("noreminder1"));
+
+    panel.showAll()->setChecked(true);
+    EXPECT_EQ(shown(), 2);
+    panel.showAll()->setChecked(false);
+
+    // A save elsewhere brings the list up to date through the hook.
+    Builders::addReminder(conn(), {.vehicle = "CAR1", .name = "Saved", .startDate = today.addDays(-1),
+                                   .endDate = today.addDays(1)});
+    conn().exec("UPDATE REMINDER SET STATUS = 50 WHERE NAME = 'Saved'");
+    MainReminderHook::ShowMainReminder();
+    EXPECT_EQ(shown(), 2);
+
+    Session::instance().setCurrentVehicle("EMPTY");
+    panel.vehicleChosen();
+    EXPECT_EQ(shown(), -1);
+    EXPECT_TRUE(label("noreminder"));
+}
+
+} // namespace
