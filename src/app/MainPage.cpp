@@ -1,6 +1,7 @@
 #include "app/MainPage.h"
 #include "data/DataModule.h"
 #include "data/DatasetModel.h"
+#include "modules/dashboard/MainReminderPanel.h"
 #include "modules/dashboard/MainSummaryPanel.h"
 #include "pages/record/ErrorLog.h"
 
@@ -8,6 +9,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QTableView>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -46,13 +48,20 @@ MainPage::MainPage(DataModule& data, QWidget* parent)
     m_picture->setAlignment(Qt::AlignCenter);
 
     auto* row = new QHBoxLayout(this);
-    row->addWidget(m_grid);
+    auto* left = new QVBoxLayout;
+    left->addWidget(m_grid, 1);
+    row->addLayout(left);
     row->addWidget(m_picture, 1);
 
     // The summaries of the chosen vehicle, beside the list.
     auto* summary = new MainSummaryPanel(data, this);
     row->insertWidget(1, summary, 1);
     connect(this, &MainPage::vehicleChosen, summary, &MainSummaryPanel::vehicleChosen);
+
+    // The reminder list of the chosen vehicle, below the list; its steps run within the pick.
+    auto* reminders = new MainReminderPanel(data, this);
+    left->addWidget(reminders, 1);
+    summary->setReminderSteps([reminders](const QString& vehicle) { reminders->vehicleChosen(vehicle); });
 
     connect(m_grid, &QTableView::clicked, this, [this](const QModelIndex& index) {
         guarded("DBGrid8CellClick", [&] {

@@ -1,6 +1,7 @@
 #include "app/ModulePages.h"
 #include "app/MainWindow.h"
 
+#include "modules/dashboard/ReminderPage.h"
 #include "modules/fuel/FuelPage.h"
 #include "modules/variables/VariablesPage.h"
 #include "modules/vehicles/FleetPage.h"
@@ -16,4 +17,5 @@ void registerModulePages(MainWindow& window)
     window.registerPage(QStringLiteral("odometer"), new OdometerPage(window.dataModule()));
     window.registerPage(QStringLiteral("fleet"), new FleetPage);
     window.registerPage(QStringLiteral("fuel"), new FuelPage(window.dataModule()));
+    window.registerPage(QStringLiteral("reminder"), new ReminderPage(window.dataModule()));
 }

@@ -13,7 +13,9 @@
 #include "pages/record/Session.h"
 
 #include <QCheckBox>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -26,11 +28,19 @@ MainReminderPanel::MainReminderPanel(DataModule& dataModule, QWidget* parent)
     : QWidget(parent), m_dataModule(dataModule)
 {
     auto* layout = new QVBoxLayout(this);
+    auto* heading = new QHBoxLayout;
+    layout->addLayout(heading);
+    m_image = new QLabel(this);
+    m_image->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(16, 16));
+    heading->addWidget(m_image);
+    auto* title = new QLabel(this);
+    CaptionRegistry::instance().addProperty(title, "text", QStringLiteral("mainreminder_tab"));
+    heading->addWidget(title, 1);
     m_showAll = new QCheckBox(this);
     m_showAll->setObjectName(QStringLiteral("showallreminder"));
     CaptionRegistry::instance().addProperty(m_showAll, "text", QStringLiteral("mainreminder_showall"));
     connect(m_showAll, &QCheckBox::toggled, this, &MainReminderPanel::ShowMainReminder);
-    layout->addWidget(m_showAll);
+    heading->addWidget(m_showAll);
 
     m_grid = new RecordGrid(m_dataModule.dataset(QLatin1String(ListDataset)), this);
     m_grid->setObjectName(QStringLiteral("DBGrid45"));
@@ -65,6 +75,9 @@ MainReminderPanel::MainReminderPanel(DataModule& dataModule, QWidget* parent)
     layout->addStretch(0);
     showState(false, false, true);
 
+    m_vehicle = Session::instance().currentVehicle();
+    connect(&Session::instance(), &Session::currentVehicleChanged, this,
+            [this](const QString& idName) { m_vehicle = idName; });
     MainReminderHook::install([this] { ShowMainReminder(); });
 }
 
@@ -73,8 +86,9 @@ MainReminderPanel::~MainReminderPanel()
     MainReminderHook::install(nullptr);
 }
 
-void MainReminderPanel::vehicleChosen()
+void MainReminderPanel::vehicleChosen(const QString& vehicle)
 {
+    m_vehicle = vehicle;
     UpdateReminder();
     ShowMainReminder();
 }
@@ -100,13 +114,14 @@ void MainReminderPanel::showState(bool list, bool noReminder, bool noVehicle)
     m_grid->setVisible(list);
     m_noReminder->setVisible(noReminder);
     m_noVehicle->setVisible(noVehicle);
+    m_image->setVisible(list);
     emit listShown(list);
 }
 
 void MainReminderPanel::ShowMainReminder()
 {
     guarded("ShowMainReminder", [&] {
-        const QString vehicle = Session::instance().currentVehicle();
+        const QString vehicle = m_vehicle;
         if (vehicle.isEmpty()) {
             showState(false, false, true);
             return;

@@ -5,8 +5,9 @@
 // in the grid DBGrid45 coloured by status band. When there is nothing to show, one of the two
 // labels says why (noreminder, noreminder1).
 //
-// The panel installs itself as MainReminderHook, so that the pages that change reminders bring
-// it up to date after their save.
+// The list is of the current vehicle: the one last chosen on the Main page (vehicleChosen), or
+// set as current since. The panel installs itself as MainReminderHook, so that the pages that
+// change reminders bring it up to date after their save.
 #include <QWidget>
 
 class DataModule;
@@ -23,8 +24,8 @@ public:
     RecordGrid* grid() const { return m_grid; }
     QCheckBox* showAll() const { return m_showAll; }
 
-    // The Main page's vehicle pick: UpdateReminder, then ShowMainReminder.
-    void vehicleChosen();
+    // The Main page's vehicle pick: UpdateReminder, then ShowMainReminder of that vehicle.
+    void vehicleChosen(const QString& vehicle);
 
 public slots:
     // Brings the computed state of every reminder up to date for today.
@@ -32,13 +33,15 @@ public slots:
     void ShowMainReminder();
 
 signals:
-    // Whether the list is shown; the "Reminder" tab shows its image then.
+    // Whether the list is shown; the "Reminder" title shows its image then.
     void listShown(bool shown);
 
 private:
     void showState(bool list, bool noReminder, bool noVehicle);
 
     DataModule& m_dataModule;
+    QString m_vehicle;
+    QLabel* m_image = nullptr;
     QCheckBox* m_showAll = nullptr;
     RecordGrid* m_grid = nullptr;
     QLabel* m_noReminder = nullptr;

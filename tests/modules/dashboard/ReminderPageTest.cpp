@@ -123,9 +123,11 @@ TEST_F(ReminderLists, MainListFollowsTheCurrentVehicleAndTheSaves)
     panel.ShowMainReminder(); // no vehicle chosen
     EXPECT_EQ(shown(), -1);
     EXPECT_TRUE(label("noreminder1"));
+    Session::instance().setCurrentVehicle("CAR2"); // current without a pick: its list, not yet computed
+    panel.ShowMainReminder();
+    EXPECT_TRUE(label("noreminder"));
 
-    Session::instance().setCurrentVehicle("CAR1");
-    panel.vehicleChosen(); // the statuses are computed first, then the list shows them
+    panel.vehicleChosen("CAR1"); // the statuses are computed first, then the list shows them
     ASSERT_EQ(shown(), 1);
     EXPECT_EQ(panel.grid()->dataset().value(0, "NAME").toString(), "Running");
     EXPECT_EQ(panel.grid()->dataset().value(0, "STATUS").toInt(), 50);
@@ -143,8 +145,7 @@ TEST_F(ReminderLists, MainListFollowsTheCurrentVehicleAndTheSaves)
     MainReminderHook::ShowMainReminder();
     EXPECT_EQ(shown(), 2);
 
-    Session::instance().setCurrentVehicle("EMPTY");
-    panel.vehicleChosen();
+    panel.vehicleChosen("EMPTY");
     EXPECT_EQ(shown(), -1);
     EXPECT_TRUE(label("noreminder"));
 }
