@@ -317,7 +317,7 @@ void VehiclePage::buildConsumptionGroup()
     }
     connect(radios, &QButtonGroup::idClicked, this,
             [this](int method) { setEditorText(ConsumptionColumn, QString::number(method)); });
-    connect(value, &QLineEdit::textChanged, box, [radios](const QString& text) {
+    const auto showMethod = [radios](const QString& text) {
         bool ok = false;
         const double stored = text.toDouble(&ok);
         QAbstractButton* chosen = ok ? radios->button(int(std::lround(stored))) : nullptr;
@@ -326,7 +326,9 @@ void VehiclePage::buildConsumptionGroup()
         for (QAbstractButton* b : radios->buttons())
             b->setChecked(b == chosen);
         radios->setExclusive(true);
-    });
+    };
+    connect(value, &QLineEdit::textChanged, box, showMethod);
+    showMethod(value->text());
     qobject_cast<QFormLayout*>(panel(Unit)->layout())->addRow(box);
 }
 

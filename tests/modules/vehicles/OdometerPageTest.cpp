@@ -1,0 +1,147 @@
+// The odometer page: Delete All removes the listed vehicle's readings only, Add Manually
+// stores a typed number and refuses anything else, and both follow the rights.
+#include "modules/vehicles/OdometerPage.h"
+#include "modules/vehicles/VehiclePagesFixture.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+class OdometerPageTest : public VehiclePagesFixture<OdometerPage> {
+protected:
+    void SetUp() override
+    {
+        VehiclePagesFixture::SetUp();
+        Builders::addVehicle(conn(), {.idName = "CAR1"});
+        Builders::addVehicle(conn(), {.idName = "CAR2"});
+        Builders::addReading(conn(), {.vehicle = "CAR1", .odometer = 1000});
+        Builders::addReading(conn(), {.vehicle = "CAR1", .odometer = 2000});
+        Builders::addReading(conn(), {.vehicle = "CAR2", .odometer = 5000});
+        Session::instance().setCurrentVehicle(QStringLiteral("CAR1"));
+    }
+    int readings(const char* vehicle)
+    {
+        return count("SELECT COUNT(*) FROM ODOREADING WHERE VEHICLEID = ?", {QString::fromLatin1(vehicle)});
+    }
+};
+
+TEST_F(OdometerPageTest, ListsTheReadingsOfTheVehicleItWasOpenedFor)
+{
+    // A reading stored by another page after start-up is listed when the page opens.
+    dm.dataset("tblOdo");
+    Builders::addReading(conn(), {.vehicle = "CAR1", .odometer = 2500});
+    openPage();
+    EXPECT_EQ(page->dataset().rowCount(), 3);
+    EXPECT_TRUE(enabled("btnDeleteAllOdo"));
+    EXPECT_TRUE(enabled("btnDeleteOdo"));
+}
+
+struct DeleteAllCase {
+    const char* name;
+    const char* level;
+    Dialogs::Kind dialog;
+    const char* text;
+    Dialogs::Answer answer;
+    int car1Left;
+};
+void PrintTo(const DeleteAllCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class OdometerDeleteAll : public OdometerPageTest, public ::testing::WithParamInterface<DeleteAllCase> {};
+
+TEST_P(OdometerDeleteAll, RemovesOnlyTheListedVehiclesReadings)
+{
+    const DeleteAllCase c = GetParam();
+    Session::instance().setRights(QString::fromLatin1(c.level), QString(), false);
+    openPage();
+    const int calcBefore = calcOdoRuns;
+    dialogs.expect(c.dialog, QString::fromLatin1(c.text), c.answer);
+    click("btnDeleteAllOdo");
+    EXPECT_EQ(readings("CAR1"), c.car1Left);
+    EXPECT_EQ(readings("CAR2"), 1);
+    EXPECT_EQ(page->dataset().rowCount(), c.car1Left);
+    // The Main page figures are computed again after a delete.
+    EXPECT_EQ(calcOdoRuns > calcBefore, c.car1Left == 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OdometerDeleteAll,
+    ::testing::Values(DeleteAllCase{"Confirmed", "", Dialogs::Kind::Question, "Are you sure to delete?",
+                                    Dialogs::Answer::Yes, 0},
+                      DeleteAllCase{"Declined", "", Dialogs::Kind::Question, "Are you sure to delete?",
+                                    Dialogs::Answer::No, 2},
+                      DeleteAllCase{"NoDeleteRight", ",N,S,", Dialogs::Kind::Warning, "You have no right to delete!",
+                                    Dialogs::Answer::Ok, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(OdometerPageTest, DeleteOfOneReadingRecomputesTheMainPageFigures)
+{
+    openPage();
+    page->dataset().first();
+    const int calcBefore = calcOdoRuns;
+    dialogs.expect(Kind::Question, "Are you sure to delete?", Answer::Yes);
+    click("btnDeleteOdo");
+    EXPECT_EQ(readings("CAR1"), 1);
+    EXPECT_GT(calcOdoRuns, calcBefore);
+}
+
+struct AddCase {
+    const char* name;
+    const char* level;
+    char separator;
+    const char* typed; // nullptr: the input box is cancelled
+    const char* refusal; // the message shown instead of storing; nullptr: stored
+    double stored;
+};
+void PrintTo(const AddCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class OdometerAddManually : public OdometerPageTest, public ::testing::WithParamInterface<AddCase> {};
+
+TEST_P(OdometerAddManually, StoresATypedNumberAndRefusesTheRest)
+{
+    const AddCase c = GetParam();
+    setDecimalSeparator(QLatin1Char(c.separator));
+    Session::instance().setRights(QString::fromLatin1(c.level), QString(), false);
+    openPage();
+    const int calcBefore = calcOdoRuns;
+    const bool rightRefused = c.refusal && QString::fromLatin1(c.refusal).startsWith("You have no right");
+    if (!rightRefused)
+        dialogs.expectInput("Please give the actual odometer value!",
+                            c.typed ? std::optional<QString>(QString::fromLatin1(c.typed)) : std::nullopt);
+    if (c.refusal)
+        dialogs.expect(rightRefused ? Kind::Warning : Kind::Error, QString::fromLatin1(c.refusal));
+    click("btnAddOdometer");
+
+    const bool stored = c.typed && !c.refusal;
+    EXPECT_EQ(readings("CAR1"), stored ? 3 : 2);
+    EXPECT_EQ(readings("CAR2"), 1);
+    EXPECT_EQ(calcOdoRuns > calcBefore, stored);
+    if (stored) {
+        QSqlQuery q = conn().exec("SELECT ODOMETER, SOURCE, CREATEDBY, \"DATE\" FROM ODOREADING "
+                                  "WHERE VEHICLEID = 'CAR1' ORDER BY ID DESC LIMIT 1");
+        ASSERT_TRUE(q.next());
+        EXPECT_DOUBLE_EQ(q.value(0).toDouble(), c.stored);
+        EXPECT_EQ(q.value(1).toString(), "User input");
+        EXPECT_EQ(q.value(2).toString(), "admin");
+        EXPECT_EQ(q.value(3).toString(), QDate::currentDate().toString("yyyy-MM-dd"));
+        EXPECT_EQ(page->dataset().rowCount(), 3);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OdometerAddManually,
+    ::testing::Values(AddCase{"Number", "", '.', "2500.5", nullptr, 2500.5},
+                      AddCase{"BelowTheLastIsStoredToo", "", '.', "10", nullptr, 10},
+                      AddCase{"DecimalComma", "", ',', "2500,5", nullptr, 2500.5},
+                      AddCase{"NotANumber", "", '.', "abc", "not a valid floating point value", 0},
+                      AddCase{"OtherSeparator", "", ',', "2500.5", "not a valid floating point value", 0},
+                      AddCase{"Cancelled", "", '.', nullptr, nullptr, 0},
+                      AddCase{"NoCreateRight", ",S,D,", '.', "2500", "You have no right to create!", 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
