@@ -6,12 +6,15 @@
 #include "modules/vehicles/AccessoryPage.h"
 #include "modules/vehicles/InsurancePage.h"
 #include "modules/vehicles/LicencePage.h"
+#include "modules/vehicles/VehiclePage.h"
 #include "modules/vehicles/VehicleReminderPage.h"
+#include "modules/vehicles/VehicleSubPages.h"
 #include "modules/vehicles/VehicleSubPageDecls.h"
 #include "pages/record/PickCombo.h"
 #include "pages/record/RowColouring.h"
 
 #include <QCheckBox>
+#include <QTabWidget>
 
 #include <functional>
 #include <vector>
@@ -231,6 +234,26 @@ TEST_F(VehicleTabButtons, WarrantyColoursUseThePageVehiclesOwnOdometer)
     ASSERT_EQ(tab.dataset().rowCount(), 4);
     for (std::size_t i = 0; i < ids.size(); ++i)
         EXPECT_EQ(tab.rowColour(tab.dataset().findId(ids[i])), rows[i].colour) << i;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(VehicleTabButtons, TheTabsFollowTheVehiclePagesRowNotTheCurrentVehicle)
+{
+    VehiclePage vehicles(dm);
+    const int before = vehicles.subPages()->count();
+    addVehicleSubPages(vehicles, dm);
+    ASSERT_EQ(vehicles.subPages()->count(), before + 7);
+    const QList<VehicleSubPage*> tabs = vehicles.findChildren<VehicleSubPage*>();
+    ASSERT_EQ(tabs.size(), 7);
+
+    Dataset& rows = vehicles.dataset();
+    const qint64 car2 = scalar("SELECT ID FROM VEHICLE WHERE IDNAME = 'CAR2'").toLongLong();
+    ASSERT_TRUE(rows.locateId(car2));
+    for (VehicleSubPage* tab : tabs)
+        EXPECT_EQ(tab->pageVehicle(), "CAR2") << tab->decl().dataset.toStdString();
 }
 
 } // namespace
