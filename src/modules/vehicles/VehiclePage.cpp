@@ -218,6 +218,8 @@ VehiclePage::VehiclePage(DataModule& dataModule, QWidget* parent) : RecordPage(d
     exchange->setFixedWidth(exchange->sizeHint().height());
     connect(exchange, &QPushButton::clicked, this, &VehiclePage::btnexchange3Click);
     PanelLayout::addBeside(editor(QStringLiteral("PURCHASEPRICE")), exchange);
+    for (const char* note : {"NOTE", "DRIVERNOTE", "INSPECTIONNOTE"})
+        editor(QLatin1String(note))->setMaximumHeight(100);
 
     // Grid on the left, the vehicle's tabs under its name on the right, the sub-pages below.
     auto* outer = qobject_cast<QSplitter*>(grid()->parentWidget());
@@ -234,9 +236,12 @@ VehiclePage::VehiclePage(DataModule& dataModule, QWidget* parent) : RecordPage(d
     rightLayout->addWidget(m_tabs, 1);
     top->addWidget(right);
     top->setStretchFactor(1, 1);
+    top->setSizes({560, 900}); // the grid shows its seven columns
     m_subPages = new QTabWidget;
     m_subPages->setObjectName(QStringLiteral("vehicleSubPages"));
     outer->addWidget(m_subPages);
+    outer->setStretchFactor(0, 3);
+    outer->setStretchFactor(1, 2);
     m_subPages->hide(); // until a sub-page is added
 
     Dataset& ds = dataset();
