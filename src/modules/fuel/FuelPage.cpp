@@ -253,10 +253,11 @@ void FuelPage::buildTopPanel()
 
 void FuelPage::filterByVehicle(const QString& vehicle)
 {
-    // Only the vehicle's fill-ups are read, in odometer order, so that a save re-reads a few
-    // thousand rows and not the fill-ups of the whole fleet.
+    // Only the vehicle's fill-ups are read, so that a save re-reads a few thousand rows and not
+    // the fill-ups of the whole fleet. The (VEHICLEID, ODOMETER) index gives them in odometer
+    // order without a sort; equal odometers come in the order they were stored.
     dataModule().reopen(decl().dataset,
-                        QStringLiteral("SELECT * FROM FUEL WHERE VEHICLEID = ? ORDER BY ODOMETER, \"DATE\", ID"),
+                        QStringLiteral("SELECT * FROM FUEL WHERE VEHICLEID = ? ORDER BY ODOMETER"),
                         {vehicle});
     RecordPage::filterByVehicle(vehicle);
 }
