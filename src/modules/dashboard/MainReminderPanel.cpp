@@ -16,11 +16,24 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace {
 
 const char* const ListDataset = "qryReminder";
+
+// Draws the selected row like the others: with coloured rows, the band colour stays visible.
+class UnselectedLook : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem plain(option);
+        plain.state &= ~QStyle::State_Selected;
+        QStyledItemDelegate::paint(painter, plain, index);
+    }
+};
 
 } // namespace
 
@@ -62,6 +75,8 @@ MainReminderPanel::MainReminderPanel(DataModule& dataModule, QWidget* parent)
         });
         return colour;
     });
+    m_plain = m_grid->itemDelegate();
+    m_unselected = new UnselectedLook(m_grid);
     layout->addWidget(m_grid, 1);
 
     m_noReminder = new QLabel(this);
@@ -137,9 +152,7 @@ void MainReminderPanel::ShowMainReminder()
         // With coloured rows the selected row keeps its band colour and black text.
         const bool coloured = Config::instance().read(ConfigKeys::ColouredGrid);
         m_grid->gridModel()->setMarkCurrentRow(!coloured);
-        m_grid->setStyleSheet(coloured ? QStringLiteral("QTableView { selection-background-color: transparent; "
-                                                        "selection-color: black; }")
-                                       : QString());
+        m_grid->setItemDelegate(coloured ? static_cast<QAbstractItemDelegate*>(m_unselected) : m_plain);
         showState(true, false, false);
     });
 }

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 class DataModule;
+class QAbstractItemDelegate;
 class QCheckBox;
 class QLabel;
 class RecordGrid;
@@ -44,6 +45,8 @@ private:
     QLabel* m_image = nullptr;
     QCheckBox* m_showAll = nullptr;
     RecordGrid* m_grid = nullptr;
+    QAbstractItemDelegate* m_plain = nullptr;      // the grid's own look
+    QAbstractItemDelegate* m_unselected = nullptr; // with coloured rows
     QLabel* m_noReminder = nullptr;
     QLabel* m_noVehicle = nullptr;
 };

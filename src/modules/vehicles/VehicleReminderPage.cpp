@@ -49,6 +49,7 @@ VehicleReminderPage::VehicleReminderPage(DataModule& dataModule, QWidget* parent
     for (int i = 0; i < 4; ++i) {
         auto* edit = new QLineEdit(group);
         edit->setObjectName(QLatin1String(limitEdits[i].objectName));
+        edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("0000000000")));
         // The stored limits, shown without writing them back.
         edit->setText(StoredFormat::formatNumber(config.read(limitEdits[i].key), 4,
                                                  DisplayFormats::current().decimalSeparator));
