@@ -47,37 +47,32 @@ const QString ConsumptionColumn = QStringLiteral("CONSUMPTION");
 constexpr int ConsumptionMethods = 5;
 
 // Editors are named "dbvehicle" and captioned "vfld_" after their column, unless given.
-QString lower(const char* column)
+using MakeField = FieldDecl (*)(const QString& column, const QString& objectName, const QString& captionId);
+FieldDecl named(MakeField make, const char* column, Tab tab)
 {
-    return QString::fromLatin1(column).toLower();
+    const QString lower = QString::fromLatin1(column).toLower();
+    return make(QLatin1String(column), QStringLiteral("dbvehicle") + lower, QStringLiteral("vfld_") + lower).onTab(tab);
 }
 FieldDecl text(const char* column, Tab tab)
 {
-    return Field::text(QLatin1String(column), QStringLiteral("dbvehicle") + lower(column),
-                       QStringLiteral("vfld_") + lower(column))
-        .onTab(tab);
+    return named(Field::text, column, tab);
 }
 FieldDecl number(const char* column, Tab tab)
 {
-    return Field::number(QLatin1String(column), QStringLiteral("dbvehicle") + lower(column),
-                         QStringLiteral("vfld_") + lower(column))
-        .onTab(tab);
+    return named(Field::number, column, tab);
 }
 FieldDecl date(const char* column, Tab tab)
 {
-    return Field::date(QLatin1String(column), QStringLiteral("dbvehicle") + lower(column),
-                       QStringLiteral("vfld_") + lower(column))
-        .onTab(tab);
+    return named(Field::date, column, tab);
 }
 FieldDecl memo(const char* column, Tab tab)
 {
-    return Field::memo(QLatin1String(column), QStringLiteral("dbvehicle") + lower(column),
-                       QStringLiteral("vfld_") + lower(column))
-        .onTab(tab);
+    return named(Field::memo, column, tab);
 }
 FieldDecl pick(const char* column, const char* objectName, int list, const char* addButton, Tab tab)
 {
-    return Field::pick(QLatin1String(column), QLatin1String(objectName), QStringLiteral("vfld_") + lower(column), list)
+    return Field::pick(QLatin1String(column), QLatin1String(objectName),
+                       QStringLiteral("vfld_") + QString::fromLatin1(column).toLower(), list)
         .withAdd(QLatin1String(addButton))
         .onTab(tab);
 }

@@ -5,19 +5,15 @@
 #include "data/Config.h"
 #include "data/DataModule.h"
 #include "data/DisplayFormats.h"
-#include "pages/record/DateEdit.h"
 #include "pages/record/OdometerHooks.h"
-#include "pages/record/PickCombo.h"
 #include "pages/record/RecordGrid.h"
 #include "pages/record/Session.h"
 #include "support/Builders.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDatabase.h"
+#include "support/UserInput.h"
 
-#include <QHeaderView>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -93,41 +89,11 @@ protected:
         return w;
     }
     bool enabled(const QString& name) const { return widget<QPushButton>(name)->isEnabled(); }
-    void click(const QString& name) { widget<QPushButton>(name)->click(); }
-
-    // Types into a line edit (or the line edit of a date edit) as a user does.
-    void type(const QString& editName, const QString& text)
-    {
-        QLineEdit* line = page->template findChild<QLineEdit*>(editName);
-        if (!line)
-            line = widget<DateEdit>(editName)->lineEdit();
-        line->setFocus();
-        line->selectAll();
-        QTest::keyClick(line, Qt::Key_Backspace);
-        QTest::keyClicks(line, text);
-    }
-
-    void pick(const QString& comboName, const QString& value)
-    {
-        auto* combo = widget<PickCombo>(comboName);
-        const int index = combo->findText(value);
-        ASSERT_GE(index, 0) << value.toStdString();
-        combo->setCurrentIndex(index);
-        emit combo->activated(index);
-    }
-
-    // Empties a picker with the Delete key, as a user does.
-    void clearPick(const QString& comboName) { QTest::keyClick(widget<PickCombo>(comboName), Qt::Key_Delete); }
-
-    void clickRow(qint64 id)
-    {
-        RecordGrid* grid = page->grid();
-        const int row = page->dataset().findId(id);
-        ASSERT_GE(row, 0);
-        const int column = grid->horizontalHeader()->logicalIndex(0);
-        const QRect rect = grid->visualRect(grid->model()->index(row, column));
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, rect.center());
-    }
+    void click(const QString& name) { UserInput::click(page.get(), name); }
+    void type(const QString& editName, const QString& text) { UserInput::type(page.get(), editName, text); }
+    void pick(const QString& comboName, const QString& value) { UserInput::pick(page.get(), comboName, value); }
+    void clearPick(const QString& comboName) { UserInput::clearPick(page.get(), comboName); }
+    void clickRow(qint64 id) { UserInput::clickRow(page->grid(), id); }
 
     TempDatabase db;
     DataModule dm;
