@@ -383,46 +383,34 @@ void FuelPage::dbfuelodometerChange()
 
 // --- calculators ----------------------------------------------------------------------------
 
-void FuelPage::calculate(const QString& target, std::optional<double> result)
+void FuelPage::calculate(const char* procedure, const QString& target, const QString& first, const QString& second,
+                         Calculation calculation)
 {
-    if (result)
-        setEditorText(target, DecimalMask::fromConfig().format(*result, separator()));
+    guarded(procedure, [&] {
+        const QString a = editorText(first);
+        const QString b = editorText(second);
+        if (a.isEmpty() || b.isEmpty())
+            return;
+        const std::optional<double> result =
+            calculation(FuelCalculators::number(a, separator()), FuelCalculators::number(b, separator()));
+        if (result)
+            setEditorText(target, DecimalMask::fromConfig().format(*result, separator()));
+    });
 }
 
 void FuelPage::btncalcfuelcostClick()
 {
-    guarded("btncalcfuelcostClick", [&] {
-        const QString quantity = editorText(Quantity_);
-        const QString unitPrice = editorText(UnitPrice_);
-        if (quantity.isEmpty() || unitPrice.isEmpty())
-            return;
-        calculate(Cost_, FuelCalculators::product(FuelCalculators::number(quantity, separator()),
-                                                  FuelCalculators::number(unitPrice, separator())));
-    });
+    calculate("btncalcfuelcostClick", Cost_, Quantity_, UnitPrice_, FuelCalculators::product);
 }
 
 void FuelPage::btncalcfuelquantityClick()
 {
-    guarded("btncalcfuelquantityClick", [&] {
-        const QString cost = editorText(Cost_);
-        const QString unitPrice = editorText(UnitPrice_);
-        if (cost.isEmpty() || unitPrice.isEmpty())
-            return;
-        calculate(Quantity_, FuelCalculators::quotient(FuelCalculators::number(cost, separator()),
-                                                       FuelCalculators::number(unitPrice, separator())));
-    });
+    calculate("btncalcfuelquantityClick", Quantity_, Cost_, UnitPrice_, FuelCalculators::quotient);
 }
 
 void FuelPage::btncalcfuelunitpriceClick()
 {
-    guarded("btncalcfuelunitpriceClick", [&] {
-        const QString cost = editorText(Cost_);
-        const QString quantity = editorText(Quantity_);
-        if (cost.isEmpty() || quantity.isEmpty())
-            return;
-        calculate(UnitPrice_, FuelCalculators::quotient(FuelCalculators::number(cost, separator()),
-                                                        FuelCalculators::number(quantity, separator())));
-    });
+    calculate("btncalcfuelunitpriceClick", UnitPrice_, Cost_, Quantity_, FuelCalculators::quotient);
 }
 
 void FuelPage::btncalcfuelmileageClick()

@@ -72,8 +72,11 @@ private:
     void recompute(Connection& connection, qint64 savedId);
     void showRecomputed(const Recomputed& done);
     void showFuelTypes();
-    // The "=" calculators: the target takes the result when there is one.
-    void calculate(const QString& target, std::optional<double> result);
+    // The "=" calculators: with both source texts filled, the target takes the result of the
+    // calculation when there is one.
+    using Calculation = std::optional<double> (*)(std::optional<double>, std::optional<double>);
+    void calculate(const char* procedure, const QString& target, const QString& first, const QString& second,
+                   Calculation calculation);
     // The controls of a fill-up that does (not) come from own stock.
     void setStockControls(bool fromStock, bool stockLocked);
     void setMileageEditable(bool on);

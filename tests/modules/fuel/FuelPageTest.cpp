@@ -8,19 +8,17 @@
 #include "modules/dashboard/MainFigures.h"
 #include "modules/fuel/FuelStock.h"
 #include "modules/fuel/PopupNote.h"
-#include "pages/record/PickCombo.h"
 #include "pages/record/RecordGrid.h"
 #include "pages/record/RowColouring.h"
 #include "pages/record/Session.h"
 #include "support/Builders.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDatabase.h"
+#include "support/UserInput.h"
 
 #include <QCheckBox>
-#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -108,28 +106,12 @@ protected:
         EXPECT_NE(w, nullptr) << name.toStdString();
         return w;
     }
-    void click(const QString& name) { widget<QPushButton>(name)->click(); }
+    void click(const QString& name) { UserInput::click(page.get(), name); }
+    void type(const QString& editName, const QString& typed) { UserInput::type(page.get(), editName, typed); }
+    void pick(const QString& comboName, const QString& value) { UserInput::pick(page.get(), comboName, value); }
+    void clickRow(qint64 id) { UserInput::clickRow(page->grid(), id); }
     bool enabled(const QString& name) const { return widget<QWidget>(name)->isEnabled(); }
     QString text(const QString& name) const { return widget<QLineEdit>(name)->text(); }
-
-    // Types into a line edit as a user does.
-    void type(const QString& editName, const QString& typed)
-    {
-        QLineEdit* line = widget<QLineEdit>(editName);
-        line->setFocus();
-        line->selectAll();
-        QTest::keyClick(line, Qt::Key_Backspace);
-        QTest::keyClicks(line, typed);
-    }
-
-    void pick(const QString& comboName, const QString& value)
-    {
-        auto* combo = widget<PickCombo>(comboName);
-        const int index = combo->findText(value);
-        ASSERT_GE(index, 0) << value.toStdString();
-        combo->setCurrentIndex(index);
-        emit combo->activated(index);
-    }
 
     // New, with the mandatory fields filled as a user does.
     void newFillUp(const QString& odometer, const QString& quantity, bool full = true)
@@ -141,15 +123,6 @@ protected:
         pick(QStringLiteral("dbfuelfueltype"), petrol);
         if (full)
             widget<QCheckBox>(QStringLiteral("dbfuelfull"))->click();
-    }
-
-    void clickRow(qint64 id)
-    {
-        RecordGrid* grid = page->grid();
-        const int row = page->dataset().findId(id);
-        ASSERT_GE(row, 0);
-        const QRect rect = grid->visualRect(grid->model()->index(row, grid->horizontalHeader()->logicalIndex(0)));
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, rect.center());
     }
 
     std::optional<double> stored(const char* column, qint64 id)
