@@ -4,23 +4,18 @@
 #include "data/DataModule.h"
 #include "data/StoredFormat.h"
 #include "modules/vehicles/VehicleSubPageDecls.h"
-#include "pages/record/CaptionRegistry.h"
 #include "pages/record/ErrorLog.h"
 #include "pages/record/RecordChecks.h"
 #include "pages/record/Session.h"
 
-#include <QBoxLayout>
 #include <QDateTime>
 #include <QPushButton>
 
 InsurancePage::InsurancePage(DataModule& dataModule, QWidget* parent)
     : VehicleSubPage(dataModule, VehicleSubPageDecls::insurance(), parent)
 {
-    auto* company = new QPushButton(this);
-    company->setObjectName(QStringLiteral("btnNewInsurance1"));
-    CaptionRegistry::instance().addProperty(company, "text", QStringLiteral("insurance_fromcompany"));
+    auto* company = addTool<QPushButton>(QStringLiteral("btnNewInsurance1"), QStringLiteral("insurance_fromcompany"));
     connect(company, &QPushButton::clicked, this, &InsurancePage::btnNewInsurance1Click);
-    toolbar()->insertWidget(toolbar()->count() - 1, company);
 }
 
 void InsurancePage::btnNewInsurance1Click()

@@ -2,12 +2,10 @@
 
 #include "data/StoredFormat.h"
 #include "modules/vehicles/VehicleSubPageDecls.h"
-#include "pages/record/CaptionRegistry.h"
 #include "pages/record/Dialogs.h"
 #include "pages/record/ErrorLog.h"
 #include "strings/Catalogue.h"
 
-#include <QBoxLayout>
 #include <QCheckBox>
 
 #include <utility>
@@ -15,11 +13,8 @@
 LicencePage::LicencePage(DataModule& dataModule, QWidget* parent)
     : VehicleSubPage(dataModule, VehicleSubPageDecls::licence(), parent)
 {
-    m_onlyActive = new QCheckBox(this);
-    m_onlyActive->setObjectName(QStringLiteral("onlyactivelicense"));
-    CaptionRegistry::instance().addProperty(m_onlyActive, "text", QStringLiteral("license_onlyactive"));
+    m_onlyActive = addTool<QCheckBox>(QStringLiteral("onlyactivelicense"), QStringLiteral("license_onlyactive"));
     connect(m_onlyActive, &QCheckBox::toggled, this, &LicencePage::onlyactivelicenseChange);
-    toolbar()->insertWidget(toolbar()->count() - 1, m_onlyActive);
 }
 
 void LicencePage::onlyactivelicenseChange()

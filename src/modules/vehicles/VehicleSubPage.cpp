@@ -3,6 +3,7 @@
 #include "data/Config.h"
 #include "data/DataModule.h"
 #include "data/StoredFormat.h"
+#include "pages/record/CaptionRegistry.h"
 #include "pages/record/Dialogs.h"
 #include "pages/record/DueRule.h"
 #include "pages/record/ErrorLog.h"
@@ -10,6 +11,7 @@
 #include "pages/record/RowColouring.h"
 #include "strings/Catalogue.h"
 
+#include <QBoxLayout>
 #include <QPushButton>
 
 #include <algorithm>
@@ -53,6 +55,13 @@ void VehicleSubPage::rewire(const QString& buttonName, std::function<void()> han
         return;
     disconnect(b, &QPushButton::clicked, this, nullptr);
     connect(b, &QPushButton::clicked, this, [handler = std::move(handler)] { handler(); });
+}
+
+void VehicleSubPage::placeTool(QWidget* control, const QString& objectName, const QString& captionId)
+{
+    control->setObjectName(objectName);
+    CaptionRegistry::instance().addProperty(control, "text", captionId);
+    toolbar()->insertWidget(toolbar()->count() - 1, control);
 }
 
 void VehicleSubPage::setPageVehicle(const QString& idName)

@@ -38,6 +38,15 @@ protected:
     virtual void beforeNew() {}
     // Replaces what a tool button runs (a write of the page's own outside Save).
     void rewire(const QString& buttonName, std::function<void()> handler);
+    // A control of the tab's own on the tool bar, before the Main side, with its name and the
+    // catalogue id of its text.
+    template <class Control>
+    Control* addTool(const QString& objectName, const QString& captionId)
+    {
+        auto* control = new Control(this);
+        placeTool(control, objectName, captionId);
+        return control;
+    }
 
     void onNew(int row) override;
     void writeBeforeRow(Connection& connection, int row) override;
@@ -46,6 +55,7 @@ protected:
     quint32 rowColour(int row) const override;
 
 private:
+    void placeTool(QWidget* control, const QString& objectName, const QString& captionId);
     void newWithVehicle();
     void saveWithVehicle();
     void applyVehicleFilter();

@@ -3,14 +3,11 @@
 #include "modules/dashboard/MainReminderPanel.h"
 #include "modules/dashboard/ReminderPage.h"
 
-#include "data/DataModule.h"
-#include "data/DisplayFormats.h"
 #include "pages/record/RecordGrid.h"
 #include "pages/record/Session.h"
 #include "strings/Catalogue.h"
 #include "support/Builders.h"
-#include "support/ScriptedDialogs.h"
-#include "support/TempDatabase.h"
+#include "support/LoggedInDatabase.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -21,34 +18,7 @@
 
 namespace {
 
-class ReminderLists : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        m_savedFormats = DisplayFormats::current();
-        DisplayFormats formats = m_savedFormats;
-        formats.decimalSeparator = QLatin1Char('.');
-        formats.shortDateFormat = QStringLiteral("yyyy-MM-dd");
-        DisplayFormats::setCurrent(formats);
-        dm.open(db.path());
-        dm.openDatasets();
-        Session::instance().reset();
-    }
-    void TearDown() override
-    {
-        Session::instance().reset();
-        DisplayFormats::setCurrent(m_savedFormats);
-        dm.close();
-    }
-    Connection& conn() { return dm.connection(); }
-
-    TempDatabase db;
-    DataModule dm;
-    ScriptedDialogs dialogs;
-
-private:
-    DisplayFormats m_savedFormats;
-};
+class ReminderLists : public LoggedInDatabase {};
 
 TEST_F(ReminderLists, ReminderPageShowsTheScanInOrderWithEachRowsOwnOverdueIcon)
 {
