@@ -1,15 +1,11 @@
 // The Main page's summaries after a vehicle is chosen, and the boxes of the cost total.
 #include "modules/dashboard/MainSummaryPanel.h"
 
-#include "data/Config.h"
-#include "data/DataModule.h"
-#include "data/DisplayFormats.h"
 #include "modules/dashboard/MainFigures.h"
 #include "pages/record/OdometerHooks.h"
 #include "pages/record/Session.h"
 #include "support/Builders.h"
-#include "support/ScriptedDialogs.h"
-#include "support/TempDatabase.h"
+#include "support/LoggedInDatabase.h"
 
 #include <QCheckBox>
 #include <QDate>
@@ -23,16 +19,11 @@ namespace {
 const QString car = QStringLiteral("Fleet 'one'");
 const QString van = QStringLiteral("Van");
 
-class MainSummaryPanelTest : public ::testing::Test {
+class MainSummaryPanelTest : public LoggedInDatabase {
 protected:
     void SetUp() override
     {
-        m_savedFormats = DisplayFormats::current();
-        DisplayFormats formats = m_savedFormats;
-        formats.decimalSeparator = QLatin1Char('.');
-        DisplayFormats::setCurrent(formats);
-        dm.open(db.path());
-        Session::instance().reset();
+        LoggedInDatabase::SetUp();
         MainFigures::instance().reset();
     }
 
@@ -40,24 +31,12 @@ protected:
     {
         panel.reset();
         MainFigures::instance().reset();
-        for (const ConfigKeyInfo* key : m_configChanged)
-            Config::instance().remove(*key);
-        DisplayFormats::setCurrent(m_savedFormats);
-        dm.close();
+        LoggedInDatabase::TearDown();
     }
 
-    Connection& conn() { return dm.connection(); }
     QString field(const char* name) const { return panel->field(QLatin1String(name))->text(); }
-    void remember(BoolKey key) { m_configChanged.push_back(&key.info()); }
 
-    TempDatabase db;
-    DataModule dm;
-    ScriptedDialogs dialogs;
     std::unique_ptr<MainSummaryPanel> panel;
-
-private:
-    DisplayFormats m_savedFormats;
-    std::vector<const ConfigKeyInfo*> m_configChanged;
 };
 
 TEST_F(MainSummaryPanelTest, FiguresOfTheChosenVehicleInTheirOrder)
@@ -155,12 +134,13 @@ TEST_F(MainSummaryPanelTest, OdometerHandOffComparesWithTheShownLastOdometer)
 
 TEST_F(MainSummaryPanelTest, CostBoxesAreKeptAndCoupled)
 {
-    remember(ConfigKeys::Vv1);
-    remember(ConfigKeys::Vv2);
-    remember(ConfigKeys::Vs1);
-    remember(ConfigKeys::Vs5);
-    remember(ConfigKeys::Vs6);
-    remember(ConfigKeys::Vs10);
+    // The defaults, put back after the test.
+    setConfig(ConfigKeys::Vv1, false);
+    setConfig(ConfigKeys::Vv2, false);
+    setConfig(ConfigKeys::Vs1, false);
+    setConfig(ConfigKeys::Vs5, true);
+    setConfig(ConfigKeys::Vs6, false);
+    setConfig(ConfigKeys::Vs10, true);
     panel = std::make_unique<MainSummaryPanel>(dm);
     const auto box = [&](const char* name) { return panel->box(QLatin1String(name)); };
     // Defaults: the service total and all service types, so their parts start disabled.

@@ -2,9 +2,6 @@
 // the writes of a save and a delete, the entry for prefilled fill-ups and the own-stock switch.
 #include "modules/fuel/FuelPage.h"
 
-#include "data/Config.h"
-#include "data/DataModule.h"
-#include "data/DisplayFormats.h"
 #include "modules/dashboard/MainFigures.h"
 #include "modules/fuel/FuelStock.h"
 #include "modules/fuel/PopupNote.h"
@@ -12,8 +9,7 @@
 #include "pages/record/RowColouring.h"
 #include "pages/record/Session.h"
 #include "support/Builders.h"
-#include "support/ScriptedDialogs.h"
-#include "support/TempDatabase.h"
+#include "support/LoggedInDatabase.h"
 #include "support/UserInput.h"
 
 #include <QCheckBox>
@@ -26,28 +22,16 @@
 
 namespace {
 
-using Kind = Dialogs::Kind;
-using Answer = Dialogs::Answer;
-
 // A vehicle name that would break a statement built by pasting it in.
 const QString van = QStringLiteral("O'Neil's van");
 const QString petrol = QStringLiteral("Petrol");
 
-class FuelPageTest : public ::testing::Test {
+class FuelPageTest : public LoggedInDatabase {
 protected:
     void SetUp() override
     {
-        m_savedFormats = DisplayFormats::current();
-        DisplayFormats formats = m_savedFormats;
-        formats.decimalSeparator = QLatin1Char('.');
-        DisplayFormats::setCurrent(formats);
-        dm.open(db.path());
-        dm.openDatasets();
-        Session& s = Session::instance();
-        s.reset();
-        s.setRights(QString(), QString(), false);
-        s.setCurrentUser(QStringLiteral("admin"));
-        s.setCurrentVehicle(van);
+        LoggedInDatabase::SetUp();
+        Session::instance().setCurrentVehicle(van);
         // Method 2 (quantity per 100 distance units); alarm band 5..9.
         Builders::addVehicle(conn(), {.idName = van, .fuelType1 = petrol, .alarm1 = 5.0, .alarm2 = 9.0});
         Builders::addVehicle(conn(), {.idName = QStringLiteral("Other car"), .fuelType1 = petrol});
@@ -61,26 +45,14 @@ protected:
         MainFigures::removeOdometerHooks();
         MainFigures::instance().reset();
         FuelStock::remove();
-        Session::instance().reset();
-        for (const ConfigKeyInfo* key : m_configChanged)
-            Config::instance().remove(*key);
-        DisplayFormats::setCurrent(m_savedFormats);
-        dm.close();
+        LoggedInDatabase::TearDown();
     }
 
-    Connection& conn() { return dm.connection(); }
-    QVariant scalar(const QString& sql, const QVariantList& params = {}) { return conn().scalar(sql, params); }
-    int fillUps() { return scalar(QStringLiteral("SELECT COUNT(*) FROM FUEL")).toInt(); }
+    int fillUps() { return count(QStringLiteral("SELECT COUNT(*) FROM FUEL")); }
 
     qint64 addFill(double odometer, double quantity, bool full = true)
     {
         return Builders::addFill(conn(), {.vehicle = van, .odometer = odometer, .quantity = quantity, .full = full});
-    }
-
-    void setConfig(BoolKey key, bool on)
-    {
-        Config::instance().write(key, on);
-        m_configChanged.push_back(&key.info());
     }
 
     // The page as the Main page's vehicle pick and the Fuel button leave it.
@@ -132,14 +104,7 @@ protected:
     }
     qint64 newestId() { return scalar(QStringLiteral("SELECT MAX(ID) FROM FUEL")).toLongLong(); }
 
-    TempDatabase db;
-    DataModule dm;
-    ScriptedDialogs dialogs;
     std::unique_ptr<FuelPage> page;
-
-private:
-    DisplayFormats m_savedFormats;
-    std::vector<const ConfigKeyInfo*> m_configChanged;
 };
 
 TEST_F(FuelPageTest, DistributionMayNotExceedTheMileage)
