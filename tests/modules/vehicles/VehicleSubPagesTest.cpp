@@ -203,6 +203,22 @@ TEST_F(VehicleTabButtons, CompanyInsuranceNeedsTheCompanySettingsAndTheCreateRig
     EXPECT_EQ(tab.dataset().rowCount(), 1);
 }
 
+TEST_F(VehicleTabButtons, ALicenceSavedInactiveUnderOnlyActiveLicensesShowsWithTheFilterOff)
+{
+    const qint64 id = Builders::insertRow(conn(), "LICENCE", {{"VEHICLEID", "CAR2"}, {"NAME", "Permit"}, {"ACTIVE", 1}});
+    auto& tab = show(std::make_unique<LicencePage>(dm));
+    auto* onlyActive = tab.findChild<QCheckBox*>("onlyactivelicense");
+    onlyActive->setChecked(true);
+    ASSERT_TRUE(tab.dataset().locateId(id));
+    tab.rowClick();
+    tab.findChild<QCheckBox*>("dblicenseactive")->click();
+    dialogs.expect(Kind::Information, "Record visibility changed, so filtering has been disabled!");
+    click("btnSaveLicense");
+    EXPECT_EQ(scalar("SELECT ACTIVE FROM LICENCE WHERE ID = ?", {id}).toInt(), 0);
+    EXPECT_FALSE(onlyActive->isChecked());
+    EXPECT_EQ(tab.dataset().id(tab.dataset().currentRow()), id);
+}
+
 // --- colours ----------------------------------------------------------------------------
 
 class ColouredWarranties : public VehicleSubPage {
