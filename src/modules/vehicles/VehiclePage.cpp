@@ -400,19 +400,14 @@ bool VehiclePage::checkSave(int row)
 
 void VehiclePage::writeBeforeRow(Connection& connection, int row)
 {
-    (void)connection;
     const Dataset& ds = dataset();
-    m_wrote = true;
-    m_renamedFrom.clear();
-    m_renamedTo.clear();
+    QString from;
+    QString to;
     if (ds.id(row) > 0) {
-        const QString from = ds.originalValue(row, ds.column(Name)).toString();
-        const QString to = ds.value(row, Name).toString();
-        if (from != to) {
-            m_renamedFrom = from;
-            m_renamedTo = to;
-        }
+        from = ds.originalValue(row, ds.column(Name)).toString();
+        to = ds.value(row, Name).toString();
     }
+    noteWrite(connection, from != to ? from : QString(), to);
 }
 
 void VehiclePage::writeAfterRow(Connection& connection, int row)
@@ -429,11 +424,21 @@ void VehiclePage::writeAfterRow(Connection& connection, int row)
 
 void VehiclePage::writeWithDelete(Connection& connection, int row)
 {
-    (void)connection;
     (void)row;
-    m_wrote = true;
+    noteWrite(connection, QString(), QString());
+}
+
+void VehiclePage::noteWrite(Connection& connection, const QString& renamedFrom, const QString& renamedTo)
+{
+    // Kept for the steps after the write, and only once it has been committed.
+    m_wrote = false;
     m_renamedFrom.clear();
     m_renamedTo.clear();
+    connection.onTransactionEnd([this, renamedFrom, renamedTo](bool committed) {
+        m_wrote = committed;
+        m_renamedFrom = committed ? renamedFrom : QString();
+        m_renamedTo = committed ? renamedTo : QString();
+    });
 }
 
 void VehiclePage::pageExtras()

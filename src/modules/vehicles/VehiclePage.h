@@ -72,6 +72,7 @@ private:
     void markDirty();
     void announcePageVehicle();
     void followCurrentVehicle();
+    void noteWrite(Connection& connection, const QString& renamedFrom, const QString& renamedTo);
 
     QTabWidget* m_tabs = nullptr;
     QTabWidget* m_subPages = nullptr;
@@ -79,7 +80,7 @@ private:
     QLabel* m_picture = nullptr;
     std::function<QString()> m_siteFilter;
     QString m_pageVehicle;
-    // What the last write did, for the steps after it: a rename of a stored vehicle.
+    // What the last committed write did, for the steps after it: a rename of a stored vehicle.
     QString m_renamedFrom;
     QString m_renamedTo;
     bool m_wrote = false;

@@ -216,6 +216,24 @@ INSTANTIATE_TEST_SUITE_P(
                       FollowCase{"DeletedCurrentGivesTheFirstActive", Action::DeleteCurrent, true, "CAR2", "CAR2"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(VehiclePageTest, RenameToATakenNameIsRefusedAndChangesNothingElse)
+{
+    const qint64 car1 = Builders::addVehicle(conn(), {.idName = "CAR1"});
+    Builders::addVehicle(conn(), {.idName = "CAR2"});
+    Builders::addFill(conn(), {.vehicle = "CAR1", .odometer = 1000});
+    Session::instance().setCurrentVehicle("CAR1");
+    openPage();
+    clickRow(car1);
+    type("dbvehiclename", "CAR2");
+    dialogs.expect(Kind::Error, "UNIQUE");
+    click("btnSaveVehicle");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM FUEL WHERE VEHICLEID = 'CAR1'"), 1);
+    EXPECT_TRUE(enabled("btnSaveVehicle")); // the change waits for a correction or Cancel
+    click("btnCancelVehicle"); // no error: nothing of the refused save is carried over
+    EXPECT_EQ(Session::instance().currentVehicle(), "CAR1");
+    EXPECT_EQ(page->pageVehicle(), "CAR1");
+}
+
 // --- purchase odometer ------------------------------------------------------------------------
 
 struct PurchaseCase {
