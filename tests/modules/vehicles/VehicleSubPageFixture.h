@@ -3,14 +3,12 @@
 // the Main page's current vehicle and CAR2 the page vehicle, and helpers that work a tab's real
 // widgets by their object names.
 #include "modules/vehicles/VehicleSubPage.h"
-#include "pages/record/DateEdit.h"
 #include "pages/record/Session.h"
 #include "support/Builders.h"
 #include "support/LoggedInDatabase.h"
+#include "support/UserInput.h"
 
-#include <QLineEdit>
 #include <QPushButton>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -51,22 +49,8 @@ protected:
         EXPECT_NE(b, nullptr) << name.toStdString();
         return b;
     }
-    void click(const QString& name) { button(name)->click(); }
-
-    // Types into a line edit (or the line edit of a date edit) as a user does.
-    void type(const QString& editName, const QString& text)
-    {
-        QLineEdit* line = page->findChild<QLineEdit*>(editName);
-        if (!line) {
-            auto* date = page->findChild<DateEdit*>(editName);
-            ASSERT_NE(date, nullptr) << editName.toStdString();
-            line = date->lineEdit();
-        }
-        line->setFocus();
-        line->selectAll();
-        QTest::keyClick(line, Qt::Key_Backspace);
-        QTest::keyClicks(line, text);
-    }
+    void click(const QString& name) { UserInput::click(page.get(), name); }
+    void type(const QString& editName, const QString& text) { UserInput::type(page.get(), editName, text); }
 
     std::unique_ptr<VehicleSubPage> page;
 };

@@ -14,6 +14,7 @@
 #include "pages/record/RowColouring.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QTabWidget>
 
 #include <functional>
