@@ -7,6 +7,7 @@
 #include "data/StoredFormat.h"
 #include "data/export/SpreadsheetExporter.h"
 #include "modules/dashboard/FuelStat.h"
+#include "modules/dashboard/MainReminderHook.h"
 #include "modules/vehicles/PanelLayout.h"
 #include "modules/vehicles/VehicleRowColour.h"
 #include "pages/record/CaptionRegistry.h"
@@ -445,8 +446,10 @@ void VehiclePage::pageExtras()
 {
     const bool wrote = m_wrote;
     m_wrote = false;
-    if (wrote)
+    if (wrote) {
         followCurrentVehicle();
+        MainReminderHook::ShowMainReminder(); // the reminder list names the vehicles
+    }
     announcePageVehicle();
 }
 

@@ -2,6 +2,7 @@
 // the database refuses, the Main page's current vehicle following renames and removals, the
 // purchase odometer handed over against the saved vehicle's own history, the row colours and
 // the picture's Clear.
+#include "modules/dashboard/MainReminderHook.h"
 #include "modules/vehicles/FleetPage.h"
 #include "modules/vehicles/VehiclePage.h"
 #include "modules/vehicles/VehiclePagesFixture.h"
@@ -22,6 +23,11 @@ namespace {
 
 class VehiclePageTest : public VehiclePagesFixture<VehiclePage> {
 protected:
+    void TearDown() override
+    {
+        MainReminderHook::install(nullptr);
+        VehiclePagesFixture::TearDown();
+    }
     qint64 vehicleId(const char* idName)
     {
         return scalar("SELECT ID FROM VEHICLE WHERE IDNAME = ?", {QString::fromLatin1(idName)}).toLongLong();
@@ -163,6 +169,8 @@ TEST_P(VehicleFollow, TheCurrentVehicleFollowsTheSavedOrDeletedVehicle)
     Session::instance().setCurrentVehicle("CAR1");
     openPage();
     QSignalSpy pageVehicle(page.get(), &VehiclePage::pageVehicleChanged);
+    int reminderLists = 0;
+    MainReminderHook::install([&] { ++reminderLists; });
 
     switch (c.action) {
     case Action::RenameCurrent:
@@ -187,6 +195,7 @@ TEST_P(VehicleFollow, TheCurrentVehicleFollowsTheSavedOrDeletedVehicle)
         break;
     }
 
+    EXPECT_EQ(reminderLists, 1); // the Main page's reminder list is shown again
     const QString expected = QString::fromLatin1(c.current);
     EXPECT_EQ(Session::instance().currentVehicle(), expected);
     const int row = active.currentRow();
