@@ -128,6 +128,21 @@ bool MainPage::selectFirstVehicle()
     return true;
 }
 
+void MainPage::selectVehicle(const QString& idName)
+{
+    if (!m_model)
+        return;
+    Dataset& vehicles = m_data.dataset(QLatin1String(ActiveVehicles));
+    const int row = idName.isEmpty() ? -1 : vehicles.find(QStringLiteral("IDNAME"), idName);
+    if (row < 0) {
+        m_grid->clearSelection();
+        emit vehicleChosen(QString());
+        return;
+    }
+    vehicles.setCurrentRow(row);
+    DBGrid8CellClick();
+}
+
 void MainPage::DBGrid8CellClick()
 {
     if (!m_model)

@@ -24,6 +24,10 @@ public:
     // Selects the first active vehicle and runs the row click. False when there is none.
     bool selectFirstVehicle();
 
+    // Moves the list to this vehicle and runs the row click, when another page changed the
+    // current vehicle (a renamed, deactivated or deleted vehicle); "" clears the choice.
+    void selectVehicle(const QString& idName);
+
     // DBGrid8CellClick: the dataset's current row becomes the current vehicle.
     void DBGrid8CellClick();
 

@@ -17,6 +17,7 @@
 #include "data/Config.h"
 #include "data/DisplayFormats.h"
 #include "data/SchemaUpgrade.h"
+#include "modules/dashboard/ReminderPage.h"
 #include "pages/record/CaptionRegistry.h"
 #include "pages/record/Dialogs.h"
 #include "pages/record/ErrorLog.h"
@@ -269,6 +270,12 @@ void MainWindow::buildWindow()
     connect(m_mesimg, &QToolButton::clicked, this, [this] { buttonClick(QStringLiteral("mesimg")); });
     connect(m_alarm, &QToolButton::clicked, this, [this] { buttonClick(QStringLiteral("alarm")); });
     connect(m_mainPage, &MainPage::vehicleChosen, this, &MainWindow::vehicleChosen);
+    // A page that renames, deactivates or deletes the current vehicle names the one that
+    // follows; the Main page's list and figures go with it.
+    connect(&Session::instance(), &Session::currentVehicleChanged, this, [this](const QString& idName) {
+        if (idName != m_vehicle->text())
+            guarded("DBGrid8CellClick", [&] { m_mainPage->selectVehicle(idName); });
+    });
     connect(m_aboutPage, &AboutPage::homeClicked, this, [this] { guarded("btnHome5Click", [&] { showMainPage(); }); });
 
     // Ribbon captions follow the language; a caption the catalogue does not hold keeps its
@@ -367,6 +374,9 @@ void MainWindow::registerPage(const QString& moduleKey, QWidget* page)
     }
     m_pages.insert(entry->page, page);
     m_workarea->addWidget(page);
+    // The due-item icon shows whether the last scan of the Reminder page found an alarm.
+    if (auto* reminders = qobject_cast<ReminderPage*>(page))
+        connect(reminders, &ReminderPage::alarmChanged, m_alarm, &QWidget::setVisible);
     applyModuleVisibility();
 }
 
@@ -1021,7 +1031,8 @@ void MainWindow::startupPrompts()
 
 void MainWindow::refreshReminderList()
 {
-    // The Reminder page refreshes its list here once that page is built.
+    if (auto* page = qobject_cast<ReminderPage*>(modulePage(QStringLiteral("reminder"))))
+        page->btnReminderRefreshClick();
 }
 
 void MainWindow::sendReminderEmail(const char* procedureName)

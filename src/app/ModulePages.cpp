@@ -7,13 +7,16 @@
 #include "modules/vehicles/FleetPage.h"
 #include "modules/vehicles/OdometerPage.h"
 #include "modules/vehicles/VehiclePage.h"
+#include "modules/vehicles/VehicleSubPages.h"
 
 void registerModulePages(MainWindow& window)
 {
     // One line per module page, as its module lands.
     // The Main and About pages belong to the window itself.
     window.registerPage(QStringLiteral("variables"), new VariablesPage(window.dataModule()));
-    window.registerPage(QStringLiteral("vehicle"), new VehiclePage(window.dataModule()));
+    auto* vehicles = new VehiclePage(window.dataModule());
+    addVehicleSubPages(*vehicles, window.dataModule());
+    window.registerPage(QStringLiteral("vehicle"), vehicles);
     window.registerPage(QStringLiteral("odometer"), new OdometerPage(window.dataModule()));
     window.registerPage(QStringLiteral("fleet"), new FleetPage);
     window.registerPage(QStringLiteral("fuel"), new FuelPage(window.dataModule()));

@@ -45,6 +45,10 @@ Connection::Connection(const QString& path) : m_name(nextConnectionName()), m_pa
         exec(QStringLiteral("pragma journal_mode=wal;"));
         exec(QStringLiteral("pragma busy_timeout=500;"));
         exec(QStringLiteral("pragma foreign_keys = 1;"));
+        // Pages re-read a vehicle's rows scattered over large tables after each save: a larger
+        // page cache and memory-mapped reads keep that from going to the file every time.
+        exec(QStringLiteral("pragma cache_size = -32768;"));
+        exec(QStringLiteral("pragma mmap_size = 268435456;"));
     } catch (...) {
         {
             QSqlDatabase d = QSqlDatabase::database(m_name, false);

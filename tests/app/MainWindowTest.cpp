@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
@@ -541,3 +542,22 @@ INSTANTIATE_TEST_SUITE_P(
                       StartCheckCase{1920, 1080, false, 400, "", ""}));
 
 } // namespace
+
+// A page that renames or removes the current vehicle names the one that follows; the Main
+// page's list, the toolbar edit and the session all go with it.
+TEST_F(MainWindowTest, TheMainPageFollowsACurrentVehicleChangedByAPage)
+{
+    addVehicle(QStringLiteral("CAR-1"));
+    addVehicle(QStringLiteral("CAR-2"));
+    start();
+    login(QStringLiteral("admin"), QStringLiteral(TROVADEX_ADMIN_PASSWORD));
+    ASSERT_EQ(find<QLineEdit>("vehicle")->text(), QStringLiteral("CAR-1"));
+
+    Session::instance().setCurrentVehicle(QStringLiteral("CAR-2"));
+    EXPECT_EQ(find<QLineEdit>("vehicle")->text(), QStringLiteral("CAR-2"));
+    EXPECT_EQ(find<QTableView>("DBGrid8")->currentIndex().row(), 1);
+
+    Session::instance().setCurrentVehicle(QString());
+    EXPECT_EQ(find<QLineEdit>("vehicle")->text(), QString());
+    EXPECT_EQ(Session::instance().currentVehicle(), QString());
+}
