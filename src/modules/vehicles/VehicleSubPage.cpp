@@ -68,6 +68,10 @@ void VehicleSubPage::setPageVehicle(const QString& idName)
 {
     m_pageVehicle = idName;
     guarded((decl().dataset + QLatin1String("Filter")).toLatin1().constData(), [&] { applyVehicleFilter(); });
+    // Before the database is open (the tabs are built with the window) there are no rows to
+    // drop yet; the vehicle page names its vehicle again when it is opened.
+    if (!dataModule().isConnected())
+        return;
     readOdometer();
     cancelClick();
 }
