@@ -95,23 +95,44 @@ void generate(const QString& target, const FleetSize& size)
         throw std::runtime_error("cannot rename the generated database");
 }
 
+// The CREATE statements of the default database, in a stable order.
+QByteArray schemaText()
+{
+    sqlite3* db = nullptr;
+    QByteArray text;
+    if (sqlite3_open_v2(TROVADEX_DEFAULT_DB, &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT sql FROM sqlite_master WHERE sql IS NOT NULL ORDER BY type, name", -1,
+                               &st, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(st) == SQLITE_ROW)
+                text += reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    if (text.isEmpty())
+        throw std::runtime_error("cannot read the default database");
+    return text;
+}
+
 } // namespace
 
 QString fleetDatabase(const FleetSize& size)
 {
     const QString folder = QDir::temp().filePath(QStringLiteral("trovadex-bench"));
     QDir().mkpath(folder);
-    // The default database's contents are part of the key: a schema change makes a new file.
-    QFile schema(QStringLiteral(TROVADEX_DEFAULT_DB));
-    if (!schema.open(QIODevice::ReadOnly))
-        throw std::runtime_error("cannot read the default database");
-    const QString schemaKey = QString::number(qHash(schema.readAll()), 16);
-    const QString file = QDir(folder).filePath(QStringLiteral("%1-%2-%3-%4-%5.db3")
-                                                   .arg(QString::fromLatin1(kGeneratorVersion), schemaKey)
-                                                   .arg(size.vehicles)
-                                                   .arg(size.fillUps)
-                                                   .arg(size.expenses));
+    // The default database's schema is part of the key: a schema change makes a new file.
+    // (Not the whole file: every build stores a freshly salted admin password in it.)
+    const QString schemaKey = QString::number(qHash(schemaText()), 16);
+    const QString sizeKey = QStringLiteral("%1-%2-%3").arg(size.vehicles).arg(size.fillUps).arg(size.expenses);
+    const QString file = QDir(folder).filePath(
+        QStringLiteral("%1-%2-%3.db3").arg(QString::fromLatin1(kGeneratorVersion), schemaKey, sizeKey));
     if (!QFile::exists(file)) {
+        // Files of this size made from an earlier schema are of no more use.
+        const QStringList stale = QDir(folder).entryList(
+            {QStringLiteral("%1-*-%2.db3").arg(QString::fromLatin1(kGeneratorVersion), sizeKey)}, QDir::Files);
+        for (const QString& name : stale)
+            QFile::remove(QDir(folder).filePath(name));
         std::printf("  generating %s ...\n", qPrintable(file));
         std::fflush(stdout);
         QElapsedTimer t;
