@@ -29,6 +29,9 @@ void addVehicleSubPages(VehiclePage& page, DataModule& dataModule)
 {
     for (const VehicleSubPages::Tab& tab : VehicleSubPages::create(dataModule, &page)) {
         page.addSubPage(tab.page, tab.captionId);
+        // The vehicle page's Main and Refresh ask about the tabs' unsaved rows too, and Main
+        // cancels them when the page is left.
+        page.addLinePage(tab.page);
         QObject::connect(&page, &VehiclePage::pageVehicleChanged, tab.page, &VehicleSubPage::setPageVehicle);
         tab.page->setPageVehicle(page.pageVehicle());
     }

@@ -273,4 +273,30 @@ TEST_F(VehicleTabButtons, TheTabsFollowTheVehiclePagesRowNotTheCurrentVehicle)
         EXPECT_EQ(tab->pageVehicle(), "CAR2") << tab->decl().dataset.toStdString();
 }
 
+TEST_F(VehicleTabButtons, TheVehiclePagesMainAsksAboutAnEditedTabAndNoKeepsTheEdit)
+{
+    VehiclePage vehicles(dm);
+    addVehicleSubPages(vehicles, dm);
+    const qint64 car2 = scalar("SELECT ID FROM VEHICLE WHERE IDNAME = 'CAR2'").toLongLong();
+    ASSERT_TRUE(vehicles.dataset().locateId(car2));
+    const qint64 id = Builders::insertRow(conn(), "LICENCE", {{"NAME", "Old permit"}, {"VEHICLEID", "CAR2"}});
+    VehicleSubPage* licence = nullptr;
+    for (VehicleSubPage* tab : vehicles.findChildren<VehicleSubPage*>())
+        if (tab->decl().table == QLatin1String("LICENCE"))
+            licence = tab;
+    ASSERT_NE(licence, nullptr);
+    licence->setPageVehicle(QStringLiteral("CAR2"));
+    ASSERT_TRUE(licence->dataset().locateId(id));
+    licence->rowClick();
+    UserInput::type(licence, QStringLiteral("dblicensename"), QStringLiteral("Changed"));
+
+    dialogs.expect(Kind::Question, "Unsaved data!", Dialogs::Answer::No);
+    EXPECT_FALSE(vehicles.homeClick());
+    EXPECT_EQ(licence->editorText(QStringLiteral("NAME")), QStringLiteral("Changed"));
+
+    dialogs.expect(Kind::Question, "Unsaved data!", Dialogs::Answer::Yes);
+    EXPECT_TRUE(vehicles.homeClick());
+    EXPECT_EQ(scalar("SELECT NAME FROM LICENCE WHERE ID = ?", {id}).toString(), QStringLiteral("Old permit"));
+}
+
 } // namespace
