@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -50,6 +51,20 @@ MainPage::MainPage(DataModule& data, QWidget* parent)
     auto* row = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;
     left->addWidget(m_grid, 1);
+
+    // The buttons beside the list: add a vehicle, and refresh the reminders (enabled by a pick).
+    auto* addVehicle = new QPushButton(tr("Add vehicle"), this);
+    addVehicle->setObjectName(QStringLiteral("btnAddVehicle"));
+    m_updateReminder = new QPushButton(tr("Update reminder"), this);
+    m_updateReminder->setObjectName(QStringLiteral("btnUpdateReminder"));
+    m_updateReminder->setEnabled(false);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(addVehicle);
+    buttons->addWidget(m_updateReminder);
+    buttons->addStretch(1);
+    left->addLayout(buttons);
+    connect(addVehicle, &QPushButton::clicked, this, &MainPage::addVehicleClicked);
+    connect(m_updateReminder, &QPushButton::clicked, this, &MainPage::updateReminderClicked);
     row->addLayout(left);
     row->addWidget(m_picture, 1);
 
@@ -136,6 +151,7 @@ void MainPage::selectVehicle(const QString& idName)
     const int row = idName.isEmpty() ? -1 : vehicles.find(QStringLiteral("IDNAME"), idName);
     if (row < 0) {
         m_grid->clearSelection();
+        m_updateReminder->setEnabled(false);
         emit vehicleChosen(QString());
         return;
     }
@@ -151,6 +167,7 @@ void MainPage::DBGrid8CellClick()
     const int row = vehicles.currentRow();
     if (row >= 0 && m_grid->currentIndex().row() != row)
         m_grid->selectRow(row);
+    m_updateReminder->setEnabled(row >= 0 && vehicles.id(row) > 0);
     // The summaries of the chosen vehicle follow it once their module computes them.
     emit vehicleChosen(selectedVehicle());
 }

@@ -8,6 +8,7 @@
 class DataModule;
 class DatasetModel;
 class QLabel;
+class QPushButton;
 class QTableView;
 
 class MainPage : public QWidget {
@@ -39,10 +40,15 @@ public:
 
 signals:
     void vehicleChosen(const QString& idName);
+    // btnAddVehicleClick and btnUpdateReminderClick: the window opens the vehicle page and
+    // refreshes the Reminder page's list.
+    void addVehicleClicked();
+    void updateReminderClicked();
 
 private:
     DataModule& m_data;
     QTableView* m_grid;
     QLabel* m_picture;
+    QPushButton* m_updateReminder;
     std::unique_ptr<DatasetModel> m_model;
 };

@@ -270,6 +270,9 @@ void MainWindow::buildWindow()
     connect(m_mesimg, &QToolButton::clicked, this, [this] { buttonClick(QStringLiteral("mesimg")); });
     connect(m_alarm, &QToolButton::clicked, this, [this] { buttonClick(QStringLiteral("alarm")); });
     connect(m_mainPage, &MainPage::vehicleChosen, this, &MainWindow::vehicleChosen);
+    connect(m_mainPage, &MainPage::addVehicleClicked, this, [this] { buttonClick(QStringLiteral("mbtn30")); });
+    connect(m_mainPage, &MainPage::updateReminderClicked, this,
+            [this] { guarded("btnUpdateReminderClick", [&] { refreshReminderList(); }); });
     // A page that renames, deactivates or deletes the current vehicle names the one that
     // follows; the Main page's list and figures go with it.
     connect(&Session::instance(), &Session::currentVehicleChanged, this, [this](const QString& idName) {

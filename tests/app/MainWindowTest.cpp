@@ -561,3 +561,26 @@ TEST_F(MainWindowTest, TheMainPageFollowsACurrentVehicleChangedByAPage)
     EXPECT_EQ(find<QLineEdit>("vehicle")->text(), QString());
     EXPECT_EQ(Session::instance().currentVehicle(), QString());
 }
+
+TEST_F(MainWindowTest, TheMainPageButtonsAddAVehicleAndUpdateRemindersAfterAPick)
+{
+    start();
+    registerFake("vehicle", "btnHome1", "btnNewVehicle", 1);
+    login(QStringLiteral("admin"), QStringLiteral(TROVADEX_ADMIN_PASSWORD));
+    // No vehicle yet: nothing to update reminders for.
+    EXPECT_FALSE(find<QAbstractButton>("btnUpdateReminder")->isEnabled());
+
+    click("btnAddVehicle");
+    EXPECT_EQ(window->currentPage(), 1);
+    EXPECT_EQ(window->CurrentModule(), QStringLiteral("vehicle"));
+}
+
+TEST_F(MainWindowTest, UpdateReminderIsEnabledByAVehiclePick)
+{
+    addVehicle(QStringLiteral("CAR-1"));
+    start();
+    login(QStringLiteral("admin"), QStringLiteral(TROVADEX_ADMIN_PASSWORD));
+    EXPECT_TRUE(find<QAbstractButton>("btnUpdateReminder")->isEnabled());
+    click("btnUpdateReminder"); // with no Reminder page in this window it only must not fail
+    EXPECT_EQ(window->currentPage(), 0);
+}
