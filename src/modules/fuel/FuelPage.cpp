@@ -173,11 +173,6 @@ FuelPage::FuelPage(DataModule& dataModule, QWidget* parent) : RecordPage(dataMod
         label->hide();
     stockOk->hide();
 
-    // Delete recomputes the consumption in its own transaction, after the row has gone.
-    if (QPushButton* remove = button(decl().buttons.remove)) {
-        remove->disconnect(this);
-        connect(remove, &QPushButton::clicked, this, &FuelPage::btnDeleteFuelClick);
-    }
     connect(qobject_cast<QLineEdit*>(editor(Odometer_)), &QLineEdit::textEdited, this,
             &FuelPage::dbfuelodometerChange);
     connect(qobject_cast<QCheckBox*>(editor(FromStock_)), &QCheckBox::clicked, this,
@@ -514,28 +509,11 @@ void FuelPage::recompute(Connection& connection, qint64 savedId)
     });
 }
 
-void FuelPage::btnDeleteFuelClick()
+bool FuelPage::writeAfterDelete(Connection& connection)
 {
-    guarded("btnDeleteFuelClick", [&] {
-        Dataset& ds = dataset();
-        const int row = ds.currentRow();
-        if (!RecordChecks::operationAllowed(Rights::Operation::Delete))
-            return;
-        if (row < 0 || !RecordChecks::confirmDelete())
-            return;
-        Connection& connection = dataModule().connection();
-        RecordChecks::writeOrDrop(connection, ds, [&] {
-            ds.deleteRow(row);
-            ds.applyUpdates();
-            recompute(connection, 0);
-        });
-        // The other fill-ups carry their recomputed figures now.
-        ds.refresh();
-        setButtonsAtRest();
-        dataModule().rememberDataVersion();
-        pageExtras();
-        OdometerHooks::calcOdo();
-    });
+    // The fill-ups after the deleted one carry recomputed figures now.
+    recompute(connection, 0);
+    return true;
 }
 
 void FuelPage::pageExtras()

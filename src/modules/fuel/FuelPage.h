@@ -37,7 +37,6 @@ public:
 public slots:
     // New: the entry other pages invoke for a prefilled fill-up.
     void btnNewFuelClick();
-    void btnDeleteFuelClick();
     void btncalcfuelcostClick();
     void btncalcfuelquantityClick();
     void btncalcfuelunitpriceClick();
@@ -50,6 +49,7 @@ protected:
     void onNew(int row) override;
     bool checkSave(int row) override;
     void writeAfterRow(Connection& connection, int row) override;
+    bool writeAfterDelete(Connection& connection) override;
     void pageExtras() override;
     void onRowClick(int row) override;
     quint32 rowColour(int row) const override;

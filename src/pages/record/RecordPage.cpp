@@ -585,10 +585,15 @@ void RecordPage::deleteClick()
             return;
         // Refused (a row still referred to): the row comes back into view.
         Connection& connection = m_dataModule.connection();
+        bool othersChanged = false;
         RecordChecks::writeOrDrop(connection, ds, [&] {
             writeWithDelete(connection, row);
             ds.deleteRow(row);
+            ds.applyUpdates();
+            othersChanged = writeAfterDelete(connection);
         });
+        if (othersChanged)
+            ds.refresh();
         setButtonsAtRest();
         m_dataModule.rememberDataVersion();
         m_grid->viewport()->update();

@@ -119,6 +119,14 @@ protected:
         (void)connection;
         (void)row;
     }
+    // Inside the Delete transaction, after the row is gone from the database (figures that
+    // other rows carry and that depend on it). True when it changed other rows of this page's
+    // table: the page then reads its rows again.
+    virtual bool writeAfterDelete(Connection& connection)
+    {
+        (void)connection;
+        return false;
+    }
     // After Save, Delete, Cancel and Refresh (summaries and the like).
     virtual void pageExtras() {}
     // Row click on a stored row: the enabling of the page's own controls.
