@@ -112,6 +112,7 @@ RecordPageDecl fuelDecl()
     };
     d.required = {"ODOMETER", "QUANTITY", "COST", "FUELTYPE"};
     d.vehicleBound = true;
+    d.odometerSource = QStringLiteral("msg_60");
     d.listLoader = QStringLiteral("LoadFuelLists");
     d.changeHandler = QStringLiteral("dbfueldriverChange");
     d.pageControl = QStringLiteral("PageControl2");
@@ -478,10 +479,7 @@ void FuelPage::writeAfterRow(Connection& connection, int row)
         FuelStock::withdraw(connection, withdrawal);
         connection.exec(QStringLiteral("UPDATE FUEL SET STOCKOK = 1 WHERE ID = ?"), {id});
     }
-    // OdometerHandOff of the stored odometer; then the figures that depend on it.
-    if (const std::optional<double> odometer = storedNumber(ds.value(row, Odometer_)))
-        OdometerHooks::run(connection, ds.value(row, QStringLiteral("VEHICLEID")).toString(), *odometer,
-                           tr_("msg_60"));
+    // The record page has handed the odometer over; the figures that depend on it follow.
     recompute(connection, id);
 }
 

@@ -515,7 +515,6 @@ bool RecordPage::save()
         writeBeforeRow(connection, recordNumber);
         ds.applyUpdates();
         savedId = ds.id(recordNumber);
-        writeAfterRow(connection, recordNumber);
         const int odometer = ds.columnIndex(QStringLiteral("ODOMETER"));
         if (!m_decl.odometerSource.isEmpty() && odometer >= 0) {
             const QVariant value = ds.value(recordNumber, odometer);
@@ -523,6 +522,7 @@ bool RecordPage::save()
                 OdometerHooks::run(connection, ds.value(recordNumber, QStringLiteral("VEHICLEID")).toString(),
                                      value.toDouble(), tr_(m_decl.odometerSource));
         }
+        writeAfterRow(connection, recordNumber);
         tx.commit();
     }
 

@@ -102,7 +102,8 @@ protected:
         return true;
     }
     // Inside the Save transaction, before and after the row is written (after it, a new row
-    // has its ID).
+    // has its ID and the declared odometer hand-off has run, so the page's figures that
+    // depend on the readings can follow).
     virtual void writeBeforeRow(Connection& connection, int row)
     {
         (void)connection;
