@@ -342,11 +342,7 @@ TEST_F(SchemaTest, FixtureDescribesFiftyTwoTables)
 
 TEST_F(SchemaTest, TablesColumnsAndReferencesMatchTheExpectedShape)
 {
-    QStringList actualTables;
-    QSqlQuery q = m_db.exec(QStringLiteral(
-        "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name"));
-    while (q.next())
-        actualTables << q.value(0).toString();
+    const QStringList actualTables = userTables(m_db);
     QStringList expectedTables;
     for (const TableSpec& table : expectedSchema())
         expectedTables << table.name;

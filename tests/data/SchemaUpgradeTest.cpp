@@ -4,6 +4,7 @@
 #include "data/AppError.h"
 #include "data/Connection.h"
 #include "data/SchemaUpgrade.h"
+#include "support/TempDatabase.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -84,16 +85,6 @@ QString normalDefault(QString value)
     while (value.startsWith(QLatin1Char('(')) && value.endsWith(QLatin1Char(')')))
         value = value.mid(1, value.size() - 2).trimmed();
     return value;
-}
-
-QStringList userTables(const Connection& c)
-{
-    QStringList tables;
-    QSqlQuery q = c.exec(QStringLiteral(
-        "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name"));
-    while (q.next())
-        tables << q.value(0).toString();
-    return tables;
 }
 
 // One line for every table, column, reference and index, independent of column order and

@@ -1,8 +1,10 @@
 #include "support/TempDatabase.h"
 #include "data/AppError.h"
+#include "data/Connection.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlQuery>
 
 TempDatabase::TempDatabase() : TempDatabase(QStringLiteral(TROVADEX_DEFAULT_DB)) {}
 
@@ -16,4 +18,14 @@ TempDatabase::TempDatabase(const QString& source)
         throw AppError(inOut, QStringLiteral("Cannot copy %1 to %2").arg(source, m_path));
     // A copy of a read-only source would be read-only too.
     QFile::setPermissions(m_path, QFile::permissions(m_path) | QFile::WriteOwner | QFile::ReadOwner);
+}
+
+QStringList userTables(const Connection& connection)
+{
+    QStringList tables;
+    QSqlQuery q = connection.exec(QStringLiteral(
+        "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name"));
+    while (q.next())
+        tables << q.value(0).toString();
+    return tables;
 }

@@ -3,7 +3,13 @@
 // By default the copy is of the default database the build produces, so a test can write to it
 // freely.
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
+
+class Connection;
+
+// The tables of a database, SQLite's own left out, by name.
+QStringList userTables(const Connection& connection);
 
 class TempDatabase {
 public:

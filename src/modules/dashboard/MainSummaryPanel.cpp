@@ -144,9 +144,7 @@ MainSummaryPanel::MainSummaryPanel(DataModule& dataModule, QWidget* parent)
     // "Refresh Data" on each cost tab.
     int number = 1;
     for (QWidget* tab : {costs1, costs2, result}) {
-        auto* refresh = new QPushButton(tab);
-        refresh->setObjectName(QStringLiteral("btnRefreshStat%1").arg(number++));
-        CaptionRegistry::instance().addProperty(refresh, "text", QStringLiteral("main_refresh"));
+        auto* refresh = captionedButton(tab, QStringLiteral("btnRefreshStat%1").arg(number++), QStringLiteral("main_refresh"));
         connect(refresh, &QPushButton::clicked, this, &MainSummaryPanel::btnRefreshStatClick);
         auto* grid = static_cast<QGridLayout*>(tab->layout());
         grid->addWidget(refresh, grid->rowCount(), 0, Qt::AlignLeft);

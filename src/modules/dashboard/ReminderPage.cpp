@@ -33,15 +33,11 @@ ReminderPage::ReminderPage(DataModule& dataModule, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     auto* tools = new QHBoxLayout;
     layout->addLayout(tools);
-    auto* refresh = new QPushButton(this);
-    refresh->setObjectName(QStringLiteral("btnReminderRefresh"));
-    CaptionRegistry::instance().addProperty(refresh, "text", QStringLiteral("rec_refresh"));
+    auto* refresh = captionedButton(this, QStringLiteral("btnReminderRefresh"), QStringLiteral("rec_refresh"));
     connect(refresh, &QPushButton::clicked, this, &ReminderPage::btnReminderRefreshClick);
     tools->addWidget(refresh);
     tools->addStretch(1);
-    auto* home = new QPushButton(this);
-    home->setObjectName(QStringLiteral("btnHome29"));
-    CaptionRegistry::instance().addProperty(home, "text", QStringLiteral("rec_main"));
+    auto* home = captionedButton(this, QStringLiteral("btnHome29"), QStringLiteral("rec_main"));
     connect(home, &QPushButton::clicked, this, &ReminderPage::btnHome29Click);
     tools->addWidget(home);
 

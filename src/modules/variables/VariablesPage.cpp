@@ -26,9 +26,7 @@ VariablesPage::VariablesPage(DataModule& dataModule, QWidget* parent) : QWidget(
     auto* top = new QHBoxLayout;
     layout->addLayout(top);
     top->addStretch(1);
-    auto* home = new QPushButton(this);
-    home->setObjectName(QStringLiteral("btnHome18"));
-    CaptionRegistry::instance().addProperty(home, "text", QStringLiteral("rec_main"));
+    auto* home = captionedButton(this, QStringLiteral("btnHome18"), QStringLiteral("rec_main"));
     connect(home, &QPushButton::clicked, this, &VariablesPage::btnHome18Click);
     top->addWidget(home);
 
@@ -61,9 +59,7 @@ VariablesPage::VariablesPage(DataModule& dataModule, QWidget* parent) : QWidget(
     m_lists->setNewRow([this](Dataset& ds, int row) {
         ds.setValue(row, QStringLiteral("TYPE"), QString::number(selectedList()));
     });
-    auto* load = new QPushButton(listsBox);
-    load->setObjectName(QStringLiteral("btnLoadListItem"));
-    CaptionRegistry::instance().addProperty(load, "text", QStringLiteral("variables_load"));
+    auto* load = captionedButton(listsBox, QStringLiteral("btnLoadListItem"), QStringLiteral("variables_load"));
     connect(load, &QPushButton::clicked, this, &VariablesPage::btnLoadListItemClick);
     m_lists->buttonBar()->insertWidget(0, load);
     listsLayout->addWidget(m_lists, 1);

@@ -48,9 +48,7 @@ AccessoryPage::AccessoryPage(DataModule& dataModule, QWidget* parent)
     CaptionRegistry::instance().addProperty(noteLabel, "text", QStringLiteral("lbl_accessory_2"));
     form->addRow(noteLabel, m_note);
 
-    auto* add = new QPushButton(this);
-    add->setObjectName(QStringLiteral("btnAddAccessory"));
-    CaptionRegistry::instance().addProperty(add, "text", QStringLiteral("accessory_add"));
+    auto* add = captionedButton(this, QStringLiteral("btnAddAccessory"), QStringLiteral("accessory_add"));
     connect(add, &QPushButton::clicked, this, &AccessoryPage::btnAddAccessoryClick);
     form->addRow(QString(), add);
 }

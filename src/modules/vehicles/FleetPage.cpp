@@ -17,9 +17,7 @@ FleetPage::FleetPage(QWidget* parent) : QWidget(parent)
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     top->addStretch(1);
-    auto* home = new QPushButton(this);
-    home->setObjectName(QStringLiteral("btnHome46"));
-    CaptionRegistry::instance().addProperty(home, "text", QStringLiteral("rec_main"));
+    auto* home = captionedButton(this, QStringLiteral("btnHome46"), QStringLiteral("rec_main"));
     connect(home, &QPushButton::clicked, this, &FleetPage::btnHome46Click);
     top->addWidget(home);
     layout->addLayout(top);

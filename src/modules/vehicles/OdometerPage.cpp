@@ -42,9 +42,7 @@ OdometerPage::OdometerPage(DataModule& dataModule, QWidget* parent) : RecordPage
     panel(0)->hide();
 
     const auto addButton = [this](const char* name, const char* captionId, int place, void (OdometerPage::*slot)()) {
-        auto* b = new QPushButton(this);
-        b->setObjectName(QLatin1String(name));
-        CaptionRegistry::instance().addProperty(b, "text", QLatin1String(captionId));
+        auto* b = captionedButton(this, QLatin1String(name), QLatin1String(captionId));
         connect(b, &QPushButton::clicked, this, slot);
         toolbar()->insertWidget(place, b);
     };

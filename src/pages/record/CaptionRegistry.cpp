@@ -3,6 +3,7 @@
 #include "strings/Catalogue.h"
 
 #include <QAbstractItemModel>
+#include <QPushButton>
 #include <QTableWidget>
 
 #include <algorithm>
@@ -83,4 +84,12 @@ void CaptionRegistry::prune()
 void ApplyCaptions()
 {
     CaptionRegistry::instance().applyAll();
+}
+
+QPushButton* captionedButton(QWidget* parent, const QString& objectName, const QString& captionId)
+{
+    auto* button = new QPushButton(parent);
+    button->setObjectName(objectName);
+    CaptionRegistry::instance().addProperty(button, "text", captionId);
+    return button;
 }

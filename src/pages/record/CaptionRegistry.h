@@ -15,7 +15,9 @@
 #include <vector>
 
 class QAbstractItemModel;
+class QPushButton;
 class QTableWidget;
+class QWidget;
 
 class CaptionRegistry {
 public:
@@ -49,3 +51,6 @@ private:
 
 // Re-applies every registered caption from the catalogue in the language in force.
 void ApplyCaptions();
+
+// A push button with its object name whose caption follows the language.
+QPushButton* captionedButton(QWidget* parent, const QString& objectName, const QString& captionId);

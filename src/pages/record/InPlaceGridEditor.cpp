@@ -40,9 +40,7 @@ InPlaceGridEditor::InPlaceGridEditor(DataModule& dataModule, InPlaceGridDecl dec
     m_buttons = new QHBoxLayout;
     layout->addLayout(m_buttons);
     const auto add = [this](const QString& name, const char* captionId, void (InPlaceGridEditor::*slot)()) {
-        auto* b = new QPushButton(this);
-        b->setObjectName(name);
-        CaptionRegistry::instance().addProperty(b, "text", QLatin1String(captionId));
+        auto* b = captionedButton(this, name, QLatin1String(captionId));
         connect(b, &QPushButton::clicked, this, slot);
         m_buttons->addWidget(b);
     };

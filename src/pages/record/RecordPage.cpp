@@ -82,9 +82,7 @@ void RecordPage::buildForm()
     const auto addButton = [this](const QString& name, const char* captionId, auto slot) {
         if (name.isEmpty())
             return;
-        auto* b = new QPushButton(this);
-        b->setObjectName(name);
-        CaptionRegistry::instance().addProperty(b, "text", QLatin1String(captionId));
+        auto* b = captionedButton(this, name, QLatin1String(captionId));
         connect(b, &QPushButton::clicked, this, slot);
         m_toolbar->addWidget(b);
     };

@@ -14,7 +14,9 @@
 #include "pages/record/Session.h"
 #include "support/Builders.h"
 #include "support/ScriptedDialogs.h"
+#include "support/LoggedInDatabase.h"
 #include "support/TempDatabase.h"
+#include "support/UserInput.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
@@ -95,25 +97,12 @@ private:
     bool m_left = false;
 };
 
-class RecordPageFixture : public ::testing::Test {
+class RecordPageFixture : public LoggedInDatabase {
 protected:
-    using Kind = Dialogs::Kind;
-    using Answer = Dialogs::Answer;
-
     void SetUp() override
     {
-        m_savedFormats = DisplayFormats::current();
-        DisplayFormats formats = m_savedFormats;
-        formats.decimalSeparator = QLatin1Char('.');
-        formats.shortDateFormat = QStringLiteral("yyyy-MM-dd");
-        DisplayFormats::setCurrent(formats);
-        dm.open(db.path());
-        dm.openDatasets();
-        Session& s = Session::instance();
-        s.reset();
-        s.setRights(QString(), QString(), false);
-        s.setCurrentUser(QStringLiteral("admin"));
-        s.setCurrentVehicle(QStringLiteral("CAR1"));
+        LoggedInDatabase::SetUp();
+        Session::instance().setCurrentVehicle(QStringLiteral("CAR1"));
         insert("VEHICLE", {{"IDNAME", "CAR1"}, {"ACTIVE", 1}});
         insert("PEOPLE", {{"FULLNAME", "Anna Driver"}, {"DRIVER", 1}, {"ACTIVE", 1}});
         insert("PEOPLE", {{"FULLNAME", "Ben Retired"}, {"DRIVER", 1}, {"ACTIVE", 0}});
@@ -125,21 +114,15 @@ protected:
     {
         page.reset();
         OdometerHooks::install(nullptr);
-        Session::instance().reset();
-        for (const ConfigKeyInfo* key : m_configChanged)
-            Config::instance().remove(*key);
-        DisplayFormats::setCurrent(m_savedFormats);
-        dm.close();
+        LoggedInDatabase::TearDown();
     }
-
-    Connection& conn() { return dm.connection(); }
 
     qint64 insert(const char* table, const std::vector<std::pair<QString, QVariant>>& values)
     {
         return Builders::insertRow(conn(), QString::fromLatin1(table), values);
     }
 
-    QVariant scalar(const QString& sql, const QVariantList& params = {}) { return conn().scalar(sql, params); }
+    // Rows of a table (the base's count takes a whole statement).
     int count(const QString& table) { return scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt(); }
 
     qint64 addAccident(const std::vector<std::pair<QString, QVariant>>& extra = {})
@@ -154,12 +137,6 @@ protected:
                 values.emplace_back(column, value);
         }
         return insert("ACCIDENT", values);
-    }
-
-    void setConfig(BoolKey key, bool on)
-    {
-        Config::instance().write(key, on);
-        m_configChanged.push_back(&key.info());
     }
 
     // The page, built once the test's rows are in the database.
@@ -191,47 +168,11 @@ protected:
         return w;
     }
 
-    // Types into a line edit (or the line edit of a date edit) as a user does.
-    void type(const QString& editName, const QString& text)
-    {
-        QLineEdit* line = page->findChild<QLineEdit*>(editName);
-        if (!line)
-            line = widget<DateEdit>(editName)->lineEdit();
-        line->setFocus();
-        line->selectAll();
-        QTest::keyClick(line, Qt::Key_Backspace);
-        QTest::keyClicks(line, text);
-    }
-
-    // Picks a value of a picker as a user does.
-    void pick(const QString& comboName, const QString& value)
-    {
-        auto* combo = widget<PickCombo>(comboName);
-        const int index = combo->findText(value);
-        ASSERT_GE(index, 0) << value.toStdString();
-        combo->setCurrentIndex(index);
-        emit combo->activated(index);
-    }
-
-    // Clicks a grid row by the ID of its record.
-    void clickRow(qint64 id)
-    {
-        RecordGrid* grid = page->grid();
-        const int row = page->dataset().findId(id);
-        ASSERT_GE(row, 0);
-        const int column = grid->horizontalHeader()->logicalIndex(0);
-        const QRect rect = grid->visualRect(grid->model()->index(row, column));
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, rect.center());
-    }
+    void type(const QString& editName, const QString& text) { UserInput::type(page.get(), editName, text); }
+    void pick(const QString& comboName, const QString& value) { UserInput::pick(page.get(), comboName, value); }
+    void clickRow(qint64 id) { UserInput::clickRow(page->grid(), id); }
 
     qint64 currentId() { return page->dataset().id(page->dataset().currentRow()); }
 
-    TempDatabase db;
-    DataModule dm;
-    ScriptedDialogs dialogs;
     std::unique_ptr<TestAccidentPage> page;
-
-private:
-    DisplayFormats m_savedFormats;
-    std::vector<const ConfigKeyInfo*> m_configChanged;
 };
