@@ -11,8 +11,8 @@
 #include "modules/dashboard/MainFigures.h"
 #include "modules/dashboard/MainSummaryPanel.h"
 #include "modules/fuel/FuelPage.h"
-#include "pages/record/Dialogs.h"
-#include "pages/record/Session.h"
+#include "shell/Dialogs.h"
+#include "shell/Session.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -10,7 +10,7 @@
 #include "data/Connection.h"
 #include "data/Odometer.h"
 #include "modules/dashboard/DueItemScan.h"
-#include "modules/dashboard/FuelStat.h"
+#include "data/FuelStat.h"
 #include "modules/dashboard/MakeFullStat.h"
 #include "modules/dashboard/UpdateReminder.h"
 #include "modules/fuel/FuelAverage.h"

@@ -3,7 +3,7 @@
 #include "data/DatasetModel.h"
 #include "modules/dashboard/MainReminderPanel.h"
 #include "modules/dashboard/MainSummaryPanel.h"
-#include "pages/record/ErrorLog.h"
+#include "shell/ErrorLog.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -18,12 +18,12 @@
 #include "data/DisplayFormats.h"
 #include "data/SchemaUpgrade.h"
 #include "modules/dashboard/ReminderPage.h"
-#include "pages/record/CaptionRegistry.h"
-#include "pages/record/Dialogs.h"
-#include "pages/record/ErrorLog.h"
-#include "pages/record/Language.h"
+#include "shell/CaptionRegistry.h"
+#include "shell/Dialogs.h"
+#include "shell/ErrorLog.h"
+#include "shell/Language.h"
 #include "pages/record/ModulePage.h"
-#include "pages/record/Session.h"
+#include "shell/Session.h"
 #include "strings/Catalogue.h"
 
 #include <QAbstractButton>

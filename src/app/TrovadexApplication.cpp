@@ -1,6 +1,6 @@
 #include "app/TrovadexApplication.h"
 
-#include "pages/record/ErrorLog.h"
+#include "shell/ErrorLog.h"
 
 TrovadexApplication::TrovadexApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 

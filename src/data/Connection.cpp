@@ -122,9 +122,27 @@ void Connection::onTransactionEnd(std::function<void(bool committed)> callback)
     m_txEndCallbacks.push_back(std::move(callback));
 }
 
+void Connection::markWritten(const QString& table)
+{
+    const QString name = table.toUpper();
+    if (m_txDepth > 0) {
+        m_written.insert(name);
+        return;
+    }
+    if (m_commitListener)
+        m_commitListener(QSet<QString>{name});
+}
+
+void Connection::setCommitListener(std::function<void(const QSet<QString>&)> listener)
+{
+    m_commitListener = std::move(listener);
+}
+
 void Connection::finishTransaction(bool committed)
 {
     m_txFailed = false;
+    QSet<QString> written;
+    written.swap(m_written);
     std::vector<std::function<void(bool)>> callbacks;
     callbacks.swap(m_txEndCallbacks);
     for (const auto& callback : callbacks) {
@@ -134,6 +152,8 @@ void Connection::finishTransaction(bool committed)
             // Bookkeeping only; the transaction itself has ended either way.
         }
     }
+    if (committed && !written.isEmpty() && m_commitListener)
+        m_commitListener(written);
 }
 
 Transaction::Transaction(Connection& connection) : m_connection(connection)

@@ -3,6 +3,7 @@
 // program sets (write-ahead journal, 500 ms busy time-out, foreign keys on).
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -41,10 +42,18 @@ public:
     // bookkeeping when the caller's operation fails later. Throws outside a transaction.
     void onTransactionEnd(std::function<void(bool committed)> callback);
 
+    // The commit notice: every write marks the tables it wrote; once the operation's
+    // outermost transaction has committed, the listener hears the set once. A rolled-back
+    // operation announces nothing. A write outside a transaction is announced at once.
+    void markWritten(const QString& table);
+    void setCommitListener(std::function<void(const QSet<QString>& tables)> listener);
+
 private:
     friend class Transaction;
     void finishTransaction(bool committed);
     std::vector<std::function<void(bool)>> m_txEndCallbacks;
+    QSet<QString> m_written;
+    std::function<void(const QSet<QString>&)> m_commitListener;
     QString m_name;
     QString m_path;
     int m_txDepth = 0;

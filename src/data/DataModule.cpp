@@ -113,6 +113,7 @@ void DataModule::open(const QString& path)
 {
     close();
     m_connection = std::make_unique<Connection>(path);
+    m_connection->setCommitListener([this](const QSet<QString>& tables) { emit committed(tables); });
     for (const auto& ds : m_datasets)
         ds->setConnection(m_connection.get());
 }

@@ -80,6 +80,11 @@ public:
     // empty function removes it. Throws for a dataset without a guard.
     void setUnsavedDataGuard(const QString& datasetName, std::function<void()> guard);
 
+signals:
+    // Once per committed operation on the main connection: the tables it wrote (upper
+    // case). Pages, figures, reminder lists and icons listen and refresh themselves.
+    void committed(const QSet<QString>& tables);
+
 private:
     std::unique_ptr<Connection> m_connection;
     SnapshotCache m_snapshots; // outlives the datasets, declared before them

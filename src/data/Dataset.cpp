@@ -806,6 +806,7 @@ void Dataset::applyUpdates()
         writeChange(handle, change);
         written.emplace_back(handle, std::move(change));
     }
+    connection.markWritten(m_data->table);
     tx.commit();
 
     if (!tx.isOutermost()) {

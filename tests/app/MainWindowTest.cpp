@@ -9,8 +9,8 @@
 #include "data/IniFile.h"
 #include "data/TextEncoder.h"
 #include "pages/record/ModulePage.h"
-#include "pages/record/Rights.h"
-#include "pages/record/Session.h"
+#include "shell/Rights.h"
+#include "shell/Session.h"
 #include "support/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>

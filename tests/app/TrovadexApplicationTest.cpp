@@ -1,6 +1,6 @@
 #include "app/TrovadexApplication.h"
 #include "data/AppError.h"
-#include "pages/record/ErrorLog.h"
+#include "shell/ErrorLog.h"
 #include "support/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>

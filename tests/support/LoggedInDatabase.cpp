@@ -1,6 +1,6 @@
 #include "support/LoggedInDatabase.h"
 
-#include "pages/record/Session.h"
+#include "shell/Session.h"
 
 void LoggedInDatabase::SetUp()
 {

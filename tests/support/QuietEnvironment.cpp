@@ -2,7 +2,7 @@
 // waiting for a user who is not there, and the error log goes to a temporary folder instead
 // of the working directory. Tests that expect dialogs install their own ScriptedDialogs,
 // which stands in front of this one while it lives.
-#include "pages/record/ErrorLog.h"
+#include "shell/ErrorLog.h"
 #include "support/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 //
 //   ScriptedDialogs dialogs;
 //   dialogs.expect(Dialogs::Kind::Question, "Are you sure to delete?", Dialogs::Answer::Yes);
-#include "pages/record/Dialogs.h"
+#include "shell/Dialogs.h"
 
 #include <deque>
 #include <vector>

@@ -6,7 +6,7 @@
 #include "data/Odometer.h"
 #include "data/StoredFormat.h"
 #include "pages/record/OdometerHooks.h"
-#include "pages/record/Session.h"
+#include "shell/Session.h"
 #include "strings/Catalogue.h"
 
 #include <QDateTime>

@@ -5,7 +5,7 @@
 // uses until the next FuelStat. One instance for the run: the Main page shows it, the fuel
 // page refreshes it after its saves, and the odometer hooks of the record pages hand their
 // readings over against its last odometer.
-#include "modules/dashboard/FuelStat.h"
+#include "data/FuelStat.h"
 
 #include <QObject>
 #include <QString>

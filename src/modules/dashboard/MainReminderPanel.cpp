@@ -4,13 +4,13 @@
 #include "data/DataModule.h"
 #include "modules/dashboard/MainReminderHook.h"
 #include "modules/dashboard/MainReminderList.h"
-#include "modules/dashboard/ReminderRowColour.h"
+#include "pages/record/ReminderRowColour.h"
 #include "modules/dashboard/UpdateReminder.h"
-#include "pages/record/CaptionRegistry.h"
-#include "pages/record/ErrorLog.h"
+#include "shell/CaptionRegistry.h"
+#include "shell/ErrorLog.h"
 #include "pages/record/RecordGrid.h"
 #include "pages/record/RowColouring.h"
-#include "pages/record/Session.h"
+#include "shell/Session.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

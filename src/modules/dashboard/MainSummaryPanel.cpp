@@ -9,8 +9,8 @@
 #include "modules/dashboard/MainFigures.h"
 #include "modules/dashboard/MakeFullStat.h"
 #include "modules/dashboard/UpdateReminder.h"
-#include "pages/record/CaptionRegistry.h"
-#include "pages/record/ErrorLog.h"
+#include "shell/CaptionRegistry.h"
+#include "shell/ErrorLog.h"
 
 #include <QCheckBox>
 #include <QDate>

@@ -5,11 +5,11 @@
 #include "data/StoredFormat.h"
 #include "modules/dashboard/CostBoxes.h"
 #include "modules/dashboard/MakeFullStat.h"
-#include "pages/record/CaptionRegistry.h"
-#include "pages/record/ErrorLog.h"
+#include "shell/CaptionRegistry.h"
+#include "shell/ErrorLog.h"
 #include "pages/record/ModuleOpener.h"
-#include "pages/record/Session.h"
-#include "pages/record/WaitCursor.h"
+#include "shell/Session.h"
+#include "shell/WaitCursor.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

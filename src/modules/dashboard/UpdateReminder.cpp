@@ -1,7 +1,7 @@
 #include "modules/dashboard/UpdateReminder.h"
 #include "data/SqliteStatement.h"
 #include "data/StoredFormat.h"
-#include "modules/dashboard/ReminderStatus.h"
+#include "rules/ReminderStatus.h"
 
 #include <QSqlQuery>
 

@@ -14,7 +14,7 @@
 // consumption over the vehicle's covered distance (highest minus lowest fill-up odometer of
 // all fuel types) are given as texts.
 #include "data/DecimalMask.h"
-#include "modules/fuel/ConsumptionMethod.h"
+#include "rules/ConsumptionMethod.h"
 
 #include <QChar>
 #include <QHash>

@@ -12,7 +12,7 @@
 // The main window registers it as the page of the module "fuel":
 //   window.registerPage(QStringLiteral("fuel"), new FuelPage(window.dataModule()));
 #include "modules/fuel/FuelAverage.h"
-#include "modules/dashboard/FuelStat.h"
+#include "data/FuelStat.h"
 #include "pages/record/RecordPage.h"
 
 #include <optional>

@@ -1,11 +1,11 @@
 #include "modules/variables/VariablesPage.h"
 
 #include "data/DataModule.h"
-#include "pages/record/CaptionRegistry.h"
-#include "pages/record/ErrorLog.h"
+#include "shell/CaptionRegistry.h"
+#include "shell/ErrorLog.h"
 #include "pages/record/InPlaceGridEditor.h"
 #include "pages/record/ModuleOpener.h"
-#include "pages/record/Session.h"
+#include "shell/Session.h"
 #include "strings/Catalogue.h"
 
 #include <QGroupBox>

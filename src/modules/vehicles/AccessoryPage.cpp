@@ -2,8 +2,8 @@
 
 #include "data/DataModule.h"
 #include "modules/vehicles/VehicleSubPageDecls.h"
-#include "pages/record/CaptionRegistry.h"
-#include "pages/record/ErrorLog.h"
+#include "shell/CaptionRegistry.h"
+#include "shell/ErrorLog.h"
 #include "pages/record/ListAddButton.h"
 #include "pages/record/ListLoader.h"
 #include "pages/record/PickCombo.h"

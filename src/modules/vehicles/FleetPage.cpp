@@ -1,11 +1,11 @@
 #include "modules/vehicles/FleetPage.h"
 
 #include "data/Config.h"
-#include "pages/record/CaptionRegistry.h"
-#include "pages/record/Dialogs.h"
-#include "pages/record/ErrorLog.h"
+#include "shell/CaptionRegistry.h"
+#include "shell/Dialogs.h"
+#include "shell/ErrorLog.h"
 #include "pages/record/ModuleOpener.h"
-#include "pages/record/Session.h"
+#include "shell/Session.h"
 #include "strings/Catalogue.h"
 
 #include <QHBoxLayout>

@@ -4,9 +4,9 @@
 #include "data/DataModule.h"
 #include "data/StoredFormat.h"
 #include "modules/vehicles/VehicleSubPageDecls.h"
-#include "pages/record/ErrorLog.h"
+#include "shell/ErrorLog.h"
 #include "pages/record/RecordChecks.h"
-#include "pages/record/Session.h"
+#include "shell/Session.h"
 
 #include <QDateTime>
 #include <QPushButton>

@@ -2,8 +2,8 @@
 
 #include "data/StoredFormat.h"
 #include "modules/vehicles/VehicleSubPageDecls.h"
-#include "pages/record/Dialogs.h"
-#include "pages/record/ErrorLog.h"
+#include "shell/Dialogs.h"
+#include "shell/ErrorLog.h"
 #include "strings/Catalogue.h"
 
 #include <QCheckBox>

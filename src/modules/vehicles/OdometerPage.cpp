@@ -5,13 +5,13 @@
 #include "data/DisplayFormats.h"
 #include "data/Odometer.h"
 #include "data/StoredFormat.h"
-#include "pages/record/CaptionRegistry.h"
-#include "pages/record/Dialogs.h"
-#include "pages/record/ErrorLog.h"
+#include "shell/CaptionRegistry.h"
+#include "shell/Dialogs.h"
+#include "shell/ErrorLog.h"
 #include "pages/record/OdometerHooks.h"
 #include "pages/record/RecordChecks.h"
 #include "pages/record/RowColouring.h"
-#include "pages/record/Session.h"
+#include "shell/Session.h"
 #include "strings/Catalogue.h"
 
 #include <QBoxLayout>

@@ -1,6 +1,6 @@
 #include "modules/vehicles/PanelLayout.h"
 
-#include "pages/record/CaptionRegistry.h"
+#include "shell/CaptionRegistry.h"
 
 #include <QFormLayout>
 #include <QGroupBox>

@@ -4,7 +4,7 @@
 // its end after its start and stores its computed state (ReminderStatus) with today or the
 // vehicle's highest reading, then brings the Main page's reminder list up to date. The group
 // "Limits" holds the four band limits of the reminder colours (limit1 to limit4).
-#include "modules/dashboard/ReminderStatus.h"
+#include "rules/ReminderStatus.h"
 #include "modules/vehicles/VehicleSubPage.h"
 
 #include <optional>

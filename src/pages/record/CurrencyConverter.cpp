@@ -7,8 +7,8 @@
 #include "data/DecimalMask.h"
 #include "data/DisplayFormats.h"
 #include "data/StoredFormat.h"
-#include "pages/record/CaptionRegistry.h"
-#include "pages/record/ErrorLog.h"
+#include "shell/CaptionRegistry.h"
+#include "shell/ErrorLog.h"
 #include "strings/Catalogue.h"
 
 #include <QComboBox>

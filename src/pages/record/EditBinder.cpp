@@ -5,7 +5,7 @@
 #include "data/DisplayFormats.h"
 #include "data/StoredFormat.h"
 #include "pages/record/DateEdit.h"
-#include "pages/record/ErrorLog.h"
+#include "shell/ErrorLog.h"
 #include "pages/record/PickCombo.h"
 
 #include <QCheckBox>

@@ -2,9 +2,9 @@
 
 #include "data/Connection.h"
 #include "data/DataModule.h"
-#include "pages/record/CaptionRegistry.h"
-#include "pages/record/Dialogs.h"
-#include "pages/record/ErrorLog.h"
+#include "shell/CaptionRegistry.h"
+#include "shell/Dialogs.h"
+#include "shell/ErrorLog.h"
 #include "pages/record/RecordChecks.h"
 #include "pages/record/RecordGrid.h"
 #include "strings/Catalogue.h"

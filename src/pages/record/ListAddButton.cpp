@@ -3,9 +3,9 @@
 #include "data/AppError.h"
 #include "data/DataModule.h"
 #include "data/StoredFormat.h"
-#include "pages/record/Dialogs.h"
+#include "shell/Dialogs.h"
 #include "pages/record/RecordChecks.h"
-#include "pages/record/Session.h"
+#include "shell/Session.h"
 #include "strings/Catalogue.h"
 
 #include <QDateTime>

@@ -2,8 +2,8 @@
 
 #include "data/Connection.h"
 #include "data/StoredFormat.h"
-#include "pages/record/Dialogs.h"
-#include "pages/record/Session.h"
+#include "shell/Dialogs.h"
+#include "shell/Session.h"
 #include "strings/Catalogue.h"
 
 namespace RecordChecks {

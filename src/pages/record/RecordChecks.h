@@ -2,7 +2,7 @@
 // The checks, stamps and writes that every record page (and every button that writes outside
 // a page's Save) shares. Refusals show their message and return false; nothing is written.
 #include "data/Dataset.h"
-#include "pages/record/Rights.h"
+#include "shell/Rights.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "pages/record/RecordGrid.h"
 
 #include "data/Dataset.h"
-#include "pages/record/CaptionRegistry.h"
+#include "shell/CaptionRegistry.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

@@ -2,7 +2,7 @@
 
 #include "data/Config.h"
 #include "data/RecordNumber.h"
-#include "pages/record/Dialogs.h"
+#include "shell/Dialogs.h"
 #include "data/DataModule.h"
 #include "pages/record/RecordPage.h"
 #include "strings/Catalogue.h"

@@ -1,7 +1,7 @@
 #include "pages/record/SpreadsheetExport.h"
 
 #include "data/export/SpreadsheetFile.h"
-#include "pages/record/Dialogs.h"
+#include "shell/Dialogs.h"
 #include "strings/Catalogue.h"
 
 #include <QCoreApplication>

@@ -3,7 +3,7 @@
 
 #include "modules/dashboard/MainFigures.h"
 #include "pages/record/OdometerHooks.h"
-#include "pages/record/Session.h"
+#include "shell/Session.h"
 #include "support/Builders.h"
 #include "support/LoggedInDatabase.h"
 

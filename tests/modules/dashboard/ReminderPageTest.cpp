@@ -4,7 +4,7 @@
 #include "modules/dashboard/ReminderPage.h"
 
 #include "pages/record/RecordGrid.h"
-#include "pages/record/Session.h"
+#include "shell/Session.h"
 #include "strings/Catalogue.h"
 #include "support/Builders.h"
 #include "support/LoggedInDatabase.h"

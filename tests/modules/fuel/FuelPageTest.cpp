@@ -7,7 +7,7 @@
 #include "modules/fuel/PopupNote.h"
 #include "pages/record/RecordGrid.h"
 #include "pages/record/RowColouring.h"
-#include "pages/record/Session.h"
+#include "shell/Session.h"
 #include "support/Builders.h"
 #include "support/LoggedInDatabase.h"
 #include "support/UserInput.h"

@@ -8,7 +8,7 @@
 #include "modules/vehicles/VehiclePagesFixture.h"
 #include "modules/vehicles/VehicleRowColour.h"
 
-#include "pages/record/ErrorLog.h"
+#include "shell/ErrorLog.h"
 #include "pages/record/RowColouring.h"
 
 #include <QBuffer>

@@ -4,7 +4,7 @@
 // Main page's CalcOdo is counted instead of run.
 #include "pages/record/OdometerHooks.h"
 #include "pages/record/RecordGrid.h"
-#include "pages/record/Session.h"
+#include "shell/Session.h"
 #include "support/Builders.h"
 #include "support/LoggedInDatabase.h"
 #include "support/UserInput.h"

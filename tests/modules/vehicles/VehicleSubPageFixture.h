@@ -3,7 +3,7 @@
 // the Main page's current vehicle and CAR2 the page vehicle, and helpers that work a tab's real
 // widgets by their object names.
 #include "modules/vehicles/VehicleSubPage.h"
-#include "pages/record/Session.h"
+#include "shell/Session.h"
 #include "support/Builders.h"
 #include "support/LoggedInDatabase.h"
 #include "support/UserInput.h"

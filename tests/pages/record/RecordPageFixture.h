@@ -11,7 +11,7 @@
 #include "pages/record/PickCombo.h"
 #include "pages/record/RecordGrid.h"
 #include "pages/record/RecordPage.h"
-#include "pages/record/Session.h"
+#include "shell/Session.h"
 #include "support/Builders.h"
 #include "support/ScriptedDialogs.h"
 #include "support/LoggedInDatabase.h"

@@ -1,5 +1,5 @@
 #include "data/export/SpreadsheetExporter.h"
-#include "pages/record/ErrorLog.h"
+#include "shell/ErrorLog.h"
 #include "pages/record/SpreadsheetExport.h"
 #include "strings/Catalogue.h"
 #include "support/ScriptedDialogs.h"

@@ -2,7 +2,7 @@
 #include "pages/record/RecordPageFixture.h"
 
 #include "modules/variables/VariablesPage.h"
-#include "pages/record/ErrorLog.h"
+#include "shell/ErrorLog.h"
 #include "pages/record/InPlaceGridEditor.h"
 
 #include <QFile>

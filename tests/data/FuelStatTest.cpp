@@ -1,6 +1,6 @@
 // The Main page figures of a vehicle: FuelStat, CalcOdo over it, and the cost analysis.
 #include "data/Odometer.h"
-#include "modules/dashboard/FuelStat.h"
+#include "data/FuelStat.h"
 #include "modules/dashboard/MakeFullStat.h"
 #include "strings/Catalogue.h"
 #include "support/Builders.h"

@@ -1,8 +1,8 @@
-#include "pages/record/ErrorLog.h"
+#include "shell/ErrorLog.h"
 
 #include "data/AppError.h"
 #include "data/Config.h"
-#include "pages/record/Dialogs.h"
+#include "shell/Dialogs.h"
 #include "strings/Catalogue.h"
 
 #include <QGuiApplication>

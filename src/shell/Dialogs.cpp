@@ -1,6 +1,6 @@
-#include "pages/record/Dialogs.h"
+#include "shell/Dialogs.h"
 
-#include "pages/record/QtDialogs.h"
+#include "shell/QtDialogs.h"
 
 namespace {
 

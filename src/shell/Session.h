@@ -3,7 +3,7 @@
 // that login, the current vehicle (the row chosen on the Main page), the database-wide switches
 // that pages obey, and the window that opens module pages. The main window fills it; nothing
 // here knows the main window.
-#include "pages/record/Rights.h"
+#include "shell/Rights.h"
 
 #include <QObject>
 #include <QString>

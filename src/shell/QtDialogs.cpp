@@ -1,4 +1,4 @@
-#include "pages/record/QtDialogs.h"
+#include "shell/QtDialogs.h"
 
 #include <QApplication>
 #include <QFileDialog>

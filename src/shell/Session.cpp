@@ -1,5 +1,5 @@
-#include "pages/record/Session.h"
-#include "pages/record/Dialogs.h"
+#include "shell/Session.h"
+#include "shell/Dialogs.h"
 #include "strings/Catalogue.h"
 
 Session& Session::instance()

@@ -1,5 +1,5 @@
 // Module and operation rights as tables of cases.
-#include "pages/record/Rights.h"
+#include "shell/Rights.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Reminder states: the status rule with a fixed today, and UpdateReminder over stored reminders.
-#include "modules/dashboard/ReminderStatus.h"
+#include "rules/ReminderStatus.h"
 #include "modules/dashboard/UpdateReminder.h"
 #include "support/Builders.h"
 #include "support/TempDatabase.h"

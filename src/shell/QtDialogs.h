@@ -1,7 +1,7 @@
 #pragma once
 // The dialogs service with Qt's message boxes, input dialog and file dialogs, each modal
 // over the active window.
-#include "pages/record/Dialogs.h"
+#include "shell/Dialogs.h"
 
 class QtDialogs : public Dialogs {
 public:

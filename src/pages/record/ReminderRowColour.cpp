@@ -1,4 +1,4 @@
-#include "modules/dashboard/ReminderRowColour.h"
+#include "pages/record/ReminderRowColour.h"
 
 #include "pages/record/RowColouring.h"
 

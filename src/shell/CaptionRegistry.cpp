@@ -1,4 +1,4 @@
-#include "pages/record/CaptionRegistry.h"
+#include "shell/CaptionRegistry.h"
 
 #include "strings/Catalogue.h"
 

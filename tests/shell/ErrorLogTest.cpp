@@ -2,7 +2,7 @@
 #include "data/Config.h"
 #include "data/DisplayFormats.h"
 #include "data/TextEncoder.h"
-#include "pages/record/ErrorLog.h"
+#include "shell/ErrorLog.h"
 #include "strings/Catalogue.h"
 #include "support/ScriptedDialogs.h"
 

@@ -1,5 +1,5 @@
-#include "modules/dashboard/FuelStat.h"
-#include "modules/fuel/ConsumptionMethod.h"
+#include "data/FuelStat.h"
+#include "rules/ConsumptionMethod.h"
 #include "strings/Catalogue.h"
 
 #include <QSqlQuery>

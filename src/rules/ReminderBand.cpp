@@ -1,4 +1,4 @@
-#include "modules/dashboard/ReminderBand.h"
+#include "rules/ReminderBand.h"
 #include "data/Config.h"
 
 ReminderBand::Limits ReminderBand::Limits::fromConfig()

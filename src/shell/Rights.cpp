@@ -1,4 +1,4 @@
-#include "pages/record/Rights.h"
+#include "shell/Rights.h"
 
 namespace Rights {
 

@@ -1,5 +1,5 @@
 // The session's operation checks as the record pages use them.
-#include "pages/record/Session.h"
+#include "shell/Session.h"
 #include "support/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>

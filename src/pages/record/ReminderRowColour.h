@@ -3,7 +3,7 @@
 // page's list) while ColouredGrid is on: a row with both dates, or with both odometer values,
 // takes the colour of its STATUS band; any other row keeps the grid's own colour.
 #include "data/Dataset.h"
-#include "modules/dashboard/ReminderBand.h"
+#include "rules/ReminderBand.h"
 
 namespace ReminderRowColour {
 

@@ -1,6 +1,6 @@
 #include "data/Config.h"
-#include "pages/record/CaptionRegistry.h"
-#include "pages/record/Language.h"
+#include "shell/CaptionRegistry.h"
+#include "shell/Language.h"
 #include "strings/Catalogue.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "modules/fuel/ConsumptionMethod.h"
+#include "rules/ConsumptionMethod.h"
 
 #include <cmath>
 

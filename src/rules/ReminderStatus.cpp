@@ -1,4 +1,4 @@
-#include "modules/dashboard/ReminderStatus.h"
+#include "rules/ReminderStatus.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
-#include "pages/record/Language.h"
+#include "shell/Language.h"
 
 #include "data/Config.h"
-#include "pages/record/CaptionRegistry.h"
+#include "shell/CaptionRegistry.h"
 #include "strings/Catalogue.h"
 #include "strings/PoFile.h"
 
