@@ -8,7 +8,7 @@
 #include "FleetDatabase.h"
 
 #include "data/DataModule.h"
-#include "modules/dashboard/MainFigures.h"
+#include "data/MainFigures.h"
 #include "modules/dashboard/MainSummaryPanel.h"
 #include "modules/fuel/FuelPage.h"
 #include "shell/Dialogs.h"

@@ -3,6 +3,7 @@
 #include "data/DatasetModel.h"
 #include "modules/dashboard/MainReminderPanel.h"
 #include "modules/dashboard/MainSummaryPanel.h"
+#include "shell/CurrentVehicleFollow.h"
 #include "shell/ErrorLog.h"
 
 #include <QHBoxLayout>
@@ -77,6 +78,9 @@ MainPage::MainPage(DataModule& data, QWidget* parent)
     auto* reminders = new MainReminderPanel(data, this);
     left->addWidget(reminders, 1);
     summary->setReminderSteps([reminders](const QString& vehicle) { reminders->vehicleChosen(vehicle); });
+
+    // The list and the current vehicle follow renames, deactivations and deletions.
+    new CurrentVehicleFollow(data, this);
 
     connect(m_grid, &QTableView::clicked, this, [this](const QModelIndex& index) {
         guarded("DBGrid8CellClick", [&] {

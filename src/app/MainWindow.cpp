@@ -17,6 +17,7 @@
 #include "data/Config.h"
 #include "data/DisplayFormats.h"
 #include "data/SchemaUpgrade.h"
+#include "modules/dashboard/DueAlarm.h"
 #include "modules/dashboard/ReminderPage.h"
 #include "shell/CaptionRegistry.h"
 #include "shell/Dialogs.h"
@@ -24,6 +25,7 @@
 #include "shell/Language.h"
 #include "pages/record/ModulePage.h"
 #include "shell/Session.h"
+#include "shell/WaitCursor.h"
 #include "strings/Catalogue.h"
 
 #include <QAbstractButton>
@@ -81,23 +83,6 @@ const OptionalModule optionalModules[] = {
 };
 
 const char* const DefaultDatabase = "database/Trovadex.db3";
-
-// The hourglass for the length of a handler; a guard that fails takes it back itself.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { restore(); }
-    void restore()
-    {
-        if (m_set && QApplication::overrideCursor()) {
-            QApplication::restoreOverrideCursor();
-        }
-        m_set = false;
-    }
-
-private:
-    bool m_set = true;
-};
 
 // A picture kept in a blob column of the row found by one key value; null when there is none.
 QPixmap storedPicture(DataModule& data, const QString& sql, const QString& key)
@@ -186,6 +171,10 @@ void MainWindow::buildWindow()
     };
     m_mesimg = toolbarIcon("mesimg", tr("Message arrived"), "mail-unread");
     m_alarm = toolbarIcon("alarm", tr("Due item"), "appointment-soon");
+    // The due-item icon follows the commits and each login.
+    auto* dueAlarm = new DueAlarm(m_data, this);
+    connect(dueAlarm, &DueAlarm::changed, m_alarm, &QWidget::setVisible);
+    connect(&Session::instance(), &Session::currentUserChanged, dueAlarm, &DueAlarm::refresh);
     m_backupProgress = new QProgressBar;
     m_backupProgress->setObjectName(QStringLiteral("DBprogress"));
     m_backupProgress->setMaximumWidth(200);
@@ -377,9 +366,6 @@ void MainWindow::registerPage(const QString& moduleKey, QWidget* page)
     }
     m_pages.insert(entry->page, page);
     m_workarea->addWidget(page);
-    // The due-item icon shows whether the last scan of the Reminder page found an alarm.
-    if (auto* reminders = qobject_cast<ReminderPage*>(page))
-        connect(reminders, &ReminderPage::alarmChanged, m_alarm, &QWidget::setVisible);
     applyModuleVisibility();
 }
 

@@ -1,5 +1,6 @@
 #include "data/Connection.h"
 #include "data/AppError.h"
+#include "data/SqliteStatement.h"
 #include "data/StoredFormat.h"
 
 #include <QAtomicInt>
@@ -97,6 +98,17 @@ QSqlQuery Connection::exec(const QString& sql, const QVariantList& params) const
     if (!q.exec())
         throw databaseError(errorText(q.lastError()));
     return q;
+}
+
+QSqlQuery Connection::query(const QString& sql, const QVariantList& params) const
+{
+    {
+        // Prepared once on the same connection to ask SQLite itself; one statement only.
+        const SqliteStatement check(handle(), sql);
+        if (!sqlite3_stmt_readonly(check.get()))
+            throw databaseError(QStringLiteral("Only a statement that reads is allowed here: %1").arg(sql));
+    }
+    return exec(sql, params);
 }
 
 QVariant Connection::scalar(const QString& sql, const QVariantList& params) const

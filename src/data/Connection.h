@@ -29,6 +29,10 @@ public:
     // Prepares, binds the values in order (in their stored forms, StoredFormat::bindable)
     // and executes. Throws AppError on failure.
     QSqlQuery exec(const QString& sql, const QVariantList& params = {}) const;
+    // The reading call beside exec(): one statement that only reads (sqlite3_stmt_readonly),
+    // with its values bound as exec() binds them. A statement that would write, or more than
+    // one statement, is refused before anything runs. Throws AppError.
+    QSqlQuery query(const QString& sql, const QVariantList& params = {}) const;
     // The first column of the first row, or an invalid QVariant when there is no row.
     QVariant scalar(const QString& sql, const QVariantList& params = {}) const;
     // Rows changed by the last write statement of this connection.

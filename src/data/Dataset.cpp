@@ -4,6 +4,7 @@
 #include "data/RowArena.h"
 #include "data/SnapshotCache.h"
 #include "data/SqliteStatement.h"
+#include "data/SqlIdentifier.h"
 #include "data/StoredFormat.h"
 
 #include <QHash>
@@ -66,12 +67,7 @@ namespace {
 
 using Snapshot = DatasetSnapshot;
 
-QString quoted(const QString& identifier)
-{
-    QString q = identifier;
-    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + q + QLatin1Char('"');
-}
+using SqlIdentifier::quoted;
 
 bool isNumber(const QVariant& v)
 {

@@ -1,5 +1,4 @@
 #include "data/FuelStat.h"
-#include "rules/ConsumptionMethod.h"
 #include "strings/Catalogue.h"
 
 #include <QSqlQuery>
@@ -36,7 +35,17 @@ FuelStatFigures FuelStat::compute(const Connection& connection, const QString& v
     if (q.next()) {
         figures.fuelType1 = q.value(0).toString();
         figures.fuelType2 = q.value(1).toString();
-        figures.consumptionMethod = ConsumptionMethod::fromStored(q.value(2));
+        figures.consumptionMethod = storedMethod(q.value(2));
     }
     return figures;
+}
+
+int FuelStat::storedMethod(const QVariant& value)
+{
+    const int defaultMethod = FuelStatFigures().consumptionMethod;
+    if (!value.isValid() || value.isNull() || value.toString().trimmed().isEmpty())
+        return defaultMethod;
+    bool ok = false;
+    const int method = value.toInt(&ok);
+    return ok ? method : defaultMethod;
 }

@@ -14,10 +14,13 @@ struct FuelStatFigures {
     OdoFigures odometer;
     QString fuelType1;
     QString fuelType2;
-    int consumptionMethod = 2;
+    int consumptionMethod = 2; // quantity per 100 distance units, the method of an empty value
 };
 
 class FuelStat {
 public:
     static FuelStatFigures compute(const Connection& connection, const QString& vehicle);
+    // VEHICLE.CONSUMPTION as stored: the vehicle's consumption method; an empty value, or one
+    // that is not a number, gives the default method 2.
+    static int storedMethod(const QVariant& value);
 };

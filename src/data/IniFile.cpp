@@ -232,7 +232,7 @@ void IniFile::save() const
         return;
     QSaveFile file(m_path);
     const auto fail = [&] {
-        throw AppError(QStringLiteral("EInOutError"),
+        throw AppError(ErrorClass::InOutError,
                        QStringLiteral("Cannot write %1: %2").arg(m_path, file.errorString()));
     };
     if (!file.open(QIODevice::WriteOnly))

@@ -71,6 +71,7 @@ qint64 Odometer::addReading(Connection& connection, const QString& vehicle, doub
         {vehicle, odometer, StoredFormat::dateValue(stamp.now.date()), source,
          stamp.user.isEmpty() ? QVariant() : QVariant(stamp.user), StoredFormat::dateTimeValue(stamp.now)});
     const qint64 id = q.lastInsertId().toLongLong();
+    connection.markWritten(QStringLiteral("ODOREADING"));
     tx.commit();
     return id;
 }
@@ -80,6 +81,8 @@ int Odometer::deleteVehicleReadings(Connection& connection, const QString& vehic
     Transaction tx(connection);
     connection.exec(QStringLiteral("DELETE FROM ODOREADING WHERE VEHICLEID = ?"), {vehicle});
     const int removed = connection.changes();
+    if (removed > 0)
+        connection.markWritten(QStringLiteral("ODOREADING"));
     tx.commit();
     return removed;
 }

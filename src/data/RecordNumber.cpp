@@ -44,6 +44,7 @@ std::optional<qint64> drawRecordCounter(Connection& connection)
     if (values.size() > 1)
         throw databaseError(QStringLiteral("More than one RECORDID row in SETTINGS"));
     if (values.size() == 1) {
+        connection.markWritten(QStringLiteral("SETTINGS"));
         tx.commit();
         return values.front();
     }
@@ -54,7 +55,7 @@ std::optional<qint64> drawRecordCounter(Connection& connection)
         "SELECT VALUE FROM SETTINGS WHERE PARAMETER = 'RECORDID' "
         "AND VALUE IS NOT NULL AND VALUE <> '' LIMIT 1"));
     if (stored.isValid())
-        throw AppError(QStringLiteral("EConvertError"),
+        throw AppError(ErrorClass::ConvertError,
                        QStringLiteral("\"%1\" is not a valid record number")
                            .arg(stored.toString()));
     tx.commit();

@@ -1,6 +1,7 @@
 #include "data/SchemaUpgrade.h"
 #include "data/AppError.h"
 #include "data/Connection.h"
+#include "data/SqlIdentifier.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -54,12 +55,7 @@ struct Step {
     QStringList rebuiltTables = {};
 };
 
-QString quoted(const QString& name)
-{
-    QString n = name;
-    n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + n + QLatin1Char('"');
-}
+using SqlIdentifier::quoted;
 
 QStringList columnNames(const Connection& c, const QString& table, const QString& schema = QStringLiteral("main"))
 {

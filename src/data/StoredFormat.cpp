@@ -161,7 +161,7 @@ QVariant bindable(const QVariant& value)
     case QMetaType::QByteArray:
         return value;
     default:
-        throw AppError(QStringLiteral("EConvertError"),
+        throw AppError(ErrorClass::ConvertError,
                        QStringLiteral("A value of type %1 can not be stored").arg(QString::fromLatin1(value.typeName())));
     }
 }

@@ -21,15 +21,6 @@ bool isKnown(int method)
     return method >= 1 && method <= 5;
 }
 
-int fromStored(const QVariant& value)
-{
-    if (!value.isValid() || value.isNull() || value.toString().trimmed().isEmpty())
-        return defaultMethod;
-    bool ok = false;
-    const int method = value.toInt(&ok);
-    return ok ? method : defaultMethod;
-}
-
 std::optional<double> segment(int method, double distance, double quantity)
 {
     if (!isKnown(method) || !(distance > 0) || !(quantity > 0))

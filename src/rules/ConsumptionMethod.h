@@ -12,12 +12,10 @@
 
 namespace ConsumptionMethod {
 
+// The method of a vehicle without one (as FuelStat::storedMethod reads an empty value).
 inline constexpr int defaultMethod = 2;
 
 bool isKnown(int method);
-
-// The method stored on a vehicle; an empty value means the default.
-int fromStored(const QVariant& value);
 
 // Consumption of a segment of distance d and quantity q. Absent for an unknown method and
 // when there is no distance or no quantity to divide by.

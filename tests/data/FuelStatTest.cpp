@@ -52,4 +52,18 @@ TEST(FuelStatTest, CostsOverTheCoveredDistance)
     EXPECT_EQ(summary.vp3, QStringLiteral("0.12 EUR/1km"));
 }
 
+TEST(FuelStatTest, StoredMethodWithItsDefault)
+{
+    const struct {
+        QVariant stored;
+        int method;
+    } cases[] = {
+        {QVariant(), 2},           {QVariant(QString()), 2}, {QVariant(QStringLiteral("  ")), 2},
+        {QVariant(QStringLiteral("x")), 2}, {QVariant(1), 1}, {QVariant(QStringLiteral("5")), 5},
+        {QVariant(qlonglong(3)), 3}, {QVariant(9), 9}, // unknown methods stay as stored
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FuelStat::storedMethod(c.stored), c.method) << c.stored.toString().toStdString();
+}
+
 } // namespace

@@ -36,7 +36,7 @@ public:
     void write(const char* data, qint64 size)
     {
         if (size > 0 && m_out.write(data, size) != size)
-            throw AppError(QStringLiteral("EInOutError"),
+            throw AppError(ErrorClass::InOutError,
                            QStringLiteral("Writing the workbook failed: %1")
                                .arg(m_out.errorString()));
     }
@@ -76,10 +76,10 @@ void CompoundFileWriter::write(QIODevice& out, const QString& streamName,
         dataSize += part.size();
     const qint64 streamSize = std::max(dataSize, miniStreamCutoff);
     if (streamSize > 0x7FFFFE00LL)
-        throw AppError(QStringLiteral("EInOutError"),
+        throw AppError(ErrorClass::InOutError,
                        QStringLiteral("The workbook is too large for an Excel 97 file"));
     if (streamName.size() > 31)
-        throw AppError(QStringLiteral("EInOutError"), QStringLiteral("Stream name too long"));
+        throw AppError(ErrorClass::InOutError, QStringLiteral("Stream name too long"));
 
     // Sector layout: stream, one directory sector, FAT sectors, DIFAT sectors.
     const quint32 streamSectors =

@@ -8,7 +8,7 @@ namespace {
 
 AppError inOutError(const QString& message)
 {
-    return AppError(QStringLiteral("EInOutError"), message);
+    return AppError(ErrorClass::InOutError, message);
 }
 
 } // namespace

@@ -16,7 +16,7 @@ namespace {
 
 AppError inOutError(const QString& message)
 {
-    return AppError(QStringLiteral("EInOutError"), message);
+    return AppError(ErrorClass::InOutError, message);
 }
 
 std::filesystem::path nativePath(const QString& path)

@@ -13,7 +13,7 @@ namespace {
 
 AppError inOutError(const QString& message)
 {
-    return AppError(QStringLiteral("EInOutError"), message);
+    return AppError(ErrorClass::InOutError, message);
 }
 
 void check(lxw_error result, const QString& what)

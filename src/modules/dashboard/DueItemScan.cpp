@@ -253,6 +253,20 @@ void scanServiceCostLimit(const Connection& connection, const DueScanSettings& s
 
 } // namespace
 
+const QSet<QString>& DueItemScan::tables()
+{
+    static const QSet<QString> read = [] {
+        // The scanned tables, the readings for the current odometers, the tracked parts with
+        // their stock and the service total of the cost limit.
+        QSet<QString> names{QStringLiteral("ODOREADING"), QStringLiteral("PART"), QStringLiteral("PARTINVENTORY"),
+                            QStringLiteral("SERVICE"), QStringLiteral("VEHICLE")};
+        for (const DueSource& source : sources())
+            names.insert(QLatin1String(source.table));
+        return names;
+    }();
+    return read;
+}
+
 DueScanSettings DueScanSettings::fromConfig(const QDate& today, const QString& currentVehicle,
                                             std::optional<double> serviceTotal)
 {

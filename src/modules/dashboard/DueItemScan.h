@@ -12,6 +12,7 @@
 #include "data/Connection.h"
 
 #include <QDate>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -50,6 +51,8 @@ struct DueScanSettings {
 
 class DueItemScan {
 public:
+    // The tables the scan reads: a commit that wrote one of them may change the list.
+    static const QSet<QString>& tables();
     static std::vector<DueItem> run(const Connection& connection, const DueScanSettings& settings);
     // Whether the toolbar alarm shows after a scan that found these items.
     static bool alarm(const std::vector<DueItem>& items);

@@ -1,6 +1,12 @@
 #include "modules/dashboard/MainReminderList.h"
 #include "data/StoredFormat.h"
 
+const QSet<QString>& MainReminderList::tables()
+{
+    static const QSet<QString> read{QStringLiteral("REMINDER"), QStringLiteral("VEHICLE")};
+    return read;
+}
+
 QString MainReminderList::statement()
 {
     return QStringLiteral(

@@ -5,10 +5,13 @@
 #include "data/Connection.h"
 #include "data/Dataset.h"
 
+#include <QSet>
 #include <QString>
 
 class MainReminderList {
 public:
+    // The tables the list is read from.
+    static const QSet<QString>& tables();
     // The statement of the list's dataset (qryReminder).
     static QString statement();
     // The narrowing of the list, as a predicate on the dataset's rows.

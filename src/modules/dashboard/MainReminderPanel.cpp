@@ -1,8 +1,8 @@
 #include "modules/dashboard/MainReminderPanel.h"
 
+#include "data/CommitWatch.h"
 #include "data/Config.h"
 #include "data/DataModule.h"
-#include "modules/dashboard/MainReminderHook.h"
 #include "modules/dashboard/MainReminderList.h"
 #include "pages/record/ReminderRowColour.h"
 #include "modules/dashboard/UpdateReminder.h"
@@ -93,12 +93,7 @@ MainReminderPanel::MainReminderPanel(DataModule& dataModule, QWidget* parent)
     m_vehicle = Session::instance().currentVehicle();
     connect(&Session::instance(), &Session::currentVehicleChanged, this,
             [this](const QString& idName) { m_vehicle = idName; });
-    MainReminderHook::install([this] { ShowMainReminder(); });
-}
-
-MainReminderPanel::~MainReminderPanel()
-{
-    MainReminderHook::install(nullptr);
+    new CommitWatch(m_dataModule, MainReminderList::tables(), [this](const QSet<QString>&) { ShowMainReminder(); }, this);
 }
 
 void MainReminderPanel::vehicleChosen(const QString& vehicle)

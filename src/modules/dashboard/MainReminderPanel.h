@@ -6,8 +6,8 @@
 // labels says why (noreminder, noreminder1).
 //
 // The list is of the current vehicle: the one last chosen on the Main page (vehicleChosen), or
-// set as current since. The panel installs itself as MainReminderHook, so that the pages that
-// change reminders bring it up to date after their save.
+// set as current since. The list shows itself again after each commit that wrote reminders or
+// vehicles (the list names the vehicles).
 #include <QWidget>
 
 class DataModule;
@@ -20,7 +20,6 @@ class MainReminderPanel : public QWidget {
     Q_OBJECT
 public:
     explicit MainReminderPanel(DataModule& dataModule, QWidget* parent = nullptr);
-    ~MainReminderPanel() override;
 
     RecordGrid* grid() const { return m_grid; }
     QCheckBox* showAll() const { return m_showAll; }

@@ -1,19 +1,24 @@
 #include "modules/dashboard/MainSummaryPanel.h"
 
+#include "data/CommitWatch.h"
 #include "data/Config.h"
 #include "data/DataModule.h"
 #include "data/DecimalMask.h"
 #include "data/DisplayFormats.h"
 #include "data/StoredFormat.h"
+#include "data/MainFigures.h"
+#include "data/Odometer.h"
 #include "modules/dashboard/CostSummary.h"
-#include "modules/dashboard/MainFigures.h"
 #include "modules/dashboard/MakeFullStat.h"
 #include "modules/dashboard/UpdateReminder.h"
 #include "shell/CaptionRegistry.h"
+#include "pages/record/OdometerHooks.h"
 #include "shell/ErrorLog.h"
+#include "shell/Session.h"
 
 #include <QCheckBox>
 #include <QDate>
+#include <QDateTime>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -154,12 +159,42 @@ MainSummaryPanel::MainSummaryPanel(DataModule& dataModule, QWidget* parent)
 
     connect(&MainFigures::instance(), &MainFigures::changed, this, &MainSummaryPanel::showOdometer);
     showOdometer();
-    MainFigures::installOdometerHooks(m_dataModule);
+    // The figures and sums follow every commit that wrote a table they are read from.
+    new CommitWatch(m_dataModule, MainFigures::tables() + ::MakeFullStat::tables(),
+                    [this](const QSet<QString>& tables) { followCommit(tables); }, this);
+    installOdometerHandOff();
 }
 
 MainSummaryPanel::~MainSummaryPanel()
 {
-    MainFigures::removeOdometerHooks();
+    OdometerHooks::install(nullptr);
+    OdometerHooks::installLastOdometer(nullptr);
+}
+
+void MainSummaryPanel::installOdometerHandOff()
+{
+    // A saved odometer is handed to OdoReading against the last odometer shown here, and the
+    // grids colour odometer due values against it.
+    OdometerHooks::install([](Connection& connection, const QString& vehicle, double odometer, const QString& source) {
+        const Session& session = Session::instance();
+        Odometer::handOff(connection, vehicle, QVariant(odometer), MainFigures::instance().odometer().last,
+                          Config::instance().read(ConfigKeys::OdometerReadAll), source,
+                          OdoStamp{session.currentUser(), QDateTime::currentDateTime()});
+    });
+    OdometerHooks::installLastOdometer([] { return MainFigures::instance().odometer().last; });
+}
+
+void MainSummaryPanel::followCommit(const QSet<QString>& tables)
+{
+    if (m_vehicle.isEmpty() || !m_dataModule.isConnected())
+        return;
+    if (tables.intersects(MainFigures::tables())) {
+        MainFigures& figures = MainFigures::instance();
+        const Connection& connection = m_dataModule.connection();
+        guarded("FuelStat", [&] { figures.FuelStat(connection, m_vehicle); });
+        guarded("CalcOdo", [&] { figures.CalcOdo(connection, m_vehicle); });
+    }
+    MakeFullStat();
 }
 
 QWidget* MainSummaryPanel::buildTab(const QString& captionId)

@@ -7,9 +7,11 @@
 // ShowMainReminder, then MakeFullStat. The reminder list of the Main page is another widget:
 // it takes part through setReminderSteps.
 //
-// The Main page hosts the panel and hands it each vehicle pick (vehicleChosen). While the
-// panel lives, the record pages' odometer hooks compare with its last odometer.
+// The Main page hosts the panel and hands it each vehicle pick (vehicleChosen). The figures
+// and sums of the chosen vehicle follow each commit of the tables they are read from. While
+// the panel lives, the record pages' odometer hand-off compares with its last odometer.
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QWidget>
 
@@ -53,6 +55,8 @@ private:
     void boxClicked(const QString& name);
     void applyCouplings(const QString& name);
     void reminderSteps(const QString& vehicle);
+    void installOdometerHandOff();
+    void followCommit(const QSet<QString>& tables);
     void showOdometer();
     void setNumber(const QString& objectName, double value);
 

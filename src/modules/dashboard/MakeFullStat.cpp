@@ -11,6 +11,15 @@ double sumOf(const Connection& connection, const QString& sql, const QVariantLis
 
 } // namespace
 
+const QSet<QString>& MakeFullStat::tables()
+{
+    static const QSet<QString> read{
+        QStringLiteral("VEHICLE"), QStringLiteral("EXPENSE"), QStringLiteral("LICENCE"),  QStringLiteral("INCOME"),
+        QStringLiteral("TIRE"),    QStringLiteral("TIRES"),   QStringLiteral("TIRETRACK"), QStringLiteral("TRIP"),
+        QStringLiteral("ACCIDENT"), QStringLiteral("BREAKDOWN"), QStringLiteral("SERVICE"), QStringLiteral("FUEL")};
+    return read;
+}
+
 CostSums MakeFullStat::sums(const Connection& connection, const QString& vehicle, const CostBoxes& boxes)
 {
     CostSums s;

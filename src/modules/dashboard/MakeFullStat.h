@@ -5,7 +5,12 @@
 #include "data/Connection.h"
 #include "modules/dashboard/CostSummary.h"
 
+#include <QSet>
+#include <QString>
+
 class MakeFullStat {
 public:
+    // The tables the sums are read from.
+    static const QSet<QString>& tables();
     static CostSums sums(const Connection& connection, const QString& vehicle, const CostBoxes& boxes);
 };

@@ -1,5 +1,6 @@
 #include "modules/dashboard/ReminderPage.h"
 
+#include "data/CommitWatch.h"
 #include "data/DataModule.h"
 #include "data/DisplayFormats.h"
 #include "data/StoredFormat.h"
@@ -52,6 +53,13 @@ ReminderPage::ReminderPage(DataModule& dataModule, QWidget* parent)
         CaptionRegistry::instance().addHeader(m_table, c, QStringLiteral("reminderlist_%1").arg(c));
     m_table->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(m_table, 1);
+
+    // On screen, the list follows each commit of a table the scan reads; hidden, it is read
+    // again when the page opens.
+    new CommitWatch(m_dataModule, DueItemScan::tables(), [this](const QSet<QString>&) {
+        if (isVisible())
+            btnReminderRefreshClick();
+    }, this);
 }
 
 bool ReminderPage::prepare()

@@ -2,7 +2,8 @@
 // The Reminder page (module "reminder"): everything in the database that falls due soon or is
 // overdue (DueItemScan), newest hit first, in the list remindertable with the overdue icon in
 // the cell that is past due. A scan that finds a due item other than stock and service-cost
-// rows raises the toolbar's "Due item" alarm (alarmChanged).
+// rows raises the alarm (alarmChanged). While on screen, the list follows each commit of a
+// table the scan reads.
 //
 // The main window registers it as the page of the module "reminder":
 //   window.registerPage(QStringLiteral("reminder"), new ReminderPage(window.dataModule()));

@@ -123,6 +123,8 @@ FuelAverage::Result FuelAverage::run(Connection& connection, const QString& vehi
         update.run();
         ++result.rowsWritten;
     }
+    if (result.rowsWritten > 0)
+        connection.markWritten(QStringLiteral("FUEL"));
     tx.commit();
     return result;
 }

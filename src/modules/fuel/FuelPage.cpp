@@ -6,7 +6,7 @@
 #include "data/DisplayFormats.h"
 #include "data/Odometer.h"
 #include "data/StoredFormat.h"
-#include "modules/dashboard/MainFigures.h"
+#include "data/MainFigures.h"
 #include "modules/fuel/ConsumptionAlarm.h"
 #include "modules/fuel/FuelCalculators.h"
 #include "modules/fuel/FuelStock.h"

@@ -7,7 +7,6 @@
 #include "data/StoredFormat.h"
 #include "data/export/SpreadsheetExporter.h"
 #include "data/FuelStat.h"
-#include "modules/dashboard/MainReminderHook.h"
 #include "modules/vehicles/PanelLayout.h"
 #include "modules/vehicles/VehicleRowColour.h"
 #include "shell/CaptionRegistry.h"
@@ -444,40 +443,8 @@ void VehiclePage::noteWrite(Connection& connection, const QString& renamedFrom, 
 
 void VehiclePage::pageExtras()
 {
-    const bool wrote = m_wrote;
     m_wrote = false;
-    if (wrote) {
-        followCurrentVehicle();
-        MainReminderHook::ShowMainReminder(); // the reminder list names the vehicles
-    }
     announcePageVehicle();
-}
-
-void VehiclePage::followCurrentVehicle()
-{
-    // The Main page's list and the vehicle pickers of other pages read the vehicles again.
-    DataModule& dm = dataModule();
-    Dataset& active = dm.dataset(QStringLiteral("tblActiveVehicle"));
-    active.refresh();
-    dm.dataset(QStringLiteral("qryVehicle")).refresh();
-
-    const QString renamedFrom = std::exchange(m_renamedFrom, QString());
-    const QString renamedTo = std::exchange(m_renamedTo, QString());
-    const QString current = Session::instance().currentVehicle();
-    if (!current.isEmpty() && active.find(Name, current) < 0) {
-        // Renamed: the new name; gone from the active list: the first active vehicle or none.
-        QString next;
-        if (current == renamedFrom && active.find(Name, renamedTo) >= 0)
-            next = renamedTo;
-        else if (active.rowCount() > 0)
-            next = active.value(0, Name).toString();
-        if (!next.isEmpty())
-            active.setCurrentRow(active.find(Name, next));
-        Session::instance().setCurrentVehicle(next);
-    }
-    // The records of a renamed vehicle hold the new name now, in every dataset.
-    if (!renamedFrom.isEmpty())
-        dm.RefreshAll();
 }
 
 // --- colours ------------------------------------------------------------------------------

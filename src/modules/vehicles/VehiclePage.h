@@ -71,7 +71,6 @@ private:
     void showPicture();
     void markDirty();
     void announcePageVehicle();
-    void followCurrentVehicle();
     void noteWrite(Connection& connection, const QString& renamedFrom, const QString& renamedTo);
 
     QTabWidget* m_tabs = nullptr;

@@ -5,7 +5,6 @@
 #include "data/DataModule.h"
 #include "data/DisplayFormats.h"
 #include "data/StoredFormat.h"
-#include "modules/dashboard/MainReminderHook.h"
 #include "pages/record/ReminderRowColour.h"
 #include "modules/vehicles/VehicleSubPageDecls.h"
 #include "shell/CaptionRegistry.h"
@@ -169,9 +168,7 @@ void VehicleReminderPage::writeAfterRow(Connection& connection, int row)
 void VehicleReminderPage::pageExtras()
 {
     VehicleSubPage::pageExtras();
-    // After a Save only: the Main page's list shows the new state.
-    if (std::exchange(m_saved, false))
-        MainReminderHook::ShowMainReminder();
+    m_saved = false;
 }
 
 quint32 VehicleReminderPage::rowColour(int row) const

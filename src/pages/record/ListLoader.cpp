@@ -1,6 +1,7 @@
 #include "pages/record/ListLoader.h"
 
 #include "data/Connection.h"
+#include "data/SqlIdentifier.h"
 #include "data/StoredFormat.h"
 #include "pages/record/PickCombo.h"
 
@@ -21,12 +22,7 @@ QHash<QString, Scope>& scopes()
     return byTable;
 }
 
-QString quoted(const QString& identifier)
-{
-    QString q = identifier;
-    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + q + QLatin1Char('"');
-}
+using SqlIdentifier::quoted;
 
 } // namespace
 

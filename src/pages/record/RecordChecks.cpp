@@ -1,6 +1,7 @@
 #include "pages/record/RecordChecks.h"
 
 #include "data/Connection.h"
+#include "data/SqlIdentifier.h"
 #include "data/StoredFormat.h"
 #include "shell/Dialogs.h"
 #include "shell/Session.h"
@@ -23,10 +24,8 @@ bool closedLocked(Connection& connection, const QString& table, qint64 id)
 {
     if (id < 1)
         return false;
-    QString quoted = table;
-    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
     const QVariant closed = connection.scalar(
-        QStringLiteral("SELECT CLOSED FROM \"%1\" WHERE ID = ?").arg(quoted), {id});
+        QStringLiteral("SELECT CLOSED FROM %1 WHERE ID = ?").arg(SqlIdentifier::quoted(table)), {id});
     return StoredFormat::toBool(closed);
 }
 

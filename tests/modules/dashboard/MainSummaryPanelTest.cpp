@@ -1,10 +1,11 @@
 // The Main page's summaries after a vehicle is chosen, and the boxes of the cost total.
 #include "modules/dashboard/MainSummaryPanel.h"
 
-#include "modules/dashboard/MainFigures.h"
+#include "data/MainFigures.h"
 #include "pages/record/OdometerHooks.h"
 #include "shell/Session.h"
 #include "support/Builders.h"
+#include "support/CommitNotices.h"
 #include "support/LoggedInDatabase.h"
 
 #include <QCheckBox>
@@ -124,7 +125,7 @@ TEST_F(MainSummaryPanelTest, OdometerHandOffComparesWithTheShownLastOdometer)
     EXPECT_EQ(readings(), 0);
     OdometerHooks::run(conn(), car, 21000, QStringLiteral("Fuel"));
     EXPECT_EQ(readings(), 1);
-    OdometerHooks::calcOdo();
+    CommitNotices::deliver(); // the figures follow the reading's commit
     EXPECT_EQ(field("odometer"), "21000");
     EXPECT_EQ(OdometerHooks::lastOdometer(), 21000.0);
     panel.reset(); // the hooks go with the panel

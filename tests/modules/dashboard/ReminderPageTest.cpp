@@ -1,5 +1,5 @@
 // The Reminder page's list and the Main page's reminder list on a fresh database copy.
-#include "modules/dashboard/MainReminderHook.h"
+#include "modules/dashboard/DueAlarm.h"
 #include "modules/dashboard/MainReminderPanel.h"
 #include "modules/dashboard/ReminderPage.h"
 
@@ -7,12 +7,15 @@
 #include "shell/Session.h"
 #include "strings/Catalogue.h"
 #include "support/Builders.h"
+#include "support/CommitNotices.h"
 #include "support/LoggedInDatabase.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTableWidget>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -74,6 +77,76 @@ TEST_F(ReminderLists, ReminderPageShowsTheScanInOrderWithEachRowsOwnOverdueIcon)
     EXPECT_FALSE(page.alarm());
 }
 
+// One operation that writes: the statement, its table marked, committed.
+void committedWrite(Connection& c, const QString& table, const std::function<void()>& write)
+{
+    Transaction tx(c);
+    write();
+    c.markWritten(table);
+    tx.commit();
+}
+
+TEST_F(ReminderLists, TheDueItemAlarmFollowsTheCommitsOfTheScannedTables)
+{
+    const QDate today = QDate::currentDate();
+    Builders::addVehicle(conn(), {.idName = "V1"});
+    DueAlarm alarm(dm);
+    QSignalSpy changed(&alarm, &DueAlarm::changed);
+    alarm.refresh();
+    EXPECT_FALSE(alarm.isRaised());
+    ASSERT_EQ(changed.size(), 1);
+
+    committedWrite(conn(), "INSURANCE", [&] {
+        Builders::addInsurance(conn(), {.vehicle = "V1", .company = "Late Cover", .dueDate = today.addDays(-1)});
+    });
+    EXPECT_FALSE(alarm.isRaised()); // once control is back in the event loop
+    CommitNotices::deliver();
+    EXPECT_TRUE(alarm.isRaised());
+    ASSERT_EQ(changed.size(), 2);
+    EXPECT_TRUE(changed.last().at(0).toBool());
+
+    // A table the scan does not read: no scan. A rolled-back delete: no scan either.
+    committedWrite(conn(), "USERS", [] {});
+    {
+        Transaction tx(conn());
+        conn().exec("DELETE FROM INSURANCE");
+        conn().markWritten("INSURANCE");
+    }
+    CommitNotices::deliver();
+    EXPECT_EQ(changed.size(), 2);
+
+    committedWrite(conn(), "INSURANCE", [&] { conn().exec("DELETE FROM INSURANCE"); });
+    CommitNotices::deliver();
+    EXPECT_FALSE(alarm.isRaised());
+    EXPECT_EQ(changed.size(), 3);
+}
+
+TEST_F(ReminderLists, ReminderPageOnScreenFollowsTheCommits)
+{
+    const QDate today = QDate::currentDate();
+    Builders::addVehicle(conn(), {.idName = "V1"});
+    ReminderPage page(dm);
+    page.show();
+    ASSERT_TRUE(page.prepare());
+    EXPECT_EQ(page.reminderTable()->rowCount(), 0);
+
+    committedWrite(conn(), "INSURANCE", [&] {
+        Builders::addInsurance(conn(), {.vehicle = "V1", .company = "Late Cover", .dueDate = today.addDays(-1)});
+    });
+    CommitNotices::deliver();
+    EXPECT_EQ(page.reminderTable()->rowCount(), 1);
+
+    // Hidden, it waits for the page to open again.
+    page.hide();
+    committedWrite(conn(), "INSURANCE", [&] {
+        Builders::addInsurance(conn(), {.vehicle = "V1", .company = "Later Cover", .dueDate = today});
+    });
+    CommitNotices::deliver();
+    EXPECT_EQ(page.reminderTable()->rowCount(), 1);
+    ASSERT_TRUE(page.prepare());
+    EXPECT_EQ(page.reminderTable()->rowCount(), 2);
+}
+
 TEST_F(ReminderLists, MainListFollowsTheCurrentVehicleAndTheSaves)
 {
     const QDate today = QDate::currentDate();
@@ -108,11 +181,17 @@ TEST_F(ReminderLists, MainListFollowsTheCurrentVehicleAndTheSaves)
     EXPECT_EQ(shown(), 2);
     panel.showAll()->setChecked(false);
 
-    // A save elsewhere brings the list up to date through the hook.
-    Builders::addReminder(conn(), {.vehicle = "CAR1", .name = "Saved", .startDate = today.addDays(-1),
-                                   .endDate = today.addDays(1)});
-    conn().exec("UPDATE REMINDER SET STATUS = 50 WHERE NAME = 'Saved'");
-    MainReminderHook::ShowMainReminder();
+    // A save elsewhere brings the list up to date through the commit notice.
+    {
+        Transaction save(conn());
+        Builders::addReminder(conn(), {.vehicle = "CAR1", .name = "Saved", .startDate = today.addDays(-1),
+                                       .endDate = today.addDays(1)});
+        conn().exec("UPDATE REMINDER SET STATUS = 50 WHERE NAME = 'Saved'");
+        conn().markWritten("REMINDER");
+        save.commit();
+    }
+    EXPECT_EQ(shown(), 1); // not before control is back in the event loop
+    CommitNotices::deliver();
     EXPECT_EQ(shown(), 2);
 
     panel.vehicleChosen("EMPTY");

@@ -2,7 +2,9 @@
 // the writes of a save and a delete, the entry for prefilled fill-ups and the own-stock switch.
 #include "modules/fuel/FuelPage.h"
 
-#include "modules/dashboard/MainFigures.h"
+#include "data/MainFigures.h"
+#include "modules/dashboard/MainSummaryPanel.h"
+#include "support/CommitNotices.h"
 #include "modules/fuel/FuelStock.h"
 #include "modules/fuel/PopupNote.h"
 #include "pages/record/RecordGrid.h"
@@ -36,13 +38,13 @@ protected:
         Builders::addVehicle(conn(), {.idName = van, .fuelType1 = petrol, .alarm1 = 5.0, .alarm2 = 9.0});
         Builders::addVehicle(conn(), {.idName = QStringLiteral("Other car"), .fuelType1 = petrol});
         MainFigures::instance().reset();
-        MainFigures::installOdometerHooks(dm);
+        mainPanel = std::make_unique<MainSummaryPanel>(dm); // the Main page's figures
     }
 
     void TearDown() override
     {
         page.reset();
-        MainFigures::removeOdometerHooks();
+        mainPanel.reset();
         MainFigures::instance().reset();
         FuelStock::remove();
         LoggedInDatabase::TearDown();
@@ -58,10 +60,7 @@ protected:
     // The page as the Main page's vehicle pick and the Fuel button leave it.
     FuelPage& makePage()
     {
-        MainFigures& figures = MainFigures::instance();
-        figures.zeroOdometer();
-        figures.FuelStat(conn(), van);
-        figures.CalcOdo(conn(), van);
+        mainPanel->vehicleChosen(van);
         page = std::make_unique<FuelPage>(dm);
         page->resize(1000, 760);
         page->show();
@@ -97,6 +96,18 @@ protected:
             widget<QCheckBox>(QStringLiteral("dbfuelfull"))->click();
     }
 
+    // A full fill-up whose Save fails at its last write, the recomputed figures, after the
+    // row and its reading were written: the whole operation is rolled back.
+    void saveRolledBackAfterItsWrites(const QString& odometer)
+    {
+        conn().exec(QStringLiteral("CREATE TRIGGER IF NOT EXISTS refuse_consumption BEFORE UPDATE OF CONSUMPTION ON FUEL "
+                                   "WHEN NEW.CONSUMPTION > 0 BEGIN SELECT RAISE(ABORT, 'consumption refused'); END"));
+        newFillUp(odometer, QStringLiteral("40"));
+        dialogs.expect(Kind::Error, "consumption refused");
+        click(QStringLiteral("btnSaveFuel"));
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM ODOREADING WHERE ODOMETER = ?", {odometer.toDouble()}).toInt(), 0);
+    }
+
     std::optional<double> stored(const char* column, qint64 id)
     {
         const QVariant v = scalar(QStringLiteral("SELECT %1 FROM FUEL WHERE ID = ?").arg(QLatin1String(column)), {id});
@@ -104,8 +115,62 @@ protected:
     }
     qint64 newestId() { return scalar(QStringLiteral("SELECT MAX(ID) FROM FUEL")).toLongLong(); }
 
+    std::unique_ptr<MainSummaryPanel> mainPanel;
     std::unique_ptr<FuelPage> page;
 };
+
+TEST_F(FuelPageTest, MainPageCostFiguresFollowASavedFillUp)
+{
+    addFill(10000, 40); // cost 0
+    Builders::addReading(conn(), {.vehicle = van, .odometer = 10000});
+    makePage();
+    const auto figure = [&](const char* name) { return mainPanel->field(QLatin1String(name))->text(); };
+    EXPECT_EQ(figure("f1"), "0");
+    EXPECT_EQ(figure("covereddistance"), "0");
+
+    newFillUp(QStringLiteral("10500"), QStringLiteral("40")); // cost 60
+    click(QStringLiteral("btnSaveFuel"));
+    ASSERT_EQ(fillUps(), 2);
+    CommitNotices::deliver(); // no "Refresh Data"
+    EXPECT_EQ(figure("f1"), "60");
+    EXPECT_EQ(figure("f3"), "60");
+    EXPECT_EQ(figure("d1"), "500");
+    EXPECT_EQ(figure("covereddistance"), "500");
+
+    // A save that fails changes no figure.
+    saveRolledBackAfterItsWrites(QStringLiteral("11000"));
+    CommitNotices::deliver();
+    EXPECT_EQ(figure("f1"), "60");
+    EXPECT_EQ(figure("d1"), "500");
+}
+
+TEST_F(FuelPageTest, TwoListenersHearEachSaveOnceAndNothingOfARollback)
+{
+    addFill(10000, 40);
+    makePage();
+    CommitNotices::deliver(); // what the pick wrote is told before the test listens
+    std::vector<QSet<QString>> first;
+    std::vector<QSet<QString>> second;
+    QObject listeners;
+    QObject::connect(&dm, &DataModule::committed, &listeners, [&](const QSet<QString>& t) { first.push_back(t); });
+    QObject::connect(&dm, &DataModule::committed, &listeners, [&](const QSet<QString>& t) { second.push_back(t); });
+
+    // The row, its reading and the recomputed figures: one operation, one notice.
+    newFillUp(QStringLiteral("10500"), QStringLiteral("40"));
+    click(QStringLiteral("btnSaveFuel"));
+    ASSERT_EQ(fillUps(), 2);
+    const QSet<QString> written{QStringLiteral("FUEL"), QStringLiteral("ODOREADING")};
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0], written);
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(second[0], written);
+
+    // Rolled back after the row and the reading were written: nothing is told.
+    saveRolledBackAfterItsWrites(QStringLiteral("11000"));
+    EXPECT_EQ(fillUps(), 2);
+    EXPECT_EQ(first.size(), 1u);
+    EXPECT_EQ(second.size(), 1u);
+}
 
 TEST_F(FuelPageTest, DistributionMayNotExceedTheMileage)
 {
@@ -245,6 +310,7 @@ TEST_F(FuelPageTest, SaveWritesRowReadingAndConsumptionInOneTransaction)
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM ODOREADING WHERE VEHICLEID = ? AND ODOMETER = 10500 AND SOURCE = 'Fuel'",
                      {van}).toInt(), 1);
     // The Main page's figures and the page's summary follow the save.
+    CommitNotices::deliver();
     EXPECT_EQ(MainFigures::instance().odometer().last, 10500.0);
     EXPECT_EQ(MainFigures::instance().odometer().coveredDistance, 500.0);
     EXPECT_EQ(text("usedquantity1"), "80.00");

@@ -2,14 +2,17 @@
 // the database refuses, the Main page's current vehicle following renames and removals, the
 // purchase odometer handed over against the saved vehicle's own history, the row colours and
 // the picture's Clear.
-#include "modules/dashboard/MainReminderHook.h"
+#include "data/CommitWatch.h"
+#include "modules/dashboard/MainReminderList.h"
 #include "modules/vehicles/FleetPage.h"
 #include "modules/vehicles/VehiclePage.h"
 #include "modules/vehicles/VehiclePagesFixture.h"
 #include "modules/vehicles/VehicleRowColour.h"
 
+#include "shell/CurrentVehicleFollow.h"
 #include "shell/ErrorLog.h"
 #include "pages/record/RowColouring.h"
+#include "support/CommitNotices.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -23,11 +26,17 @@ namespace {
 
 class VehiclePageTest : public VehiclePagesFixture<VehiclePage> {
 protected:
+    void SetUp() override
+    {
+        VehiclePagesFixture::SetUp();
+        follow = std::make_unique<CurrentVehicleFollow>(dm); // as the Main page keeps it
+    }
     void TearDown() override
     {
-        MainReminderHook::install(nullptr);
+        follow.reset();
         VehiclePagesFixture::TearDown();
     }
+    std::unique_ptr<CurrentVehicleFollow> follow;
     qint64 vehicleId(const char* idName)
     {
         return scalar("SELECT ID FROM VEHICLE WHERE IDNAME = ?", {QString::fromLatin1(idName)}).toLongLong();
@@ -170,7 +179,7 @@ TEST_P(VehicleFollow, TheCurrentVehicleFollowsTheSavedOrDeletedVehicle)
     openPage();
     QSignalSpy pageVehicle(page.get(), &VehiclePage::pageVehicleChanged);
     int reminderLists = 0;
-    MainReminderHook::install([&] { ++reminderLists; });
+    CommitWatch mainList(dm, MainReminderList::tables(), [&](const QSet<QString>&) { ++reminderLists; });
 
     switch (c.action) {
     case Action::RenameCurrent:
@@ -195,7 +204,8 @@ TEST_P(VehicleFollow, TheCurrentVehicleFollowsTheSavedOrDeletedVehicle)
         break;
     }
 
-    EXPECT_EQ(reminderLists, 1); // the Main page's reminder list is shown again
+    CommitNotices::deliver();
+    EXPECT_EQ(reminderLists, 1); // the Main page's reminder list hears the commit once
     const QString expected = QString::fromLatin1(c.current);
     EXPECT_EQ(Session::instance().currentVehicle(), expected);
     const int row = active.currentRow();

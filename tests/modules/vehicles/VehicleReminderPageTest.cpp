@@ -1,8 +1,10 @@
 // The vehicle's Reminders tab: the checks of Save and the state it stores.
 #include "modules/vehicles/VehicleSubPageFixture.h"
 
-#include "modules/dashboard/MainReminderHook.h"
+#include "data/CommitWatch.h"
+#include "modules/dashboard/MainReminderList.h"
 #include "modules/vehicles/VehicleReminderPage.h"
+#include "support/CommitNotices.h"
 
 #include <QLineEdit>
 
@@ -18,12 +20,13 @@ protected:
     void SetUp() override
     {
         VehicleSubPageFixture::SetUp();
-        MainReminderHook::install([this] { ++shown; });
+        // What the Main page's reminder list hears.
+        mainList = std::make_unique<CommitWatch>(dm, MainReminderList::tables(), [this](const QSet<QString>&) { ++shown; });
         show(std::make_unique<VehicleReminderPage>(dm));
     }
     void TearDown() override
     {
-        MainReminderHook::install(nullptr);
+        mainList.reset();
         VehicleSubPageFixture::TearDown();
     }
 
@@ -34,8 +37,10 @@ protected:
         for (const auto& [edit, text] : typed)
             type(edit, text);
         click("btnSaveReminder");
+        CommitNotices::deliver();
     }
 
+    std::unique_ptr<CommitWatch> mainList;
     int shown = 0;
 };
 

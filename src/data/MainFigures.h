@@ -1,24 +1,26 @@
 #pragma once
-// The Main page's figures of the current vehicle that record pages read and refresh: the
-// odometer fields (set by FuelStat, then by CalcOdo from the odometer readings), the
-// vehicle's two fuel types and its consumption method, which FuelStat reads and FuelAverage
-// uses until the next FuelStat. One instance for the run: the Main page shows it, the fuel
-// page refreshes it after its saves, and the odometer hooks of the record pages hand their
-// readings over against its last odometer.
+// The Main page's figures of the current vehicle that record pages read: the odometer fields
+// (set by FuelStat, then by CalcOdo from the odometer readings), the vehicle's two fuel types
+// and its consumption method, which FuelStat reads and FuelAverage uses until the next
+// FuelStat. One instance for the run: the Main page shows it and keeps it following the
+// commits of the tables it is read from (tables()); the fuel page sets what its save computed.
 #include "data/FuelStat.h"
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <optional>
 
 class Connection;
-class DataModule;
 
 class MainFigures : public QObject {
     Q_OBJECT
 public:
     static MainFigures& instance();
+
+    // The tables the figures are read from: a commit that wrote one of them makes them stale.
+    static const QSet<QString>& tables();
 
     const OdoFigures& odometer() const { return m_stat.odometer; }
     const QString& fuelType1() const { return m_stat.fuelType1; }
@@ -41,12 +43,6 @@ public:
     // absent), a source as "source:  Fuel" ("..." when none is known).
     static QString figureText(const std::optional<double>& figure);
     static QString sourceText(const QString& source);
-
-    // Installs the record pages' odometer hooks: a saved odometer is handed to OdoReading
-    // against the last odometer held here (and OdometerReadAll), CalcOdo of the current
-    // vehicle after a save, and the last odometer for the due colours.
-    static void installOdometerHooks(DataModule& dataModule);
-    static void removeOdometerHooks();
 
 signals:
     void changed();

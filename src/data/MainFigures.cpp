@@ -1,20 +1,21 @@
-#include "modules/dashboard/MainFigures.h"
+#include "data/MainFigures.h"
 
-#include "data/Config.h"
-#include "data/DataModule.h"
 #include "data/DisplayFormats.h"
 #include "data/Odometer.h"
 #include "data/StoredFormat.h"
-#include "pages/record/OdometerHooks.h"
-#include "shell/Session.h"
 #include "strings/Catalogue.h"
-
-#include <QDateTime>
 
 MainFigures& MainFigures::instance()
 {
     static MainFigures figures;
     return figures;
+}
+
+const QSet<QString>& MainFigures::tables()
+{
+    // FuelStat reads the fill-ups and the vehicle's fuel types and method; CalcOdo the readings.
+    static const QSet<QString> read{QStringLiteral("FUEL"), QStringLiteral("VEHICLE"), QStringLiteral("ODOREADING")};
+    return read;
 }
 
 void MainFigures::reset()
@@ -66,26 +67,4 @@ QString MainFigures::sourceText(const QString& source)
     if (source.isEmpty())
         return QStringLiteral("...");
     return tr_("msg_121") + QLatin1Char(' ') + source;
-}
-
-void MainFigures::installOdometerHooks(DataModule& dataModule)
-{
-    OdometerHooks::install([](Connection& connection, const QString& vehicle, double odometer, const QString& source) {
-        const Session& session = Session::instance();
-        Odometer::handOff(connection, vehicle, QVariant(odometer), instance().odometer().last,
-                          Config::instance().read(ConfigKeys::OdometerReadAll), source,
-                          OdoStamp{session.currentUser(), QDateTime::currentDateTime()});
-    });
-    OdometerHooks::installCalcOdo([&dataModule] {
-        if (dataModule.isConnected())
-            instance().CalcOdo(dataModule.connection(), Session::instance().currentVehicle());
-    });
-    OdometerHooks::installLastOdometer([] { return instance().odometer().last; });
-}
-
-void MainFigures::removeOdometerHooks()
-{
-    OdometerHooks::install(nullptr);
-    OdometerHooks::installCalcOdo(nullptr);
-    OdometerHooks::installLastOdometer(nullptr);
 }
