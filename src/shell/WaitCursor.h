@@ -12,11 +12,14 @@ public:
             m_set = true;
         }
     }
-    ~WaitCursor()
+    ~WaitCursor() { restore(); }
+    // Takes the hourglass back before the scope ends (before a dialog that waits for the user).
+    void restore()
     {
         // The error guard may have taken every hourglass back already.
         if (m_set && QGuiApplication::overrideCursor())
             QGuiApplication::restoreOverrideCursor();
+        m_set = false;
     }
     WaitCursor(const WaitCursor&) = delete;
     WaitCursor& operator=(const WaitCursor&) = delete;
