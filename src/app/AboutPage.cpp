@@ -1,5 +1,7 @@
 #include "app/AboutPage.h"
 #include "app/AppIcons.h"
+#include "shell/CaptionRegistry.h"
+#include "strings/Catalogue.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -15,8 +17,10 @@ AboutPage::AboutPage(QWidget* parent) : QWidget(parent), m_dbver(new QLabel)
     auto* column = new QVBoxLayout(this);
 
     auto* top = new QHBoxLayout;
-    auto* home = new QPushButton(tr("Main"));
+    CaptionRegistry& captions = CaptionRegistry::instance();
+    auto* home = new QPushButton;
     home->setObjectName(QStringLiteral("btnHome5"));
+    captions.addProperty(home, "text", QStringLiteral("app_main"));
     connect(home, &QPushButton::clicked, this, &AboutPage::homeClicked);
     top->addWidget(home);
     top->addStretch(1);
@@ -30,37 +34,43 @@ AboutPage::AboutPage(QWidget* parent) : QWidget(parent), m_dbver(new QLabel)
     body->addWidget(picture);
 
     auto* text = new QVBoxLayout;
-    auto* name = new QLabel(tr("<b>Trovadex</b><br>Records of private vehicles and of a small fleet: "
-                               "vehicles, fuel and consumption, costs, maintenance, parts and stock, "
-                               "tires, trips, people and partners, documents, reminders and analyses."));
+    auto* name = new QLabel;
     name->setObjectName(QStringLiteral("lblAppName"));
+    captions.addProperty(name, "text", QStringLiteral("about_name"));
     name->setWordWrap(true);
     text->addWidget(name);
 
-    auto* ver = new QLabel(tr("Version: %1").arg(QStringLiteral(TROVADEX_VERSION)));
+    auto* ver = new QLabel;
     ver->setObjectName(QStringLiteral("ver"));
+    captions.add(ver, QStringLiteral("about_version"),
+                 [ver](const QString& t) { ver->setText(t.arg(QStringLiteral(TROVADEX_VERSION))); });
     text->addWidget(ver);
     m_dbver->setObjectName(QStringLiteral("dbver"));
     text->addWidget(m_dbver);
+    captions.add(m_dbver, QStringLiteral("app_dbversion"), [this](const QString& t) {
+        m_dbver->setText(m_databaseVersion.isEmpty() ? QString() : t.arg(m_databaseVersion));
+    });
 
     auto* memo = new QPlainTextEdit;
     memo->setObjectName(QStringLiteral("releasememo"));
     memo->setReadOnly(true);
-    memo->setPlainText(tr("Trovadex %1\n\nOne database file for all records, shared by several "
-                          "installations at once; changes made by another installation are shown "
-                          "by the status dot.")
-                           .arg(QStringLiteral(TROVADEX_VERSION)));
+    captions.add(memo, QStringLiteral("about_release"),
+                 [memo](const QString& t) { memo->setPlainText(t.arg(QStringLiteral(TROVADEX_VERSION))); });
     text->addWidget(memo, 1);
 
-    auto* credit = new QLabel(tr("Translations: the Trovadex translators"));
+    auto* credit = new QLabel;
     credit->setObjectName(QStringLiteral("lbltranslation"));
+    captions.addProperty(credit, "text", QStringLiteral("about_translation"));
     text->addWidget(credit);
 
     auto* contributors = new QTreeWidget;
     contributors->setObjectName(QStringLiteral("contributors"));
     contributors->setHeaderHidden(true);
-    auto* root = new QTreeWidgetItem(contributors, {tr("Trovadex")});
-    new QTreeWidgetItem(root, {tr("Development: the Trovadex developers")});
+    auto* root = new QTreeWidgetItem(contributors);
+    auto* development = new QTreeWidgetItem(root);
+    captions.add(contributors, QStringLiteral("about_product"), [root](const QString& t) { root->setText(0, t); });
+    captions.add(contributors, QStringLiteral("about_development"),
+                 [development](const QString& t) { development->setText(0, t); });
     contributors->expandAll();
     contributors->setMaximumHeight(120);
     text->addWidget(contributors);
@@ -71,5 +81,6 @@ AboutPage::AboutPage(QWidget* parent) : QWidget(parent), m_dbver(new QLabel)
 
 void AboutPage::setDatabaseVersion(const QString& version)
 {
-    m_dbver->setText(version.isEmpty() ? QString() : tr("Database version: %1").arg(version));
+    m_databaseVersion = version;
+    m_dbver->setText(version.isEmpty() ? QString() : tr_("app_dbversion").arg(version));
 }

@@ -19,4 +19,5 @@ signals:
 
 private:
     QLabel* m_dbver;
+    QString m_databaseVersion;
 };

@@ -1,9 +1,12 @@
 #include "app/AppIcons.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QFont>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QStandardPaths>
 #include <QStringList>
 
 namespace AppIcons {
@@ -66,10 +69,39 @@ QIcon tile(const QString& letters, const QColor& colour)
     return icon;
 }
 
-QIcon themed(const QString& themeName, const QString& caption)
+void useShippedTheme()
 {
-    if (!themeName.isEmpty() && QIcon::hasThemeIcon(themeName))
-        return QIcon::fromTheme(themeName);
+    static const bool done = [] {
+        // Without a desktop's platform theme Qt looks only into its resources: the system's
+        // icon folders of the data folders are added, so the themes installed there are found.
+        QStringList searchPaths = QIcon::themeSearchPaths();
+        for (const QString& data : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)) {
+            const QString icons = QDir(data).filePath(QStringLiteral("icons"));
+            if (QFileInfo(icons).isDir() && !searchPaths.contains(icons))
+                searchPaths.append(icons);
+        }
+        QIcon::setThemeSearchPaths(searchPaths);
+        const QString shipped = QLatin1String(ShippedTheme);
+        for (const QString& folder : searchPaths) {
+            if (!QFileInfo::exists(QDir(folder).filePath(shipped + QStringLiteral("/index.theme"))))
+                continue;
+            const QString desktop = QIcon::themeName();
+            if (desktop.isEmpty() || desktop == QLatin1String("hicolor"))
+                QIcon::setThemeName(shipped);
+            QIcon::setFallbackThemeName(shipped);
+            break;
+        }
+        return true;
+    }();
+    (void)done;
+}
+
+QIcon themed(const QString& themeNames, const QString& caption)
+{
+    useShippedTheme();
+    for (const QString& name : themeNames.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        if (QIcon::hasThemeIcon(name))
+            return QIcon::fromTheme(name);
     return tile(initials(caption), colourFor(caption));
 }
 

@@ -1,14 +1,24 @@
 #pragma once
-// Icons of the window: the desktop theme's icon where the theme has one, otherwise a tile drawn
-// here with the caption's initials, so the program ships no icon files of its own.
+// Icons of the window: the desktop theme's icon where the theme has one, else the icon of the
+// free theme that the install script brings (looked up by its name, ShippedTheme, among the
+// system's icon folders), and a tile drawn here with the caption's initials as the last resort,
+// so the program ships no icon files of its own.
 #include <QColor>
 #include <QIcon>
 #include <QString>
 
 namespace AppIcons {
 
-// The theme icon of that name, or a drawn tile with the initials of the caption.
-QIcon themed(const QString& themeName, const QString& caption);
+// The name of the free icon theme the install script adds.
+inline constexpr char ShippedTheme[] = "breeze";
+
+// Makes the shipped theme fill in what the desktop's theme lacks, and stand in for it on a
+// desktop without one. Runs once; themed() calls it.
+void useShippedTheme();
+
+// The first theme icon of the names (separated by ";", the freedesktop name first and names
+// of the shipped theme after it), or a drawn tile with the initials of the caption.
+QIcon themed(const QString& themeNames, const QString& caption);
 
 // A rounded tile in the colour with one to two letters, at the usual icon sizes.
 QIcon tile(const QString& letters, const QColor& colour);

@@ -1,5 +1,6 @@
 #include "app/LeftPanel.h"
 #include "app/AppIcons.h"
+#include "shell/CaptionRegistry.h"
 
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -8,21 +9,21 @@ namespace {
 
 struct Shortcut {
     const char* name;
-    const char* hint;
+    const char* hintId; // catalogue id of the tool tip
     const char* icon;
     bool enabledAtStart;
 };
 
 // The shortcuts from top to bottom; the module shortcuts and Logout wait for a login.
 const Shortcut shortcuts[] = {
-    {"lefthome", QT_TRANSLATE_NOOP("LeftPanel", "Home"), "go-home", true},
-    {"leftsettings", QT_TRANSLATE_NOOP("LeftPanel", "Settings"), "preferences-system", false},
-    {"leftfuel", QT_TRANSLATE_NOOP("LeftPanel", "Fuel"), "battery-good", false},
-    {"leftservice", QT_TRANSLATE_NOOP("LeftPanel", "Service"), "applications-engineering", false},
-    {"leftexpense", QT_TRANSLATE_NOOP("LeftPanel", "Expense"), "list-remove", false},
-    {"leftreminder", QT_TRANSLATE_NOOP("LeftPanel", "Reminder"), "appointment-soon", false},
-    {"leftlogout", QT_TRANSLATE_NOOP("LeftPanel", "Logout"), "system-log-out", false},
-    {"leftexit", QT_TRANSLATE_NOOP("LeftPanel", "Exit"), "application-exit", true},
+    {"lefthome", "left_home", "go-home", true},
+    {"leftsettings", "left_settings", "preferences-system", false},
+    {"leftfuel", "left_fuel", "battery-good", false},
+    {"leftservice", "left_service", "applications-engineering", false},
+    {"leftexpense", "left_expense", "list-remove", false},
+    {"leftreminder", "left_reminder", "appointment-soon;appointment-reminder", false},
+    {"leftlogout", "left_logout", "system-log-out", false},
+    {"leftexit", "left_exit", "application-exit", true},
 };
 
 } // namespace
@@ -36,11 +37,10 @@ LeftPanel::LeftPanel(QWidget* parent) : QFrame(parent)
     column->setSpacing(4);
     for (const Shortcut& s : shortcuts) {
         const QString name = QString::fromLatin1(s.name);
-        const QString hint = tr(s.hint);
         auto* b = new QToolButton;
         b->setObjectName(name);
-        b->setToolTip(hint);
-        b->setIcon(AppIcons::themed(QString::fromLatin1(s.icon), hint));
+        CaptionRegistry::instance().addProperty(b, "toolTip", QLatin1String(s.hintId));
+        b->setIcon(AppIcons::themed(QString::fromLatin1(s.icon), b->toolTip()));
         b->setIconSize(QSize(24, 24));
         b->setAutoRaise(true);
         b->setEnabled(s.enabledAtStart);

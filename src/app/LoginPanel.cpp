@@ -1,4 +1,5 @@
 #include "app/LoginPanel.h"
+#include "shell/CaptionRegistry.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -21,7 +22,8 @@ LoginPanel::LoginPanel(QWidget* parent)
     m_password->setObjectName(QStringLiteral("password"));
     m_password->setEchoMode(QLineEdit::Password);
     m_login->setObjectName(QStringLiteral("btnLogin"));
-    m_login->setText(tr("Login"));
+    CaptionRegistry& captions = CaptionRegistry::instance();
+    captions.addProperty(m_login, "text", QStringLiteral("login_button"));
     m_login->setDefault(true);
     m_login->setAutoDefault(true);
     m_picture->setObjectName(QStringLiteral("DBImage2"));
@@ -30,15 +32,21 @@ LoginPanel::LoginPanel(QWidget* parent)
     m_picture->setFrameShape(QFrame::StyledPanel);
 
     auto* form = new QFormLayout;
-    form->addRow(tr("User name"), m_userName);
-    form->addRow(tr("Password"), m_password);
+    const auto addRow = [&](const char* captionId, QWidget* field) {
+        auto* label = new QLabel;
+        captions.addProperty(label, "text", QLatin1String(captionId));
+        form->addRow(label, field);
+    };
+    addRow("login_username", m_userName);
+    addRow("login_password", m_password);
 
     auto* row = new QHBoxLayout;
     row->addWidget(m_picture, 0, Qt::AlignTop);
     row->addLayout(form, 1);
 
     auto* column = new QVBoxLayout(this);
-    auto* title = new QLabel(tr("<b>Trovadex</b>"));
+    auto* title = new QLabel;
+    captions.addProperty(title, "text", QStringLiteral("login_title"));
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
     column->addLayout(row);

@@ -3,6 +3,7 @@
 #include "data/DatasetModel.h"
 #include "modules/dashboard/MainReminderPanel.h"
 #include "modules/dashboard/MainSummaryPanel.h"
+#include "shell/CaptionRegistry.h"
 #include "shell/CurrentVehicleFollow.h"
 #include "shell/ErrorLog.h"
 
@@ -17,16 +18,12 @@ namespace {
 
 const char* const ActiveVehicles = "tblActiveVehicle";
 
-// The columns of the vehicle list, in the order shown, with their titles.
+// The columns of the vehicle list, in the order shown, with the catalogue ids of their titles.
 const QList<QPair<QString, QString>>& gridColumns()
 {
     static const QList<QPair<QString, QString>> columns = {
-        {"ID", QT_TRANSLATE_NOOP("MainPage", "ID")},
-        {"PLATE", QT_TRANSLATE_NOOP("MainPage", "Plate")},
-        {"IDNAME", QT_TRANSLATE_NOOP("MainPage", "Vehicle ID")},
-        {"YEAR", QT_TRANSLATE_NOOP("MainPage", "Year")},
-        {"MAKER", QT_TRANSLATE_NOOP("MainPage", "Maker")},
-        {"MODEL", QT_TRANSLATE_NOOP("MainPage", "Model")},
+        {"ID", "main_grid_id"},         {"PLATE", "main_grid_plate"}, {"IDNAME", "main_grid_idname"},
+        {"YEAR", "main_grid_year"},     {"MAKER", "main_grid_maker"}, {"MODEL", "main_grid_model"},
     };
     return columns;
 }
@@ -54,10 +51,9 @@ MainPage::MainPage(DataModule& data, QWidget* parent)
     left->addWidget(m_grid, 1);
 
     // The buttons beside the list: add a vehicle, and refresh the reminders (enabled by a pick).
-    auto* addVehicle = new QPushButton(tr("Add vehicle"), this);
-    addVehicle->setObjectName(QStringLiteral("btnAddVehicle"));
-    m_updateReminder = new QPushButton(tr("Update reminder"), this);
-    m_updateReminder->setObjectName(QStringLiteral("btnUpdateReminder"));
+    auto* addVehicle = captionedButton(this, QStringLiteral("btnAddVehicle"), QStringLiteral("main_addvehicle"));
+    m_updateReminder =
+        captionedButton(this, QStringLiteral("btnUpdateReminder"), QStringLiteral("main_updatereminder"));
     m_updateReminder->setEnabled(false);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(addVehicle);
@@ -82,9 +78,15 @@ MainPage::MainPage(DataModule& data, QWidget* parent)
     // The list and the current vehicle follow renames, deactivations and deletions.
     new CurrentVehicleFollow(data, this);
 
+    // A mouse press on another row moves the current row (the pick runs there, below); the
+    // click that follows picks only a row the press did not already pick, so one pick runs
+    // its queries once.
     connect(m_grid, &QTableView::clicked, this, [this](const QModelIndex& index) {
         guarded("DBGrid8CellClick", [&] {
-            m_data.dataset(QLatin1String(ActiveVehicles)).setCurrentRow(index.row());
+            Dataset& vehicles = m_data.dataset(QLatin1String(ActiveVehicles));
+            if (vehicles.currentRow() == index.row() && m_pickedRow == index.row())
+                return;
+            vehicles.setCurrentRow(index.row());
             DBGrid8CellClick();
         });
     });
@@ -96,8 +98,12 @@ void MainPage::attach()
 {
     Dataset& vehicles = m_data.dataset(QLatin1String(ActiveVehicles));
     m_model = std::make_unique<DatasetModel>(vehicles);
-    for (const auto& [column, title] : gridColumns())
-        m_model->setColumnTitle(column, tr(title.toUtf8().constData()));
+    DatasetModel* model = m_model.get();
+    for (const auto& entry : gridColumns()) {
+        const QString column = entry.first;
+        CaptionRegistry::instance().add(model, entry.second,
+                                        [model, column](const QString& t) { model->setColumnTitle(column, t); });
+    }
     m_grid->setModel(m_model.get());
 
     // Only the list's six columns, in their order.
@@ -172,6 +178,7 @@ void MainPage::DBGrid8CellClick()
     if (row >= 0 && m_grid->currentIndex().row() != row)
         m_grid->selectRow(row);
     m_updateReminder->setEnabled(row >= 0 && vehicles.id(row) > 0);
+    m_pickedRow = row;
     // The summaries of the chosen vehicle follow it once their module computes them.
     emit vehicleChosen(selectedVehicle());
 }

@@ -51,4 +51,6 @@ private:
     QLabel* m_picture;
     QPushButton* m_updateReminder;
     std::unique_ptr<DatasetModel> m_model;
+    // The row of the last pick, so that the click after a press does not pick it again.
+    int m_pickedRow = -1;
 };

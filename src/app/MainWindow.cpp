@@ -17,6 +17,7 @@
 #include "data/Config.h"
 #include "data/DisplayFormats.h"
 #include "data/SchemaUpgrade.h"
+#include "data/StoredPicture.h"
 #include "modules/dashboard/DueAlarm.h"
 #include "modules/dashboard/ReminderPage.h"
 #include "shell/CaptionRegistry.h"
@@ -41,6 +42,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
@@ -84,14 +86,14 @@ const OptionalModule optionalModules[] = {
 
 const char* const DefaultDatabase = "database/Trovadex.db3";
 
-// A picture kept in a blob column of the row found by one key value; null when there is none.
-QPixmap storedPicture(DataModule& data, const QString& sql, const QString& key)
+// The stored picture of the row found by one key value; null when there is none.
+QPixmap pictureOf(DataModule& data, QByteArray (*read)(const Connection&, const QString&), const QString& key)
 {
     QPixmap picture;
     if (data.isConnected() && !key.isEmpty()) {
-        const QVariant stored = data.connection().scalar(sql, {key});
-        if (stored.isValid() && !stored.isNull())
-            picture.loadFromData(stored.toByteArray());
+        const QByteArray stored = read(data.connection(), key);
+        if (!stored.isEmpty())
+            picture.loadFromData(stored);
     }
     return picture;
 }
@@ -134,9 +136,25 @@ void MainWindow::buildWindow()
     auto* column = new QVBoxLayout(central);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    column->addWidget(buildToolbar());
+    column->addLayout(buildBody(), 1);
+    setCentralWidget(central);
+    buildStatusBar();
 
-    // Toolbar: the ribbon, the current vehicle, the active module, the message and due icons
-    // and the backup progress.
+    m_timer.setObjectName(QStringLiteral("Timer1"));
+    m_timer.setInterval(5000);
+    connect(&m_timer, &QTimer::timeout, this, &MainWindow::Timer1Timer);
+
+    connectNavigation();
+    registerRibbonCaptions();
+    buildTrayIcon();
+    registerPage(QStringLiteral("about"), m_aboutPage);
+}
+
+QWidget* MainWindow::buildToolbar()
+{
+    // The ribbon, the current vehicle, the active module, the message and due icons and the
+    // backup progress.
     m_toolbar = new QWidget;
     m_toolbar->setObjectName(QStringLiteral("pnlToolbar"));
     auto* toolbarColumn = new QVBoxLayout(m_toolbar);
@@ -147,30 +165,33 @@ void MainWindow::buildWindow()
     // Logout waits for a login; the automatic start never enables it.
     m_ribbon->button(QStringLiteral("btnLogout"))->setEnabled(false);
     toolbarColumn->addWidget(m_ribbon);
+    CaptionRegistry& captions = CaptionRegistry::instance();
     auto* info = new QHBoxLayout;
     info->setContentsMargins(6, 0, 6, 2);
-    auto* vehicleLabel = new QLabel(tr("Vehicle:"));
+    auto* vehicleLabel = new QLabel;
+    captions.addProperty(vehicleLabel, "text", QStringLiteral("app_vehicle"));
     m_vehicle = new QLineEdit;
     m_vehicle->setObjectName(QStringLiteral("vehicle"));
     m_vehicle->setReadOnly(true);
     m_vehicle->setMaximumWidth(220);
-    m_activeModule = new QLabel(tr("Main"));
+    m_activeModule = new QLabel;
     m_activeModule->setObjectName(QStringLiteral("lbactivemodule"));
+    captions.addProperty(m_activeModule, "text", QStringLiteral("app_main"));
     QFont bold = m_activeModule->font();
     bold.setBold(true);
     m_activeModule->setFont(bold);
     // The message and due-item icons show when their modules have something waiting.
-    const auto toolbarIcon = [](const char* name, const QString& hint, const char* themeIcon) {
+    const auto toolbarIcon = [&captions](const char* name, const char* hintId, const char* themeIcon) {
         auto* b = new QToolButton;
         b->setObjectName(QLatin1String(name));
-        b->setToolTip(hint);
-        b->setIcon(AppIcons::themed(QLatin1String(themeIcon), hint));
+        captions.addProperty(b, "toolTip", QLatin1String(hintId));
+        b->setIcon(AppIcons::themed(QLatin1String(themeIcon), b->toolTip()));
         b->setAutoRaise(true);
         b->hide();
         return b;
     };
-    m_mesimg = toolbarIcon("mesimg", tr("Message arrived"), "mail-unread");
-    m_alarm = toolbarIcon("alarm", tr("Due item"), "appointment-soon");
+    m_mesimg = toolbarIcon("mesimg", "app_messagearrived", "mail-unread");
+    m_alarm = toolbarIcon("alarm", "app_dueitem", "appointment-soon;appointment-reminder");
     // The due-item icon follows the commits and each login.
     auto* dueAlarm = new DueAlarm(m_data, this);
     connect(dueAlarm, &DueAlarm::changed, m_alarm, &QWidget::setVisible);
@@ -195,8 +216,12 @@ void MainWindow::buildWindow()
     info->addWidget(m_alarm);
     toolbarColumn->addLayout(info);
     m_toolbar->hide();
-    column->addWidget(m_toolbar);
+    return m_toolbar;
+}
 
+QLayout* MainWindow::buildBody()
+{
+    // The left shortcuts, the work area of module pages and the login panel in its place.
     auto* body = new QHBoxLayout;
     body->setContentsMargins(0, 0, 0, 0);
     m_left = new LeftPanel;
@@ -205,10 +230,12 @@ void MainWindow::buildWindow()
 
     m_workarea = new QStackedWidget;
     m_workarea->setObjectName(QStringLiteral("workarea"));
+    // A page taller or wider than the screen scrolls inside the work area instead of making
+    // the window grow beyond the screen.
+    m_workarea->setMinimumSize(0, 0);
     m_mainPage = new MainPage(m_data);
     m_aboutPage = new AboutPage;
-    m_workarea->addWidget(m_mainPage);
-    m_pages.insert(NavigationTable::MainPage, m_mainPage);
+    addWorkAreaPage(NavigationTable::MainPage, m_mainPage);
     m_workarea->hide();
     body->addWidget(m_workarea, 1);
 
@@ -221,10 +248,12 @@ void MainWindow::buildWindow()
     loginLayout->addStretch(2);
     body->addWidget(loginHolder, 1);
     connect(m_login, &QWidget::destroyed, loginHolder, &QWidget::deleteLater);
-    column->addLayout(body, 1);
-    setCentralWidget(central);
+    return body;
+}
 
-    // Status bar: user, a free panel, the database path, the database version and the dot.
+void MainWindow::buildStatusBar()
+{
+    // User, a free panel, the database path, the database version and the dot.
     QStatusBar* bar = statusBar();
     bar->setObjectName(QStringLiteral("StatusBar1"));
     m_dot = new StatusDot;
@@ -238,20 +267,24 @@ void MainWindow::buildWindow()
     m_statusInfo->setAlignment(Qt::AlignCenter);
     m_statusPath = new QLabel;
     m_statusPath->setObjectName(QStringLiteral("StatusPanel2"));
-    m_statusPath->setMinimumWidth(500);
+    // A long path is cut on screen rather than widening the window; the tool tip holds it whole.
+    m_statusPath->setMinimumWidth(200);
+    m_statusPath->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_statusPath->setAlignment(Qt::AlignCenter);
     m_statusDbVersion = new QLabel;
     m_statusDbVersion->setObjectName(QStringLiteral("dbverstatus"));
+    CaptionRegistry::instance().add(m_statusDbVersion, QStringLiteral("app_dbversion"), [this](const QString& t) {
+        m_statusDbVersion->setText(m_dbVersion > 0 ? t.arg(m_dbVersion) : QString());
+    });
     bar->addWidget(m_dot);
     bar->addWidget(m_statusUser);
     bar->addWidget(m_statusInfo);
     bar->addWidget(m_statusPath, 1);
     bar->addPermanentWidget(m_statusDbVersion);
+}
 
-    m_timer.setObjectName(QStringLiteral("Timer1"));
-    m_timer.setInterval(5000);
-    connect(&m_timer, &QTimer::timeout, this, &MainWindow::Timer1Timer);
-
+void MainWindow::connectNavigation()
+{
     connect(m_ribbon, &Ribbon::buttonClicked, this, &MainWindow::buttonClick);
     connect(m_left, &LeftPanel::buttonClicked, this, &MainWindow::buttonClick);
     connect(m_login, &LoginPanel::loginRequested, this, &MainWindow::btnLoginClick);
@@ -269,7 +302,10 @@ void MainWindow::buildWindow()
             guarded("DBGrid8CellClick", [&] { m_mainPage->selectVehicle(idName); });
     });
     connect(m_aboutPage, &AboutPage::homeClicked, this, [this] { guarded("btnHome5Click", [&] { showMainPage(); }); });
+}
 
+void MainWindow::registerRibbonCaptions()
+{
     // Ribbon captions follow the language; a caption the catalogue does not hold keeps its
     // English text.
     CaptionRegistry& captions = CaptionRegistry::instance();
@@ -295,21 +331,23 @@ void MainWindow::buildWindow()
             }
         }
     }
+}
 
-    if (m_options.trayIcon && QSystemTrayIcon::isSystemTrayAvailable()) {
-        m_tray = new QSystemTrayIcon(AppIcons::application(), this);
-        m_tray->setObjectName(QStringLiteral("TrayIcon1"));
-        m_tray->setToolTip(QStringLiteral("Trovadex"));
-        auto* menu = new QMenu(this);
-        menu->setObjectName(QStringLiteral("traypopup"));
-        QAction* exitItem = menu->addAction(tr("Exit"));
-        exitItem->setObjectName(QStringLiteral("MenuItem1"));
-        connect(exitItem, &QAction::triggered, this, &MainWindow::btnExitClick);
-        m_tray->setContextMenu(menu);
-        m_tray->show();
-    }
-
-    registerPage(QStringLiteral("about"), m_aboutPage);
+void MainWindow::buildTrayIcon()
+{
+    if (!m_options.trayIcon || !QSystemTrayIcon::isSystemTrayAvailable())
+        return;
+    m_tray = new QSystemTrayIcon(AppIcons::application(), this);
+    m_tray->setObjectName(QStringLiteral("TrayIcon1"));
+    m_tray->setToolTip(QStringLiteral("Trovadex"));
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("traypopup"));
+    QAction* exitItem = menu->addAction(QString());
+    exitItem->setObjectName(QStringLiteral("MenuItem1"));
+    CaptionRegistry::instance().addProperty(exitItem, "text", QStringLiteral("app_exit"));
+    connect(exitItem, &QAction::triggered, this, &MainWindow::btnExitClick);
+    m_tray->setContextMenu(menu);
+    m_tray->show();
 }
 
 QString MainWindow::languagesDir() const
@@ -361,12 +399,31 @@ void MainWindow::registerPage(const QString& moduleKey, QWidget* page)
     if (!entry || !page)
         throw AppError(QStringLiteral("EInvalidOperation"), QStringLiteral("No module page for \"%1\"").arg(moduleKey));
     if (QWidget* old = m_pages.value(entry->page)) {
-        m_workarea->removeWidget(old);
-        old->deleteLater();
+        QWidget* holder = workAreaHolder(old);
+        m_workarea->removeWidget(holder);
+        holder->deleteLater();
     }
-    m_pages.insert(entry->page, page);
-    m_workarea->addWidget(page);
+    addWorkAreaPage(entry->page, page);
     applyModuleVisibility();
+}
+
+void MainWindow::addWorkAreaPage(int index, QWidget* page)
+{
+    auto* scroller = new QScrollArea;
+    scroller->setObjectName(page->objectName() + QStringLiteral("scroll"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->setWidget(page);
+    m_pages.insert(index, page);
+    m_workarea->addWidget(scroller);
+}
+
+QWidget* MainWindow::workAreaHolder(QWidget* page) const
+{
+    QWidget* w = page;
+    while (w && w->parentWidget() != m_workarea)
+        w = w->parentWidget();
+    return w ? w : page;
 }
 
 QWidget* MainWindow::modulePage(const QString& moduleKey) const
@@ -475,7 +532,7 @@ MainWindow::OpenResult MainWindow::openDatabase()
             m_dbVersion = version.number;
             const QString shown = QString::number(m_dbVersion);
             m_aboutPage->setDatabaseVersion(shown);
-            m_statusDbVersion->setText(tr("Database version: %1").arg(shown));
+            m_statusDbVersion->setText(tr_("app_dbversion").arg(shown));
             m_statusPath->setText(QDir::toNativeSeparators(path));
             if (chosen)
                 storeDatabasePath(path);
@@ -585,8 +642,7 @@ void MainWindow::vehicleChosen(const QString& idName)
     if (m_vehiclePicture->isHidden())
         return;
     guarded("DBGrid8CellClick", [&] {
-        const QPixmap picture =
-            storedPicture(m_data, QStringLiteral("SELECT PICTURE FROM VEHICLE WHERE IDNAME = ?"), idName);
+        const QPixmap picture = pictureOf(m_data, &StoredPicture::ofVehicle, idName);
         m_vehiclePicture->setPixmap(picture.isNull() ? QPixmap()
                                                      : picture.scaled(m_vehiclePicture->size(), Qt::KeepAspectRatio,
                                                                       Qt::SmoothTransformation));
@@ -612,7 +668,7 @@ void MainWindow::showLoginPanel()
 void MainWindow::showUserPicture(const QString& userName)
 {
     guarded("usernameChange", [&] {
-        QPixmap picture = storedPicture(m_data, QStringLiteral("SELECT PICTURE FROM USERS WHERE USERNAME = ?"), userName);
+        QPixmap picture = pictureOf(m_data, &StoredPicture::ofUser, userName);
         QLabel* label = m_login->picture();
         if (picture.isNull())
             picture = AppIcons::tile(AppIcons::initials(userName).toUpper(), QColor(0x5A, 0x7F, 0xA8)).pixmap(64, 64);
@@ -626,14 +682,22 @@ void MainWindow::btnLoginClick()
     const QString typed = m_login->password()->text();
     const ErrorLog::ScopedSecret secret(typed);
     guarded("btnLoginClick", [&] {
-        const std::optional<UserLogin::UserRecord> user =
-            UserLogin::checkLogin(m_data.connection(), m_login->userName()->currentText(), typed);
-        if (!user) {
+        // Login is one step: the password check and the LOG row are committed together before
+        // anything of the login shows; a database that another installation keeps locked
+        // leaves the login panel as it was, and the guard tells the user it is busy.
+        const std::optional<UserLogin::Login> granted =
+            UserLogin::logIn(m_data.connection(), m_login->userName()->currentText(), typed,
+                             m_userLog ? std::optional<QDateTime>(m_options.now()) : std::nullopt);
+        if (!granted) {
             cursor.restore();
             m_login->password()->clear();
             Dialogs::instance().error(tr_("msg_5"), tr_("msg_6"));
             return;
         }
+        // Each login has its own LOG row; its logout time is written whichever way it ends.
+        m_logoutLogged = false;
+        m_logId = granted->logId;
+        const UserLogin::UserRecord* user = &granted->user;
         m_statusUser->setText(user->userName);
         Session::instance().setRights(user->accessLevel, user->accessModule, user->administrator);
         applyModuleRights(Rights::ModuleRights(user->accessModule, user->administrator));
@@ -645,11 +709,6 @@ void MainWindow::btnLoginClick()
             logout->setEnabled(true);
         m_left->button(QStringLiteral("leftlogout"))->setEnabled(true);
         chooseFirstVehicle();
-        // Each login has its own LOG row; its logout time is written whichever way it ends.
-        m_logoutLogged = false;
-        m_logId = 0;
-        if (m_userLog)
-            m_logId = UserLogin::writeLoginRow(m_data.connection(), user->userName, m_options.now());
         Session::instance().setCurrentUser(user->userName);
         refreshReminderList();
         if (Config::instance().read(ConfigKeys::EmailSendStart))
@@ -713,6 +772,12 @@ void MainWindow::runModuleOpener(const ModuleEntry& entry)
     QWidget* page = m_pages.value(entry.page);
     if (!page)
         return;
+    // Every way into a module ends here (ribbon, left panel, Main page buttons, toolbar icons,
+    // pages opening pages), so the module right is checked once for all of them.
+    if (!Session::instance().allowsModule(NavigationTable::rightButton(entry))) {
+        Dialogs::instance().warning(tr_("msg_12"), tr_("app_nomoduleright"));
+        return;
+    }
     WaitCursor cursor;
     const QByteArray procedure = (entry.button + QStringLiteral("Click")).toLatin1();
     // The work area stays hidden while the page is switched, so no half-built page is seen.
@@ -772,21 +837,21 @@ bool MainWindow::LeaveModules()
 void MainWindow::showMainPage()
 {
     showPage(NavigationTable::MainPage);
-    m_activeModule->setText(tr("Main"));
+    m_activeModule->setText(tr_("app_main"));
     m_leaveAllowed = true;
 }
 
 void MainWindow::showPage(int index)
 {
     if (QWidget* page = m_pages.value(index))
-        m_workarea->setCurrentWidget(page);
+        m_workarea->setCurrentWidget(workAreaHolder(page));
 }
 
 int MainWindow::currentPage() const
 {
     QWidget* current = m_workarea->currentWidget();
     for (auto it = m_pages.cbegin(); it != m_pages.cend(); ++it)
-        if (it.value() == current)
+        if (workAreaHolder(it.value()) == current)
             return it.key();
     return -1;
 }
@@ -830,7 +895,7 @@ void MainWindow::buttonClick(const QString& name)
     } else if (name == QLatin1String("btnReadme")) {
         guarded("btnReadmeClick", [&] { openLocalFile(QStringLiteral("readme.txt")); });
     } else if (name == QLatin1String("btnUserguide")) {
-        guarded("btnUserguideClick", [&] { openLocalFile(QStringLiteral("doc/userguide.pdf")); });
+        guarded("btnUserguideClick", [&] { openLocalFile(QStringLiteral("doc/userguide.html")); });
     } else if (name == QLatin1String("btnSupportPage")) {
         guarded("btnSupportPageClick", [&] { showSupportDialog(); });
     }
@@ -838,9 +903,14 @@ void MainWindow::buttonClick(const QString& name)
 
 void MainWindow::openLocalFile(const QString& relativePath)
 {
+    // The readme and the user guide are shipped beside the executable; one that is missing or
+    // that no program shows is told, never passed over in silence.
     const QString path = QDir(m_options.programFolder).filePath(relativePath);
-    if (QFileInfo(path).isFile())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    const QString shown = QDir::toNativeSeparators(path);
+    if (!QFileInfo(path).isFile())
+        Dialogs::instance().warning(tr_("msg_122"), tr_("app_docmissing").arg(shown));
+    else if (!m_options.openDocument(path))
+        Dialogs::instance().warning(tr_("msg_122"), tr_("app_docnotopened").arg(shown));
 }
 
 void MainWindow::showSupportDialog()

@@ -16,6 +16,7 @@ class LeftPanel;
 class LoginPanel;
 class MainPage;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QProgressBar;
 class QStackedWidget;
@@ -76,7 +77,17 @@ protected:
 private:
     enum class OpenResult { Connected, NotConnected, Restarting };
 
+    // The window's parts, built in this order by buildWindow.
     void buildWindow();
+    QWidget* buildToolbar();
+    QLayout* buildBody();
+    void buildStatusBar();
+    void connectNavigation();
+    void registerRibbonCaptions();
+    void buildTrayIcon();
+    // A page of the work area, inside a scroll area of its own.
+    void addWorkAreaPage(int index, QWidget* page);
+    QWidget* workAreaHolder(QWidget* page) const;
     void FormCreate();
     void applyModuleVisibility();
     OpenResult openDatabase();

@@ -82,6 +82,13 @@ const ModuleEntry* byPage(int page)
     return nullptr;
 }
 
+QString rightButton(const ModuleEntry& entry)
+{
+    if (entry.button == QLatin1String("btnOldTireModule"))
+        return QStringLiteral("mbtn33");
+    return entry.button;
+}
+
 QString pageName(int page)
 {
     static const QStringList names = {

@@ -27,6 +27,10 @@ const ModuleEntry* byButton(const QString& button);
 const ModuleEntry* byKey(const QString& moduleKey);
 const ModuleEntry* byPage(int page);
 
+// The ribbon button whose module right opens the entry's page: its own button, or for the
+// older tire page the Tires button it sits behind.
+QString rightButton(const ModuleEntry& entry);
+
 // The English name of a work-area page ("Main", "Vehicle", ...).
 QString pageName(int page);
 

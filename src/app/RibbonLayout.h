@@ -9,7 +9,7 @@ struct RibbonButtonSpec {
     QString name;      // object name ("mbtn31")
     QString text;      // English caption
     QString captionId; // catalogue id ("mbtn31_1"); empty: the caption stays a window text
-    QString themeIcon; // icon name of the desktop theme
+    QString themeIcon; // icon names of the desktop theme, then of the shipped one (";" between)
 };
 
 struct RibbonPaneSpec {

@@ -2,12 +2,14 @@
 // What the main window takes from its surroundings, so that tests can run it in a temporary
 // folder without restarting or quitting the test program.
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QDateTime>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
 #include <QSize>
 #include <QString>
+#include <QUrl>
 
 #include <functional>
 
@@ -26,6 +28,10 @@ struct ShellOptions {
         return screen ? screen->size() : QSize();
     };
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
+    // Shows a local file in the desktop's program for its kind; false when none took it.
+    std::function<bool(const QString& path)> openDocument = [](const QString& path) {
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    };
     // Whether to put an icon into the desktop's tray when it has one.
     bool trayIcon = true;
 };

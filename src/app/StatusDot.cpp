@@ -1,4 +1,5 @@
 #include "app/StatusDot.h"
+#include "shell/CaptionRegistry.h"
 
 #include <QPainter>
 
@@ -6,6 +7,15 @@ StatusDot::StatusDot(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("dbstatus"));
     setFixedSize(16, 16);
+    CaptionRegistry::instance().add(this, QStringLiteral("app_dotchanged"), [this](const QString& t) {
+        m_changedHint = t;
+        showHint();
+    });
+}
+
+void StatusDot::showHint()
+{
+    setToolTip(m_state == State::ChangedElsewhere ? m_changedHint : QString());
 }
 
 void StatusDot::setState(State state)
@@ -13,8 +23,7 @@ void StatusDot::setState(State state)
     if (state == m_state)
         return;
     m_state = state;
-    setToolTip(state == State::ChangedElsewhere ? tr("Another connection has changed the database")
-                                                : QString());
+    showHint();
     update();
 }
 

@@ -21,5 +21,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void showHint();
     State m_state = State::Unknown;
+    QString m_changedHint;
 };

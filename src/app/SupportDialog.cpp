@@ -1,4 +1,5 @@
 #include "app/SupportDialog.h"
+#include "shell/CaptionRegistry.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -9,22 +10,23 @@
 SupportDialog::SupportDialog(bool hidden, QWidget* parent) : QDialog(parent), m_hide(new QCheckBox)
 {
     setObjectName(QStringLiteral("Tsupportfrm"));
-    setWindowTitle(tr("Support Page"));
+    CaptionRegistry& captions = CaptionRegistry::instance();
+    captions.addProperty(this, "windowTitle", QStringLiteral("support_caption"));
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
     auto* column = new QVBoxLayout(this);
-    auto* thanks = new QLabel(tr("Thank you for using Trovadex!\n\nYour records stay in your own "
-                                 "database file. The readme file and the user guide on the Support "
-                                 "tab of the ribbon explain how to get the most out of the program."));
+    auto* thanks = new QLabel;
+    captions.addProperty(thanks, "text", QStringLiteral("support_text"));
     thanks->setObjectName(QStringLiteral("lblsupport"));
     thanks->setWordWrap(true);
     column->addWidget(thanks);
 
     m_hide->setObjectName(QStringLiteral("hidesupportpage"));
-    m_hide->setText(tr("not show again"));
+    captions.addProperty(m_hide, "text", QStringLiteral("support_hide"));
     m_hide->setChecked(hidden);
     connect(m_hide, &QCheckBox::toggled, this, &SupportDialog::hideSupportPageChanged);
 
-    auto* ok = new QPushButton(tr("OK"));
+    auto* ok = new QPushButton;
+    captions.addProperty(ok, "text", QStringLiteral("support_ok"));
     ok->setObjectName(QStringLiteral("btnSupportOK"));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);

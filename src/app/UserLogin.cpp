@@ -50,6 +50,23 @@ std::optional<UserRecord> checkLogin(Connection& connection, const QString& user
     return user;
 }
 
+std::optional<Login> logIn(Connection& connection, const QString& userName, const QString& typed,
+                           const std::optional<QDateTime>& logAt)
+{
+    std::optional<Transaction> tx;
+    if (logAt)
+        tx.emplace(connection);
+    std::optional<UserRecord> user = checkLogin(connection, userName, typed);
+    if (!user)
+        return std::nullopt;
+    Login login{*user, 0};
+    if (logAt)
+        login.logId = writeLoginRow(connection, user->userName, *logAt);
+    if (tx)
+        tx->commit();
+    return login;
+}
+
 qint64 writeLoginRow(Connection& connection, const QString& userName, const QDateTime& when)
 {
     Transaction tx(connection);

@@ -30,6 +30,19 @@ QStringList userNames(Connection& connection);
 // set cannot log in.
 std::optional<UserRecord> checkLogin(Connection& connection, const QString& userName, const QString& typed);
 
+// A granted login and the ID of its LOG row (0 when none was written).
+struct Login {
+    UserRecord user;
+    qint64 logId = 0;
+};
+
+// The whole login as one operation: the password check (with its rehash) and, when logAt is
+// given (USERLOG on), the LOG row, in one transaction. Nothing when the user or the password
+// is refused. Throws when the database cannot take the writes (another connection holds its
+// write lock): then nothing of the login was written.
+std::optional<Login> logIn(Connection& connection, const QString& userName, const QString& typed,
+                           const std::optional<QDateTime>& logAt);
+
 // Appends the LOG row of a login and returns its ID.
 qint64 writeLoginRow(Connection& connection, const QString& userName, const QDateTime& when);
 

@@ -12,6 +12,10 @@ inline constexpr QLatin1StringView ConvertError{"EConvertError"};
 inline constexpr QLatin1StringView InOutError{"EInOutError"};
 inline constexpr QLatin1StringView InvalidArgument{"EInvalidArgument"};
 inline constexpr QLatin1StringView InvalidOperation{"EInvalidOperation"};
+// An update or delete found its row changed or deleted by another user since it was read.
+inline constexpr QLatin1StringView EditConflict{"EEditConflict"};
+// Another connection held the database's write lock beyond the busy time-out.
+inline constexpr QLatin1StringView DatabaseBusy{"EDatabaseBusy"};
 } // namespace ErrorClass
 
 class AppError : public std::runtime_error {
@@ -31,3 +35,13 @@ inline AppError databaseError(const QString& message)
 {
     return AppError(ErrorClass::DatabaseError, message);
 }
+
+// A row that another user changed or deleted since it was read: nothing was written.
+inline AppError conflictError(const QString& message)
+{
+    return AppError(ErrorClass::EditConflict, message);
+}
+
+// A failed SQLite call by its result code (primary or extended): a database that another
+// connection keeps locked is told apart from every other failure.
+AppError sqliteError(int resultCode, const QString& message);

@@ -26,6 +26,12 @@ QString errorText(const QSqlError& e)
     return text;
 }
 
+// The failure of a statement, told apart by SQLite's result code (a locked database).
+AppError statementError(const QSqlError& e)
+{
+    return sqliteError(e.nativeErrorCode().toInt(), errorText(e));
+}
+
 } // namespace
 
 Connection::Connection(const QString& path) : m_name(nextConnectionName()), m_path(path)
@@ -91,12 +97,12 @@ QSqlQuery Connection::exec(const QString& sql, const QVariantList& params) const
     QSqlQuery q(db());
     q.setForwardOnly(true);
     if (!q.prepare(sql))
-        throw databaseError(errorText(q.lastError()));
+        throw statementError(q.lastError());
     // Dates, date-times and Booleans go in their stored forms, never as the driver's own.
     for (const QVariant& p : params)
         q.addBindValue(StoredFormat::bindable(p));
     if (!q.exec())
-        throw databaseError(errorText(q.lastError()));
+        throw statementError(q.lastError());
     return q;
 }
 

@@ -677,7 +677,7 @@ void Dataset::writeChange(int handle, Change& change)
     };
     auto conflict = [&]() {
         const QVariant id = idCol >= 0 ? handleOriginal(handle, idCol) : QVariant();
-        return databaseError(QStringLiteral("The record (%1, ID %2) has been changed or deleted by another user "
+        return conflictError(QStringLiteral("The record (%1, ID %2) has been changed or deleted by another user "
                                             "in the meantime. Nothing was saved; refresh and try again.")
                                  .arg(m_data->table, id.toString()));
     };

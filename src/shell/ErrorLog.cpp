@@ -201,16 +201,59 @@ std::pair<QString, QString> ErrorLog::describe(std::exception_ptr error)
     }
 }
 
+namespace {
+
+bool isWordCharacter(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_';
+}
+
+// True when the secret found at [at, end) stands as a value of its own: no letter or digit
+// runs on into it on a side where the secret itself begins or ends with one.
+bool standsAlone(const QString& text, qsizetype at, qsizetype end)
+{
+    const bool openStart = at == 0 || !isWordCharacter(text.at(at)) || !isWordCharacter(text.at(at - 1));
+    const bool openEnd = end == text.size() || !isWordCharacter(text.at(end - 1)) || !isWordCharacter(text.at(end));
+    return openStart && openEnd;
+}
+
+} // namespace
+
 QString ErrorLog::scrub(QString text, const QStringList& secrets)
 {
     QStringList ordered = secrets;
     // Longer secrets first, so that one containing another is masked whole.
     std::sort(ordered.begin(), ordered.end(),
               [](const QString& a, const QString& b) { return a.size() > b.size(); });
-    for (const QString& s : ordered)
-        if (!s.isEmpty())
-            text.replace(s, QStringLiteral("***"));
+    const QString mask = QStringLiteral("***");
+    for (const QString& s : ordered) {
+        if (s.isEmpty())
+            continue;
+        qsizetype from = 0;
+        for (qsizetype at = text.indexOf(s, from); at >= 0; at = text.indexOf(s, from)) {
+            if (standsAlone(text, at, at + s.size())) {
+                text.replace(at, s.size(), mask);
+                from = at + mask.size();
+            } else {
+                from = at + 1;
+            }
+        }
+    }
     return text;
+}
+
+bool ErrorLog::isExpected(const QString& errorClass)
+{
+    return !expectedMessageId(errorClass).isEmpty();
+}
+
+QString ErrorLog::expectedMessageId(const QString& errorClass)
+{
+    if (errorClass == ErrorClass::EditConflict)
+        return QStringLiteral("dbsituation_conflict");
+    if (errorClass == ErrorClass::DatabaseBusy)
+        return QStringLiteral("dbsituation_busy");
+    return QString();
 }
 
 QStringList ErrorLog::secrets()
@@ -255,6 +298,17 @@ void LogError(const QString& errorClass, const QString& message, const QString& 
         QMetaObject::invokeMethod(
             app, [errorClass, masked, procedureName] { LogError(errorClass, masked, procedureName); },
             Qt::QueuedConnection);
+        return;
+    }
+    if (ErrorLog::isExpected(errorClass)) {
+        // A situation of shared use, not a fault of the program: the user is told what
+        // happened and what to do, and the log stays for what is unexpected.
+        try {
+            Dialogs::instance().warning(tr_("msg_7"), tr_(ErrorLog::expectedMessageId(errorClass)));
+        } catch (...) {
+            const auto [cls, msg] = ErrorLog::describe(std::current_exception());
+            showHandlingFailure(cls, msg);
+        }
         return;
     }
     try {

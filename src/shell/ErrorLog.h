@@ -2,7 +2,9 @@
 // The one error reporter. A guarded handler catches any exception, records its class,
 // message and the handler's procedure name (ErrClass, ErrMsg, ErrProc) and calls LogError,
 // which appends one line to "error.log" in the working directory and shows a dialog that
-// explains the failure and suggests a remedy. The program then carries on.
+// explains the failure and suggests a remedy. The program then carries on. An edit conflict
+// and a busy database are situations of shared use, not failures: they get a plain message
+// and no log line.
 //
 //   guarded("btnSaveFuelClick", [&] { ... });
 //
@@ -49,10 +51,19 @@ public:
     // The text of the error dialog.
     static QString dialogText(const QString& errorClass, const QString& message, const QString& procedure);
 
+    // An edit conflict or a busy database: expected in shared use, so LogError shows the
+    // plain message of the situation (what happened, what the user can do) and writes no
+    // log line.
+    static bool isExpected(const QString& errorClass);
+    // The catalogue id of that message; empty for every other class.
+    static QString expectedMessageId(const QString& errorClass);
+
     // The class name and message of an exception, in the log's vocabulary.
     static std::pair<QString, QString> describe(std::exception_ptr error);
 
-    // Masks every non-empty secret in the text.
+    // Masks each non-empty secret where it stands as a value in the text (a bound value, a
+    // typed field quoted in a message), never where its letters run on into a word: a
+    // one-letter password leaves "database is locked" readable.
     static QString scrub(QString text, const QStringList& secrets);
     // The secrets known now: the configuration's protected values and the scoped ones.
     static QStringList secrets();

@@ -55,6 +55,11 @@ bool Session::allows(Rights::Operation op) const
     return m_loggedIn && Rights::OperationRights(m_accessLevel, m_isAdmin, op);
 }
 
+bool Session::allowsModule(const QString& button) const
+{
+    return m_loggedIn && Rights::ModuleRights(m_accessModule, m_isAdmin).contains(button);
+}
+
 bool Session::checkOperation(Rights::Operation op) const
 {
     if (allows(op))

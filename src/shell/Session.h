@@ -37,6 +37,9 @@ public:
 
     // OperationRights for the logged-in user; nothing is allowed while nobody is logged in.
     bool allows(Rights::Operation op) const;
+    // The module right for a module's ribbon button ("mbtn31"): granted by ModuleRights of the
+    // login; nothing is granted while nobody is logged in.
+    bool allowsModule(const QString& button) const;
     // The check of New, Save and Delete: allows(), and when refused the warning "You have no
     // right to create!" (save, delete) under "Permission checking".
     bool checkOperation(Rights::Operation op) const;

@@ -1,16 +1,23 @@
 // The main window offscreen, in a temporary program folder with a copy of the default database
 // and scripted dialogs: start-up, login and logout, rights, the LOG rows, the data-version dot,
 // navigation and the closing paths.
+#include "app/MainPage.h"
 #include "app/MainWindow.h"
+#include "app/ModulePages.h"
+#include "app/NavigationTable.h"
 #include "app/PasswordHash.h"
+#include "app/RibbonButton.h"
 #include "app/StatusDot.h"
 #include "data/Config.h"
 #include "data/Connection.h"
 #include "data/IniFile.h"
 #include "data/TextEncoder.h"
 #include "pages/record/ModulePage.h"
+#include "shell/CaptionRegistry.h"
+#include "shell/ErrorLog.h"
 #include "shell/Rights.h"
 #include "shell/Session.h"
+#include "strings/Catalogue.h"
 #include "support/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
@@ -19,14 +26,18 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -583,4 +594,273 @@ TEST_F(MainWindowTest, UpdateReminderIsEnabledByAVehiclePick)
     EXPECT_TRUE(find<QAbstractButton>("btnUpdateReminder")->isEnabled());
     click("btnUpdateReminder"); // with no Reminder page in this window it only must not fail
     EXPECT_EQ(window->currentPage(), 0);
+}
+
+namespace {
+
+// The error log's lines so far (the run's quiet environment points it at a temporary file).
+QStringList errorLogLines()
+{
+    QFile file(ErrorLog::fileName());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+// Another installation holds the write lock while a user logs in with user logging on: nothing
+// of the login shows, the panel stays as it was, the user is told the database is busy, and
+// nothing reaches the log. Once the lock is gone the same login goes through with one LOG row.
+TEST_F(MainWindowTest, ALoginUnderAnotherWriterLockChangesNothingAndSaysTheDatabaseIsBusy)
+{
+    setSwitch("USERLOG", "1");
+    start();
+    const QStringList logBefore = errorLogLines();
+    auto other = std::make_unique<Connection>(dbPath());
+    other->exec(QStringLiteral("BEGIN IMMEDIATE"));
+
+    dialogs.expect(Kind::Warning, QStringLiteral("The database is busy"));
+    login(QStringLiteral("admin"), QStringLiteral(TROVADEX_ADMIN_PASSWORD));
+
+    EXPECT_EQ(dialogs.pending(), 0u);
+    EXPECT_FALSE(Session::instance().loggedIn());
+    EXPECT_TRUE(Session::instance().currentUser().isEmpty());
+    EXPECT_TRUE(find<QLabel>("StatusPanel0")->text().isEmpty());
+    EXPECT_TRUE(find("workarea")->isHidden());
+    EXPECT_FALSE(find("loginholder")->isHidden());
+    EXPECT_TRUE(find<QAbstractButton>("btnLogin")->isEnabled());
+    EXPECT_FALSE(find<QAbstractButton>("btnLogout")->isEnabled());
+    EXPECT_TRUE(find<QLineEdit>("password")->isEnabled());
+    EXPECT_EQ(find<QLineEdit>("password")->text(), QStringLiteral(TROVADEX_ADMIN_PASSWORD));
+    EXPECT_EQ(window->logId(), 0);
+    EXPECT_EQ(errorLogLines(), logBefore);
+
+    other->exec(QStringLiteral("ROLLBACK"));
+    other.reset();
+    EXPECT_TRUE(logRows().isEmpty());
+    click("btnLogin");
+    EXPECT_TRUE(Session::instance().loggedIn());
+    EXPECT_FALSE(find("workarea")->isHidden());
+    ASSERT_EQ(logRows().size(), 1);
+    EXPECT_EQ(logRows()[0][0].toString(), QStringLiteral("admin"));
+    EXPECT_GT(window->logId(), 0);
+}
+
+// The module right is checked where every way into a module ends: a user without the module
+// is refused whether he comes by the ribbon, the left panel, a Main page button or a page
+// that opens another page; a user with it gets the page each way.
+struct WayIn {
+    const char* what;
+    std::function<void(MainWindow&)> go;
+};
+
+class MainWindowRightsTest : public MainWindowTest, public ::testing::WithParamInterface<WayIn> {};
+
+TEST_P(MainWindowRightsTest, AModuleOpensOnlyWithItsRight)
+{
+    addUser(QStringLiteral("settingsonly"), QStringLiteral("pw"), QStringLiteral(",2,"));
+    addUser(QStringLiteral("driver"), QStringLiteral("pw"), QStringLiteral(",30,31,"));
+    addVehicle(QStringLiteral("CAR-1"));
+    start();
+    registerFake("vehicle", "btnHome1", "", 1);
+    registerFake("fuel", "btnHome2", "", 1);
+    const WayIn& way = GetParam();
+
+    login(QStringLiteral("settingsonly"), QStringLiteral("pw"));
+    dialogs.expect(Kind::Warning, QStringLiteral("You have no right to open this module!"));
+    way.go(*window);
+    EXPECT_EQ(dialogs.pending(), 0u) << way.what;
+    EXPECT_EQ(window->currentPage(), 0) << way.what;
+    EXPECT_TRUE(window->CurrentModule().isEmpty()) << way.what;
+    EXPECT_FALSE(find("workarea")->isHidden()) << way.what;
+
+    click("btnLogout");
+    login(QStringLiteral("driver"), QStringLiteral("pw"));
+    const std::size_t shownBefore = dialogs.shown().size();
+    way.go(*window);
+    EXPECT_EQ(dialogs.shown().size(), shownBefore) << way.what;
+    EXPECT_NE(window->currentPage(), 0) << way.what;
+    EXPECT_FALSE(window->CurrentModule().isEmpty()) << way.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WaysIn, MainWindowRightsTest,
+    ::testing::Values(
+        // The ribbon's signal, as a button that the rights have not greyed out would send it.
+        WayIn{"Ribbon", [](MainWindow& w) { w.buttonClick(QStringLiteral("mbtn31")); }},
+        WayIn{"LeftPanel", [](MainWindow& w) { w.buttonClick(QStringLiteral("leftfuel")); }},
+        WayIn{"AddVehicle",
+              [](MainWindow& w) { w.findChild<QAbstractButton*>(QStringLiteral("btnAddVehicle"))->click(); }},
+        WayIn{"PageOpensPage",
+              [](MainWindow&) { Session::instance().moduleOpener()->openModule(QStringLiteral("vehicle")); }}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+// A pick on the Main page's vehicle list runs its steps once, by mouse and at login.
+TEST_F(MainWindowTest, AVehiclePickRunsItsStepsOnce)
+{
+    addVehicle(QStringLiteral("CAR-1"));
+    addVehicle(QStringLiteral("CAR-2"));
+    start();
+    auto* mainPage = window->findChild<MainPage*>(QStringLiteral("tab0"));
+    ASSERT_NE(mainPage, nullptr);
+    QSignalSpy picks(mainPage, &MainPage::vehicleChosen);
+
+    login(QStringLiteral("admin"), QStringLiteral(TROVADEX_ADMIN_PASSWORD));
+    ASSERT_EQ(picks.size(), 1);
+    EXPECT_EQ(picks.at(0).at(0).toString(), QStringLiteral("CAR-1"));
+
+    window->resize(1280, 768);
+    window->show();
+    QTest::qWait(1);
+    auto* grid = find<QTableView>("DBGrid8");
+    const QModelIndex second = grid->model()->index(1, grid->horizontalHeader()->logicalIndex(2));
+    picks.clear();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(second).center());
+    ASSERT_EQ(picks.size(), 1);
+    EXPECT_EQ(picks.at(0).at(0).toString(), QStringLiteral("CAR-2"));
+    EXPECT_EQ(find<QLineEdit>("vehicle")->text(), QStringLiteral("CAR-2"));
+
+    // A key that moves the selection picks once as well.
+    picks.clear();
+    QTest::keyClick(grid, Qt::Key_Up);
+    ASSERT_EQ(picks.size(), 1);
+    EXPECT_EQ(picks.at(0).at(0).toString(), QStringLiteral("CAR-1"));
+}
+
+// The readme and the user guide open from the Support tab; a missing file or one that no
+// program takes is told, never passed over in silence.
+TEST_F(MainWindowTest, TheReadmeAndTheUserGuideOpenOrSayWhyNot)
+{
+    QStringList opened;
+    bool viewerTakes = true;
+    options.openDocument = [&](const QString& path) {
+        opened.append(path);
+        return viewerTakes;
+    };
+    start();
+    const QDir programFolder(folder.path());
+
+    dialogs.expect(Kind::Warning, QDir::toNativeSeparators(programFolder.filePath(QStringLiteral("readme.txt"))))
+        .expect(Kind::Warning, QDir::toNativeSeparators(programFolder.filePath(QStringLiteral("doc/userguide.html"))));
+    window->buttonClick(QStringLiteral("btnReadme"));
+    window->buttonClick(QStringLiteral("btnUserguide"));
+    EXPECT_EQ(dialogs.pending(), 0u);
+    EXPECT_TRUE(opened.isEmpty());
+    ASSERT_EQ(dialogs.shown().size(), 2u);
+    EXPECT_TRUE(dialogs.shown()[0].text.contains(QStringLiteral("cannot be found")));
+
+    // The files the build ships beside the executable, copied into this program folder.
+    programFolder.mkpath(QStringLiteral("doc"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TROVADEX_BIN_DIR "/readme.txt"), programFolder.filePath(QStringLiteral("readme.txt"))));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TROVADEX_BIN_DIR "/doc/userguide.html"),
+                            programFolder.filePath(QStringLiteral("doc/userguide.html"))));
+    window->buttonClick(QStringLiteral("btnReadme"));
+    window->buttonClick(QStringLiteral("btnUserguide"));
+    EXPECT_EQ(opened, QStringList({programFolder.filePath(QStringLiteral("readme.txt")),
+                                   programFolder.filePath(QStringLiteral("doc/userguide.html"))}));
+    EXPECT_EQ(dialogs.shown().size(), 2u);
+
+    viewerTakes = false;
+    dialogs.expect(Kind::Warning, QStringLiteral("could not be opened"));
+    window->buttonClick(QStringLiteral("btnUserguide"));
+    EXPECT_EQ(dialogs.pending(), 0u);
+}
+
+// The shipped guide covers what a new user needs.
+TEST(ShippedDocuments, TheUserGuideCoversItsTopics)
+{
+    QFile guide(QStringLiteral(TROVADEX_BIN_DIR "/doc/userguide.html"));
+    ASSERT_TRUE(guide.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(guide.readAll());
+    for (const char* topic : {"First start", "Login and password", "Where the files live", "Vehicles",
+                              "Fill-ups and consumption", "Reminders", "Sharing one database", "Backups"})
+        EXPECT_TRUE(text.contains(QLatin1String(topic))) << topic;
+    QFile readme(QStringLiteral(TROVADEX_BIN_DIR "/readme.txt"));
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(readme.readAll()).contains(QStringLiteral("Where the files live")));
+}
+
+// Every ribbon and left-panel button shows an icon of a theme (the desktop's or the one the
+// install script brings), not a drawn tile, even where the desktop has no icon theme.
+TEST_F(MainWindowTest, EveryRibbonAndLeftPanelButtonShowsAThemeIcon)
+{
+    start();
+    QStringList tiles;
+    const QList<QAbstractButton*> buttons = window->findChildren<QAbstractButton*>();
+    int checked = 0;
+    for (const QAbstractButton* b : buttons) {
+        const bool ribbon = qobject_cast<const RibbonButton*>(b) != nullptr;
+        const bool left = b->parentWidget() && b->parentWidget()->objectName() == QLatin1String("leftpanel");
+        if (!ribbon && !left)
+            continue;
+        ++checked;
+        if (b->icon().name().isEmpty())
+            tiles.append(b->objectName());
+    }
+    EXPECT_GE(checked, 59); // 51 ribbon buttons and 8 shortcuts
+    EXPECT_TRUE(tiles.isEmpty()) << tiles.join(QLatin1Char(' ')).toStdString();
+}
+
+// Texts of the window follow a language switch.
+TEST_F(MainWindowTest, TheWindowsTextsFollowALanguageSwitch)
+{
+    start();
+    Catalogue::setTranslation({PoEntry{QStringLiteral("app_vehicle"), QStringLiteral("Vehicle:"), QStringLiteral("Fahrzeug:")},
+                               PoEntry{QStringLiteral("login_button"), QStringLiteral("Login"), QStringLiteral("Anmelden")},
+                               PoEntry{QStringLiteral("main_addvehicle"), QStringLiteral("Add vehicle"),
+                                       QStringLiteral("Fahrzeug anlegen")},
+                               PoEntry{QStringLiteral("app_dbversion"), QStringLiteral("Database version: %1"),
+                                       QStringLiteral("Datenbankversion: %1")}});
+    ApplyCaptions();
+    const QString version = find<QLabel>("dbverstatus")->text();
+    const QString loginButton = find<QAbstractButton>("btnLogin")->text();
+    const QString addVehicle = find<QAbstractButton>("btnAddVehicle")->text();
+    bool vehicleLabel = false;
+    for (const QLabel* l : find("pnlToolbar")->findChildren<QLabel*>())
+        vehicleLabel = vehicleLabel || l->text() == QStringLiteral("Fahrzeug:");
+    Catalogue::clearTranslation();
+    ApplyCaptions();
+
+    EXPECT_TRUE(version.startsWith(QStringLiteral("Datenbankversion: "))) << version.toStdString();
+    EXPECT_EQ(loginButton, QStringLiteral("Anmelden"));
+    EXPECT_EQ(addVehicle, QStringLiteral("Fahrzeug anlegen"));
+    EXPECT_TRUE(vehicleLabel);
+    EXPECT_EQ(find<QAbstractButton>("btnLogin")->text(), QStringLiteral("Login"));
+}
+
+// The window fits the smallest screen the program declares (1280 x 768) on the Main page and
+// on every module page built: a page that needs more room scrolls inside the work area.
+TEST_F(MainWindowTest, TheWindowFitsA1280By768ScreenOnEveryPage)
+{
+    addVehicle(QStringLiteral("CAR-1"));
+    start();
+    registerModulePages(*window);
+    Config::instance().write(ConfigKeys::AutoFirstRecord, false);
+    login(QStringLiteral("admin"), QStringLiteral(TROVADEX_ADMIN_PASSWORD));
+    window->show();
+    QTest::qWait(1);
+
+    const auto fits = [&](const QString& where) {
+        const QSize minimum = window->minimumSizeHint().expandedTo(window->minimumSize());
+        EXPECT_LE(minimum.width(), 1280) << where.toStdString();
+        EXPECT_LE(minimum.height(), 768) << where.toStdString();
+    };
+    fits(QStringLiteral("main"));
+    int pages = 0;
+    for (const ModuleEntry& entry : NavigationTable::entries()) {
+        if (!window->modulePage(entry.moduleKey))
+            continue;
+        // The fleet page says that its function is switched off and stays closed.
+        if (entry.moduleKey == QLatin1String("fleet")) {
+            dialogs.expect(Kind::Information, QStringLiteral("Fleet management function is disabled"));
+            EXPECT_FALSE(window->openModule(entry.moduleKey));
+            continue;
+        }
+        ASSERT_TRUE(window->openModule(entry.moduleKey)) << entry.moduleKey.toStdString();
+        ++pages;
+        fits(entry.moduleKey);
+        window->showMainPage();
+    }
+    EXPECT_GE(pages, 6);
 }

@@ -217,7 +217,7 @@ TEST_P(DatasetConflictTest, ARowChangedByAnotherConnectionIsAConflict)
         ds->applyUpdates();
         FAIL() << c.what << ": no conflict";
     } catch (const AppError& e) {
-        EXPECT_EQ(e.className(), QStringLiteral("EDatabaseError"));
+        EXPECT_EQ(e.className(), ErrorClass::EditConflict);
         EXPECT_TRUE(e.message().contains(QStringLiteral("changed or deleted by another user"))) << e.what();
     }
     EXPECT_EQ(dump(), before) << c.what;

@@ -1,10 +1,12 @@
 #include "data/AppError.h"
 #include "data/Config.h"
+#include "data/Connection.h"
 #include "data/DisplayFormats.h"
 #include "data/TextEncoder.h"
 #include "shell/ErrorLog.h"
 #include "strings/Catalogue.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TempDatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -240,4 +242,100 @@ TEST_F(ErrorLogTest, AGuardedBodyIsLoggedUnderItsProcedureAndTheCursorIsRestored
 
     EXPECT_TRUE(guarded("btnSaveFuelClick", [] {}));
     EXPECT_EQ(logLines(logPath).size(), 1) << "nothing logged when the body succeeds";
+}
+
+// A secret is masked where it stands as a value of its own, never inside other words.
+struct ScrubCase {
+    const char* what;
+    const char* secret;
+    const char* text;
+    const char* expected;
+};
+
+class ErrorLogScrubTest : public ::testing::TestWithParam<ScrubCase> {};
+
+TEST_P(ErrorLogScrubTest, MasksTheSecretOnlyWhereItStandsAsAValue)
+{
+    const ScrubCase& c = GetParam();
+    EXPECT_EQ(ErrorLog::scrub(QString::fromUtf8(c.text), {QString::fromUtf8(c.secret)}), QString::fromUtf8(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, ErrorLogScrubTest,
+    ::testing::Values(ScrubCase{"OneLetterInsideWords", "a", "database is locked", "database is locked"},
+                      ScrubCase{"WordInsideALongerWord", "lock", "database is locked", "database is locked"},
+                      ScrubCase{"TheWholeText", "s3cret", "s3cret", "***"},
+                      ScrubCase{"Quoted", "a", "password 'a' refused", "password '***' refused"},
+                      ScrubCase{"AfterAnEqualsSign", "hunter2", "user=bob;pass=hunter2", "user=bob;pass=***"},
+                      ScrubCase{"BetweenSpaces", "correct horse", "login correct horse failed", "login *** failed"},
+                      ScrubCase{"EveryPlace", "pw", "pw, then pw again; not pwd", "***, then *** again; not pwd"},
+                      ScrubCase{"EndsInAPunctuationMark", "p@ss!", "key p@ss!x", "key ***x"},
+                      ScrubCase{"EmptySecret", "", "nothing to mask", "nothing to mask"}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+// An edit conflict and a busy database are situations of shared use: a plain message of what
+// happened and what to do, no line in the log, and the last program error stays as it was.
+struct SituationCase {
+    QLatin1StringView errorClass;
+    const char* textContains;
+};
+
+class ErrorLogSituationTest : public ErrorLogTest, public ::testing::WithParamInterface<SituationCase> {};
+
+TEST_P(ErrorLogSituationTest, GetsItsOwnPlainMessageAndIsNotLogged)
+{
+    const SituationCase& c = GetParam();
+    ErrorLog::ErrClass = QStringLiteral("EConvertError");
+    ScriptedDialogs dialogs;
+    dialogs.expect(Dialogs::Kind::Warning, QString::fromUtf8(c.textContains));
+    const bool finished = guarded("btnSaveFuelClick", [&] {
+        throw AppError(c.errorClass, QStringLiteral("database is locked"));
+    });
+    EXPECT_FALSE(finished);
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown()[0].caption, tr_("msg_7"));
+    EXPECT_FALSE(dialogs.shown()[0].text.contains(tr_("errmsg_6")));
+    EXPECT_TRUE(dialogs.shown()[0].text.contains(QStringLiteral("Try again")) ||
+                dialogs.shown()[0].text.contains(QStringLiteral("make your change again")));
+    EXPECT_TRUE(logLines(logPath).isEmpty());
+    EXPECT_EQ(ErrorLog::ErrClass, QStringLiteral("EConvertError"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Classes, ErrorLogSituationTest,
+                         ::testing::Values(SituationCase{ErrorClass::EditConflict, "Another user has changed"},
+                                           SituationCase{ErrorClass::DatabaseBusy, "The database is busy"}));
+
+TEST_F(ErrorLogTest, OtherDatabaseFailuresStillGoToTheLogAndTheErrorDialog)
+{
+    ScriptedDialogs dialogs;
+    dialogs.expect(Dialogs::Kind::Error, QStringLiteral("Error class:EDatabaseError"));
+    guarded("btnSaveFuelClick", [] { throw databaseError(QStringLiteral("disk I/O error")); });
+    ASSERT_EQ(logLines(logPath).size(), 1);
+    EXPECT_TRUE(logLines(logPath)[0].endsWith(QStringLiteral("btnSaveFuelClick / disk I/O error")));
+}
+
+// A write that meets another connection's write lock fails as a busy database, not as a
+// program error, and nothing of it is written.
+TEST_F(ErrorLogTest, AWriteUnderAnotherConnectionsLockIsToldAsABusyDatabase)
+{
+    TempDatabase db;
+    Connection mine(db.path());
+    Connection other(db.path());
+    other.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    const QVariant before = mine.scalar(QStringLiteral("SELECT COUNT(*) FROM LOG"));
+
+    ScriptedDialogs dialogs;
+    dialogs.expect(Dialogs::Kind::Warning, QStringLiteral("The database is busy"));
+    const bool finished = guarded("btnLoginClick", [&] {
+        Transaction tx(mine);
+        mine.exec(QStringLiteral("INSERT INTO LOG (\"USER\") VALUES ('x')"));
+        tx.commit();
+    });
+    other.exec(QStringLiteral("ROLLBACK"));
+
+    EXPECT_FALSE(finished);
+    EXPECT_EQ(dialogs.pending(), 0u);
+    EXPECT_TRUE(logLines(logPath).isEmpty());
+    EXPECT_EQ(mine.scalar(QStringLiteral("SELECT COUNT(*) FROM LOG")), before);
+    EXPECT_FALSE(mine.inTransaction());
 }
