@@ -9,11 +9,13 @@
 
 #include "data/DataModule.h"
 #include "data/MainFigures.h"
+#include "modules/dashboard/DueAlarm.h"
 #include "modules/dashboard/MainSummaryPanel.h"
 #include "modules/fuel/FuelPage.h"
 #include "shell/Dialogs.h"
 #include "shell/Session.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -89,7 +91,9 @@ TROVADEX_BENCH(FuelSaveAndVehiclePick)
                               .toDouble();
         // Saves of new fill-ups as a user makes them; the first of a series is not counted (it
         // brings every fill-up's computed columns up to date).
-        const auto saveSeries = [&](int count) {
+        // With deliver, the time also covers what follows the commit notice once control is
+        // back in the event loop: the Main page's figures and sums and the due-item icon.
+        const auto saveSeries = [&](int count, bool deliver = false) {
             std::vector<double> seconds;
             for (int i = 0; i <= count; ++i) {
                 odometer += 480;
@@ -103,17 +107,27 @@ TROVADEX_BENCH(FuelSaveAndVehiclePick)
                 t.start();
                 if (!page.saveClick())
                     throw std::runtime_error("the fill-up was not saved");
+                if (deliver)
+                    QCoreApplication::processEvents();
                 if (i > 0)
                     seconds.push_back(double(t.nsecsElapsed()) / 1e9);
             }
             return seconds;
         };
         const std::vector<double> saves = saveSeries(10);
+        DueAlarm dueAlarm(dm);
+        const std::vector<double> followed = saveSeries(10, true);
 
         const QString where = QStringLiteral(" FROM FUEL WHERE VEHICLEID = '%1'").arg(vehicle);
         printFigure(QStringLiteral("fuel save through the page, best (target < 50)"),
                     *std::min_element(saves.begin(), saves.end()) * 1000, "ms");
         printFigure(QStringLiteral("fuel save through the page, median of %1").arg(saves.size()), median(saves) * 1000,
+                    "ms");
+        printFigure(QStringLiteral("fuel save with the Main page and the due-item icon following, median"),
+                    median(followed) * 1000, "ms");
+        printFigure(QStringLiteral("  of it: the due-item icon's scan"), bestSeconds([&] { dueAlarm.refresh(); }, 5) * 1000,
+                    "ms");
+        printFigure(QStringLiteral("  of it: the Main page's cost sums"), bestSeconds([&] { panel.MakeFullStat(); }, 5) * 1000,
                     "ms");
         printFigure(QStringLiteral("  sqlite3 aggregate of the vehicle's fill-ups"),
                     sqliteCliSeconds(file, QStringLiteral("SELECT COUNT(*), SUM(QUANTITY), MIN(ODOMETER), MAX(ODOMETER)") +

@@ -18,6 +18,8 @@
 #include "shell/Rights.h"
 #include "shell/Session.h"
 #include "strings/Catalogue.h"
+#include "support/Builders.h"
+#include "support/CommitNotices.h"
 #include "support/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
@@ -571,6 +573,47 @@ TEST_F(MainWindowTest, TheMainPageFollowsACurrentVehicleChangedByAPage)
     Session::instance().setCurrentVehicle(QString());
     EXPECT_EQ(find<QLineEdit>("vehicle")->text(), QString());
     EXPECT_EQ(Session::instance().currentVehicle(), QString());
+}
+
+TEST_F(MainWindowTest, TheDueItemIconAndTheCurrentVehicleFollowTheCommits)
+{
+    addVehicle(QStringLiteral("CAR-1"));
+    addVehicle(QStringLiteral("CAR-2"));
+    start(); // no Reminder page in this window: the icon needs none
+    login(QStringLiteral("admin"), QStringLiteral(TROVADEX_ADMIN_PASSWORD));
+    CommitNotices::deliver();
+    ASSERT_EQ(Session::instance().currentVehicle(), QStringLiteral("CAR-1"));
+    EXPECT_TRUE(find("alarm")->isHidden());
+
+    // One operation of some page: an overdue insurance and the current vehicle renamed.
+    Connection& c = window->dataModule().connection();
+    {
+        Transaction save(c);
+        Builders::addInsurance(c, {.vehicle = QStringLiteral("CAR-1"), .company = QStringLiteral("Late Cover"),
+                                   .dueDate = QDate::currentDate().addDays(-2)});
+        c.markWritten(QStringLiteral("INSURANCE"));
+        c.exec(QStringLiteral("UPDATE VEHICLE SET IDNAME = 'CAR-9' WHERE IDNAME = 'CAR-1'"));
+        c.markWritten(QStringLiteral("VEHICLE"));
+        save.commit();
+    }
+    CommitNotices::deliver();
+    EXPECT_FALSE(find("alarm")->isHidden());
+    EXPECT_EQ(Session::instance().currentVehicle(), QStringLiteral("CAR-9"));
+    EXPECT_EQ(find<QLineEdit>("vehicle")->text(), QStringLiteral("CAR-9"));
+
+    // The vehicle deactivated: the first active one follows; the insurance gone: no alarm.
+    {
+        Transaction save(c);
+        c.exec(QStringLiteral("DELETE FROM INSURANCE"));
+        c.markWritten(QStringLiteral("INSURANCE"));
+        c.exec(QStringLiteral("UPDATE VEHICLE SET ACTIVE = 0 WHERE IDNAME = 'CAR-9'"));
+        c.markWritten(QStringLiteral("VEHICLE"));
+        save.commit();
+    }
+    CommitNotices::deliver();
+    EXPECT_TRUE(find("alarm")->isHidden());
+    EXPECT_EQ(Session::instance().currentVehicle(), QStringLiteral("CAR-2"));
+    EXPECT_EQ(find<QLineEdit>("vehicle")->text(), QStringLiteral("CAR-2"));
 }
 
 TEST_F(MainWindowTest, TheMainPageButtonsAddAVehicleAndUpdateRemindersAfterAPick)

@@ -21,8 +21,8 @@ void DueAlarm::refresh()
     guarded("DueAlarm", [&] {
         if (!m_dataModule.isConnected())
             return;
-        const bool raised = DueItemScan::alarm(
-            DueItemScan::run(m_dataModule.connection(), DueScanSettings::fromConfig(Clock::today(), QString(), std::nullopt)));
+        const bool raised = DueItemScan::anyAlarm(m_dataModule.connection(),
+                                                  DueScanSettings::fromConfig(Clock::today(), QString(), std::nullopt));
         m_raised = raised;
         emit changed(raised);
     });

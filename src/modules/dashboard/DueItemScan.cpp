@@ -251,6 +251,14 @@ void scanServiceCostLimit(const Connection& connection, const DueScanSettings& s
     found.push_back(std::move(item));
 }
 
+// The consumptions' own reminders, scanned after the stock.
+const DueSource& consumptionsSource()
+{
+    static const DueSource consumptions{
+        "CONSUMPTIONS", RowCondition::None, "msg_253", "TYPE", nullptr, "VALUE", {{"REMINDER", TestKind::Date, nullptr}}};
+    return consumptions;
+}
+
 } // namespace
 
 const QSet<QString>& DueItemScan::tables()
@@ -262,6 +270,7 @@ const QSet<QString>& DueItemScan::tables()
                             QStringLiteral("SERVICE"), QStringLiteral("VEHICLE")};
         for (const DueSource& source : sources())
             names.insert(QLatin1String(source.table));
+        names.insert(QLatin1String(consumptionsSource().table));
         return names;
     }();
     return read;
@@ -287,9 +296,7 @@ std::vector<DueItem> DueItemScan::run(const Connection& connection, const DueSca
     for (const DueSource& source : list)
         scanSource(connection, source, settings, found);
     scanPartStock(connection, found);
-    static const DueSource consumptions{
-        "CONSUMPTIONS", RowCondition::None, "msg_253", "TYPE", nullptr, "VALUE", {{"REMINDER", TestKind::Date, nullptr}}};
-    scanSource(connection, consumptions, settings, found);
+    scanSource(connection, consumptionsSource(), settings, found);
     scanServiceCostLimit(connection, settings, found);
     // Each hit goes on top of the list: the last one found comes first.
     std::reverse(found.begin(), found.end());
@@ -299,4 +306,17 @@ std::vector<DueItem> DueItemScan::run(const Connection& connection, const DueSca
 bool DueItemScan::alarm(const std::vector<DueItem>& items)
 {
     return std::any_of(items.begin(), items.end(), [](const DueItem& item) { return item.raisesAlarm; });
+}
+
+bool DueItemScan::anyAlarm(const Connection& connection, const DueScanSettings& settings)
+{
+    // Every hit of these tables raises the alarm; stock and cost rows never do.
+    std::vector<DueItem> found;
+    for (const DueSource& source : sources()) {
+        scanSource(connection, source, settings, found);
+        if (alarm(found))
+            return true;
+    }
+    scanSource(connection, consumptionsSource(), settings, found);
+    return alarm(found);
 }

@@ -56,4 +56,7 @@ public:
     static std::vector<DueItem> run(const Connection& connection, const DueScanSettings& settings);
     // Whether the toolbar alarm shows after a scan that found these items.
     static bool alarm(const std::vector<DueItem>& items);
+    // alarm(run(...)) without the rows that raise none and without going on past the first
+    // table with a hit.
+    static bool anyAlarm(const Connection& connection, const DueScanSettings& settings);
 };

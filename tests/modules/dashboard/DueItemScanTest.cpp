@@ -13,14 +13,15 @@ const QDate today(2024, 6, 1);
 
 class DueItemScanTest : public ::testing::Test {
 protected:
-    std::vector<DueItem> scan() const
+    DueScanSettings settings() const
     {
         DueScanSettings s;
         s.today = today;
         s.reminderDays = 15;
         s.reminderOdometer = 500;
-        return DueItemScan::run(db, s);
+        return s;
     }
+    std::vector<DueItem> scan() const { return DueItemScan::run(db, settings()); }
 
     const DueItem* find(const std::vector<DueItem>& items, const QString& name) const
     {
@@ -58,6 +59,7 @@ TEST_F(DueItemScanTest, DateWindow)
     ASSERT_TRUE(past);
     EXPECT_TRUE(past->overdue);
     EXPECT_TRUE(DueItemScan::alarm(items));
+    EXPECT_TRUE(DueItemScan::anyAlarm(db, settings()));
 }
 
 TEST_F(DueItemScanTest, OdometerWindowUsesEachRowsOwnVehicle)
@@ -116,6 +118,7 @@ TEST_F(DueItemScanTest, TrackedPartsOutsideTheirStockLimits)
     EXPECT_EQ(items[0].name, QStringLiteral("P-2: ") + tr_("msg_189"));
     EXPECT_EQ(items[0].quantity, QStringLiteral("0"));
     EXPECT_FALSE(DueItemScan::alarm(items));
+    EXPECT_FALSE(DueItemScan::anyAlarm(db, settings())); // stock rows raise none
 }
 
 TEST_F(DueItemScanTest, LastFoundComesFirst)

@@ -1,0 +1,120 @@
+// The data helpers that write with their own statements announce the tables they wrote, once
+// per committed operation, and nothing when they wrote nothing.
+#include "data/DataModule.h"
+#include "data/DecimalMask.h"
+#include "data/Odometer.h"
+#include "data/RecordNumber.h"
+#include "modules/dashboard/UpdateReminder.h"
+#include "modules/fuel/FuelAverage.h"
+#include "support/Builders.h"
+#include "support/TempDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+const QString van = QStringLiteral("Van");
+const QDate today(2024, 6, 1);
+
+struct WriteCase {
+    const char* name;
+    std::function<void(Connection&)> before; // not listened to
+    std::function<void(Connection&)> write;
+    QSet<QString> announced;                // empty: no notice at all
+};
+
+void PrintTo(const WriteCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+FuelAverageSettings petrolPer100()
+{
+    FuelAverageSettings s;
+    s.method = 2;
+    s.mask = DecimalMask(QStringLiteral("0.00"));
+    s.fuelType1 = QStringLiteral("Petrol");
+    return s;
+}
+
+void twoFills(Connection& c)
+{
+    Builders::addFill(c, {.vehicle = van, .odometer = 1000});
+    Builders::addFill(c, {.vehicle = van, .odometer = 1500});
+}
+
+void datedReminder(Connection& c)
+{
+    Builders::addReminder(c, {.vehicle = van, .startDate = today.addDays(-5), .endDate = today.addDays(5)});
+}
+
+void recordCounterAt41(Connection& c)
+{
+    c.exec(QStringLiteral("DELETE FROM SETTINGS WHERE PARAMETER = 'RECORDID'"));
+    c.exec(QStringLiteral("INSERT INTO SETTINGS (PARAMETER, VALUE) VALUES ('RECORDID', '41')"));
+}
+
+const OdoStamp stamp{QStringLiteral("admin"), QDateTime(today, QTime(9, 0))};
+
+class WriteNotice : public ::testing::TestWithParam<WriteCase> {};
+
+TEST_P(WriteNotice, OneNoticeWithTheWrittenTables)
+{
+    const WriteCase& c = GetParam();
+    TempDatabase db;
+    DataModule dm;
+    dm.open(db.path());
+    Connection& conn = dm.connection();
+    Builders::addVehicle(conn, {.idName = van});
+    if (c.before)
+        c.before(conn);
+
+    std::vector<QSet<QString>> heard;
+    QObject listener;
+    QObject::connect(&dm, &DataModule::committed, &listener, [&](const QSet<QString>& t) { heard.push_back(t); });
+    c.write(conn);
+    if (c.announced.isEmpty()) {
+        EXPECT_TRUE(heard.empty());
+    } else {
+        ASSERT_EQ(heard.size(), 1u);
+        EXPECT_EQ(heard[0], c.announced);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Helpers, WriteNotice,
+    ::testing::Values(
+        WriteCase{"ReadingAdded", nullptr,
+                  [](Connection& c) { Odometer::addReading(c, van, 1000, QStringLiteral("Fuel"), stamp); },
+                  {QStringLiteral("ODOREADING")}},
+        WriteCase{"ReadingHandedOver", nullptr,
+                  [](Connection& c) { Odometer::OdoReading(c, van, 1200, QStringLiteral("Fuel"), stamp); },
+                  {QStringLiteral("ODOREADING")}},
+        WriteCase{"ReadingsOfAVehicleDeleted",
+                  [](Connection& c) { Builders::addReading(c, {.vehicle = van, .odometer = 900}); },
+                  [](Connection& c) { Odometer::deleteVehicleReadings(c, van); }, {QStringLiteral("ODOREADING")}},
+        WriteCase{"NoReadingsToDelete", nullptr, [](Connection& c) { Odometer::deleteVehicleReadings(c, van); }, {}},
+        WriteCase{"RecordNumberDrawn", recordCounterAt41, [](Connection& c) { drawRecordCounter(c); },
+                  {QStringLiteral("SETTINGS")}},
+        WriteCase{"ReminderStatesWritten", datedReminder, [](Connection& c) { UpdateReminder::run(c, today); },
+                  {QStringLiteral("REMINDER")}},
+        WriteCase{"ReminderStatesAlreadyCurrent",
+                  [](Connection& c) {
+                      datedReminder(c);
+                      UpdateReminder::run(c, today);
+                  },
+                  [](Connection& c) { UpdateReminder::run(c, today); }, {}},
+        WriteCase{"FillUpFiguresRewritten", twoFills, [](Connection& c) { FuelAverage::run(c, van, petrolPer100()); },
+                  {QStringLiteral("FUEL")}},
+        WriteCase{"FillUpFiguresAlreadyCurrent",
+                  [](Connection& c) {
+                      twoFills(c);
+                      FuelAverage::run(c, van, petrolPer100());
+                  },
+                  [](Connection& c) { FuelAverage::run(c, van, petrolPer100()); }, {}}),
+    [](const ::testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.name); });
+
+} // namespace
