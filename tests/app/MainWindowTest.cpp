@@ -780,6 +780,13 @@ TEST_F(MainWindowTest, AVehiclePickRunsItsStepsOnce)
     QTest::keyClick(grid, Qt::Key_Up);
     ASSERT_EQ(picks.size(), 1);
     EXPECT_EQ(picks.at(0).at(0).toString(), QStringLiteral("CAR-1"));
+
+    // A click on the row that is current already picks it once.
+    picks.clear();
+    const QModelIndex first = grid->model()->index(0, grid->horizontalHeader()->logicalIndex(2));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(first).center());
+    ASSERT_EQ(picks.size(), 1);
+    EXPECT_EQ(picks.at(0).at(0).toString(), QStringLiteral("CAR-1"));
 }
 
 // The readme and the user guide open from the Support tab; a missing file or one that no
