@@ -7,12 +7,15 @@
 #include "shell/CurrentVehicleFollow.h"
 #include "shell/ErrorLog.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -78,15 +81,15 @@ MainPage::MainPage(DataModule& data, QWidget* parent)
     // The list and the current vehicle follow renames, deactivations and deletions.
     new CurrentVehicleFollow(data, this);
 
-    // A mouse press on another row moves the current row (the pick runs there, below); the
-    // click that follows picks only a row the press did not already pick, so one pick runs
-    // its queries once.
+    // A mouse press on another row moves the current row and the pick runs there (below);
+    // the click that ends that press does not pick again, so one pick runs its queries once.
+    // A click on the row that is current already picks it.
+    m_grid->viewport()->installEventFilter(this);
     connect(m_grid, &QTableView::clicked, this, [this](const QModelIndex& index) {
+        if (std::exchange(m_pickedByPress, false))
+            return;
         guarded("DBGrid8CellClick", [&] {
-            Dataset& vehicles = m_data.dataset(QLatin1String(ActiveVehicles));
-            if (vehicles.currentRow() == index.row() && m_pickedRow == index.row())
-                return;
-            vehicles.setCurrentRow(index.row());
+            m_data.dataset(QLatin1String(ActiveVehicles)).setCurrentRow(index.row());
             DBGrid8CellClick();
         });
     });
@@ -129,6 +132,7 @@ void MainPage::attach()
                     if (ds.currentRow() != current.row()) {
                         ds.setCurrentRow(current.row());
                         DBGrid8CellClick();
+                        m_pickedByPress = true;
                     }
                 });
             });
@@ -178,7 +182,6 @@ void MainPage::DBGrid8CellClick()
     if (row >= 0 && m_grid->currentIndex().row() != row)
         m_grid->selectRow(row);
     m_updateReminder->setEnabled(row >= 0 && vehicles.id(row) > 0);
-    m_pickedRow = row;
     // The summaries of the chosen vehicle follow it once their module computes them.
     emit vehicleChosen(selectedVehicle());
 }
@@ -190,6 +193,14 @@ QString MainPage::selectedVehicle() const
     Dataset& vehicles = m_data.dataset(QLatin1String(ActiveVehicles));
     const int row = vehicles.currentRow();
     return row >= 0 ? vehicles.value(row, QStringLiteral("IDNAME")).toString() : QString();
+}
+
+bool MainPage::eventFilter(QObject* watched, QEvent* event)
+{
+    // Each press starts afresh: only a pick made by this press holds back its click.
+    if (watched == m_grid->viewport() && event->type() == QEvent::MouseButtonPress)
+        m_pickedByPress = false;
+    return QWidget::eventFilter(watched, event);
 }
 
 void MainPage::setBrandingPicture(const QPixmap& picture)

@@ -38,6 +38,9 @@ public:
     void setBrandingPicture(const QPixmap& picture);
     QTableView* vehicleGrid() const { return m_grid; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 signals:
     void vehicleChosen(const QString& idName);
     // btnAddVehicleClick and btnUpdateReminderClick: the window opens the vehicle page and
@@ -51,6 +54,6 @@ private:
     QLabel* m_picture;
     QPushButton* m_updateReminder;
     std::unique_ptr<DatasetModel> m_model;
-    // The row of the last pick, so that the click after a press does not pick it again.
-    int m_pickedRow = -1;
+    // Set when the current mouse press has picked a row, so that its click does not pick it again.
+    bool m_pickedByPress = false;
 };

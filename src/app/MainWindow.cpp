@@ -230,9 +230,6 @@ QLayout* MainWindow::buildBody()
 
     m_workarea = new QStackedWidget;
     m_workarea->setObjectName(QStringLiteral("workarea"));
-    // A page taller or wider than the screen scrolls inside the work area instead of making
-    // the window grow beyond the screen.
-    m_workarea->setMinimumSize(0, 0);
     m_mainPage = new MainPage(m_data);
     m_aboutPage = new AboutPage;
     addWorkAreaPage(NavigationTable::MainPage, m_mainPage);
@@ -409,6 +406,8 @@ void MainWindow::registerPage(const QString& moduleKey, QWidget* page)
 
 void MainWindow::addWorkAreaPage(int index, QWidget* page)
 {
+    // A page taller or wider than the screen scrolls inside the work area instead of making
+    // the window grow beyond the screen.
     auto* scroller = new QScrollArea;
     scroller->setObjectName(page->objectName() + QStringLiteral("scroll"));
     scroller->setFrameShape(QFrame::NoFrame);

@@ -31,6 +31,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSqlQuery>
@@ -655,13 +656,63 @@ QStringList errorLogLines()
 // Another installation holds the write lock while a user logs in with user logging on: nothing
 // of the login shows, the panel stays as it was, the user is told the database is busy, and
 // nothing reaches the log. Once the lock is gone the same login goes through with one LOG row.
-TEST_F(MainWindowTest, ALoginUnderAnotherWriterLockChangesNothingAndSaysTheDatabaseIsBusy)
+// The lock is held by a second connection of this process or by a separate sqlite3 process.
+class WriteLock {
+public:
+    virtual ~WriteLock() = default;
+    virtual void release() = 0;
+};
+
+class ConnectionLock : public WriteLock {
+public:
+    explicit ConnectionLock(const QString& path) : m_connection(path)
+    {
+        m_connection.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    }
+    void release() override { m_connection.exec(QStringLiteral("ROLLBACK")); }
+
+private:
+    Connection m_connection;
+};
+
+class ProcessLock : public WriteLock {
+public:
+    explicit ProcessLock(const QString& path)
+    {
+        m_process.start(QStringLiteral("sqlite3"), {path});
+        EXPECT_TRUE(m_process.waitForStarted()) << "the sqlite3 shell is needed";
+        m_process.write("BEGIN IMMEDIATE;\nSELECT 'held';\n");
+        QByteArray out;
+        while (!out.contains("held") && m_process.waitForReadyRead(5000))
+            out += m_process.readAllStandardOutput();
+        EXPECT_TRUE(out.contains("held")) << out.constData();
+    }
+    ~ProcessLock() override { release(); }
+    void release() override
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.write("ROLLBACK;\n.quit\n");
+        m_process.closeWriteChannel();
+        m_process.waitForFinished(5000);
+    }
+
+private:
+    QProcess m_process;
+};
+
+class MainWindowLoginLockTest : public MainWindowTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MainWindowLoginLockTest, ALoginUnderAnotherWritersLockChangesNothingAndSaysTheDatabaseIsBusy)
 {
     setSwitch("USERLOG", "1");
     start();
     const QStringList logBefore = errorLogLines();
-    auto other = std::make_unique<Connection>(dbPath());
-    other->exec(QStringLiteral("BEGIN IMMEDIATE"));
+    std::unique_ptr<WriteLock> lock;
+    if (GetParam())
+        lock = std::make_unique<ProcessLock>(dbPath());
+    else
+        lock = std::make_unique<ConnectionLock>(dbPath());
 
     dialogs.expect(Kind::Warning, QStringLiteral("The database is busy"));
     login(QStringLiteral("admin"), QStringLiteral(TROVADEX_ADMIN_PASSWORD));
@@ -679,8 +730,8 @@ TEST_F(MainWindowTest, ALoginUnderAnotherWriterLockChangesNothingAndSaysTheDatab
     EXPECT_EQ(window->logId(), 0);
     EXPECT_EQ(errorLogLines(), logBefore);
 
-    other->exec(QStringLiteral("ROLLBACK"));
-    other.reset();
+    lock->release();
+    lock.reset();
     EXPECT_TRUE(logRows().isEmpty());
     click("btnLogin");
     EXPECT_TRUE(Session::instance().loggedIn());
@@ -689,6 +740,9 @@ TEST_F(MainWindowTest, ALoginUnderAnotherWriterLockChangesNothingAndSaysTheDatab
     EXPECT_EQ(logRows()[0][0].toString(), QStringLiteral("admin"));
     EXPECT_GT(window->logId(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Holders, MainWindowLoginLockTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Sqlite3Process" : "SecondConnection"; });
 
 // The module right is checked where every way into a module ends: a user without the module
 // is refused whether he comes by the ribbon, the left panel, a Main page button or a page
@@ -767,6 +821,13 @@ TEST_F(MainWindowTest, AVehiclePickRunsItsStepsOnce)
     // A key that moves the selection picks once as well.
     picks.clear();
     QTest::keyClick(grid, Qt::Key_Up);
+    ASSERT_EQ(picks.size(), 1);
+    EXPECT_EQ(picks.at(0).at(0).toString(), QStringLiteral("CAR-1"));
+
+    // A click on the row that is current already picks it once.
+    picks.clear();
+    const QModelIndex first = grid->model()->index(0, grid->horizontalHeader()->logicalIndex(2));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(first).center());
     ASSERT_EQ(picks.size(), 1);
     EXPECT_EQ(picks.at(0).at(0).toString(), QStringLiteral("CAR-1"));
 }
