@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -235,7 +238,9 @@ TEST_F(IniFileTest, DeleteKeyRemovesOnlyThatLine)
 
 TEST_F(IniFileTest, AWriteThatCannotReachTheDiskThrowsAndKeepsTheValueForTheRun)
 {
-    IniFile ini(dir.filePath(QStringLiteral("no such folder/Trovadex.ini")));
+    // A file stands where the folder of the configuration would be.
+    writeAll(dir.filePath(QStringLiteral("not a folder")), "x");
+    IniFile ini(dir.filePath(QStringLiteral("not a folder/Trovadex.ini")));
     try {
         ini.writeString(QStringLiteral("Settings"), QStringLiteral("Language"), QStringLiteral("de"));
         FAIL() << "no error";
@@ -243,4 +248,56 @@ TEST_F(IniFileTest, AWriteThatCannotReachTheDiskThrowsAndKeepsTheValueForTheRun)
         EXPECT_EQ(e.className(), QStringLiteral("EInOutError"));
     }
     EXPECT_EQ(ini.readString(QStringLiteral("Settings"), QStringLiteral("Language"), {}), QStringLiteral("de"));
+}
+
+TEST_F(IniFileTest, AFolderInPlaceOfTheFileRefusesTheWriteAndTheValueStaysForTheRun)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Trovadex.ini")));
+    IniFile ini(path);
+    EXPECT_THROW(ini.writeInteger(QStringLiteral("Settings"), QStringLiteral("Starts"), 7), AppError);
+    EXPECT_THROW(ini.writeString(QStringLiteral("Settings"), QStringLiteral("Language"), QStringLiteral("de")), AppError);
+    EXPECT_EQ(ini.readInteger(QStringLiteral("Settings"), QStringLiteral("Starts"), 0), 7);
+    EXPECT_EQ(ini.readString(QStringLiteral("Settings"), QStringLiteral("Language"), {}), QStringLiteral("de"));
+    EXPECT_TRUE(QFileInfo(path).isDir());
+}
+
+TEST_F(IniFileTest, AValueARefusedWriteKeptSurvivesTheRereadingOfTheFile)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes into read-only folders; the folder in place of the file covers the refusal";
+    writeAll(path, "[Settings]\nLanguage=en\n");
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+    IniFile ini(path);
+    EXPECT_THROW(ini.writeString(QStringLiteral("Settings"), QStringLiteral("Language"), QStringLiteral("de")), AppError);
+    EXPECT_THROW(ini.writeInteger(QStringLiteral("Settings"), QStringLiteral("Starts"), 3), AppError);
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(ini.readString(QStringLiteral("Settings"), QStringLiteral("Language"), {}), QStringLiteral("de"));
+    EXPECT_EQ(ini.readInteger(QStringLiteral("Settings"), QStringLiteral("Starts"), 0), 3);
+}
+
+// Lines the program does not change keep their bytes, text that is not UTF-8 included.
+TEST_F(IniFileTest, BytesThatAreNotUtf8StayByteForByteOnLinesNotChanged)
+{
+    const QByteArray untouched[] = {
+        "; r\xE9sum\xE9 in Latin-1",
+        "[Settings]",
+        "Owner=Jos\xE9 M\xFCller",
+        "Broken=\xC3\x28\xFF\xFE",
+        "Windows line=kept\r",
+    };
+    QByteArray bytes;
+    for (const QByteArray& line : untouched)
+        bytes += line + '\n';
+    bytes += "Starts=4\n[Other]\nName=\xA9 2024\n";
+    writeAll(path, bytes);
+
+    IniFile ini(path);
+    ini.writeInteger(QStringLiteral("Settings"), QStringLiteral("Starts"), 5);
+    ini.writeString(QStringLiteral("Settings"), QStringLiteral("Language"), QStringLiteral("de"));
+
+    QByteArray expected;
+    for (const QByteArray& line : untouched)
+        expected += line + '\n';
+    expected += "Starts=5\nLanguage=de\n[Other]\nName=\xA9 2024\n";
+    EXPECT_EQ(readAll(path), expected);
 }
