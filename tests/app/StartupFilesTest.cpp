@@ -90,6 +90,28 @@ TEST_F(StartupFilesTest, WithoutAWorkingDatabaseOneIsMadeFromTheTemplateInTheUse
     EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("bin/database/Trovadex.db3"))));
 }
 
+TEST_F(StartupFilesTest, AWorkingDatabaseTheConfigurationNamesIsMadeAgainWhenItIsGone)
+{
+    writeIni(QStringLiteral("DatabaseName"), EncodeText(workingPath()));
+    start();
+    EXPECT_TRUE(window->dataModule().isConnected());
+    EXPECT_TRUE(QFileInfo(workingPath()).isFile());
+}
+
+TEST_F(StartupFilesTest, AnExistingWorkingDatabaseIsOpenedAsItIs)
+{
+    ASSERT_TRUE(QDir().mkpath(options.userDataFolder));
+    ASSERT_TRUE(QFile::copy(templatePath(), workingPath()));
+    {
+        Connection c(workingPath());
+        c.exec(QStringLiteral("INSERT INTO VEHICLE (IDNAME, PLATE, ACTIVE) VALUES ('MINE', 'M-1', 1)"));
+    }
+    start();
+    ASSERT_TRUE(window->dataModule().isConnected());
+    EXPECT_EQ(window->dataModule().connection().scalar(QStringLiteral("SELECT PLATE FROM VEHICLE WHERE IDNAME = 'MINE'")).toString(),
+              QStringLiteral("M-1"));
+}
+
 TEST_F(StartupFilesTest, AConfigurationThatCannotBeWrittenIsToldOnceAndTheStartGoesOn)
 {
     // A folder stands where the configuration file should be.
