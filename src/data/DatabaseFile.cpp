@@ -109,6 +109,10 @@ DatabaseFileCheck checkDatabaseFile(const QString& path)
         return refused(QStringLiteral("The file %1 is not a database file. Choose a Trovadex database file (*.db3).%2")
                            .arg(QDir::toNativeSeparators(path), unchanged));
 
+    const QString readOnly = QStringLiteral("The database file %1 is read-only for you, so nothing could be saved in it. "
+                                            "Ask for write access to the file and its folder, or choose another database "
+                                            "file.%2")
+                                 .arg(QDir::toNativeSeparators(path), unchanged);
     DatabaseFileCheck check;
     try {
         const Connection connection(path, Connection::Access::ReadOnly);
@@ -116,16 +120,16 @@ DatabaseFileCheck checkDatabaseFile(const QString& path)
         if (check.version.isOk() && check.version.number == SchemaUpgrade::currentVersion)
             check.needsRepair = SchemaUpgrade::needsRepair(connection);
     } catch (const AppError& e) {
+        // A file in the write-ahead journal cannot even be read where its journal cannot be made.
+        if (!writable(path))
+            return refused(readOnly);
         return refused(QStringLiteral("The file %1 cannot be read as a database (%2). Choose another database file.%3")
                            .arg(QDir::toNativeSeparators(path), e.message(), unchanged));
     }
     if (!check.version.isOk())
         return refused(check.version.message());
     if (!writable(path))
-        return refused(QStringLiteral("The database file %1 is read-only for you, so nothing could be saved in it. "
-                                      "Ask for write access to the file and its folder, or choose another database "
-                                      "file.%2")
-                           .arg(QDir::toNativeSeparators(path), unchanged));
+        return refused(readOnly);
     check.accepted = true;
     return check;
 }

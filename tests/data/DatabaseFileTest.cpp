@@ -5,6 +5,7 @@
 #include "data/DatabaseFile.h"
 #include "data/SchemaUpgrade.h"
 #include "support/TempDatabase.h"
+#include "support/UnprivilegedUser.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,6 @@
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
-#include <unistd.h>
 
 namespace {
 
@@ -121,16 +121,26 @@ TEST(DatabaseFile, ACurrentFileNeedsNoRepairUntilItLosesAUniqueKey)
 
 TEST(DatabaseFile, AReadOnlyFileIsRefusedWithWhatTheUserCanDo)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes to read-only files; the refusal of a file SQLite cannot read is checked above";
     TempDatabase db;
-    QFile::setPermissions(db.path(), QFileDevice::ReadOwner);
+    const QString folder = QFileInfo(db.path()).absolutePath();
+    // Readable by everyone, writable by nobody but root: the folder and the file.
+    ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
+                                                  | QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup));
+    ASSERT_TRUE(QFile::setPermissions(db.path(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     const QByteArray before = readAll(db.path());
-    const DatabaseFileCheck check = checkDatabaseFile(db.path());
-    EXPECT_FALSE(check.accepted);
-    EXPECT_TRUE(check.message.contains(QStringLiteral("read-only"))) << check.message.toStdString();
-    EXPECT_TRUE(check.message.contains(QStringLiteral("choose another"))) << check.message.toStdString();
+
+    const int result = asUnprivilegedUser([&] {
+        const DatabaseFileCheck check = checkDatabaseFile(db.path());
+        if (check.accepted)
+            return 1;
+        if (!check.message.contains(QStringLiteral("read-only")) || !check.message.contains(QStringLiteral("choose another")))
+            return 2;
+        return 0;
+    });
+
+    EXPECT_EQ(result, 0) << "1: accepted, 2: the message does not say what happened and what to do";
     EXPECT_EQ(readAll(db.path()), before);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 class FileLocationsTest : public ::testing::Test {

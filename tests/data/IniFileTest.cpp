@@ -1,5 +1,6 @@
 #include "data/AppError.h"
 #include "data/IniFile.h"
+#include "support/UnprivilegedUser.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,6 @@
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -263,16 +263,32 @@ TEST_F(IniFileTest, AFolderInPlaceOfTheFileRefusesTheWriteAndTheValueStaysForThe
 
 TEST_F(IniFileTest, AValueARefusedWriteKeptSurvivesTheRereadingOfTheFile)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes into read-only folders; the folder in place of the file covers the refusal";
     writeAll(path, "[Settings]\nLanguage=en\n");
-    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
-    IniFile ini(path);
-    EXPECT_THROW(ini.writeString(QStringLiteral("Settings"), QStringLiteral("Language"), QStringLiteral("de")), AppError);
-    EXPECT_THROW(ini.writeInteger(QStringLiteral("Settings"), QStringLiteral("Starts"), 3), AppError);
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    EXPECT_EQ(ini.readString(QStringLiteral("Settings"), QStringLiteral("Language"), {}), QStringLiteral("de"));
-    EXPECT_EQ(ini.readInteger(QStringLiteral("Settings"), QStringLiteral("Starts"), 0), 3);
+    // The file and its folder readable by everyone, writable by their owner only.
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                      | QFile::ReadOther | QFile::ExeOther));
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadOther));
+    const int result = asUnprivilegedUser([&] {
+        IniFile ini(path);
+        int refused = 0;
+        try {
+            ini.writeString(QStringLiteral("Settings"), QStringLiteral("Language"), QStringLiteral("de"));
+        } catch (const AppError&) {
+            ++refused;
+        }
+        try {
+            ini.writeInteger(QStringLiteral("Settings"), QStringLiteral("Starts"), 3);
+        } catch (const AppError&) {
+            ++refused;
+        }
+        if (refused != 2)
+            return 1;
+        if (ini.readString(QStringLiteral("Settings"), QStringLiteral("Language"), {}) != QLatin1String("de"))
+            return 2;
+        return ini.readInteger(QStringLiteral("Settings"), QStringLiteral("Starts"), 0) == 3 ? 0 : 3;
+    });
+    EXPECT_EQ(result, 0) << "1: a write was not refused, 2 or 3: a refused value was lost";
+    EXPECT_EQ(readAll(path), QByteArray("[Settings]\nLanguage=en\n"));
 }
 
 // Lines the program does not change keep their bytes, text that is not UTF-8 included.
