@@ -13,7 +13,10 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Running needs the program, its template database and the language files (the program's
+# own dependencies), not the tests and benchmarks.
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target trovadex
 	cd $(BUILD)/bin && ./trovadex
 
 test: build

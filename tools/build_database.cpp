@@ -2,7 +2,7 @@
 //   build_database <script.sql>... <target.db3> <app version> <admin password>
 // The target is written to a temporary name first and renamed, so a failed build leaves no
 // half-made database behind.
-#include "app/PasswordHash.h"
+#include "data/PasswordHash.h"
 
 #include <sqlite3.h>
 

@@ -21,6 +21,7 @@
 #include "modules/dashboard/DueAlarm.h"
 #include "modules/dashboard/ReminderPage.h"
 #include "shell/CaptionRegistry.h"
+#include "shell/ConfigWrite.h"
 #include "shell/Dialogs.h"
 #include "shell/ErrorLog.h"
 #include "shell/Language.h"
@@ -49,6 +50,8 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <limits>
 
 namespace {
 
@@ -83,8 +86,6 @@ const OptionalModule optionalModules[] = {
     {"btnConsumptions", ConfigKeys::ModuleConsumptions},
     {"btnFleet", ConfigKeys::ModuleFleet},
 };
-
-const char* const DefaultDatabase = "database/Trovadex.db3";
 
 // The stored picture of the row found by one key value; null when there is none.
 QPixmap pictureOf(DataModule& data, QByteArray (*read)(const Connection&, const QString&), const QString& key)
@@ -355,7 +356,7 @@ QString MainWindow::languagesDir() const
 void MainWindow::FormCreate()
 {
     guarded("MainIniFile", [&] {
-        Config::install(std::make_unique<IniFile>(QDir(m_options.programFolder).filePath(QStringLiteral("Trovadex.ini"))));
+        Config::install(std::make_unique<IniFile>(fileLocations().configFile()));
     });
     guarded("FormCreate", [&] {
         Config& config = Config::instance();
@@ -376,7 +377,11 @@ void MainWindow::FormCreate()
         applyModuleVisibility();
         m_ribbon->setStyleIndex(config.read(ConfigKeys::ToolbarStyle));
 
-        config.write(ConfigKeys::Starts, config.read(ConfigKeys::Starts) + 1);
+        // The counter stops at its maximum; a file that refuses it does not stop the start.
+        const int starts = config.read(ConfigKeys::Starts);
+        writeConfiguration("FormCreate", [&] {
+            config.write(ConfigKeys::Starts, starts < std::numeric_limits<int>::max() ? starts + 1 : starts);
+        });
 
         setGeometry(config.read(ConfigKeys::Left), config.read(ConfigKeys::Top), config.read(ConfigKeys::Width),
                     config.read(ConfigKeys::Height));
@@ -468,16 +473,25 @@ void MainWindow::FormShow()
     m_shown = true;
     guarded("FormShow", [&] {
         Config& config = Config::instance();
-        const QString defaultDb = QDir(m_options.programFolder).filePath(QLatin1String(DefaultDatabase));
-        if (!config.exists(ConfigKeys::DatabaseName.info()) && QFileInfo(defaultDb).isFile())
-            config.write(ConfigKeys::DatabaseName, defaultDb);
+        // The working database is made from the template when it is missing.
+        const FileLocations files = fileLocations();
+        const bool named = config.exists(ConfigKeys::DatabaseName.info());
+        if (!named || config.read(ConfigKeys::DatabaseName) == files.databaseFile()) {
+            try {
+                files.createDatabaseFromTemplate();
+            } catch (const AppError& e) {
+                m_refusal = e.message();
+            }
+        }
+        if (!named && QFileInfo(files.databaseFile()).isFile())
+            writeConfiguration("FormShow", [&] { config.write(ConfigKeys::DatabaseName, files.databaseFile()); });
 
         const OpenResult opened = openDatabase();
         if (opened == OpenResult::Restarting)
             return;
 
         if (opened == OpenResult::NotConnected) {
-            Dialogs::instance().error(tr_("msg_7"), tr_("msg_9"));
+            Dialogs::instance().error(tr_("msg_7"), m_refusal.isEmpty() ? tr_("msg_9") : m_refusal);
         } else {
             applyDatabaseSwitches();
             m_data.rememberDataVersion();
@@ -510,65 +524,87 @@ MainWindow::OpenResult MainWindow::openDatabase()
         chosen = true;
         return !path.isEmpty();
     };
+    // A file that cannot be used is an expected situation: its reason in a plain message, kept
+    // for the closing message, then the choice of another file.
+    const auto refuse = [&](const QString& reason) -> bool {
+        m_refusal = reason;
+        dialogs.error(tr_("msg_7"), reason);
+        return chooseAnother();
+    };
 
     for (;;) {
         if (!QFileInfo(path).isFile()) {
-            dialogs.error(tr_("msg_1"), tr_("msg_9"));
+            // A working database that could not be made from the template says why.
+            dialogs.error(tr_("msg_1"), m_refusal.isEmpty() ? tr_("msg_9") : m_refusal);
             if (!chooseAnother())
+                return OpenResult::NotConnected;
+            continue;
+        }
+        // Nothing is written to a file before it is known to be ours.
+        const DatabaseFileCheck check = checkDatabaseFile(path);
+        if (!check.accepted) {
+            if (!refuse(check.message))
                 return OpenResult::NotConnected;
             continue;
         }
         try {
             m_data.open(path);
-        } catch (...) {
-            LogCurrentException("FormShow");
-            if (!chooseAnother())
+        } catch (const AppError& e) {
+            if (!refuse(tr("The database %1 could not be opened: %2. Try again later, or choose another file.")
+                            .arg(QDir::toNativeSeparators(path), e.message())))
                 return OpenResult::NotConnected;
             continue;
         }
-        const DbVersion version = readDbVersion(m_data.connection());
-        if (version.isOk()) {
-            m_dbVersion = version.number;
-            const QString shown = QString::number(m_dbVersion);
-            m_aboutPage->setDatabaseVersion(shown);
-            m_statusDbVersion->setText(tr_("app_dbversion").arg(shown));
-            m_statusPath->setText(QDir::toNativeSeparators(path));
-            if (chosen)
-                storeDatabasePath(path);
-            if (m_dbVersion < SchemaUpgrade::currentVersion) {
-                // An older file is brought up to date, then the program starts again on it. A
-                // failed step leaves the file at its last good version, unopened.
-                try {
-                    SchemaUpgrade::run(m_data.connection());
-                } catch (...) {
-                    LogCurrentException("FormShow");
-                    m_data.close();
-                    return OpenResult::NotConnected;
-                }
+        m_dbVersion = check.version.number;
+        const QString shown = QString::number(m_dbVersion);
+        m_aboutPage->setDatabaseVersion(shown);
+        m_statusDbVersion->setText(tr_("app_dbversion").arg(shown));
+        m_statusPath->setText(QDir::toNativeSeparators(path));
+        if (chosen)
+            storeDatabasePath(path);
+        if (m_dbVersion < SchemaUpgrade::currentVersion || check.needsRepair) {
+            // An older file is brought up to date, then the program starts again on it; a file
+            // of this version that an older program wrote is repaired in place. A failed step
+            // leaves the file at its last good version, unopened.
+            UpgradeResult result;
+            try {
+                result = SchemaUpgrade::run(m_data.connection());
+            } catch (const AppError& e) {
                 m_data.close();
-                dialogs.information(tr_("msg_7"), tr_("msg_128"));
+                if (!refuse(e.message()))
+                    return OpenResult::NotConnected;
+                continue;
+            }
+            if (m_dbVersion < SchemaUpgrade::currentVersion) {
+                m_data.close();
+                dialogs.information(tr_("msg_7"), result.renames.isEmpty()
+                                                      ? tr_("msg_128")
+                                                      : tr_("msg_128") + QStringLiteral("\n\n") + result.message);
                 btnRestartClick();
                 return OpenResult::Restarting;
             }
-            m_data.openDatasets();
-            m_mainPage->attach();
-            m_login->setUserNames(UserLogin::userNames(m_data.connection()));
-            if (chosen)
-                dialogs.information(tr_("msg_7"), tr_("msg_8"));
-            return OpenResult::Connected;
+            if (!result.backupPath.isEmpty())
+                dialogs.information(tr_("msg_7"), result.message);
         }
-        // A file that states no usable version is neither opened nor upgraded.
-        m_data.close();
-        dialogs.error(tr_("msg_7"), version.message());
-        if (!chooseAnother())
-            return OpenResult::NotConnected;
+        m_refusal.clear();
+        m_data.openDatasets();
+        m_mainPage->attach();
+        m_login->setUserNames(UserLogin::userNames(m_data.connection()));
+        if (chosen)
+            dialogs.information(tr_("msg_7"), tr_("msg_8"));
+        return OpenResult::Connected;
     }
+}
+
+FileLocations MainWindow::fileLocations() const
+{
+    return {m_options.programFolder, m_options.userDataFolder, m_options.userConfigFolder};
 }
 
 void MainWindow::storeDatabasePath(const QString& path)
 {
     // The Settings page's database edit shows it when that page is built.
-    Config::instance().write(ConfigKeys::DatabaseName, path);
+    writeConfiguration("FormShow", [&] { Config::instance().write(ConfigKeys::DatabaseName, path); });
 }
 
 void MainWindow::applyDatabaseSwitches()

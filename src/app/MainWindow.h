@@ -4,6 +4,7 @@
 // login and logout, the navigation between module pages, and the closing paths.
 #include "app/ShellOptions.h"
 #include "data/DataModule.h"
+#include "data/DatabaseFile.h"
 #include "pages/record/ModuleOpener.h"
 
 #include <QHash>
@@ -91,6 +92,7 @@ private:
     void FormCreate();
     void applyModuleVisibility();
     OpenResult openDatabase();
+    FileLocations fileLocations() const;
     void storeDatabasePath(const QString& path);
     void applyDatabaseSwitches();
     void startAutomaticLogin();
@@ -150,6 +152,7 @@ private:
 
     bool m_shown = false;
     int m_dbVersion = 0;
+    QString m_refusal; // why the last database file was refused, for the closing message
     QString m_appVersion;
     bool m_hideLogPanel = false;
     bool m_autoLogin = false;

@@ -8,14 +8,19 @@
 #include <QProcess>
 #include <QScreen>
 #include <QSize>
+#include <QStandardPaths>
 #include <QString>
 #include <QUrl>
 
 #include <functional>
 
 struct ShellOptions {
-    // The folder of Trovadex.ini, database/Trovadex.db3, languages/, logo.png, readme.txt and doc/.
+    // The folder of the executable: languages/, logo.png, readme.txt, doc/, the template
+    // database, and the Trovadex.ini and database/Trovadex.db3 of a portable installation.
     QString programFolder = QCoreApplication::applicationDirPath();
+    // Where the database and Trovadex.ini live when none stands beside the executable.
+    QString userDataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QString userConfigFolder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
     // Starts the program's own executable again (no arguments, not waited for).
     std::function<void()> startProgram = [] {
         QProcess::startDetached(QCoreApplication::applicationFilePath(), {});

@@ -1,5 +1,5 @@
 #include "app/UserLogin.h"
-#include "app/PasswordHash.h"
+#include "data/PasswordHash.h"
 #include "data/Connection.h"
 #include "data/StoredFormat.h"
 

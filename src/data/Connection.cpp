@@ -34,14 +34,16 @@ AppError statementError(const QSqlError& e)
 
 } // namespace
 
-Connection::Connection(const QString& path) : m_name(nextConnectionName()), m_path(path)
+Connection::Connection(const QString& path, Access access) : m_name(nextConnectionName()), m_path(path)
 {
     if (!QFileInfo(path).isFile())
         throw databaseError(QStringLiteral("Database file not found: %1").arg(path));
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
     db.setDatabaseName(path);
     // The driver must not create a missing file; the check above and this option keep it so.
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=500"));
+    const bool readOnly = access == Access::ReadOnly;
+    db.setConnectOptions(readOnly ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=500;QSQLITE_OPEN_READONLY")
+                                  : QStringLiteral("QSQLITE_BUSY_TIMEOUT=500"));
     if (!db.open()) {
         const QString msg = errorText(db.lastError());
         db = QSqlDatabase();
@@ -49,7 +51,8 @@ Connection::Connection(const QString& path) : m_name(nextConnectionName()), m_pa
         throw databaseError(msg);
     }
     try {
-        exec(QStringLiteral("pragma journal_mode=wal;"));
+        if (!readOnly)
+            exec(QStringLiteral("pragma journal_mode=wal;"));
         exec(QStringLiteral("pragma busy_timeout=500;"));
         exec(QStringLiteral("pragma foreign_keys = 1;"));
         // Pages re-read a vehicle's rows scattered over large tables after each save: a larger

@@ -1,6 +1,7 @@
 #pragma once
 // One SQLite connection through Qt's driver, with the pragmas every connection of the
-// program sets (write-ahead journal, 500 ms busy time-out, foreign keys on).
+// program sets (write-ahead journal, 500 ms busy time-out, foreign keys on). A read-only
+// connection looks at a file without changing a byte of it (its journal mode stays).
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSet>
@@ -15,8 +16,10 @@ struct sqlite3;
 
 class Connection {
 public:
+    enum class Access { ReadWrite, ReadOnly };
+
     // Opens an existing file (never creates one) and sets the pragmas. Throws AppError.
-    explicit Connection(const QString& path);
+    explicit Connection(const QString& path, Access access = Access::ReadWrite);
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;

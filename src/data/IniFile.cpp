@@ -3,6 +3,7 @@
 #include "data/AppError.h"
 #include "data/StoredFormat.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -41,20 +42,24 @@ bool sameName(const QString& a, const QString& b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-QStringList readLines(const QString& path, bool* ok)
+// The lines of the file, each as its bytes without the line end, or nothing when the file
+// cannot be read.
+std::optional<QList<QByteArray>> readLines(const QString& path)
 {
-    *ok = false;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+        return std::nullopt;
+    QList<QByteArray> lines = file.readAll().split('\n');
     if (!lines.isEmpty() && lines.back().isEmpty())
         lines.removeLast();
-    for (QString& l : lines)
-        if (l.endsWith(u'\r'))
-            l.chop(1);
-    *ok = true;
     return lines;
+}
+
+QString lineText(QByteArray bytes)
+{
+    if (bytes.endsWith('\r'))
+        bytes.chop(1);
+    return QString::fromUtf8(bytes);
 }
 
 } // namespace
@@ -68,10 +73,67 @@ void IniFile::reloadFromDisk()
 {
     if (m_path.isEmpty())
         return;
-    bool ok = false;
-    QStringList lines = readLines(m_path, &ok);
-    if (ok)
-        m_lines = std::move(lines);
+    std::optional<QList<QByteArray>> lines = readLines(m_path);
+    if (!lines)
+        return;
+    m_bytes = std::move(*lines);
+    m_lines.clear();
+    m_lines.reserve(m_bytes.size());
+    for (const QByteArray& bytes : std::as_const(m_bytes))
+        m_lines.append(lineText(bytes));
+    // What this run could not write yet stays in force over the file's lines.
+    for (const Change& c : std::as_const(m_unsaved))
+        apply(c);
+}
+
+void IniFile::setLine(qsizetype index, const QString& line)
+{
+    m_lines[index] = line;
+    m_bytes[index] = line.toUtf8();
+}
+
+void IniFile::insertLine(qsizetype index, const QString& line)
+{
+    m_lines.insert(index, line);
+    m_bytes.insert(index, line.toUtf8());
+}
+
+void IniFile::apply(const Change& c)
+{
+    const Position pos = find(c.section, c.key);
+    if (!c.stored) {
+        if (pos.line >= 0) {
+            m_lines.removeAt(pos.line);
+            m_bytes.removeAt(pos.line);
+        }
+        return;
+    }
+    if (pos.line >= 0) {
+        const QString& line = m_lines[pos.line];
+        if (line.mid(line.indexOf(u'=') + 1) != *c.stored)
+            setLine(pos.line, line.left(line.indexOf(u'=') + 1) + *c.stored); // the key keeps its spelling
+    } else if (pos.sectionEnd >= 0) {
+        insertLine(pos.sectionEnd, c.key + u'=' + *c.stored);
+    } else {
+        if (!m_lines.isEmpty() && !m_lines.back().trimmed().isEmpty())
+            insertLine(m_lines.size(), QString());
+        insertLine(m_lines.size(), u'[' + c.section + u']');
+        insertLine(m_lines.size(), c.key + u'=' + *c.stored);
+    }
+}
+
+void IniFile::change(const Change& c)
+{
+    reloadFromDisk();
+    apply(c);
+    try {
+        save();
+    } catch (...) {
+        // Kept for the rest of the run: later re-readings of the file apply it again.
+        m_unsaved.append(c);
+        throw;
+    }
+    m_unsaved.clear();
 }
 
 IniFile::Position IniFile::find(const QString& section, const QString& key) const
@@ -176,21 +238,7 @@ QStringList IniFile::readKeys(const QString& section) const
 
 void IniFile::writeString(const QString& section, const QString& key, const QString& value)
 {
-    reloadFromDisk();
-    const QString stored = escapeValue(value);
-    const Position pos = find(section, key);
-    if (pos.line >= 0) {
-        QString& line = m_lines[pos.line];
-        line = line.left(line.indexOf(u'=') + 1) + stored; // the key keeps its spelling
-    } else if (pos.sectionEnd >= 0) {
-        m_lines.insert(pos.sectionEnd, key + u'=' + stored);
-    } else {
-        if (!m_lines.isEmpty() && !m_lines.back().trimmed().isEmpty())
-            m_lines.append(QString());
-        m_lines.append(u'[' + section + u']');
-        m_lines.append(key + u'=' + stored);
-    }
-    save();
+    change({section, key, escapeValue(value)});
 }
 
 void IniFile::writeInteger(const QString& section, const QString& key, int value)
@@ -219,17 +267,17 @@ void IniFile::writeDate(const QString& section, const QString& key, const QDate&
 void IniFile::deleteKey(const QString& section, const QString& key)
 {
     reloadFromDisk();
-    const Position pos = find(section, key);
-    if (pos.line < 0)
+    if (!valueExists(section, key))
         return;
-    m_lines.removeAt(pos.line);
-    save();
+    change({section, key, std::nullopt});
 }
 
 void IniFile::save() const
 {
     if (m_path.isEmpty())
         return;
+    // A configuration in the user's folder may be the first file there.
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
     QSaveFile file(m_path);
     const auto fail = [&] {
         throw AppError(ErrorClass::InOutError,
@@ -241,8 +289,8 @@ void IniFile::save() const
     if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         fail();
     QByteArray bytes;
-    for (const QString& line : m_lines) {
-        bytes += line.toUtf8();
+    for (const QByteArray& line : m_bytes) {
+        bytes += line;
         bytes += '\n';
     }
     if (file.write(bytes) != bytes.size())

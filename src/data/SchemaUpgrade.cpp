@@ -1,7 +1,9 @@
 #include "data/SchemaUpgrade.h"
 #include "data/AppError.h"
 #include "data/Connection.h"
+#include "data/PasswordHash.h"
 #include "data/SqlIdentifier.h"
+#include "data/TextEncoder.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +13,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -89,14 +92,43 @@ void copySharedColumns(Connection& c, const QString& asideTable, const QString& 
                .arg(quoted(table), shared.join(QStringLiteral(", ")), quoted(asideTable)));
 }
 
+const char* const incomeColumns[] = {"TAX", "DISCOUNT", "OTHER", "FREIGHT"};
+
 void addMissingIncomeColumns(Connection& c)
 {
     // The Income page edits these four; the steps never added them, a new file has them.
     const QStringList have = columnNames(c, QStringLiteral("INCOME"));
-    for (const char* name : {"TAX", "DISCOUNT", "OTHER", "FREIGHT"}) {
+    for (const char* name : incomeColumns) {
         if (!have.contains(QLatin1String(name)))
             c.exec(QStringLiteral("ALTER TABLE INCOME ADD COLUMN %1 DOUBLE;").arg(QLatin1String(name)));
     }
+}
+
+// A password still in the older reversible form is replaced by its hash.
+void hashReversiblePasswords(Connection& c)
+{
+    QSqlQuery q = c.exec(QStringLiteral("SELECT ID, PASSWORD FROM USERS WHERE PASSWORD IS NOT NULL AND PASSWORD <> ''"));
+    std::vector<std::pair<QVariant, QString>> older;
+    while (q.next()) {
+        const QString stored = q.value(1).toString();
+        if (!PasswordHash::isHash(stored))
+            older.emplace_back(q.value(0), stored);
+    }
+    q.finish();
+    for (const auto& [id, stored] : older) {
+        c.exec(QStringLiteral("UPDATE USERS SET PASSWORD = ? WHERE ID = ? AND PASSWORD = ?"),
+               {PasswordHash::make(DecodeText(stored)), id, stored});
+        c.markWritten(QStringLiteral("USERS"));
+    }
+}
+
+bool hasReversiblePasswords(const Connection& c)
+{
+    QSqlQuery q = c.exec(QStringLiteral("SELECT PASSWORD FROM USERS WHERE PASSWORD IS NOT NULL AND PASSWORD <> ''"));
+    while (q.next())
+        if (!PasswordHash::isHash(q.value(0).toString()))
+            return true;
+    return false;
 }
 
 QByteArray schemaScript(const QString& name)
@@ -191,38 +223,117 @@ bool appliesTo(const Connection& c, const UniqueKey& key)
     return true;
 }
 
-// Refuses, before anything is written, a file whose rows hold a natural key twice: its
-// unique index could not be created and references to it would be ambiguous.
-void checkNaturalKeys(const Connection& c, const std::vector<UniqueKey>& keys)
+// The value a further row of a duplicate natural key takes: the name with the first free
+// suffix " (2)", " (3)", ...
+QString freeName(const Connection& c, const QString& table, const QString& column, const QString& name)
 {
-    QStringList found;
-    for (const UniqueKey& key : keys) {
-        if (!appliesTo(c, key))
-            continue;
-        QStringList columns;
-        QStringList present;
-        for (const QString& column : key.columns) {
-            columns << quoted(column);
-            present << quoted(column) + QStringLiteral(" IS NOT NULL");
-        }
-        QSqlQuery q = c.exec(QStringLiteral("SELECT %1, COUNT(*) FROM %2 WHERE %3 GROUP BY %1 HAVING COUNT(*) > 1 "
-                                            "ORDER BY COUNT(*) DESC, %1 LIMIT 1")
-                                 .arg(columns.join(QStringLiteral(", ")), quoted(key.table),
-                                      present.join(QStringLiteral(" AND "))));
-        if (!q.next())
-            continue;
-        QStringList values;
-        for (int i = 0; i < key.columns.size(); ++i)
-            values << QLatin1Char('"') + q.value(i).toString() + QLatin1Char('"');
-        found << QStringLiteral("the table %1 holds the %2 %3 in %4 rows")
-                     .arg(key.table, key.columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")),
-                          q.value(key.columns.size()).toString());
+    for (int n = 2;; ++n) {
+        const QString candidate = QStringLiteral("%1 (%2)").arg(name, QString::number(n));
+        if (!c.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? LIMIT 1").arg(quoted(table), quoted(column)),
+                      {candidate})
+                 .isValid())
+            return candidate;
     }
-    if (!found.isEmpty())
-        throw databaseError(QStringLiteral("The database cannot be upgraded: %1. These values must be unique; "
-                                           "rename or remove the duplicates and start again. "
-                                           "Nothing was changed.")
-                                .arg(found.join(QStringLiteral("; "))));
+}
+
+// The columns that refer to a list value, with the list each of them shows: the list of the
+// values it holds that stand in one list only (most of them, when they disagree). A column
+// that holds no such value belongs to no known list.
+struct ListColumn {
+    QString table;
+    QString column;
+    QString listType;
+};
+
+std::vector<ListColumn> listColumns(const Connection& c)
+{
+    std::vector<ListColumn> columns;
+    QSqlQuery q = c.exec(QStringLiteral(
+        "SELECT m.name, f.\"from\" FROM sqlite_master m, pragma_foreign_key_list(m.name) f "
+        "WHERE m.type = 'table' AND upper(f.\"table\") = 'LIST' AND upper(f.\"to\") = 'VALUE' ORDER BY m.name, f.\"from\""));
+    while (q.next())
+        columns.push_back({q.value(0).toString(), q.value(1).toString(), QString()});
+    for (ListColumn& lc : columns) {
+        const QVariant type = c.scalar(
+            QStringLiteral("SELECT L.TYPE FROM %1 R JOIN LIST L ON L.VALUE = R.%2 "
+                           "WHERE R.%2 IN (SELECT VALUE FROM LIST GROUP BY VALUE HAVING COUNT(*) = 1) "
+                           "GROUP BY L.TYPE ORDER BY COUNT(*) DESC LIMIT 1")
+                .arg(quoted(lc.table), quoted(lc.column)));
+        if (type.isValid() && !type.isNull())
+            lc.listType = type.toString();
+    }
+    return columns;
+}
+
+// Gives each further row of a natural key that several rows hold a free suffixed name; the
+// first row (by row id) keeps the name. References stay with the first row, except those to
+// a list value of another list: the rows of the columns that show that list follow the new
+// name. Runs with foreign keys off (without the unique key every write to a referring table
+// fails), so the references are written here. Each rename is told in `renames`.
+void resolveDuplicates(Connection& c, const std::vector<UniqueKey>& keys, QStringList& renames)
+{
+    for (const UniqueKey& key : keys) {
+        if (key.columns.size() != 1 || !appliesTo(c, key))
+            continue;
+        const QString& column = key.columns.front();
+        const bool isList = key.table == QLatin1String("LIST");
+        const QString typeColumn = isList ? QStringLiteral("TYPE") : QStringLiteral("NULL");
+        QSqlQuery q = c.exec(QStringLiteral("SELECT rowid, %2, %3 FROM %1 WHERE %2 IN "
+                                            "(SELECT %2 FROM %1 WHERE %2 IS NOT NULL GROUP BY %2 HAVING COUNT(*) > 1) "
+                                            "ORDER BY %2, rowid")
+                                 .arg(quoted(key.table), quoted(column), typeColumn));
+        struct Row {
+            qint64 rowid;
+            QString value;
+            QString type;
+        };
+        std::vector<Row> rows;
+        while (q.next())
+            rows.push_back({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString()});
+        q.finish();
+        if (rows.empty())
+            continue;
+        std::vector<ListColumn> referring;
+        if (isList)
+            referring = listColumns(c);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const Row& row = rows[i];
+            const Row& first = *std::find_if(rows.begin(), rows.end(),
+                                             [&](const Row& r) { return r.value == row.value; });
+            if (&first == &row)
+                continue;
+            const QString name = freeName(c, key.table, column, row.value);
+            c.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?").arg(quoted(key.table), quoted(column)),
+                   {name, row.rowid});
+            c.markWritten(key.table);
+            if (isList && row.type != first.type) {
+                for (const ListColumn& lc : referring) {
+                    if (lc.listType != row.type)
+                        continue;
+                    c.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?").arg(quoted(lc.table), quoted(lc.column)),
+                           {name, row.value});
+                    c.markWritten(lc.table);
+                }
+            }
+            renames << QStringLiteral("\"%1\" of the table %2 (row %3) is now \"%4\"")
+                           .arg(row.value, key.table, QString::number(row.rowid), name);
+        }
+    }
+}
+
+// True when the file holds a natural key in more than one row.
+bool hasDuplicates(const Connection& c, const std::vector<UniqueKey>& keys)
+{
+    for (const UniqueKey& key : keys) {
+        if (key.columns.size() != 1 || !appliesTo(c, key))
+            continue;
+        const QString column = quoted(key.columns.front());
+        if (c.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 IS NOT NULL GROUP BY %2 HAVING COUNT(*) > 1 LIMIT 1")
+                         .arg(quoted(key.table), column))
+                .isValid())
+            return true;
+    }
+    return false;
 }
 
 void ensureNaturalKeys(Connection& c, const std::vector<UniqueKey>& keys)
@@ -230,6 +341,39 @@ void ensureNaturalKeys(Connection& c, const std::vector<UniqueKey>& keys)
     for (const UniqueKey& key : keys)
         if (appliesTo(c, key))
             c.exec(key.statement);
+}
+
+// True when the file lacks an index of indexes.sql on a table it has, or an INCOME column.
+bool lacksCurrentShape(const Connection& c)
+{
+    static const QRegularExpression index(
+        QStringLiteral("^CREATE\\s+(?:UNIQUE\\s+)?INDEX\\s+(?:IF\\s+NOT\\s+EXISTS\\s+)?(\\S+)\\s+ON\\s+(\\S+?)\\s*\\("),
+        QRegularExpression::CaseInsensitiveOption);
+    for (const QString& statement : splitStatements(schemaScript(QStringLiteral("indexes.sql")))) {
+        const QRegularExpressionMatch m = index.match(withoutComments(statement));
+        if (!m.hasMatch() || !tableExists(c, unquoted(m.captured(2))))
+            continue;
+        if (!c.scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ? COLLATE NOCASE"),
+                      {unquoted(m.captured(1))})
+                 .isValid())
+            return true;
+    }
+    const QStringList have = columnNames(c, QStringLiteral("INCOME"));
+    for (const char* name : incomeColumns)
+        if (!have.contains(QLatin1String(name)))
+            return true;
+    return false;
+}
+
+// What the step that reaches the current version ensures beyond its own statements, for a
+// file of that version written by an older program: duplicates renamed, the unique keys and
+// indexes, the INCOME columns, no password in the reversible form.
+void bringToCurrentShape(Connection& c, const std::vector<UniqueKey>& keys, QStringList& renames)
+{
+    resolveDuplicates(c, keys, renames);
+    addMissingIncomeColumns(c);
+    runSchemaScript(c, QStringLiteral("indexes.sql"));
+    hashReversiblePasswords(c);
 }
 
 // Fails the step when a rebuilt table holds a reference to a row that does not exist.
@@ -291,11 +435,18 @@ SqliteHandle openRaw(const QString& path, int flags)
 QString backUp(const Connection& c, int version)
 {
     const QString source = QFileInfo(c.path()).absoluteFilePath();
-    QString target = QStringLiteral("%1.v%2.bak").arg(source).arg(version);
+    QString target = QStringLiteral("%1.v%2.bak").arg(source, QString::number(version));
     for (int n = 2; QFileInfo::exists(target); ++n)
-        target = QStringLiteral("%1.v%2.%3.bak").arg(source).arg(version).arg(n);
+        target = QStringLiteral("%1.v%2.%3.bak").arg(source, QString::number(version), QString::number(n));
     QString error;
     try {
+        // The copy is readable by its owner only, whatever the permissions of the database:
+        // it is created empty with them before SQLite writes into it.
+        QFile created(target);
+        if (!created.open(QIODevice::WriteOnly | QIODevice::NewOnly)
+            || !created.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            throw databaseError(created.errorString());
+        created.close();
         const SqliteHandle from = openRaw(source, SQLITE_OPEN_READONLY);
         const SqliteHandle to = openRaw(target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
         sqlite3_backup* backup = sqlite3_backup_init(to.get(), "main", from.get(), "main");
@@ -666,7 +817,9 @@ const std::vector<Step>& steps()
             // the steps: the four income columns, the unique natural keys and the indexes.
             work(addMissingIncomeColumns),
             work([](Connection& c) { runSchemaScript(c, QStringLiteral("indexes.sql")); }),
-            work([](Connection& c) { runSchemaScript(c, QStringLiteral("seed-upgrade.sql")); })}},
+            work([](Connection& c) { runSchemaScript(c, QStringLiteral("seed-upgrade.sql")); }),
+            // Passwords of older files were kept in a reversible form.
+            work(hashReversiblePasswords)}},
     };
     return table;
 }
@@ -727,6 +880,12 @@ DbVersion readDbVersion(const Connection& connection)
     return version;
 }
 
+bool SchemaUpgrade::needsRepair(const Connection& connection)
+{
+    return lacksCurrentShape(connection) || hasDuplicates(connection, uniqueKeys())
+        || hasReversiblePasswords(connection);
+}
+
 UpgradeResult SchemaUpgrade::run(Connection& connection, const StatementHook& beforeStatement)
 {
     if (connection.inTransaction())
@@ -737,33 +896,49 @@ UpgradeResult SchemaUpgrade::run(Connection& connection, const StatementHook& be
 
     UpgradeResult result;
     result.fromVersion = result.toVersion = start.number;
-    if (start.number == currentVersion) {
+    const auto nothingToDo = [&] {
         result.message = QStringLiteral("The database is at version %1 already; nothing was changed.").arg(currentVersion);
         return result;
-    }
+    };
+    // A file of the current version that an older program wrote gets what the last step
+    // ensures, once, in a transaction of its own.
+    bool repairPending = start.number == currentVersion;
+    if (repairPending && !needsRepair(connection))
+        return nothingToDo();
 
     const std::vector<UniqueKey> keys = uniqueKeys();
-    checkNaturalKeys(connection, keys);
-
     int version = start.number;
-    while (version < currentVersion) {
-        const Step& step = steps().at(static_cast<size_t>(version - 1));
+    while (version < currentVersion || repairPending) {
+        const bool repairing = version == currentVersion;
+        static const Step repairStep{currentVersion, {}};
+        const Step& step = repairing ? repairStep : steps().at(static_cast<size_t>(version - 1));
         Q_ASSERT(step.from == version);
         // What a failure leaves behind, in words for the message.
         const auto failed = [&](const QString& reason) {
-            const QString outcome = version == start.number
-                ? QStringLiteral("; nothing was changed.")
-                : QStringLiteral(" and the upgrade goes on from there on the next start.");
-            QString text = QStringLiteral("Upgrading the database from version %1 to %2 failed: %3 The file stays at "
-                                          "version %1%4")
-                               .arg(QString::number(version), QString::number(version + 1), sentence(reason), outcome);
+            QString text;
+            if (repairing) {
+                text = QStringLiteral("The database of version %1 lacks unique keys or columns and could not be "
+                                      "brought up to date: %2 Nothing was changed; choose another file or repair "
+                                      "this one with another tool.")
+                           .arg(QString::number(version), sentence(reason));
+            } else {
+                const QString outcome = version == start.number
+                    ? QStringLiteral("; nothing was changed.")
+                    : QStringLiteral(" and the upgrade goes on from there on the next start.");
+                text = QStringLiteral("Upgrading the database from version %1 to %2 failed: %3 The file stays at "
+                                      "version %1%4")
+                           .arg(QString::number(version), QString::number(version + 1), sentence(reason), outcome);
+            }
             if (!result.backupPath.isEmpty())
                 text += QStringLiteral(" The file as it was before the upgrade is saved as %1.").arg(result.backupPath);
             return databaseError(text);
         };
 
+        // Renaming duplicates writes to tables whose references cannot be checked before
+        // the unique keys exist.
+        const bool renaming = version == start.number && (repairing || hasDuplicates(connection, keys));
         std::optional<ForeignKeysOff> foreignKeysOff;
-        if (!step.rebuiltTables.isEmpty())
+        if (!step.rebuiltTables.isEmpty() || renaming || repairing)
             foreignKeysOff.emplace(connection);
         std::optional<Transaction> transaction;
         try {
@@ -775,6 +950,7 @@ UpgradeResult SchemaUpgrade::run(Connection& connection, const StatementHook& be
                                  .arg(connection.scalar(QStringLiteral("pragma busy_timeout")).toInt()));
             throw failed(e.message());
         }
+        QStringList renames;
         try {
             // Another installation may have moved the file on meanwhile.
             const DbVersion now = readDbVersion(connection);
@@ -784,11 +960,17 @@ UpgradeResult SchemaUpgrade::run(Connection& connection, const StatementHook& be
                 version = now.number;
                 continue;
             }
+            if (repairing && !needsRepair(connection))
+                return nothingToDo();
             if (result.backupPath.isEmpty())
                 result.backupPath = backUp(connection, version);
+            if (repairing)
+                bringToCurrentShape(connection, keys, renames);
+            else if (renaming)
+                resolveDuplicates(connection, keys, renames);
             if (!step.rebuiltTables.isEmpty())
                 ensureNaturalKeys(connection, keys);
-            const int count = static_cast<int>(step.actions.size());
+            const int count = repairing ? 0 : static_cast<int>(step.actions.size());
             for (int i = 0; i < count; ++i) {
                 if (beforeStatement)
                     beforeStatement(version, i);
@@ -801,10 +983,12 @@ UpgradeResult SchemaUpgrade::run(Connection& connection, const StatementHook& be
             checkReferences(connection, step.rebuiltTables);
             if (beforeStatement)
                 beforeStatement(version, count);
-            connection.exec(QStringLiteral("UPDATE SETTINGS SET VALUE = ? WHERE PARAMETER = 'DBVERSION'"),
-                            {QString::number(version + 1)});
-            if (connection.changes() < 1)
-                throw databaseError(QStringLiteral("the DBVERSION setting could not be written"));
+            if (!repairing) {
+                connection.exec(QStringLiteral("UPDATE SETTINGS SET VALUE = ? WHERE PARAMETER = 'DBVERSION'"),
+                                {QString::number(version + 1)});
+                if (connection.changes() < 1)
+                    throw databaseError(QStringLiteral("the DBVERSION setting could not be written"));
+            }
             transaction->commit();
         } catch (const AppError& e) {
             transaction.reset();
@@ -813,13 +997,24 @@ UpgradeResult SchemaUpgrade::run(Connection& connection, const StatementHook& be
             transaction.reset();
             throw failed(QString::fromUtf8(e.what()));
         }
-        ++version;
+        result.renames << renames;
+        if (repairing)
+            repairPending = false;
+        else
+            ++version;
     }
 
     result.toVersion = version;
-    result.message = QStringLiteral("The database was upgraded from version %1 to version %2.")
-                         .arg(result.fromVersion)
-                         .arg(result.toVersion);
+    result.message = result.fromVersion == result.toVersion
+        ? QStringLiteral("The database of version %1 was brought up to date with the unique keys, indexes and "
+                         "columns of that version.")
+              .arg(result.toVersion)
+        : QStringLiteral("The database was upgraded from version %1 to version %2.")
+              .arg(result.fromVersion)
+              .arg(result.toVersion);
+    if (!result.renames.isEmpty())
+        result.message += QStringLiteral(" Names that stood in more than one row were made unique: %1.")
+                              .arg(result.renames.join(QStringLiteral("; ")));
     if (!result.backupPath.isEmpty())
         result.message += QStringLiteral(" The file as it was before is saved as %1.").arg(result.backupPath);
     return result;

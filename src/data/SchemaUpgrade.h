@@ -4,6 +4,7 @@
 // a failed step leaves the file exactly at the version before it and the next start runs it
 // again. Before the first step the file is copied beside itself.
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -33,7 +34,8 @@ struct UpgradeResult {
     int fromVersion = 0;
     int toVersion = 0;
     QString backupPath; // the copy made before the first step; empty when nothing was done
-    QString message;    // what was done, naming the copy
+    QStringList renames; // each further row of a duplicate natural key and its new name
+    QString message;    // what was done, listing the renames and naming the copy
 };
 
 class SchemaUpgrade {
@@ -46,9 +48,17 @@ public:
     using StatementHook = std::function<void(int fromVersion, int statementIndex)>;
 
     // Runs every step from the file's version up to the current one on the given connection,
-    // which must not be inside a transaction. A file at the current version is left alone.
-    // Throws AppError("EDatabaseError") with a message that says what happened and what state
-    // the file is in; nothing is changed when the version is unusable, a natural key holds
-    // duplicates, or the file stays locked by another connection beyond the busy time-out.
+    // which must not be inside a transaction. A file at the current version is left alone
+    // unless it needs a repair (below); that runs in one transaction after the same copy.
+    // Each further row of a natural key that several rows hold gets a free name ("Car (2)")
+    // first; the first row keeps the name. Throws AppError("EDatabaseError") with a message
+    // that says what happened and what state the file is in; nothing is changed when the
+    // version is unusable, the keys cannot be created, or the file stays locked by another
+    // connection beyond the busy time-out.
     static UpgradeResult run(Connection& connection, const StatementHook& beforeStatement = {});
+
+    // True when a file of the current version lacks what the last step ensures (a unique
+    // key, an index, an INCOME column), holds a natural key in several rows, or keeps a
+    // password in the older reversible form. Only reads.
+    static bool needsRepair(const Connection& connection);
 };

@@ -5,8 +5,8 @@
 #include "app/MainWindow.h"
 #include "app/ModulePages.h"
 #include "app/NavigationTable.h"
-#include "app/PasswordHash.h"
 #include "app/RibbonButton.h"
+#include "data/PasswordHash.h"
 #include "app/StatusDot.h"
 #include "data/Config.h"
 #include "data/Connection.h"
@@ -97,6 +97,10 @@ protected:
         QFile::copy(QStringLiteral(TROVADEX_DEFAULT_DB), dbPath());
         QFile::setPermissions(dbPath(), QFile::ReadOwner | QFile::WriteOwner);
         options.programFolder = folder.path();
+        // The user's folders of a test: the configuration beside the database copy, as in a
+        // portable installation, and nothing outside the temporary folder.
+        options.userConfigFolder = folder.path();
+        options.userDataFolder = folder.filePath(QStringLiteral("data"));
         options.startProgram = [this] { ++restarts; };
         options.quitProgram = [this] { ++quits; };
         options.screenSize = [] { return QSize(1920, 1080); };
@@ -287,15 +291,16 @@ TEST_F(MainWindowTest, AMissingDatabaseFileAsksForAnotherAndStoresItEncoded)
 TEST_F(MainWindowTest, AFileWithoutDbVersionIsRefusedAndNeverUpgraded)
 {
     sql(QStringLiteral("DELETE FROM SETTINGS WHERE PARAMETER = 'DBVERSION'"));
-    dialogs.expect(Kind::Error, QString())
+    // The last message tells again why the file was refused.
+    dialogs.expect(Kind::Error, QStringLiteral("no DBVERSION"))
         .expectFile(Kind::OpenFile, QString())
-        .expect(Kind::Error, QStringLiteral("Database can not be found!"));
+        .expect(Kind::Error, QStringLiteral("no DBVERSION"));
     start();
 
     EXPECT_FALSE(window->dataModule().isConnected());
     EXPECT_EQ(restarts, 0);
-    ASSERT_GE(dialogs.shown().size(), 1u);
-    EXPECT_FALSE(dialogs.shown()[0].text.isEmpty());
+    ASSERT_EQ(dialogs.shown().size(), 3u);
+    EXPECT_EQ(dialogs.shown()[2].text, dialogs.shown()[0].text);
     Connection c(dbPath());
     EXPECT_FALSE(c.scalar(QStringLiteral("SELECT VALUE FROM SETTINGS WHERE PARAMETER = 'DBVERSION'")).isValid());
 }

@@ -1,5 +1,5 @@
 // Login checks and LOG rows on a copy of the default database.
-#include "app/PasswordHash.h"
+#include "data/PasswordHash.h"
 #include "app/UserLogin.h"
 #include "data/Connection.h"
 #include "data/TextEncoder.h"

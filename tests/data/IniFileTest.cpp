@@ -1,9 +1,12 @@
 #include "data/AppError.h"
 #include "data/IniFile.h"
+#include "support/UnprivilegedUser.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -235,7 +238,9 @@ TEST_F(IniFileTest, DeleteKeyRemovesOnlyThatLine)
 
 TEST_F(IniFileTest, AWriteThatCannotReachTheDiskThrowsAndKeepsTheValueForTheRun)
 {
-    IniFile ini(dir.filePath(QStringLiteral("no such folder/Trovadex.ini")));
+    // A file stands where the folder of the configuration would be.
+    writeAll(dir.filePath(QStringLiteral("not a folder")), "x");
+    IniFile ini(dir.filePath(QStringLiteral("not a folder/Trovadex.ini")));
     try {
         ini.writeString(QStringLiteral("Settings"), QStringLiteral("Language"), QStringLiteral("de"));
         FAIL() << "no error";
@@ -243,4 +248,72 @@ TEST_F(IniFileTest, AWriteThatCannotReachTheDiskThrowsAndKeepsTheValueForTheRun)
         EXPECT_EQ(e.className(), QStringLiteral("EInOutError"));
     }
     EXPECT_EQ(ini.readString(QStringLiteral("Settings"), QStringLiteral("Language"), {}), QStringLiteral("de"));
+}
+
+TEST_F(IniFileTest, AFolderInPlaceOfTheFileRefusesTheWriteAndTheValueStaysForTheRun)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Trovadex.ini")));
+    IniFile ini(path);
+    EXPECT_THROW(ini.writeInteger(QStringLiteral("Settings"), QStringLiteral("Starts"), 7), AppError);
+    EXPECT_THROW(ini.writeString(QStringLiteral("Settings"), QStringLiteral("Language"), QStringLiteral("de")), AppError);
+    EXPECT_EQ(ini.readInteger(QStringLiteral("Settings"), QStringLiteral("Starts"), 0), 7);
+    EXPECT_EQ(ini.readString(QStringLiteral("Settings"), QStringLiteral("Language"), {}), QStringLiteral("de"));
+    EXPECT_TRUE(QFileInfo(path).isDir());
+}
+
+TEST_F(IniFileTest, AValueARefusedWriteKeptSurvivesTheRereadingOfTheFile)
+{
+    writeAll(path, "[Settings]\nLanguage=en\n");
+    // The file and its folder readable by everyone, writable by their owner only.
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                      | QFile::ReadOther | QFile::ExeOther));
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadOther));
+    const int result = asUnprivilegedUser([&] {
+        IniFile ini(path);
+        int refused = 0;
+        try {
+            ini.writeString(QStringLiteral("Settings"), QStringLiteral("Language"), QStringLiteral("de"));
+        } catch (const AppError&) {
+            ++refused;
+        }
+        try {
+            ini.writeInteger(QStringLiteral("Settings"), QStringLiteral("Starts"), 3);
+        } catch (const AppError&) {
+            ++refused;
+        }
+        if (refused != 2)
+            return 1;
+        if (ini.readString(QStringLiteral("Settings"), QStringLiteral("Language"), {}) != QLatin1String("de"))
+            return 2;
+        return ini.readInteger(QStringLiteral("Settings"), QStringLiteral("Starts"), 0) == 3 ? 0 : 3;
+    });
+    EXPECT_EQ(result, 0) << "1: a write was not refused, 2 or 3: a refused value was lost";
+    EXPECT_EQ(readAll(path), QByteArray("[Settings]\nLanguage=en\n"));
+}
+
+// Lines the program does not change keep their bytes, text that is not UTF-8 included.
+TEST_F(IniFileTest, BytesThatAreNotUtf8StayByteForByteOnLinesNotChanged)
+{
+    const QByteArray untouched[] = {
+        "; r\xE9sum\xE9 in Latin-1",
+        "[Settings]",
+        "Owner=Jos\xE9 M\xFCller",
+        "Broken=\xC3\x28\xFF\xFE",
+        "Windows line=kept\r",
+    };
+    QByteArray bytes;
+    for (const QByteArray& line : untouched)
+        bytes += line + '\n';
+    bytes += "Starts=4\n[Other]\nName=\xA9 2024\n";
+    writeAll(path, bytes);
+
+    IniFile ini(path);
+    ini.writeInteger(QStringLiteral("Settings"), QStringLiteral("Starts"), 5);
+    ini.writeString(QStringLiteral("Settings"), QStringLiteral("Language"), QStringLiteral("de"));
+
+    QByteArray expected;
+    for (const QByteArray& line : untouched)
+        expected += line + '\n';
+    expected += "Starts=5\nLanguage=de\n[Other]\nName=\xA9 2024\n";
+    EXPECT_EQ(readAll(path), expected);
 }

@@ -1,6 +1,6 @@
 // The default database against the expected shape of a version-36 file
 // (tests/fixtures/schema-36.txt), its references, unique keys and first rows.
-#include "app/PasswordHash.h"
+#include "data/PasswordHash.h"
 #include "data/AppError.h"
 #include "data/Connection.h"
 #include "support/TempDatabase.h"

@@ -1,9 +1,12 @@
 // The schema upgrade on files of older versions (tests/fixtures/upgrade/vNN.sql): the result
 // against a new version-36 file, the rows kept, the seeds added once, a failed step undone
-// as a whole, a locked file, unusable versions and duplicate natural keys refused.
+// as a whole, a locked file, unusable versions refused, duplicate natural keys renamed, the
+// repair of a version-36 file of an older program, and no reversible password left.
 #include "data/AppError.h"
 #include "data/Connection.h"
+#include "data/PasswordHash.h"
 #include "data/SchemaUpgrade.h"
+#include "data/TextEncoder.h"
 #include "support/TempDatabase.h"
 
 #include <QDir>
@@ -219,8 +222,14 @@ void expectRowsKept(const Rows& before, const Rows& after, int fromVersion)
                     now == QLatin1String("EXPENSE") && column == QLatin1String("SOURCE") && fromVersion < 4;
                 const bool versionMoved =
                     now == QLatin1String("SETTINGS") && row.at(QStringLiteral("PARAMETER")) == QLatin1String("DBVERSION");
+                // A password of the older reversible form is replaced by its hash.
+                const bool passwordHashed = now == QLatin1String("USERS") && column == QLatin1String("PASSWORD")
+                    && value != QLatin1String("NULL") && !value.isEmpty();
                 if (sourceEmptied) {
                     EXPECT_EQ(v->second, QStringLiteral("NULL")) << "row " << id;
+                } else if (passwordHashed) {
+                    EXPECT_TRUE(PasswordHash::isHash(v->second)) << "row " << id;
+                    EXPECT_EQ(PasswordHash::check(DecodeText(value), v->second), PasswordHash::Check::Ok) << "row " << id;
                 } else if (!versionMoved) {
                     EXPECT_EQ(v->second, value) << now.toStdString() << "." << column.toStdString() << " of row " << id;
                 }
@@ -579,31 +588,205 @@ TEST(SchemaUpgrade, ReadsAVersionWrittenWithBlanksOrAsANumber)
 struct DuplicateCase {
     const char* name;
     const char* insert;
-    const char* words; // table, column and value as the message gives them
+    const char* table;
+    const char* column;
+    const char* value;
 };
 
 class SchemaUpgradeDuplicate : public ::testing::TestWithParam<DuplicateCase> {};
 
-TEST_P(SchemaUpgradeDuplicate, DuplicateNaturalKeyIsRefusedBeforeAnyChange)
+// Nothing is dropped: the first row keeps the name, each further one takes the first free
+// suffix, references stay with the first row, and the message lists the rename.
+TEST_P(SchemaUpgradeDuplicate, FurtherRowsOfADuplicateNaturalKeyTakeAFreeName)
 {
     const DuplicateCase dc = GetParam();
-    const Refusal refusal = refuse(21, dc.insert);
-    EXPECT_TRUE(refusal.message.contains(QString::fromUtf8(dc.words))) << refusal.message.toStdString();
-    EXPECT_TRUE(refusal.message.contains(QStringLiteral("Nothing was changed"))) << refusal.message.toStdString();
+    QTemporaryDir dir;
+    const QString path = makeFixtureFile(dir, 21);
+    runRaw(path, dc.insert);
+    const QString table = QString::fromUtf8(dc.table);
+    const QString column = QString::fromUtf8(dc.column);
+    const QString value = QString::fromUtf8(dc.value);
+    const auto rowsOf = [&](const Connection& c) {
+        QStringList values;
+        QSqlQuery q = c.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %1 LIKE ? ESCAPE '!' ORDER BY rowid").arg(column, table),
+                             {QString(value).replace(QLatin1Char('%'), QStringLiteral("!%")) + QLatin1Char('%')});
+        while (q.next())
+            values << q.value(0).toString();
+        return values;
+    };
+    const QStringList before = rowsOf(TestConnection(path));
+    ASSERT_GE(before.count(value), 2);
+
+    TestConnection c(path);
+    const UpgradeResult result = SchemaUpgrade::run(c);
+
+    EXPECT_EQ(readDbVersion(c).number, 36);
+    // Each further row takes the lowest suffix that no row holds yet.
+    QStringList expected;
+    QStringList given;
+    for (const QString& v : before) {
+        if (v != value || !expected.contains(value)) {
+            expected << v;
+            continue;
+        }
+        int n = 2;
+        while (before.contains(QStringLiteral("%1 (%2)").arg(value, QString::number(n)))
+               || expected.contains(QStringLiteral("%1 (%2)").arg(value, QString::number(n))))
+            ++n;
+        expected << QStringLiteral("%1 (%2)").arg(value, QString::number(n));
+        given << expected.back();
+    }
+    EXPECT_EQ(rowsOf(c), expected);
+    EXPECT_EQ(result.renames.size(), given.size());
+    for (const QString& name : given)
+        EXPECT_TRUE(result.message.contains(QStringLiteral("\"%1\" of the table %2 (row ").arg(value, table))
+                    && result.message.contains(QStringLiteral("is now \"%1\"").arg(name)))
+            << result.message.toStdString();
+    EXPECT_TRUE(result.message.contains(result.backupPath)) << result.message.toStdString();
+    EXPECT_FALSE(c.exec(QStringLiteral("PRAGMA foreign_key_check")).next());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SchemaUpgradeDuplicate,
     ::testing::Values(
-        DuplicateCase{"Vehicle", "INSERT INTO VEHICLE (IDNAME) VALUES ('CAR-1');", "table VEHICLE holds the IDNAME \"CAR-1\""},
-        DuplicateCase{"ListValue", "INSERT INTO LIST (TYPE, VALUE, ACTIVE) VALUES ('9', 'L4 one', 1);",
-                      "table LIST holds the VALUE \"L4 one\""},
-        DuplicateCase{"User", "INSERT INTO USERS (USERNAME) VALUES ('maria');", "table USERS holds the USERNAME \"maria\""},
-        DuplicateCase{"Person", "INSERT INTO PEOPLE (FULLNAME) VALUES ('Ann Driver');",
-                      "table PEOPLE holds the FULLNAME \"Ann Driver\""},
-        DuplicateCase{"PartnerWithPercent", "INSERT INTO PARTNER (NAME) VALUES ('Tyres %1'), ('Tyres %1');",
-                      "table PARTNER holds the NAME \"Tyres %1\" in 2 rows"}),
+        DuplicateCase{"Vehicle", "INSERT INTO VEHICLE (IDNAME) VALUES ('CAR-1');", "VEHICLE", "IDNAME", "CAR-1"},
+        DuplicateCase{"ListValueInTheSameList", "INSERT INTO LIST (TYPE, VALUE, ACTIVE) VALUES ('4', 'L4 one', 1);",
+                      "LIST", "VALUE", "L4 one"},
+        DuplicateCase{"User", "INSERT INTO USERS (USERNAME) VALUES ('maria');", "USERS", "USERNAME", "maria"},
+        DuplicateCase{"PersonWhoseFreeNameIsTaken",
+                      "INSERT INTO PEOPLE (FULLNAME) VALUES ('Ann Driver (2)'), ('Ann Driver'), ('Ann Driver');",
+                      "PEOPLE", "FULLNAME", "Ann Driver"},
+        DuplicateCase{"PartnerWithPercent", "INSERT INTO PARTNER (NAME) VALUES ('Tyres %1'), ('Tyres %1');", "PARTNER",
+                      "NAME", "Tyres %1"}),
     [](const ::testing::TestParamInfo<DuplicateCase>& info) { return std::string(info.param.name); });
+
+// A list value that stands in two lists: the rows of the columns that show the second list
+// follow its new name, so that every picker still finds its value; the others keep the first.
+TEST(SchemaUpgrade, AListValueOfTwoListsIsRenamedInTheColumnsOfTheSecondList)
+{
+    QTemporaryDir dir;
+    const QString path = makeFixtureFile(dir, 21);
+    runRaw(path, "INSERT INTO LIST (TYPE, VALUE, ACTIVE) VALUES ('4', 'L9 one', 1);"
+                 "INSERT INTO VEHICLE (IDNAME, FUELTYPE1) VALUES ('CAR-9', 'L9 one');");
+    TestConnection c(path);
+    const qint64 expenses = count(c, QStringLiteral("SELECT COUNT(*) FROM EXPENSE WHERE TYPE = 'L9 one'"));
+    ASSERT_GT(expenses, 0);
+
+    const UpgradeResult result = SchemaUpgrade::run(c);
+
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT TYPE FROM LIST WHERE VALUE = 'L9 one'")).toString(), QStringLiteral("9"));
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT TYPE FROM LIST WHERE VALUE = 'L9 one (2)'")).toString(), QStringLiteral("4"));
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT FUELTYPE1 FROM VEHICLE WHERE IDNAME = 'CAR-9'")).toString(),
+              QStringLiteral("L9 one (2)"));
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT FUELTYPE1 FROM VEHICLE WHERE IDNAME = 'CAR-1'")).toString(),
+              QStringLiteral("L4 one"));
+    EXPECT_EQ(count(c, QStringLiteral("SELECT COUNT(*) FROM EXPENSE WHERE TYPE = 'L9 one'")), expenses);
+    EXPECT_EQ(result.renames.size(), 1);
+    EXPECT_FALSE(c.exec(QStringLiteral("PRAGMA foreign_key_check")).next());
+}
+
+// A version-36 file as an older program wrote it: the creation script without the unique
+// keys of the natural keys and without the four INCOME columns of a new file.
+QString olderCurrentFile(const QTemporaryDir& dir, const QByteArray& extra = {})
+{
+    QByteArray sql;
+    for (const QString& script : QStringLiteral(TROVADEX_SCHEMA_SCRIPTS).split(QLatin1Char('|'))) {
+        QFile f(script);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << script.toStdString();
+        for (const QByteArray& line : f.readAll().split('\n'))
+            if (!line.startsWith("CREATE UNIQUE INDEX"))
+                sql += line + '\n';
+    }
+    for (const char* column : {"TAX", "DISCOUNT", "OTHER", "FREIGHT"})
+        sql += QByteArray("ALTER TABLE INCOME DROP COLUMN ") + column + ";\n";
+    const QString path = dir.filePath(QStringLiteral("Trovadex.db3"));
+    runRaw(path, sql + extra + "\nPRAGMA journal_mode=WAL;");
+    return path;
+}
+
+TEST(SchemaUpgrade, AnOlderVersion36FileIsRepairedOnceAndTakesNewRows)
+{
+    QTemporaryDir dir;
+    const QString path = olderCurrentFile(dir);
+    TestConnection c(path);
+    ASSERT_EQ(readDbVersion(c).number, 36);
+    ASSERT_TRUE(SchemaUpgrade::needsRepair(c));
+    EXPECT_THROW(c.exec(QStringLiteral("INSERT INTO VEHICLE (IDNAME, PLATE, ACTIVE) VALUES ('NEW-1', 'N-1', 1)")),
+                 AppError);
+
+    const UpgradeResult result = SchemaUpgrade::run(c);
+
+    EXPECT_EQ(result.fromVersion, 36);
+    EXPECT_EQ(result.toVersion, 36);
+    ASSERT_FALSE(result.backupPath.isEmpty());
+    EXPECT_TRUE(QFileInfo(result.backupPath).isFile());
+    EXPECT_TRUE(result.message.contains(result.backupPath)) << result.message.toStdString();
+    EXPECT_FALSE(SchemaUpgrade::needsRepair(c));
+    expectSameSchema(describeSchema(c), freshSchema());
+    c.exec(QStringLiteral("INSERT INTO VEHICLE (IDNAME, PLATE, ACTIVE) VALUES ('NEW-1', 'N-1', 1)"));
+    c.exec(QStringLiteral("INSERT INTO FUEL (VEHICLEID, DATE, ODOMETER, QUANTITY, FULL) VALUES ('NEW-1', '2024-05-01', 1200, 40, 1)"));
+    EXPECT_EQ(count(c, QStringLiteral("SELECT COUNT(*) FROM FUEL WHERE VEHICLEID = 'NEW-1'")), 1);
+
+    // The next open finds nothing to do.
+    const UpgradeResult again = SchemaUpgrade::run(c);
+    EXPECT_TRUE(again.backupPath.isEmpty());
+    EXPECT_EQ(backupsIn(dir).size(), 1);
+}
+
+TEST(SchemaUpgrade, TheRepairRenamesDuplicateVehiclesAndKeepsTheirFillUpsOnTheFirst)
+{
+    QTemporaryDir dir;
+    const QString path = olderCurrentFile(
+        dir, "INSERT INTO VEHICLE (IDNAME, PLATE, ACTIVE) VALUES ('VAN', 'V-1', 1), ('VAN', 'V-2', 1);"
+             "INSERT INTO FUEL (VEHICLEID, DATE, ODOMETER, QUANTITY, FULL) VALUES ('VAN', '2024-05-01', 1000, 40, 1);");
+    TestConnection c(path);
+
+    const UpgradeResult result = SchemaUpgrade::run(c);
+
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT PLATE FROM VEHICLE WHERE IDNAME = 'VAN'")).toString(), QStringLiteral("V-1"));
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT PLATE FROM VEHICLE WHERE IDNAME = 'VAN (2)'")).toString(), QStringLiteral("V-2"));
+    EXPECT_EQ(count(c, QStringLiteral("SELECT COUNT(*) FROM FUEL WHERE VEHICLEID = 'VAN'")), 1);
+    ASSERT_EQ(result.renames.size(), 1);
+    EXPECT_TRUE(result.message.contains(QStringLiteral("is now \"VAN (2)\""))) << result.message.toStdString();
+    c.exec(QStringLiteral("INSERT INTO FUEL (VEHICLEID, DATE, ODOMETER, QUANTITY, FULL) VALUES ('VAN (2)', '2024-05-02', 10, 5, 1)"));
+}
+
+TEST(SchemaUpgrade, AVersion36FileWithReversiblePasswordsKeepsNoneOfThem)
+{
+    TempDatabase db;
+    {
+        Connection c(db.path());
+        c.exec(QStringLiteral("INSERT INTO USERS (USERNAME, PASSWORD) VALUES ('old', ?)"), {EncodeText(QStringLiteral("s3cret"))});
+    }
+    TestConnection c(db.path());
+    ASSERT_TRUE(SchemaUpgrade::needsRepair(c));
+    SchemaUpgrade::run(c);
+    QSqlQuery q = c.exec(QStringLiteral("SELECT USERNAME, PASSWORD FROM USERS WHERE PASSWORD <> ''"));
+    while (q.next()) {
+        const QString stored = q.value(1).toString();
+        SCOPED_TRACE(q.value(0).toString().toStdString());
+        EXPECT_TRUE(PasswordHash::isHash(stored));
+        EXPECT_FALSE(stored.contains(EncodeText(QStringLiteral("s3cret"))));
+        EXPECT_NE(DecodeText(stored), QStringLiteral("s3cret"));
+    }
+    EXPECT_EQ(PasswordHash::check(QStringLiteral("s3cret"),
+                                  c.scalar(QStringLiteral("SELECT PASSWORD FROM USERS WHERE USERNAME = 'old'")).toString()),
+              PasswordHash::Check::Ok);
+}
+
+TEST(SchemaUpgrade, TheCopyBeforeTheUpgradeIsReadableByItsOwnerOnly)
+{
+    QTemporaryDir dir;
+    const QString path = makeFixtureFile(dir, 35);
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    TestConnection c(path);
+    const UpgradeResult result = SchemaUpgrade::run(c);
+    ASSERT_FALSE(result.backupPath.isEmpty());
+    EXPECT_EQ(QFile::permissions(result.backupPath) & ~(QFile::ReadUser | QFile::WriteUser),
+              QFile::ReadOwner | QFile::WriteOwner);
+    const TestConnection copy(result.backupPath);
+    EXPECT_EQ(readDbVersion(copy).number, 35);
+}
 
 // Breakdown rows that the created table cannot hold stop the step instead of being dropped.
 TEST(SchemaUpgrade, BreakdownRowTheNewTableCannotHoldStopsTheFirstStep)

@@ -1,4 +1,4 @@
-#include "app/PasswordHash.h"
+#include "data/PasswordHash.h"
 #include "data/TextEncoder.h"
 #include <gtest/gtest.h>
 

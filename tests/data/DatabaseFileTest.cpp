@@ -1,0 +1,219 @@
+// The look at a database file before it is opened for writing, where the working files live,
+// and the working database made from the template.
+#include "data/AppError.h"
+#include "data/Connection.h"
+#include "data/DatabaseFile.h"
+#include "data/SchemaUpgrade.h"
+#include "support/TempDatabase.h"
+#include "support/UnprivilegedUser.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// A database file written by plain SQLite in its default (rollback) journal mode.
+void makeSqliteFile(const QString& path, const char* sql)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &error);
+    const std::string message = error ? error : "";
+    sqlite3_free(error);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK) << message;
+}
+
+struct RefusedFile {
+    const char* name;
+    std::function<void(const QString& path)> make;
+    const char* told; // a part of the message
+};
+
+class RefusedDatabaseFile : public ::testing::TestWithParam<RefusedFile> {};
+
+} // namespace
+
+TEST_P(RefusedDatabaseFile, IsLeftByteIdenticalAndTheReasonIsTold)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("chosen.db3"));
+    GetParam().make(path);
+    const QByteArray before = readAll(path);
+    const QStringList filesBefore = QDir(dir.path()).entryList(QDir::Files);
+
+    const DatabaseFileCheck check = checkDatabaseFile(path);
+
+    EXPECT_FALSE(check.accepted);
+    EXPECT_TRUE(check.message.contains(QString::fromUtf8(GetParam().told))) << check.message.toStdString();
+    EXPECT_TRUE(check.message.contains(QStringLiteral("not changed"))) << check.message.toStdString();
+    EXPECT_EQ(readAll(path), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), filesBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedDatabaseFile,
+    ::testing::Values(
+        RefusedFile{"ZeroLength", [](const QString& p) { writeAll(p, {}); }, "is empty"},
+        RefusedFile{"TextFile", [](const QString& p) { writeAll(p, QByteArray(4096, 'x')); }, "not a database file"},
+        RefusedFile{"ForeignSqlite",
+                    [](const QString& p) { makeSqliteFile(p, "CREATE TABLE NOTES (ID INTEGER, TEXT VARCHAR);"
+                                                             "INSERT INTO NOTES VALUES (1, 'mine');"); },
+                    "holds no DBVERSION"},
+        RefusedFile{"NewerVersion",
+                    [](const QString& p) { makeSqliteFile(p, "CREATE TABLE SETTINGS (PARAMETER VARCHAR, VALUE VARCHAR);"
+                                                             "INSERT INTO SETTINGS VALUES ('DBVERSION', '37');"); },
+                    "newer than version 36"}),
+    [](const ::testing::TestParamInfo<RefusedFile>& info) { return std::string(info.param.name); });
+
+TEST(DatabaseFile, AnAcceptedFileOfAnOlderVersionIsStillUnchangedByTheLook)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("old.db3"));
+    makeSqliteFile(path, "CREATE TABLE SETTINGS (PARAMETER VARCHAR, VALUE VARCHAR);"
+                         "INSERT INTO SETTINGS VALUES ('DBVERSION', '21');");
+    const QByteArray before = readAll(path);
+
+    const DatabaseFileCheck check = checkDatabaseFile(path);
+
+    EXPECT_TRUE(check.accepted) << check.message.toStdString();
+    EXPECT_EQ(check.version.number, 21);
+    EXPECT_EQ(readAll(path), before);
+    // Still in the rollback journal: the switch to the write-ahead log comes with the open.
+    EXPECT_EQ(before.at(18), 1);
+    EXPECT_EQ(before.at(19), 1);
+}
+
+TEST(DatabaseFile, ACurrentFileNeedsNoRepairUntilItLosesAUniqueKey)
+{
+    TempDatabase db;
+    EXPECT_TRUE(checkDatabaseFile(db.path()).accepted);
+    EXPECT_FALSE(checkDatabaseFile(db.path()).needsRepair);
+    {
+        Connection c(db.path());
+        c.exec(QStringLiteral("DROP INDEX UX_LIST_VALUE"));
+    }
+    const DatabaseFileCheck check = checkDatabaseFile(db.path());
+    EXPECT_TRUE(check.accepted);
+    EXPECT_TRUE(check.needsRepair);
+}
+
+TEST(DatabaseFile, AReadOnlyFileIsRefusedWithWhatTheUserCanDo)
+{
+    TempDatabase db;
+    const QString folder = QFileInfo(db.path()).absolutePath();
+    // Readable by everyone, writable by nobody but root: the folder and the file.
+    ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
+                                                  | QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup));
+    ASSERT_TRUE(QFile::setPermissions(db.path(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const QByteArray before = readAll(db.path());
+
+    const int result = asUnprivilegedUser([&] {
+        const DatabaseFileCheck check = checkDatabaseFile(db.path());
+        if (check.accepted)
+            return 1;
+        if (!check.message.contains(QStringLiteral("read-only")) || !check.message.contains(QStringLiteral("choose another")))
+            return 2;
+        return 0;
+    });
+
+    EXPECT_EQ(result, 0) << "1: accepted, 2: the message does not say what happened and what to do";
+    EXPECT_EQ(readAll(db.path()), before);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+class FileLocationsTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    FileLocations files{dir.filePath(QStringLiteral("bin")), dir.filePath(QStringLiteral("data")),
+                        dir.filePath(QStringLiteral("config"))};
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("bin/database"))));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TROVADEX_DEFAULT_DB), files.templateFile()));
+    }
+    QString beside(const char* relative) const { return QDir(files.programFolder).filePath(QLatin1String(relative)); }
+};
+
+TEST_F(FileLocationsTest, FilesBesideTheExecutableAreUsedElseTheUserFolders)
+{
+    EXPECT_EQ(files.databaseFile(), dir.filePath(QStringLiteral("data/Trovadex.db3")));
+    EXPECT_EQ(files.configFile(), dir.filePath(QStringLiteral("config/Trovadex.ini")));
+    writeAll(beside("database/Trovadex.db3"), "x");
+    writeAll(beside("Trovadex.ini"), "");
+    EXPECT_EQ(files.databaseFile(), beside("database/Trovadex.db3"));
+    EXPECT_EQ(files.configFile(), beside("Trovadex.ini"));
+    EXPECT_NE(QFileInfo(files.templateFile()).fileName(), QStringLiteral("Trovadex.db3"));
+}
+
+TEST_F(FileLocationsTest, AMissingWorkingDatabaseIsCopiedFromTheTemplateAndAnExistingOneNeverReplaced)
+{
+    files.createDatabaseFromTemplate();
+    const QString working = files.databaseFile();
+    ASSERT_TRUE(QFileInfo(working).isFile());
+    EXPECT_EQ(readAll(working), readAll(files.templateFile()));
+    {
+        Connection c(working);
+        c.exec(QStringLiteral("INSERT INTO VEHICLE (IDNAME, PLATE, ACTIVE) VALUES ('MINE', 'M-1', 1)"));
+    }
+    const QByteArray mine = readAll(working);
+    files.createDatabaseFromTemplate();
+    EXPECT_EQ(readAll(working), mine);
+}
+
+TEST_F(FileLocationsTest, ARebuildOfTheTemplateLeavesTheWorkingDatabasesUntouched)
+{
+    // One working database beside the executable and one in the user's folder, both used.
+    ASSERT_TRUE(QFile::copy(files.templateFile(), beside("database/Trovadex.db3")));
+    files.createDatabaseFromTemplate(); // beside the executable: nothing to make
+    const FileLocations userFiles{dir.filePath(QStringLiteral("bin2")), files.userDataFolder, files.userConfigFolder};
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("bin2/database"))));
+    ASSERT_TRUE(QFile::copy(files.templateFile(), userFiles.templateFile()));
+    userFiles.createDatabaseFromTemplate();
+    const QStringList working = {files.databaseFile(), userFiles.databaseFile()};
+    for (const QString& path : working) {
+        Connection c(path);
+        c.exec(QStringLiteral("INSERT INTO VEHICLE (IDNAME, PLATE, ACTIVE) VALUES ('KEEP', 'K-1', 1)"));
+        c.exec(QStringLiteral("pragma wal_checkpoint(TRUNCATE)"));
+    }
+    const QByteArray before[] = {readAll(working[0]), readAll(working[1])};
+
+    // The build's command for the template target, into both program folders.
+    for (const FileLocations& f : {files, userFiles}) {
+        QStringList arguments = QStringLiteral(TROVADEX_SCHEMA_SCRIPTS).split(QLatin1Char('|'));
+        arguments << f.templateFile() << QStringLiteral(TROVADEX_VERSION_TEXT) << QStringLiteral("admin");
+        QProcess build;
+        build.start(QStringLiteral(TROVADEX_TEMPLATE_TOOL), arguments);
+        ASSERT_TRUE(build.waitForFinished(120000));
+        ASSERT_EQ(build.exitCode(), 0) << build.readAllStandardError().toStdString();
+    }
+
+    EXPECT_EQ(readAll(working[0]), before[0]);
+    EXPECT_EQ(readAll(working[1]), before[1]);
+    for (const QString& path : working) {
+        Connection c(path);
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM VEHICLE WHERE IDNAME = 'KEEP'")).toInt(), 1) << path.toStdString();
+    }
+}
