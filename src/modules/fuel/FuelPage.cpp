@@ -4,6 +4,7 @@
 #include "data/DataModule.h"
 #include "data/DecimalMask.h"
 #include "data/DisplayFormats.h"
+#include "data/FillUpOrder.h"
 #include "data/Odometer.h"
 #include "data/StoredFormat.h"
 #include "modules/dashboard/MainFigures.h"
@@ -111,6 +112,7 @@ RecordPageDecl fuelDecl()
         Field::number("TRAFFICJAM", "dbfueltrafficjam", "fuel_trafficjam").onTab(2),
     };
     d.required = {"ODOMETER", "QUANTITY", "COST", "FUELTYPE"};
+    d.notNegative = {"ODOMETER", "QUANTITY", "UNITPRICE", "COST"};
     d.vehicleBound = true;
     d.odometerSource = QStringLiteral("msg_60");
     d.listLoader = QStringLiteral("LoadFuelLists");
@@ -461,7 +463,24 @@ bool FuelPage::checkSave(int row)
             return false;
         }
     }
-    return true;
+    return confirmOrder(row);
+}
+
+bool FuelPage::confirmOrder(int row) const
+{
+    const Dataset& ds = dataset();
+    const auto date = StoredFormat::parseDate(ds.value(row, QStringLiteral("DATE")).toString());
+    const auto odometer = storedNumber(ds.value(row, Odometer_));
+    if (!date || !odometer || *odometer <= 0)
+        return true;
+    const auto other = FillUpOrder::contradicting(dataModule().connection(), vehicle(), *date, *odometer, ds.id(row));
+    if (!other)
+        return true;
+    const QString format = DisplayFormats::current().shortDateFormat;
+    const auto shown = [](double value) { return StoredFormat::formatNumber(value, 10, separator()); };
+    const QString text = tr_("fillup_order").arg(StoredFormat::parseDate(other->date)->toString(format),
+                                                 shown(other->odometer), date->toString(format), shown(*odometer));
+    return Dialogs::instance().question(tr_("msg_24"), text) == Dialogs::Answer::Yes;
 }
 
 void FuelPage::writeAfterRow(Connection& connection, int row)

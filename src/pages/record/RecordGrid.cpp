@@ -6,6 +6,13 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 
+namespace {
+
+// The rows measured when the columns are fitted to their contents.
+constexpr int fitSampleRows = 200;
+
+} // namespace
+
 RecordGrid::RecordGrid(Dataset& dataset, QWidget* parent)
     : QTableView(parent), m_model(new RecordGridModel(dataset, this))
 {
@@ -19,9 +26,17 @@ RecordGrid::RecordGrid(Dataset& dataset, QWidget* parent)
                     | QAbstractItemView::AnyKeyPressed);
 
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &RecordGrid::titleClick);
+    // Columns fit their titles and values; a sample of the rows is measured, so that a large
+    // table opens as fast as a small one.
+    verticalHeader()->setResizeContentsPrecision(fitSampleRows);
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         applyColumns();
+        resizeColumnsToContents();
         showCurrentRow();
+    });
+    connect(m_model, &QAbstractItemModel::headerDataChanged, this, [this](Qt::Orientation orientation) {
+        if (orientation == Qt::Horizontal)
+            resizeColumnsToContents();
     });
     connect(&dataset, &Dataset::currentRowChanged, this, [this] { showCurrentRow(); });
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
@@ -34,6 +49,7 @@ RecordGrid::RecordGrid(Dataset& dataset, QWidget* parent)
             emit rowClicked();
     });
     applyColumns();
+    resizeColumnsToContents();
 }
 
 Dataset& RecordGrid::dataset() const

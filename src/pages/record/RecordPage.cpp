@@ -180,8 +180,9 @@ void RecordPage::buildForm()
             CaptionRegistry::instance().addProperty(label, "text", field.captionId);
         QWidget* panel = m_panels.value(std::clamp(field.tabIndex, 0, int(m_panels.size()) - 1));
         static_cast<QFormLayout*>(panel->layout())->addRow(label, row);
-        m_binder->bind(field.column, field.kind, editor);
+        m_binder->bind(field, editor);
     }
+    m_binder->showUnparsedIn(m_grid->gridModel());
     connect(m_binder, &EditBinder::edited, this, [this] { dirtyMarker(); });
 }
 
@@ -411,7 +412,8 @@ void RecordPage::addClick(const FieldDecl& field)
         if (field.roleSource)
             ListAddButton::addRoleEntry(m_dataModule, *field.roleSource, reload);
         else
-            ListAddButton::addLookupValue(m_dataModule, field.list, reload);
+            ListAddButton::addLookupValue(m_dataModule, field.list, reload,
+                                          [this, &field](const QString& value) { setEditorText(field.column, value); });
     });
 }
 
@@ -492,11 +494,12 @@ bool RecordPage::save()
             return false;
         }
     }
+    // A typed text that is no number or date, or a negative number where none may stand.
+    if (!m_binder->acceptTyped(m_decl.notNegative))
+        return false;
     if (!checkSave(recordNumber))
         return false;
 
-    // The row takes what the editors hold; a typed text that is no number or date stops here.
-    m_binder->commit();
     for (const auto& [combo, field] : m_pickers)
         if (combo->value().isEmpty())
             ds.setValue(recordNumber, field->column, QVariant()); // EmptyPickToNull
@@ -581,15 +584,17 @@ void RecordPage::deleteClick()
         }
         if (row < 0 || !RecordChecks::confirmDelete())
             return;
-        // Refused (a row still referred to): the row comes back into view.
+        // Refused (a row still referred to): the row stays the current one and the user is told why.
         Connection& connection = m_dataModule.connection();
         bool othersChanged = false;
-        RecordChecks::writeOrDrop(connection, ds, [&] {
+        const bool deleted = RecordChecks::deleteOrRefuse(connection, ds, m_decl.table, id, [&] {
             writeWithDelete(connection, row);
             ds.deleteRow(row);
             ds.applyUpdates();
             othersChanged = writeAfterDelete(connection);
         });
+        if (!deleted)
+            return;
         if (othersChanged)
             ds.refresh();
         setButtonsAtRest();

@@ -381,4 +381,70 @@ TEST_F(FuelPageTest, RowColoursByFullAndMissed)
     EXPECT_EQ(brush(selected), RowColouring::toColor(RowColouring::Selected));
 }
 
+TEST_F(FuelPageTest, NegativeOdometersQuantitiesAndPricesAreRefusedWhereTyped)
+{
+    addFill(12000, 40);
+    makePage();
+    const struct {
+        const char* edit;
+        const char* field;
+    } cases[] = {
+        {"dbfuelodometer", "Odometer"},
+        {"dbfuelquantity", "Quantity"},
+        {"dbfuelunitprice", "Unit price"},
+        {"dbfuelcost", "Cost"},
+    };
+    for (const auto& c : cases) {
+        newFillUp(QStringLiteral("12500"), QStringLiteral("30"));
+        type(QString::fromLatin1(c.edit), QStringLiteral("-100"));
+        dialogs.expect(Kind::Warning, QStringLiteral("\"%1\" cannot be negative").arg(QLatin1String(c.field)));
+        click(QStringLiteral("btnSaveFuel"));
+        EXPECT_EQ(fillUps(), 1) << c.edit;
+        EXPECT_TRUE(enabled(QStringLiteral("btnSaveFuel"))) << c.edit;
+        click(QStringLiteral("btnCancelFuel"));
+    }
+}
+
+TEST_F(FuelPageTest, AFillUpThatContradictsTheOrderOfTheOthersAsksBeforeItIsSaved)
+{
+    Builders::addFill(conn(), {.vehicle = van, .odometer = 12000, .date = QDate(2024, 3, 1)});
+    Builders::addFill(conn(), {.vehicle = van, .odometer = 13000, .date = QDate(2024, 5, 1)});
+    // Another vehicle's fill-ups do not count.
+    Builders::addFill(conn(), {.vehicle = QStringLiteral("Other car"), .odometer = 90000, .date = QDate(2024, 1, 1)});
+    makePage();
+
+    // Between the two in date and odometer alike: saved without a question.
+    newFillUp(QStringLiteral("12500"), QStringLiteral("20"));
+    type(QStringLiteral("dbfueldate"), QStringLiteral("2024-04-01"));
+    click(QStringLiteral("btnSaveFuel"));
+    EXPECT_EQ(fillUps(), 4);
+
+    const struct {
+        const char* date;
+        const char* odometer;
+        const char* told; // the other fill-up named in the question
+    } cases[] = {
+        {"2024-06-01", "12900", "The fill-up of 2024-05-01 has the odometer 13000"}, // later, lower
+        {"2024-02-01", "12100", "The fill-up of 2024-03-01 has the odometer 12000"}, // earlier, higher
+    };
+    for (const auto& c : cases) {
+        newFillUp(QString::fromLatin1(c.odometer), QStringLiteral("20"));
+        type(QStringLiteral("dbfueldate"), QString::fromLatin1(c.date));
+        dialogs.expect(Kind::Question, QString::fromLatin1(c.told), Answer::No);
+        click(QStringLiteral("btnSaveFuel"));
+        EXPECT_EQ(fillUps(), 4) << c.date; // No: nothing written, the fill-up waits in the page
+        EXPECT_TRUE(enabled(QStringLiteral("btnSaveFuel")));
+        EXPECT_EQ(dialogs.pending(), 0u);
+
+        dialogs.expect(Kind::Question, QString::fromLatin1(c.told), Answer::Yes);
+        click(QStringLiteral("btnSaveFuel"));
+        EXPECT_EQ(fillUps(), 5) << c.date;
+        EXPECT_EQ(scalar(QStringLiteral("SELECT ODOMETER FROM FUEL WHERE ID = ?"), {newestId()}).toDouble(),
+                  QString::fromLatin1(c.odometer).toDouble());
+        // Kept as the user confirmed it; the next case starts from the same four.
+        conn().exec(QStringLiteral("DELETE FROM FUEL WHERE ID = ?"), {newestId()});
+        page->dataset().refresh();
+    }
+}
+
 } // namespace
