@@ -63,11 +63,30 @@ void RecordGrid::setColumns(const QList<GridColumn>& columns)
     for (const GridColumn& c : columns) {
         if (c.titleId.isEmpty())
             continue;
-        CaptionRegistry::instance().add(m_model, c.titleId, [model = m_model, column = c.column](const QString& t) {
-            model->setColumnTitle(column, t);
+        CaptionRegistry::instance().add(m_model, c.titleId, [this, column = c.column](const QString& t) {
+            m_titles.insert(column.toUpper(), t);
+            showTitle(column);
         });
     }
     applyColumns();
+}
+
+void RecordGrid::setColumnUnit(const QString& column, const QString& unit)
+{
+    if (m_units.value(column.toUpper()) == unit)
+        return;
+    m_units.insert(column.toUpper(), unit);
+    showTitle(column);
+}
+
+void RecordGrid::showTitle(const QString& column)
+{
+    const QString key = column.toUpper();
+    const auto title = m_titles.constFind(key);
+    if (title == m_titles.constEnd())
+        return; // the column shows its name until its caption arrives
+    const QString unit = m_units.value(key);
+    m_model->setColumnTitle(column, unit.isEmpty() ? *title : QStringLiteral("%1 (%2)").arg(*title, unit));
 }
 
 void RecordGrid::applyColumns()

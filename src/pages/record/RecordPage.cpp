@@ -7,6 +7,7 @@
 #include "data/StoredFormat.h"
 #include "data/export/SpreadsheetExporter.h"
 #include "shell/CaptionRegistry.h"
+#include "pages/record/ConsumptionUnit.h"
 #include "pages/record/DateEdit.h"
 #include "shell/Dialogs.h"
 #include "pages/record/EditBinder.h"
@@ -317,6 +318,7 @@ void RecordPage::filterByVehicle(const QString& vehicle)
         m_all->setChecked(true);
     }
     applyFilter();
+    ConsumptionUnit::showIn(*m_grid, m_dataModule, vehicle);
 }
 
 void RecordPage::applyFilter()

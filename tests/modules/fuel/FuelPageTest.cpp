@@ -447,4 +447,24 @@ TEST_F(FuelPageTest, AFillUpThatContradictsTheOrderOfTheOthersAsksBeforeItIsSave
     }
 }
 
+TEST_F(FuelPageTest, ConsumptionColumnsNameTheVehiclesUnit)
+{
+    Builders::addVehicle(conn(), {.idName = QStringLiteral("Pickup"), .consumption = 1, .distanceUnit = "mi"});
+    conn().exec(QStringLiteral("UPDATE VEHICLE SET QUANTITYUNIT1 = 'gal (US)' WHERE IDNAME = 'Pickup'"));
+    conn().exec(QStringLiteral("UPDATE VEHICLE SET QUANTITYUNIT1 = 'l' WHERE IDNAME = ?"), {van});
+    makePage();
+    const auto title = [&](const char* column) {
+        return page->grid()->model()->headerData(page->dataset().columnIndex(QLatin1String(column)), Qt::Horizontal)
+            .toString();
+    };
+    EXPECT_EQ(title("CONSUMPTION"), "Consumption (l/100km)"); // method 2
+    EXPECT_EQ(title("DISTANCEPERUNIT"), "Distance per Unit (km/l)");
+
+    Session::instance().setCurrentVehicle(QStringLiteral("Pickup"));
+    page->filterByVehicle(QStringLiteral("Pickup"));
+    EXPECT_EQ(title("CONSUMPTION"), "Consumption (mi/gal (US))");
+    EXPECT_EQ(title("DISTANCEPERUNIT"), "Distance per Unit (mi/gal (US))");
+    EXPECT_EQ(title("ODOMETER"), "Odometer");
+}
+
 } // namespace
