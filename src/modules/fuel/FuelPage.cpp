@@ -203,13 +203,15 @@ QPushButton* FuelPage::addBeside(const QString& column, const QString& objectNam
         auto* h = new QHBoxLayout(holder);
         h->setContentsMargins(0, 0, 0, 0);
         delete form->replaceWidget(field, holder);
-        h->addWidget(field, 1);
+        h->addWidget(field);
+        h->addStretch(1); // the number edit keeps its width, its buttons stay beside it
         row = holder;
     }
     auto* b = new QPushButton(text, row);
     b->setObjectName(objectName);
     b->setFixedWidth(b->sizeHint().height());
-    row->layout()->addWidget(b);
+    auto* h = static_cast<QHBoxLayout*>(row->layout());
+    h->insertWidget(h->count() - 1, b);
     return b;
 }
 

@@ -49,12 +49,13 @@ int editWidth(const QLineEdit* edit, const QString& sample)
 
 Kind ofColumn(const QString& column, const QString& declaredType)
 {
-    if (declaredType.contains(QLatin1String("INT")))
-        return Kind::Plain;
     const QString name = column.toUpper();
-    if (isComputed(name))
+    if (isMoney(name))
+        return Kind::Money; // some amounts are declared INTEGER (VEHICLE.PURCHASEPRICE)
+    // A whole-number column named like a figure holds a choice (VEHICLE.CONSUMPTION, the method).
+    if (isComputed(name) && !declaredType.contains(QLatin1String("INT")))
         return Kind::Computed;
-    return isMoney(name) ? Kind::Money : Kind::Plain;
+    return Kind::Plain;
 }
 
 bool isNumericType(const QString& declaredType)

@@ -19,7 +19,8 @@ enum class Kind {
     Computed, // a figure of the program: CONSUMPTION, DISTANCEPERUNIT, AVERAGE
 };
 
-// The kind of a number column by its name and declared type; INTEGER columns are plain.
+// The kind of a number column by its name and declared type; an INTEGER column named like a
+// figure (VEHICLE.CONSUMPTION, the consumption method) is plain.
 Kind ofColumn(const QString& column, const QString& declaredType);
 // Whether a declared type holds numbers (INTEGER, DOUBLE, REAL, FLOAT, NUMERIC, DECIMAL).
 bool isNumericType(const QString& declaredType);

@@ -4,6 +4,7 @@
 #include "pages/record/RecordPageFixture.h"
 
 #include "data/ConfigKeys.h"
+#include "pages/record/NumberDisplay.h"
 
 namespace {
 
@@ -89,6 +90,26 @@ TEST_F(NumberDisplayTest, GridColumnsFitTheirTitlesAndValues)
     const int odometer = page->dataset().columnIndex("ODOMETER");
     grid->gridModel()->setColumnTitle("ODOMETER", title);
     EXPECT_GE(grid->columnWidth(odometer), grid->horizontalHeader()->fontMetrics().horizontalAdvance(title));
+}
+
+TEST(NumberKind, ByTheColumnsNameAndDeclaredType)
+{
+    using Kind = NumberDisplay::Kind;
+    const struct {
+        const char* column;
+        const char* type;
+        Kind kind;
+    } cases[] = {
+        {"COST", "DOUBLE", Kind::Money},          {"UNITPRICE", "DOUBLE", Kind::Money},
+        {"PURCHASEPRICE", "INTEGER", Kind::Money}, {"REGFEE", "DOUBLE", Kind::Money},
+        {"CONSUMPTION", "DOUBLE", Kind::Computed}, {"DISTANCEPERUNIT", "DOUBLE", Kind::Computed},
+        {"CONSUMPTION", "INTEGER", Kind::Plain}, // the vehicle's consumption method
+        {"ODOMETER", "DOUBLE", Kind::Plain},       {"QUANTITY", "DOUBLE", Kind::Plain},
+        {"YEAR", "INTEGER", Kind::Plain},          {"ID", "INTEGER", Kind::Plain},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NumberDisplay::ofColumn(QLatin1String(c.column), QLatin1String(c.type)), c.kind)
+            << c.column << " " << c.type;
 }
 
 } // namespace
