@@ -3,6 +3,7 @@
 #include "data/DisplayFormats.h"
 #include "data/StoredFormat.h"
 #include "pages/record/NumberDisplay.h"
+#include "pages/record/Refusal.h"
 #include "pages/record/RowColouring.h"
 
 #include <QApplication>
@@ -165,8 +166,11 @@ bool RecordGridModel::setData(const QModelIndex& index, const QVariant& value, i
             stored = QVariant();
         } else if (numeric) {
             const auto number = StoredFormat::parseNumber(text, DisplayFormats::current().decimalSeparator);
-            if (!number)
-                return false; // not a number: the cell keeps its value
+            if (!number) { // not a number: the cell keeps its value, and the user is told why
+                const QString title = headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+                Refusal::refuse(nullptr, Refusal::notANumber(title, text.trimmed()));
+                return false;
+            }
             stored = *number;
         } else {
             stored = text;

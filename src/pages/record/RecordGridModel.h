@@ -20,7 +20,8 @@ public:
     // The brush of a row that is not selected ($BBGGRR, RowColouring::Default for none).
     void setRowColour(std::function<quint32(int row)> colour) { m_rowColour = std::move(colour); }
     // Columns (by name) edited in place: numbers are typed with the configured decimal
-    // separator, Booleans ticked, empty texts stored as NULL.
+    // separator (a text that is no number is refused with its message), Booleans ticked, empty
+    // texts stored as NULL.
     void setEditableColumns(const QStringList& columns);
 
     // Whether the current row is painted in the selected-row colours (on by default); grids

@@ -185,6 +185,7 @@ TEST_F(VariablesPageTest, CurrencyRatiosWithTypedNumbers)
     vclick("btnNewExchange");
     EXPECT_TRUE(setCell(exchange, 0, "CURRENCYFROM", "EUR"));
     EXPECT_TRUE(setCell(exchange, 0, "CURRENCYTO", "HUF"));
+    dialogs.expect(Kind::Warning, "is not a number: \"392.5\" cannot be taken.\nType digits with \",\"");
     EXPECT_FALSE(setCell(exchange, 0, "RATIO", "392.5")); // not a number with ',' as separator
     EXPECT_TRUE(setCell(exchange, 0, "RATIO", "392,5"));
     vclick("btnSaveExchange");
