@@ -123,6 +123,8 @@ QWidget* EditBinder::editor(const QString& column) const
 
 void EditBinder::fill()
 {
+    m_typed.clear();
+    m_unparsed.clear();
     if (m_grid)
         m_grid->clearShownTexts();
     for (const Binding& b : m_bindings)
@@ -234,6 +236,7 @@ void EditBinder::userEdit(const Binding& b)
         fillOne(b); // nothing to edit: the editor shows the empty row again
         return;
     }
+    m_typed.insert(b.column);
     if (auto* line = qobject_cast<QLineEdit*>(b.editor); line && b.kind == FieldKind::Text)
         tellLengthLimit(b, line);
     const auto value = typedValue(b);
@@ -255,6 +258,10 @@ void EditBinder::userEdit(const Binding& b)
 
 void EditBinder::setUnparsed(const Binding& b, const std::optional<QString>& typed)
 {
+    if (typed)
+        m_unparsed.insert(b.column);
+    else
+        m_unparsed.remove(b.column);
     const int row = m_dataset.currentRow();
     const int column = m_dataset.isOpen() ? m_dataset.columnIndex(b.column) : -1;
     if (m_grid && row >= 0 && column >= 0)
@@ -272,11 +279,11 @@ void EditBinder::tellLengthLimit(const Binding& b, QLineEdit* line)
 bool EditBinder::acceptTyped(const QStringList& notNegative) const
 {
     for (const Binding& b : m_bindings) {
-        if (!b.editor)
+        if (!b.editor || !m_typed.contains(b.column))
             continue;
         const QString name = Refusal::fieldName(b.captionId, b.column);
         const QString typed = text(b.column).trimmed();
-        if (!typedValue(b)) {
+        if (m_unparsed.contains(b.column)) {
             if (auto* date = qobject_cast<DateEdit*>(b.editor))
                 return Refusal::refuse(b.editor, Refusal::notADate(name, typed, date->displayFormat()));
             return Refusal::refuse(b.editor, Refusal::notANumber(name, typed));

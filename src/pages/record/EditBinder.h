@@ -12,6 +12,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QWidget>
 
@@ -38,9 +39,9 @@ public:
     QString text(const QString& column) const;
     // Puts a text into an editor as if the user had typed it.
     void setText(const QString& column, const QString& text);
-    // The typed values before a save: the first editor whose number or date does not parse,
-    // or whose number is negative while its column is one of `notNegative`, is refused
-    // (Refusal: message, focus on it) and false is returned.
+    // The typed values before a save: the first edited editor whose number or date does not
+    // parse, or whose typed number is negative while its column is one of `notNegative`, is
+    // refused (Refusal: message, focus on it) and false is returned.
     bool acceptTyped(const QStringList& notNegative) const;
     // The grid that shows a typed text that does not parse in place of the row's value.
     void showUnparsedIn(RecordGridModel* grid) { m_grid = grid; }
@@ -70,6 +71,10 @@ private:
     Dataset& m_dataset;
     std::vector<Binding> m_bindings;
     QPointer<RecordGridModel> m_grid;
+    // Columns the user edited since the editors were filled, and those of them whose typed
+    // text does not parse: a stored value nobody touched is never refused.
+    QSet<QString> m_typed;
+    QSet<QString> m_unparsed;
     QByteArray m_procedure = "EditBinder";
     bool m_filling = false;
     bool m_writing = false;

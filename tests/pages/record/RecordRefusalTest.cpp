@@ -111,6 +111,18 @@ TEST_F(RecordPageFixture, ACorrectedTypoIsSavedAndTheGridFollowsTheEdit)
     EXPECT_EQ(scalar("SELECT COST FROM ACCIDENT WHERE ID = ?", {stored}).toDouble(), 40.0);
 }
 
+TEST_F(RecordPageFixture, AStoredValueNobodyTouchedIsNeverRefused)
+{
+    // Written by another program: a text in a number column, a negative amount.
+    const qint64 stored = addAccident({{"ODOMETER", "about 1000"}, {"COST", -5}});
+    makePage();
+    clickRow(stored);
+    type("dbaccidentlocation", "Bridge");
+    click("btnSaveAccident");
+    EXPECT_EQ(scalar("SELECT LOCATION || '/' || ODOMETER FROM ACCIDENT WHERE ID = ?", {stored}).toString(),
+              "Bridge/about 1000");
+}
+
 // --- negative numbers ------------------------------------------------------------------------
 
 class NotNegativePage : public RecordPage {
