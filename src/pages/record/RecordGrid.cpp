@@ -9,7 +9,7 @@
 namespace {
 
 // The rows measured when the columns are fitted to their contents.
-constexpr int fitSampleRows = 200;
+constexpr int fitSampleRows = 100;
 
 } // namespace
 
@@ -31,12 +31,12 @@ RecordGrid::RecordGrid(Dataset& dataset, QWidget* parent)
     verticalHeader()->setResizeContentsPrecision(fitSampleRows);
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         applyColumns();
-        resizeColumnsToContents();
+        fitColumns(false);
         showCurrentRow();
     });
     connect(m_model, &QAbstractItemModel::headerDataChanged, this, [this](Qt::Orientation orientation) {
         if (orientation == Qt::Horizontal)
-            resizeColumnsToContents();
+            fitColumns(true);
     });
     connect(&dataset, &Dataset::currentRowChanged, this, [this] { showCurrentRow(); });
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
@@ -49,6 +49,19 @@ RecordGrid::RecordGrid(Dataset& dataset, QWidget* parent)
             emit rowClicked();
     });
     applyColumns();
+    fitColumns(true);
+}
+
+void RecordGrid::fitColumns(bool always)
+{
+    // Fitted when the titles change and when rows first arrive; a read of the same rows again
+    // (after each save) keeps the widths, so that a save stays quick and nothing jumps.
+    const bool hasRows = m_model->rowCount() > 0;
+    const int columns = m_model->columnCount();
+    if (!always && (!hasRows || m_fittedWithRows) && columns == m_fittedColumns)
+        return;
+    m_fittedWithRows = hasRows;
+    m_fittedColumns = columns;
     resizeColumnsToContents();
 }
 

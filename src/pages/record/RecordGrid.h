@@ -38,10 +38,15 @@ private:
     void applyColumns();
     void showCurrentRow();
     void showTitle(const QString& column);
+    // Fits the columns to their titles and values: always, or only when rows first arrive or
+    // the columns changed.
+    void fitColumns(bool always);
 
     RecordGridModel* m_model;
     QList<GridColumn> m_columns;
     QHash<QString, QString> m_titles; // upper-case column -> title in the language in force
     QHash<QString, QString> m_units;  // upper-case column -> unit
+    int m_fittedColumns = -1;
+    bool m_fittedWithRows = false;
     bool m_syncing = false;
 };
