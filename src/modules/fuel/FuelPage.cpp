@@ -13,6 +13,7 @@
 #include "modules/fuel/FuelStock.h"
 #include "modules/fuel/PopupNote.h"
 #include "shell/CaptionRegistry.h"
+#include "pages/record/ConsumptionUnit.h"
 #include "pages/record/CurrencyConverter.h"
 #include "shell/Dialogs.h"
 #include "shell/ErrorLog.h"
@@ -554,10 +555,11 @@ void FuelPage::showRecomputed(const Recomputed& done)
     figures.setFuelStat(done.stat);
     figures.setOdometer(done.odometer);
     const FuelAverageOutcome& outcome = done.average.outcome;
+    const ConsumptionUnit::Units units = ConsumptionUnit::ofVehicle(dataModule().connection(), vehicle());
     m_usedQuantity1->setText(outcome.type1.usedQuantity);
-    m_avgConsumption1->setText(outcome.type1.average);
+    m_avgConsumption1->setText(ConsumptionUnit::withUnit(outcome.type1.average, units.consumption));
     m_usedQuantity2->setText(outcome.type2.usedQuantity);
-    m_avgConsumption2->setText(outcome.type2.average);
+    m_avgConsumption2->setText(ConsumptionUnit::withUnit(outcome.type2.average, units.consumption2));
     sortByOdometer();
 
     if (done.savedId < 1)

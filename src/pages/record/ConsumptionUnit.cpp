@@ -14,12 +14,20 @@ namespace ConsumptionUnit {
 Units ofVehicle(const Connection& connection, const QString& vehicle)
 {
     QSqlQuery q = connection.exec(
-        QStringLiteral("SELECT CONSUMPTION, QUANTITYUNIT1, DISTANCEUNIT FROM VEHICLE WHERE IDNAME = ?"), {vehicle});
+        QStringLiteral("SELECT CONSUMPTION, QUANTITYUNIT1, DISTANCEUNIT, QUANTITYUNIT2 FROM VEHICLE WHERE IDNAME = ?"),
+        {vehicle});
     const bool found = q.next();
     const int method = ConsumptionMethod::fromStored(found ? q.value(0) : QVariant());
     const QString quantity = found ? q.value(1).toString() : QString();
     const QString distance = found ? q.value(2).toString() : QString();
-    return {ConsumptionMethod::unit(method, quantity, distance), ConsumptionMethod::unit(1, quantity, distance)};
+    const QString quantity2 = found ? q.value(3).toString() : QString();
+    return {ConsumptionMethod::unit(method, quantity, distance), ConsumptionMethod::unit(1, quantity, distance),
+            ConsumptionMethod::unit(method, quantity2, distance)};
+}
+
+QString withUnit(const QString& figure, const QString& unit)
+{
+    return figure.isEmpty() || unit.isEmpty() ? figure : figure + QLatin1Char(' ') + unit;
 }
 
 void showIn(RecordGrid& grid, DataModule& dataModule, const QString& vehicle)

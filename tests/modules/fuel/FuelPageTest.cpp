@@ -248,7 +248,7 @@ TEST_F(FuelPageTest, SaveWritesRowReadingAndConsumptionInOneTransaction)
     EXPECT_EQ(MainFigures::instance().odometer().last, 10500.0);
     EXPECT_EQ(MainFigures::instance().odometer().coveredDistance, 500.0);
     EXPECT_EQ(text("usedquantity1"), "80.00");
-    EXPECT_EQ(text("avgconsumption1"), "16.00");
+    EXPECT_EQ(text("avgconsumption1"), "16.00 l/100km"); // with the vehicle's unit
     EXPECT_EQ(text("fueltype1"), petrol);
     EXPECT_EQ(page->dataset().field(QStringLiteral("CONSUMPTION")).toDouble(), 8.0); // the grid shows it too
 
