@@ -43,6 +43,8 @@ public:
     // parse, or whose typed number is negative while its column is one of `notNegative`, is
     // refused (Refusal: message, focus on it) and false is returned.
     bool acceptTyped(const QStringList& notNegative) const;
+    // Whether an editor holds typed text that does not parse (a change the row does not show).
+    bool hasUnparsed() const { return !m_unparsed.isEmpty(); }
     // The grid that shows a typed text that does not parse in place of the row's value.
     void showUnparsedIn(RecordGridModel* grid) { m_grid = grid; }
     // The procedure name under which a failing write of an edit is logged.

@@ -758,7 +758,8 @@ void RecordPage::dirtyMarker()
     guardedAs(m_decl.changeHandler.toLatin1(), [&] {
         Dataset& ds = dataset();
         const int row = ds.currentRow();
-        if (row < 0 || ds.rowState(row) != Dataset::RowState::Modified)
+        // A typed text that does not parse changes no value, yet Save must be there to refuse it.
+        if (row < 0 || (ds.rowState(row) != Dataset::RowState::Modified && !m_binder->hasUnparsed()))
             return; // a new row: New has enabled Save and Cancel already
         enable(m_decl.buttons.cancel, true);
         if (ds.id(row) > 0)

@@ -111,6 +111,19 @@ TEST_F(RecordPageFixture, ACorrectedTypoIsSavedAndTheGridFollowsTheEdit)
     EXPECT_EQ(scalar("SELECT COST FROM ACCIDENT WHERE ID = ?", {stored}).toDouble(), 40.0);
 }
 
+TEST_F(RecordPageFixture, AnEmptyFieldGivenTextThatIsNoNumberCanBeSavedToBeRefused)
+{
+    const qint64 stored = addAccident();
+    makePage();
+    clickRow(stored);
+    type("dbaccidentodometer", "x"); // the row's value stays NULL
+    EXPECT_TRUE(enabled("btnSaveAccident"));
+    EXPECT_TRUE(enabled("btnCancelAccident"));
+    dialogs.expect(Kind::Warning, "\"ODOMETER\" is not a number: \"x\"");
+    click("btnSaveAccident");
+    EXPECT_EQ(scalar("SELECT typeof(ODOMETER) FROM ACCIDENT WHERE ID = ?", {stored}).toString(), "null");
+}
+
 TEST_F(RecordPageFixture, AStoredValueNobodyTouchedIsNeverRefused)
 {
     // Written by another program: a text in a number column, a negative amount.
