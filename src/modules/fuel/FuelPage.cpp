@@ -481,7 +481,8 @@ bool FuelPage::confirmOrder(int row) const
         return true;
     const QString format = DisplayFormats::current().shortDateFormat;
     const auto shown = [](double value) { return StoredFormat::formatNumber(value, 10, separator()); };
-    const QString text = tr_("fillup_order").arg(StoredFormat::parseDate(other->date)->toString(format),
+    const auto otherDate = StoredFormat::parseDate(other->date);
+    const QString text = tr_("fillup_order").arg(otherDate ? otherDate->toString(format) : other->date,
                                                  shown(other->odometer), date->toString(format), shown(*odometer));
     return Dialogs::instance().question(tr_("msg_24"), text) == Dialogs::Answer::Yes;
 }
