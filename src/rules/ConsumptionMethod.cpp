@@ -55,4 +55,23 @@ std::optional<double> average(int method, double coveredDistance, double usedQua
     }
 }
 
+QString unit(int method, const QString& quantityUnit, const QString& distanceUnit)
+{
+    const QString quantity = quantityUnit.trimmed().isEmpty() ? QStringLiteral("l") : quantityUnit.trimmed();
+    const QString distance = distanceUnit.trimmed().isEmpty() ? QStringLiteral("km") : distanceUnit.trimmed();
+    switch (method) {
+    case 1:
+        return distance + QLatin1Char('/') + quantity;
+    case 2:
+        return quantity + QStringLiteral("/100") + distance;
+    case 3:
+        return quantity + QLatin1Char('/') + distance;
+    case 4:
+    case 5:
+        return QStringLiteral("MPGe");
+    default:
+        return QString();
+    }
+}
+
 } // namespace ConsumptionMethod

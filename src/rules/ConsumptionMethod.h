@@ -6,6 +6,7 @@
 //   4 MPG equivalent from kWh per 100 miles (33.7 kWh = 1 gallon)   3370 / (q / d * 100)
 //   5 MPG equivalent from kWh per 100 km                   3370 / (1.609344 * (q / d * 100))
 // Another stored value computes nothing.
+#include <QString>
 #include <QVariant>
 
 #include <optional>
@@ -24,5 +25,10 @@ std::optional<double> segment(int method, double distance, double quantity);
 // The average over the covered distance c with the used quantity v. Absent for an unknown
 // method and when a divisor is zero.
 std::optional<double> average(int method, double coveredDistance, double usedQuantity);
+
+// The unit a consumption of the method is shown in, built from the vehicle's quantity and
+// distance units ("l" and "km" when empty): "km/l", "l/100km", "l/km", "MPGe". Empty for an
+// unknown method.
+QString unit(int method, const QString& quantityUnit, const QString& distanceUnit);
 
 } // namespace ConsumptionMethod

@@ -32,6 +32,12 @@ Dialogs::Answer Dialogs::question(const QString& caption, const QString& text, A
     return message(caption, text, Kind::Question, buttons);
 }
 
+QString Dialogs::saveFileAs(const QString& caption, const QString& dir, const QString& filter, QString& selectedFilter)
+{
+    (void)selectedFilter;
+    return saveFile(caption, dir, filter);
+}
+
 Dialogs& Dialogs::instance()
 {
     if (Dialogs* d = installed())

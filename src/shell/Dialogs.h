@@ -26,6 +26,10 @@ public:
     // "Database (*.db3);;All files (*)".
     virtual QString openFile(const QString& caption, const QString& dir, const QString& filter) = 0;
     virtual QString saveFile(const QString& caption, const QString& dir, const QString& filter) = 0;
+    // The same, where the chosen type matters: `selectedFilter` holds the filter offered first
+    // and receives the one the user chose. By default the first one stands.
+    virtual QString saveFileAs(const QString& caption, const QString& dir, const QString& filter,
+                               QString& selectedFilter);
 
     // Shorthands.
     void information(const QString& caption, const QString& text);

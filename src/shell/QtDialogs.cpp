@@ -67,3 +67,10 @@ QString QtDialogs::saveFile(const QString& caption, const QString& dir, const QS
     return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, dir, filter, nullptr,
                                         QFileDialog::DontConfirmOverwrite);
 }
+
+QString QtDialogs::saveFileAs(const QString& caption, const QString& dir, const QString& filter,
+                              QString& selectedFilter)
+{
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, dir, filter, &selectedFilter,
+                                        QFileDialog::DontConfirmOverwrite);
+}

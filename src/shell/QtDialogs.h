@@ -10,4 +10,6 @@ public:
                                  const QString& defaultText) override;
     QString openFile(const QString& caption, const QString& dir, const QString& filter) override;
     QString saveFile(const QString& caption, const QString& dir, const QString& filter) override;
+    QString saveFileAs(const QString& caption, const QString& dir, const QString& filter,
+                       QString& selectedFilter) override;
 };

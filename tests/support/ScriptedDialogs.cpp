@@ -1,5 +1,7 @@
 #include "support/ScriptedDialogs.h"
 
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -41,19 +43,25 @@ ScriptedDialogs::~ScriptedDialogs()
 
 ScriptedDialogs& ScriptedDialogs::expect(Kind kind, const QString& textContains, Answer answer)
 {
-    m_expected.push_back({kind, textContains, answer, std::nullopt});
+    m_expected.push_back({kind, textContains, answer, std::nullopt, QString()});
     return *this;
 }
 
 ScriptedDialogs& ScriptedDialogs::expectInput(const QString& promptContains, std::optional<QString> reply)
 {
-    m_expected.push_back({Kind::Input, promptContains, Answer::Ok, std::move(reply)});
+    m_expected.push_back({Kind::Input, promptContains, Answer::Ok, std::move(reply), QString()});
     return *this;
 }
 
 ScriptedDialogs& ScriptedDialogs::expectFile(Kind kind, const QString& path)
 {
-    m_expected.push_back({kind, QString(), Answer::Ok, path});
+    m_expected.push_back({kind, QString(), Answer::Ok, path, QString()});
+    return *this;
+}
+
+ScriptedDialogs& ScriptedDialogs::expectSaveFileAs(const QString& path, const QString& filter)
+{
+    m_expected.push_back({Kind::SaveFile, QString(), Answer::Ok, path, filter});
     return *this;
 }
 
@@ -98,14 +106,31 @@ std::optional<QString> ScriptedDialogs::input(const QString& caption, const QStr
     return e ? e->reply : std::nullopt;
 }
 
-QString ScriptedDialogs::openFile(const QString& caption, const QString& /*dir*/, const QString& /*filter*/)
+QString ScriptedDialogs::openFile(const QString& caption, const QString& dir, const QString& /*filter*/)
 {
+    m_lastFileDir = dir;
     const auto e = take(Kind::OpenFile, caption, caption);
     return e ? e->reply.value_or(QString()) : QString();
 }
 
-QString ScriptedDialogs::saveFile(const QString& caption, const QString& /*dir*/, const QString& /*filter*/)
+QString ScriptedDialogs::saveFile(const QString& caption, const QString& dir, const QString& /*filter*/)
 {
+    m_lastFileDir = dir;
     const auto e = take(Kind::SaveFile, caption, caption);
     return e ? e->reply.value_or(QString()) : QString();
+}
+
+QString ScriptedDialogs::saveFileAs(const QString& caption, const QString& dir, const QString& filter,
+                                    QString& selectedFilter)
+{
+    m_lastFileDir = dir;
+    const auto e = take(Kind::SaveFile, caption, caption);
+    if (!e)
+        return QString();
+    if (!e->filter.isEmpty()) {
+        EXPECT_TRUE(filter.split(QStringLiteral(";;")).contains(e->filter))
+            << "the file type " << e->filter.toStdString() << " is not offered in " << filter.toStdString();
+        selectedFilter = e->filter;
+    }
+    return e->reply.value_or(QString());
 }

@@ -30,15 +30,22 @@ public:
     ScriptedDialogs& expectInput(const QString& promptContains, std::optional<QString> reply);
     // A file dialog (OpenFile or SaveFile); an empty path means the user cancels.
     ScriptedDialogs& expectFile(Kind kind, const QString& path);
+    // A save dialog where the user picks the file type `filter` (one entry of the offered
+    // filters, "MS Excel file (*.xlsx)") and the path.
+    ScriptedDialogs& expectSaveFileAs(const QString& path, const QString& filter);
 
     const std::vector<Shown>& shown() const { return m_shown; }
     std::size_t pending() const { return m_expected.size(); }
+    // The folder the last file dialog started in.
+    const QString& lastFileDir() const { return m_lastFileDir; }
 
     Answer message(const QString& caption, const QString& text, Kind kind, Answers buttons) override;
     std::optional<QString> input(const QString& caption, const QString& prompt,
                                  const QString& defaultText) override;
     QString openFile(const QString& caption, const QString& dir, const QString& filter) override;
     QString saveFile(const QString& caption, const QString& dir, const QString& filter) override;
+    QString saveFileAs(const QString& caption, const QString& dir, const QString& filter,
+                       QString& selectedFilter) override;
 
 private:
     struct Expected {
@@ -46,11 +53,13 @@ private:
         QString textContains;
         Answer answer = Answer::Ok;
         std::optional<QString> reply;
+        QString filter; // the file type chosen in a save dialog; empty: the offered one
     };
     // The matching expectation, or nothing after reporting the failure.
     std::optional<Expected> take(Kind kind, const QString& caption, const QString& text);
 
     std::deque<Expected> m_expected;
     std::vector<Shown> m_shown;
+    QString m_lastFileDir;
     Dialogs* m_previous = nullptr;
 };

@@ -26,11 +26,11 @@ std::filesystem::path nativePath(const QString& path)
 
 } // namespace
 
-QString SpreadsheetFile::exportName(const QString& chosen)
+QString SpreadsheetFile::exportName(const QString& chosen, const QString& extension)
 {
     if (chosen.endsWith(QLatin1String(".xls")) || chosen.endsWith(QLatin1String(".xlsx")))
         return chosen;
-    return chosen + QStringLiteral(".xls");
+    return chosen + extension;
 }
 
 bool SpreadsheetFile::isXlsx(const QString& fileName)

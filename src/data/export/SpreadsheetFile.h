@@ -8,9 +8,9 @@ class SpreadsheetTable;
 class SpreadsheetFile {
 public:
     // The name written to: kept when it ends with ".xls" or ".xlsx" (exactly these letters),
-    // otherwise ".xls" is appended ("report" and "report.XLSX" become "report.xls" and
-    // "report.XLSX.xls").
-    static QString exportName(const QString& chosen);
+    // otherwise the extension of the chosen file type is appended (".xls" by default:
+    // "report" and "report.XLSX" become "report.xls" and "report.XLSX.xls").
+    static QString exportName(const QString& chosen, const QString& extension = QStringLiteral(".xls"));
 
     // A name ending with ".xlsx" gets an Office Open XML workbook, any other name an
     // Excel 97 workbook.

@@ -4,6 +4,7 @@
 #include "data/DataModule.h"
 #include "data/DecimalMask.h"
 #include "data/DisplayFormats.h"
+#include "data/FillUpOrder.h"
 #include "data/Odometer.h"
 #include "data/StoredFormat.h"
 #include "data/MainFigures.h"
@@ -12,6 +13,7 @@
 #include "modules/fuel/FuelStock.h"
 #include "modules/fuel/PopupNote.h"
 #include "shell/CaptionRegistry.h"
+#include "pages/record/ConsumptionUnit.h"
 #include "pages/record/CurrencyConverter.h"
 #include "shell/Dialogs.h"
 #include "shell/ErrorLog.h"
@@ -111,6 +113,7 @@ RecordPageDecl fuelDecl()
         Field::number("TRAFFICJAM", "dbfueltrafficjam", "fuel_trafficjam").onTab(2),
     };
     d.required = {"ODOMETER", "QUANTITY", "COST", "FUELTYPE"};
+    d.notNegative = {"ODOMETER", "QUANTITY", "UNITPRICE", "COST"};
     d.vehicleBound = true;
     d.odometerSource = QStringLiteral("msg_60");
     d.listLoader = QStringLiteral("LoadFuelLists");
@@ -201,13 +204,15 @@ QPushButton* FuelPage::addBeside(const QString& column, const QString& objectNam
         auto* h = new QHBoxLayout(holder);
         h->setContentsMargins(0, 0, 0, 0);
         delete form->replaceWidget(field, holder);
-        h->addWidget(field, 1);
+        h->addWidget(field);
+        h->addStretch(1); // the number edit keeps its width, its buttons stay beside it
         row = holder;
     }
     auto* b = new QPushButton(text, row);
     b->setObjectName(objectName);
     b->setFixedWidth(b->sizeHint().height());
-    row->layout()->addWidget(b);
+    auto* h = static_cast<QHBoxLayout*>(row->layout());
+    h->insertWidget(h->count() - 1, b);
     return b;
 }
 
@@ -461,7 +466,25 @@ bool FuelPage::checkSave(int row)
             return false;
         }
     }
-    return true;
+    return confirmOrder(row);
+}
+
+bool FuelPage::confirmOrder(int row) const
+{
+    const Dataset& ds = dataset();
+    const auto date = StoredFormat::parseDate(ds.value(row, QStringLiteral("DATE")).toString());
+    const auto odometer = storedNumber(ds.value(row, Odometer_));
+    if (!date || !odometer || *odometer <= 0)
+        return true;
+    const auto other = FillUpOrder::contradicting(dataModule().connection(), vehicle(), *date, *odometer, ds.id(row));
+    if (!other)
+        return true;
+    const QString format = DisplayFormats::current().shortDateFormat;
+    const auto shown = [](double value) { return StoredFormat::formatNumber(value, 10, separator()); };
+    const auto otherDate = StoredFormat::parseDate(other->date);
+    const QString text = tr_("fillup_order").arg(otherDate ? otherDate->toString(format) : other->date,
+                                                 shown(other->odometer), date->toString(format), shown(*odometer));
+    return Dialogs::instance().question(tr_("msg_24"), text) == Dialogs::Answer::Yes;
 }
 
 void FuelPage::writeAfterRow(Connection& connection, int row)
@@ -533,10 +556,11 @@ void FuelPage::showRecomputed(const Recomputed& done)
     figures.setFuelStat(done.stat);
     figures.setOdometer(done.odometer);
     const FuelAverageOutcome& outcome = done.average.outcome;
+    const ConsumptionUnit::Units units = ConsumptionUnit::ofVehicle(dataModule().connection(), vehicle());
     m_usedQuantity1->setText(outcome.type1.usedQuantity);
-    m_avgConsumption1->setText(outcome.type1.average);
+    m_avgConsumption1->setText(ConsumptionUnit::withUnit(outcome.type1.average, units.consumption));
     m_usedQuantity2->setText(outcome.type2.usedQuantity);
-    m_avgConsumption2->setText(outcome.type2.average);
+    m_avgConsumption2->setText(ConsumptionUnit::withUnit(outcome.type2.average, units.consumption2));
     sortByOdometer();
 
     if (done.savedId < 1)

@@ -44,6 +44,7 @@ VariablesPage::VariablesPage(DataModule& dataModule, QWidget* parent) : QWidget(
 
     InPlaceGridDecl lists;
     lists.dataset = QStringLiteral("tblList");
+    lists.table = QStringLiteral("LIST");
     lists.grid = QStringLiteral("DBGrid21");
     lists.columns = {{QStringLiteral("VALUE"), QStringLiteral("title_21_1")},
                      {QStringLiteral("ACTIVE"), QStringLiteral("title_21_2")}};
@@ -70,6 +71,7 @@ VariablesPage::VariablesPage(DataModule& dataModule, QWidget* parent) : QWidget(
     auto* exchangeLayout = new QVBoxLayout(exchangeBox);
     InPlaceGridDecl exchange;
     exchange.dataset = QStringLiteral("tblExchange");
+    exchange.table = QStringLiteral("EXCHANGE");
     exchange.grid = QStringLiteral("DBGrid23");
     exchange.columns = {{QStringLiteral("CURRENCYFROM"), QStringLiteral("title_23_1")},
                         {QStringLiteral("CURRENCYTO"), QStringLiteral("title_23_2")},

@@ -35,7 +35,10 @@ AccessoryPage::AccessoryPage(DataModule& dataModule, QWidget* parent)
     plus->setObjectName(QStringLiteral("btnadd27"));
     plus->setFixedWidth(plus->sizeHint().height());
     connect(plus, &QPushButton::clicked, this, [this] {
-        guarded("btnadd27Click", [&] { ListAddButton::addLookupValue(this->dataModule(), AccessoryList, [this] { loadLists(); }); });
+        guarded("btnadd27Click", [&] {
+            ListAddButton::addLookupValue(this->dataModule(), AccessoryList, [this] { loadLists(); },
+                                          [this](const QString& value) { m_list->setValue(value); });
+        });
     });
     h->addWidget(plus);
     auto* listLabel = new QLabel(this);

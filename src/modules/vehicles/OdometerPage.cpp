@@ -1,6 +1,5 @@
 #include "modules/vehicles/OdometerPage.h"
 
-#include "data/AppError.h"
 #include "data/DataModule.h"
 #include "data/DisplayFormats.h"
 #include "data/Odometer.h"
@@ -10,6 +9,7 @@
 #include "shell/ErrorLog.h"
 #include "pages/record/OdometerHooks.h"
 #include "pages/record/RecordChecks.h"
+#include "pages/record/Refusal.h"
 #include "pages/record/RowColouring.h"
 #include "shell/Session.h"
 #include "strings/Catalogue.h"
@@ -105,9 +105,15 @@ void OdometerPage::btnAddOdometerClick()
         if (!typed || typed->trimmed().isEmpty())
             return;
         const std::optional<double> value = StoredFormat::parseNumber(*typed, DisplayFormats::current().decimalSeparator);
-        if (!value)
-            throw AppError(QStringLiteral("EConvertError"),
-                           QStringLiteral("\"%1\" is not a valid floating point value").arg(typed->trimmed()));
+        const QString field = Refusal::fieldName(QStringLiteral("title_14_3"), QStringLiteral("ODOMETER"));
+        if (!value) {
+            Refusal::refuse(nullptr, Refusal::notANumber(field, typed->trimmed()));
+            return;
+        }
+        if (*value < 0) {
+            Refusal::refuse(nullptr, Refusal::negative(field, typed->trimmed()));
+            return;
+        }
         const qint64 id =
             Odometer::addReading(dataModule().connection(), m_listedVehicle, *value, tr_("msg_93"),
                                  OdoStamp{Session::instance().currentUser(), QDateTime::currentDateTime()});

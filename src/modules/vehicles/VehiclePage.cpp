@@ -182,6 +182,7 @@ RecordPageDecl vehicleDecl()
         text("OWNERADDRESS", Owners),
     };
     d.required = {Name}; // the first fuel type has a message and tab of its own (checkSave)
+    d.notNegative = {"PURCHASEODOMETER", "WARRANTYODOMETER", "MAXODOMETER", "PURCHASEPRICE", "PRICEPAID"};
     d.radios = FilterRadios{QStringLiteral("ACTIVE"), QStringLiteral("vehicleall"), QStringLiteral("vehicleactive"),
                             QStringLiteral("vehicleinactive")};
     d.listLoader = QStringLiteral("LoadVehicleLists");

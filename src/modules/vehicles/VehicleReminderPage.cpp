@@ -9,6 +9,7 @@
 #include "modules/vehicles/VehicleSubPageDecls.h"
 #include "shell/CaptionRegistry.h"
 #include "pages/record/DateEdit.h"
+#include "pages/record/Refusal.h"
 #include "shell/Dialogs.h"
 #include "shell/ErrorLog.h"
 #include "pages/record/RowColouring.h"
@@ -53,6 +54,7 @@ VehicleReminderPage::VehicleReminderPage(DataModule& dataModule, QWidget* parent
         edit->setText(StoredFormat::formatNumber(config.read(limitEdits[i].key), 4,
                                                  DisplayFormats::current().decimalSeparator));
         connect(edit, &QLineEdit::textChanged, this, [this, i] { limitChange(i); });
+        connect(edit, &QLineEdit::editingFinished, this, [this, i] { limitLeft(i); });
         auto* label = new QLabel(group);
         CaptionRegistry::instance().addProperty(label, "text", QLatin1String(limitEdits[i].captionId));
         form->addRow(label, edit);
@@ -73,10 +75,21 @@ void VehicleReminderPage::limitChange(int index)
         const QString text = m_limits[index]->text();
         const auto value = StoredFormat::parseNumber(text, DisplayFormats::current().decimalSeparator);
         if (!value)
-            throw AppError(QStringLiteral("EConvertError"), QStringLiteral("\"%1\" is an invalid float").arg(text));
+            return; // a text on its way to a number; leaving the edit tells what is wrong
         if (*value <= 100)
             Config::instance().write(limit.key, *value);
     });
+}
+
+void VehicleReminderPage::limitLeft(int index)
+{
+    QLineEdit* edit = m_limits[index];
+    const QString text = edit->text().trimmed();
+    if (StoredFormat::parseNumber(text, DisplayFormats::current().decimalSeparator))
+        return;
+    Refusal::refuse(edit, Refusal::notANumber(Refusal::fieldName(QLatin1String(limitEdits[index].captionId),
+                                                                 QLatin1String(limitEdits[index].objectName)),
+                                              text));
 }
 
 std::optional<QDate> VehicleReminderPage::dateOf(const QString& column) const

@@ -27,6 +27,8 @@ protected:
 
 private:
     void limitChange(int number);
+    // Leaving a limit edit whose text is no number: the refusal, with the focus back on it.
+    void limitLeft(int number);
     std::optional<QDate> dateOf(const QString& column) const;
     std::optional<double> numberOf(const QString& column) const;
     void refuse(const char* textId) const;

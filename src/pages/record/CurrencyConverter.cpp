@@ -1,12 +1,12 @@
 #include "pages/record/CurrencyConverter.h"
 
-#include "data/AppError.h"
 #include "data/Config.h"
 #include "data/Connection.h"
 #include "data/DataModule.h"
 #include "data/DecimalMask.h"
 #include "data/DisplayFormats.h"
 #include "data/StoredFormat.h"
+#include "pages/record/Refusal.h"
 #include "shell/CaptionRegistry.h"
 #include "shell/ErrorLog.h"
 #include "strings/Catalogue.h"
@@ -139,9 +139,11 @@ void CurrencyConverter::btnexchangeconvertClick()
                               .arg(m_paidCurrency->currentText(), ratioText, m_convertCurrency->text()));
         const QString amountText = m_paidCost->text();
         const auto amount = StoredFormat::parseNumber(amountText, separator);
-        if (!amount) // the converted amount keeps its text and "Use" its state
-            throw AppError(QStringLiteral("EConvertError"),
-                           QStringLiteral("\"%1\" is an invalid float").arg(amountText));
+        if (!amount) { // the converted amount keeps its text and "Use" its state
+            const QString field = Refusal::fieldName(QStringLiteral("exchange_cost"), QStringLiteral("COST"));
+            Refusal::refuse(m_paidCost, Refusal::notANumber(field, amountText.trimmed()));
+            return;
+        }
         m_convertCost->setText(DecimalMask::fromConfig().format(*amount * ratio.toDouble(), separator));
         m_useButton->setEnabled(true);
         m_note->setText(q.value(1).toString());

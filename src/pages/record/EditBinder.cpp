@@ -6,7 +6,10 @@
 #include "data/StoredFormat.h"
 #include "pages/record/DateEdit.h"
 #include "shell/ErrorLog.h"
+#include "pages/record/NumberDisplay.h"
 #include "pages/record/PickCombo.h"
+#include "pages/record/RecordGridModel.h"
+#include "pages/record/Refusal.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -15,6 +18,9 @@
 #include <cmath>
 
 namespace {
+
+// The length a one-line edit takes (QLineEdit's own default limit).
+constexpr int oneLineLimit = 32767;
 
 QVariant textOrNull(const QString& text)
 {
@@ -27,17 +33,15 @@ bool isDateType(const QString& declaredType)
 }
 
 // A stored value as an editor shows it.
-QString shownText(const QVariant& value, const QString& declaredType)
+QString shownText(const QVariant& value, const QString& column, const QString& declaredType)
 {
     if (value.isNull())
         return QString();
-    const QChar separator = DisplayFormats::current().decimalSeparator;
     switch (value.typeId()) {
     case QMetaType::LongLong:
     case QMetaType::Int:
-        return QString::number(value.toLongLong());
     case QMetaType::Double:
-        return StoredFormat::formatNumber(value.toDouble(), 10, separator);
+        return NumberDisplay::shown(value, NumberDisplay::ofColumn(column, declaredType), 10).toString();
     default:
         break;
     }
@@ -69,15 +73,17 @@ EditBinder::EditBinder(Dataset& dataset, QObject* parent) : QObject(parent), m_d
         }
         const QString name = m_dataset.columnName(column);
         if (const Binding* b = find(name)) {
-            m_invalid.remove(b->column);
+            setUnparsed(*b, std::nullopt);
             fillOne(*b);
         }
     });
 }
 
-void EditBinder::bind(const QString& column, FieldKind kind, QWidget* editor)
+void EditBinder::bind(const FieldDecl& field, QWidget* editor)
 {
-    m_bindings.push_back({column, kind, editor});
+    const QString& column = field.column;
+    const FieldKind kind = field.kind;
+    m_bindings.push_back({column, kind, editor, field.captionId});
     const std::size_t index = m_bindings.size() - 1;
     const auto edited = [this, index] {
         guarded(m_procedure.constData(), [&] { userEdit(m_bindings[index]); });
@@ -97,6 +103,7 @@ void EditBinder::bind(const QString& column, FieldKind kind, QWidget* editor)
         throw AppError(QStringLiteral("EInvalidArgument"),
                        QStringLiteral("No editor of a known kind for %1").arg(column));
     }
+    NumberDisplay::shapeEditor(kind, editor);
     fillOne(m_bindings.back());
 }
 
@@ -116,7 +123,10 @@ QWidget* EditBinder::editor(const QString& column) const
 
 void EditBinder::fill()
 {
-    m_invalid.clear();
+    m_typed.clear();
+    m_unparsed.clear();
+    if (m_grid)
+        m_grid->clearShownTexts();
     for (const Binding& b : m_bindings)
         fillOne(b);
 }
@@ -141,7 +151,12 @@ void EditBinder::fillOne(const Binding& b)
         if (memo->toPlainText() != value.toString())
             memo->setPlainText(value.toString());
     } else if (auto* line = qobject_cast<QLineEdit*>(b.editor)) {
-        line->setText(shownText(value, type));
+        const QString text = shownText(value, b.column, type);
+        if (b.kind == FieldKind::ReadOnly && NumberDisplay::isNumericType(type))
+            line->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        // A stored text longer than the usual limit is shown whole, so that no save cuts it.
+        line->setMaxLength(std::max(oneLineLimit, int(text.size())));
+        line->setText(text);
     }
     m_filling = wasFilling;
 }
@@ -221,11 +236,14 @@ void EditBinder::userEdit(const Binding& b)
         fillOne(b); // nothing to edit: the editor shows the empty row again
         return;
     }
+    m_typed.insert(b.column);
+    if (auto* line = qobject_cast<QLineEdit*>(b.editor); line && b.kind == FieldKind::Text)
+        tellLengthLimit(b, line);
     const auto value = typedValue(b);
     if (!value) {
-        m_invalid.insert(b.column);
+        setUnparsed(b, text(b.column));
     } else {
-        m_invalid.remove(b.column);
+        setUnparsed(b, std::nullopt);
         m_writing = true;
         try {
             m_dataset.setValue(row, b.column, *value);
@@ -238,15 +256,43 @@ void EditBinder::userEdit(const Binding& b)
     emit edited(b.column);
 }
 
-void EditBinder::commit() const
+void EditBinder::setUnparsed(const Binding& b, const std::optional<QString>& typed)
+{
+    if (typed)
+        m_unparsed.insert(b.column);
+    else
+        m_unparsed.remove(b.column);
+    const int row = m_dataset.currentRow();
+    const int column = m_dataset.isOpen() ? m_dataset.columnIndex(b.column) : -1;
+    if (m_grid && row >= 0 && column >= 0)
+        m_grid->setShownText(row, column, typed);
+}
+
+void EditBinder::tellLengthLimit(const Binding& b, QLineEdit* line)
+{
+    if (line->text().size() < line->maxLength())
+        return;
+    // Told without moving the focus or the selection: the user goes on where he was.
+    Refusal::refuse(nullptr, Refusal::tooLong(Refusal::fieldName(b.captionId, b.column), line->maxLength()));
+}
+
+bool EditBinder::acceptTyped(const QStringList& notNegative) const
 {
     for (const Binding& b : m_bindings) {
-        if (!m_invalid.contains(b.column))
+        if (!b.editor || !m_typed.contains(b.column))
             continue;
-        const QString text = this->text(b.column);
-        if (b.kind == FieldKind::Number)
-            throw AppError(QStringLiteral("EConvertError"),
-                           QStringLiteral("\"%1\" is an invalid float").arg(text));
-        throw AppError(QStringLiteral("EConvertError"), QStringLiteral("\"%1\" is not a valid date").arg(text));
+        const QString name = Refusal::fieldName(b.captionId, b.column);
+        const QString typed = text(b.column).trimmed();
+        if (m_unparsed.contains(b.column)) {
+            if (auto* date = qobject_cast<DateEdit*>(b.editor))
+                return Refusal::refuse(b.editor, Refusal::notADate(name, typed, date->displayFormat()));
+            return Refusal::refuse(b.editor, Refusal::notANumber(name, typed));
+        }
+        if (b.kind != FieldKind::Number || !notNegative.contains(b.column, Qt::CaseInsensitive))
+            continue;
+        const auto value = typedValue(b);
+        if (value && !value->isNull() && value->toDouble() < 0)
+            return Refusal::refuse(b.editor, Refusal::negative(name, typed));
     }
+    return true;
 }

@@ -4,7 +4,10 @@
 // what the user types or picks is written into the row's change buffer at once:
 // texts as typed (empty as NULL), numbers parsed with the configured decimal separator and
 // stored as numbers, dates in their stored form, check boxes as 0/1, empty pickers as NULL.
-// A typed number or date that does not parse stays in its editor; commit() then refuses it.
+// A typed number or date that does not parse stays in its editor and is shown as typed in
+// the page's grid too (the row keeps its last value); acceptTyped() then refuses it.
+// A one-line text field tells the user when its length limit is reached instead of cutting
+// silently, and never cuts a stored text that is longer.
 #include "pages/record/RecordPageDecl.h"
 
 #include <QObject>
@@ -13,18 +16,21 @@
 #include <QString>
 #include <QWidget>
 
+#include <optional>
 #include <vector>
 
 class Dataset;
+class QLineEdit;
+class RecordGridModel;
 
 class EditBinder : public QObject {
     Q_OBJECT
 public:
     explicit EditBinder(Dataset& dataset, QObject* parent = nullptr);
 
-    // An editor of the kind's widget type (QLineEdit, QPlainTextEdit, DateEdit, QCheckBox,
-    // PickCombo) for a column.
-    void bind(const QString& column, FieldKind kind, QWidget* editor);
+    // An editor of the field's kind (QLineEdit, QPlainTextEdit, DateEdit, QCheckBox,
+    // PickCombo) for its column; the field's caption names it in refusals.
+    void bind(const FieldDecl& field, QWidget* editor);
     QWidget* editor(const QString& column) const;
 
     // Fills every editor from the current row (empty when there is none).
@@ -33,8 +39,14 @@ public:
     QString text(const QString& column) const;
     // Puts a text into an editor as if the user had typed it.
     void setText(const QString& column, const QString& text);
-    // Throws EConvertError for the first editor whose typed number or date does not parse.
-    void commit() const;
+    // The typed values before a save: the first edited editor whose number or date does not
+    // parse, or whose typed number is negative while its column is one of `notNegative`, is
+    // refused (Refusal: message, focus on it) and false is returned.
+    bool acceptTyped(const QStringList& notNegative) const;
+    // Whether an editor holds typed text that does not parse (a change the row does not show).
+    bool hasUnparsed() const { return !m_unparsed.isEmpty(); }
+    // The grid that shows a typed text that does not parse in place of the row's value.
+    void showUnparsedIn(RecordGridModel* grid) { m_grid = grid; }
     // The procedure name under which a failing write of an edit is logged.
     void setProcedureName(const QString& name) { m_procedure = name.toLatin1(); }
 
@@ -47,16 +59,24 @@ private:
         QString column;
         FieldKind kind;
         QPointer<QWidget> editor;
+        QString captionId;
     };
     const Binding* find(const QString& column) const;
     void fillOne(const Binding& binding);
     void userEdit(const Binding& binding);
     // The editor's value in stored form; nothing when it does not parse.
     std::optional<QVariant> typedValue(const Binding& binding) const;
+    // Marks the column's typed text as not parsing (or parsing again: nothing).
+    void setUnparsed(const Binding& binding, const std::optional<QString>& text);
+    void tellLengthLimit(const Binding& binding, QLineEdit* line);
 
     Dataset& m_dataset;
     std::vector<Binding> m_bindings;
-    QSet<QString> m_invalid; // columns whose typed text does not parse
+    QPointer<RecordGridModel> m_grid;
+    // Columns the user edited since the editors were filled, and those of them whose typed
+    // text does not parse: a stored value nobody touched is never refused.
+    QSet<QString> m_typed;
+    QSet<QString> m_unparsed;
     QByteArray m_procedure = "EditBinder";
     bool m_filling = false;
     bool m_writing = false;

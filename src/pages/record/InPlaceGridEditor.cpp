@@ -82,6 +82,10 @@ void InPlaceGridEditor::postLeftRow()
         return;
     m_posting = true;
     guarded(m_decl.postProcedure.toLatin1().constData(), [&] {
+        // Leaving the row saves it: the right of Save is asked as its button asks it; a refusal
+        // keeps the change in the buffer for Save or Cancel.
+        if (!RecordChecks::operationAllowed(Rights::Operation::Save))
+            return;
         Transaction tx(m_dataModule.connection());
         ds.applyUpdates();
         tx.commit();
@@ -134,8 +138,10 @@ void InPlaceGridEditor::deleteClick()
         const int row = ds.currentRow();
         if (row < 0 || !RecordChecks::confirmDelete())
             return;
-        // Refused (a value still in use): the row stays.
-        RecordChecks::writeOrDrop(m_dataModule.connection(), ds, [&] { ds.deleteRow(row); });
+        // Refused (a value still in use): the row stays, and the user is told what uses it.
+        if (!RecordChecks::deleteOrRefuse(m_dataModule.connection(), ds, m_decl.table, ds.id(row),
+                                          [&] { ds.deleteRow(row); }))
+            return;
         setButtons(true, false, false, false);
         m_dataModule.rememberDataVersion();
     });

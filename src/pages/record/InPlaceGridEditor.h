@@ -2,7 +2,8 @@
 // A grid whose rows are edited in place, with its New, Save, Delete and Cancel buttons (the
 // lookup values and currency ratios of the Variables page). Each button checks its right;
 // Save and Delete write in one transaction and remember the data version; Cancel drops every
-// unsaved change by reading the rows again (the filter stays). Button states: New alone at
+// unsaved change by reading the rows again (the filter stays). A changed row that is left
+// while changes are written at once (postAtOnce) passes the same checks as Save. Button states: New alone at
 // rest; after New, Save and Cancel; a click into the grid enables all four.
 //
 // With postAtOnce a changed row is written as soon as it is left (another row, a new row, a
@@ -21,6 +22,7 @@ class RecordGrid;
 
 struct InPlaceGridDecl {
     QString dataset;    // "tblList"
+    QString table;      // "LIST": a delete refused because the row is in use names its users
     QString grid;       // "DBGrid21"
     QList<GridColumn> columns;
     QStringList editable; // columns edited in place

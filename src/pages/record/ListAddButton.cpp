@@ -22,13 +22,26 @@ void appendAndApply(DataModule& dataModule, Dataset& dataset, const std::functio
 
 } // namespace
 
-bool addLookupValue(DataModule& dataModule, int listNumber, const std::function<void()>& reloadLists)
+bool addLookupValue(DataModule& dataModule, int listNumber, const std::function<void()>& reloadLists,
+                    const std::function<void(const QString& value)>& select)
 {
     if (!RecordChecks::operationAllowed(Rights::Operation::Create))
         return false;
     const auto answer = Dialogs::instance().input(tr_("msg_67"), tr_("msg_68"), QString());
     if (!answer || answer->isEmpty())
         return false;
+    const QVariant owner =
+        dataModule.connection().scalar(QStringLiteral("SELECT TYPE FROM LIST WHERE VALUE = ?"), {*answer});
+    if (owner.isValid()) {
+        if (owner.toString() == QString::number(listNumber)) {
+            if (select)
+                select(*answer);
+        } else {
+            Dialogs::instance().information(
+                tr_("msg_67"), tr_("input_listvalue").arg(*answer, tr_(QStringLiteral("list_") + owner.toString())));
+        }
+        return false;
+    }
     Dataset& list = dataModule.dataset(QStringLiteral("tblList"));
     appendAndApply(dataModule, list, [&](int row) {
         list.setValue(row, QStringLiteral("TYPE"), QString::number(listNumber));

@@ -1,10 +1,12 @@
 #pragma once
 // The "+" buttons beside the pickers (ListAddButton). Each checks the create right, asks for the
-// new value and stores it in one transaction; an empty answer writes nothing. The page does not
-// look for duplicates: a value that already exists is refused by the table's unique key, and
-// that refusal reaches the error log through the caller's guard (the failed row is dropped from
-// the dataset's buffer first).
+// new value and stores it in one transaction; an empty answer writes nothing. A lookup value
+// that exists already (list values are unique across all lists) is not stored again: when it
+// is a value of the same list it is picked instead, when it belongs to another list the user
+// is told which one.
 #include "pages/record/RoleSource.h"
+
+#include <QString>
 
 #include <functional>
 
@@ -14,7 +16,9 @@ namespace ListAddButton {
 
 // Lookup value: asks msg_67 / msg_68 and appends an active LIST row of the list number; then
 // remembers the data version and reloads the page's lists. True when a value was added.
-bool addLookupValue(DataModule& dataModule, int listNumber, const std::function<void()>& reloadLists);
+// A value the list has already is handed to `select` (the picker takes it as if picked).
+bool addLookupValue(DataModule& dataModule, int listNumber, const std::function<void()>& reloadLists,
+                    const std::function<void(const QString& value)>& select = {});
 
 // Person or partner: asks msg_24 / msg_34 and appends an active PEOPLE (FULLNAME) or PARTNER
 // (NAME) row with the role flags of the picker and the audit stamps of a new record; refreshes

@@ -1,8 +1,11 @@
 #include "pages/record/RecordChecks.h"
 
+#include "data/AppError.h"
 #include "data/Connection.h"
+#include "data/RowReferences.h"
 #include "data/SqlIdentifier.h"
 #include "data/StoredFormat.h"
+#include "pages/record/Refusal.h"
 #include "shell/Dialogs.h"
 #include "shell/Session.h"
 #include "strings/Catalogue.h"
@@ -62,6 +65,27 @@ void writeOrDrop(Connection& connection, Dataset& dataset, const std::function<v
         tx.commit();
     } catch (...) {
         dataset.cancelUpdates();
+        throw;
+    }
+}
+
+bool deleteOrRefuse(Connection& connection, Dataset& dataset, const QString& table, qint64 id,
+                    const std::function<void()>& change)
+{
+    try {
+        writeOrDrop(connection, dataset, change);
+        return true;
+    } catch (const AppError& error) {
+        dataset.locateId(id);
+        if (!RowReferences::isForeignKeyRefusal(error.message()))
+            throw;
+        const QStringList users = RowReferences::referringTables(connection, table, id);
+        if (users.isEmpty())
+            throw;
+        Dialogs::instance().warning(tr_("msg_15"), Refusal::stillUsed(users));
+        return false;
+    } catch (...) {
+        dataset.locateId(id);
         throw;
     }
 }

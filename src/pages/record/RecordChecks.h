@@ -35,6 +35,14 @@ void AuditStamp(Dataset& dataset, int row, const QString& user, const QDateTime&
 // thrown on for the caller's guard.
 void writeOrDrop(Connection& connection, Dataset& dataset, const std::function<void()>& change);
 
+// A delete of the row with this ID of `table`, made by `change` and written like writeOrDrop.
+// When the database refuses it because other records still refer to the row, nothing is
+// deleted, the row is the current one again, the user is told which kinds of records use it
+// (Refusal::stillUsed) and false is returned. Any other failure is thrown on with the row
+// current again.
+bool deleteOrRefuse(Connection& connection, Dataset& dataset, const QString& table, qint64 id,
+                    const std::function<void()>& change);
+
 // A filter that matches no row: a detail grid whose master row is missing shows nothing.
 Dataset::Filter ImpossibleKeyFilter();
 

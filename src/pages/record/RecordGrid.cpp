@@ -6,6 +6,13 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 
+namespace {
+
+// The rows measured when the columns are fitted to their contents.
+constexpr int fitSampleRows = 100;
+
+} // namespace
+
 RecordGrid::RecordGrid(Dataset& dataset, QWidget* parent)
     : QTableView(parent), m_model(new RecordGridModel(dataset, this))
 {
@@ -19,9 +26,17 @@ RecordGrid::RecordGrid(Dataset& dataset, QWidget* parent)
                     | QAbstractItemView::AnyKeyPressed);
 
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &RecordGrid::titleClick);
+    // Columns fit their titles and values; a sample of the rows is measured, so that a large
+    // table opens as fast as a small one.
+    verticalHeader()->setResizeContentsPrecision(fitSampleRows);
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         applyColumns();
+        fitColumns(false);
         showCurrentRow();
+    });
+    connect(m_model, &QAbstractItemModel::headerDataChanged, this, [this](Qt::Orientation orientation) {
+        if (orientation == Qt::Horizontal)
+            fitColumns(true);
     });
     connect(&dataset, &Dataset::currentRowChanged, this, [this] { showCurrentRow(); });
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
@@ -34,6 +49,20 @@ RecordGrid::RecordGrid(Dataset& dataset, QWidget* parent)
             emit rowClicked();
     });
     applyColumns();
+    fitColumns(true);
+}
+
+void RecordGrid::fitColumns(bool always)
+{
+    // Fitted when the titles change and when rows first arrive; a read of the same rows again
+    // (after each save) keeps the widths, so that a save stays quick and nothing jumps.
+    const bool hasRows = m_model->rowCount() > 0;
+    const int columns = m_model->columnCount();
+    if (!always && (!hasRows || m_fittedWithRows) && columns == m_fittedColumns)
+        return;
+    m_fittedWithRows = hasRows;
+    m_fittedColumns = columns;
+    resizeColumnsToContents();
 }
 
 Dataset& RecordGrid::dataset() const
@@ -47,11 +76,30 @@ void RecordGrid::setColumns(const QList<GridColumn>& columns)
     for (const GridColumn& c : columns) {
         if (c.titleId.isEmpty())
             continue;
-        CaptionRegistry::instance().add(m_model, c.titleId, [model = m_model, column = c.column](const QString& t) {
-            model->setColumnTitle(column, t);
+        CaptionRegistry::instance().add(m_model, c.titleId, [this, column = c.column](const QString& t) {
+            m_titles.insert(column.toUpper(), t);
+            showTitle(column);
         });
     }
     applyColumns();
+}
+
+void RecordGrid::setColumnUnit(const QString& column, const QString& unit)
+{
+    if (m_units.value(column.toUpper()) == unit)
+        return;
+    m_units.insert(column.toUpper(), unit);
+    showTitle(column);
+}
+
+void RecordGrid::showTitle(const QString& column)
+{
+    const QString key = column.toUpper();
+    const auto title = m_titles.constFind(key);
+    if (title == m_titles.constEnd())
+        return; // the column shows its name until its caption arrives
+    const QString unit = m_units.value(key);
+    m_model->setColumnTitle(column, unit.isEmpty() ? *title : QStringLiteral("%1 (%2)").arg(*title, unit));
 }
 
 void RecordGrid::applyColumns()

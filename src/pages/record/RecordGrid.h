@@ -6,6 +6,7 @@
 #include "pages/record/RecordGridModel.h"
 #include "pages/record/RecordPageDecl.h"
 
+#include <QHash>
 #include <QTableView>
 
 class Dataset;
@@ -21,6 +22,9 @@ public:
     // The columns shown, in this order, with their catalogue titles; empty: every column.
     void setColumns(const QList<GridColumn>& columns);
 
+    // A unit shown after a column's title ("Consumption (l/100km)"); empty: none.
+    void setColumnUnit(const QString& column, const QString& unit);
+
     // A title click on a dataset column (what the header's click runs).
     void titleClick(int column);
 
@@ -33,8 +37,16 @@ protected:
 private:
     void applyColumns();
     void showCurrentRow();
+    void showTitle(const QString& column);
+    // Fits the columns to their titles and values: always, or only when rows first arrive or
+    // the columns changed.
+    void fitColumns(bool always);
 
     RecordGridModel* m_model;
     QList<GridColumn> m_columns;
+    QHash<QString, QString> m_titles; // upper-case column -> title in the language in force
+    QHash<QString, QString> m_units;  // upper-case column -> unit
+    int m_fittedColumns = -1;
+    bool m_fittedWithRows = false;
     bool m_syncing = false;
 };

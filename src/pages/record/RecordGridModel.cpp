@@ -2,6 +2,8 @@
 
 #include "data/DisplayFormats.h"
 #include "data/StoredFormat.h"
+#include "pages/record/NumberDisplay.h"
+#include "pages/record/Refusal.h"
 #include "pages/record/RowColouring.h"
 
 #include <QApplication>
@@ -16,7 +18,10 @@ RecordGridModel::RecordGridModel(Dataset& dataset, QObject* parent) : DatasetMod
         repaintRow(before);
         repaintRow(row);
     });
-    connect(&dataset, &Dataset::reset, this, [this] { m_paintedCurrent = this->dataset().currentRow(); });
+    connect(&dataset, &Dataset::reset, this, [this] {
+        m_paintedCurrent = this->dataset().currentRow();
+        m_shownTexts.clear();
+    });
     m_titleSort.setImageChanged([this](int column) {
         if (column >= 0 && column < columnCount())
             emit headerDataChanged(Qt::Horizontal, column, column);
@@ -27,6 +32,26 @@ void RecordGridModel::repaintRow(int row)
 {
     if (row >= 0 && row < rowCount() && columnCount() > 0)
         emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
+void RecordGridModel::setShownText(int row, int column, const std::optional<QString>& text)
+{
+    const QPair<int, int> cell(row, column);
+    if (text)
+        m_shownTexts.insert(cell, *text);
+    else if (!m_shownTexts.remove(cell))
+        return;
+    const QModelIndex changed = index(row, column);
+    emit dataChanged(changed, changed);
+}
+
+void RecordGridModel::clearShownTexts()
+{
+    const auto cells = m_shownTexts.keys();
+    m_shownTexts.clear();
+    for (const auto& [row, column] : cells)
+        if (row < rowCount() && column < columnCount())
+            emit dataChanged(index(row, column), index(row, column));
 }
 
 void RecordGridModel::setEditableColumns(const QStringList& columns)
@@ -75,6 +100,10 @@ QVariant RecordGridModel::data(const QModelIndex& index, int role) const
         bold.setBold(true);
         return bold;
     }
+    case Qt::TextAlignmentRole:
+        if (NumberDisplay::isNumericType(dataset().columnType(index.column())) && !isBooleanColumn(index.column()))
+            return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
+        return QVariant();
     case Qt::CheckStateRole:
         if (isBooleanColumn(index.column()))
             return StoredFormat::toBool(dataset().value(index.row(), index.column())) ? Qt::Checked : Qt::Unchecked;
@@ -83,6 +112,11 @@ QVariant RecordGridModel::data(const QModelIndex& index, int role) const
     case Qt::EditRole: {
         if (isBooleanColumn(index.column()))
             return QVariant();
+        if (role == Qt::DisplayRole) {
+            const auto shown = m_shownTexts.constFind({index.row(), index.column()});
+            if (shown != m_shownTexts.constEnd())
+                return *shown;
+        }
         const QVariant v = dataset().value(index.row(), index.column());
         const QString type = dataset().columnType(index.column());
         if (v.typeId() == QMetaType::QString && type.contains(QLatin1String("DATE"))) {
@@ -94,6 +128,8 @@ QVariant RecordGridModel::data(const QModelIndex& index, int role) const
                 return d->toString(f.shortDateFormat);
             }
         }
+        if (role == Qt::DisplayRole && NumberDisplay::isNumericType(type))
+            return NumberDisplay::shown(v, NumberDisplay::ofColumn(dataset().columnName(index.column()), type), 4);
         if (role == Qt::EditRole && isEditable(index.column())) {
             // Edited as text, so that a number is typed with the configured separator.
             if (v.typeId() == QMetaType::Double)
@@ -130,8 +166,11 @@ bool RecordGridModel::setData(const QModelIndex& index, const QVariant& value, i
             stored = QVariant();
         } else if (numeric) {
             const auto number = StoredFormat::parseNumber(text, DisplayFormats::current().decimalSeparator);
-            if (!number)
-                return false; // not a number: the cell keeps its value
+            if (!number) { // not a number: the cell keeps its value, and the user is told why
+                const QString title = headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+                Refusal::refuse(nullptr, Refusal::notANumber(title, text.trimmed()));
+                return false;
+            }
             stored = *number;
         } else {
             stored = text;

@@ -6,9 +6,11 @@
 #include "data/DatasetModel.h"
 #include "pages/record/TitleSort.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <functional>
+#include <optional>
 
 class RecordGridModel : public DatasetModel {
     Q_OBJECT
@@ -18,7 +20,8 @@ public:
     // The brush of a row that is not selected ($BBGGRR, RowColouring::Default for none).
     void setRowColour(std::function<quint32(int row)> colour) { m_rowColour = std::move(colour); }
     // Columns (by name) edited in place: numbers are typed with the configured decimal
-    // separator, Booleans ticked, empty texts stored as NULL.
+    // separator (a text that is no number is refused with its message), Booleans ticked, empty
+    // texts stored as NULL.
     void setEditableColumns(const QStringList& columns);
 
     // Whether the current row is painted in the selected-row colours (on by default); grids
@@ -26,6 +29,12 @@ public:
     void setMarkCurrentRow(bool on) { m_markCurrent = on; }
 
     TitleSort& titleSort() { return m_titleSort; }
+
+    // A text shown in a cell instead of the row's value: what the user typed into the cell's
+    // editor while it does not parse, so that the grid never shows another value than the
+    // edit. Nothing takes it back; a row change or a new read drops every such text.
+    void setShownText(int row, int column, const std::optional<QString>& text);
+    void clearShownTexts();
 
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -45,6 +54,7 @@ private:
     std::function<quint32(int)> m_rowColour;
     QSet<QString> m_editable; // upper-case column names
     TitleSort m_titleSort;
+    QHash<QPair<int, int>, QString> m_shownTexts; // (row, column) -> typed text
     int m_paintedCurrent = -1;
     bool m_markCurrent = true;
 };

@@ -7,6 +7,7 @@
 #include "data/StoredFormat.h"
 #include "data/export/SpreadsheetExporter.h"
 #include "shell/CaptionRegistry.h"
+#include "pages/record/ConsumptionUnit.h"
 #include "pages/record/DateEdit.h"
 #include "shell/Dialogs.h"
 #include "pages/record/EditBinder.h"
@@ -180,8 +181,9 @@ void RecordPage::buildForm()
             CaptionRegistry::instance().addProperty(label, "text", field.captionId);
         QWidget* panel = m_panels.value(std::clamp(field.tabIndex, 0, int(m_panels.size()) - 1));
         static_cast<QFormLayout*>(panel->layout())->addRow(label, row);
-        m_binder->bind(field.column, field.kind, editor);
+        m_binder->bind(field, editor);
     }
+    m_binder->showUnparsedIn(m_grid->gridModel());
     connect(m_binder, &EditBinder::edited, this, [this] { dirtyMarker(); });
 }
 
@@ -316,6 +318,7 @@ void RecordPage::filterByVehicle(const QString& vehicle)
         m_all->setChecked(true);
     }
     applyFilter();
+    ConsumptionUnit::showIn(*m_grid, m_dataModule, vehicle);
 }
 
 void RecordPage::applyFilter()
@@ -411,7 +414,8 @@ void RecordPage::addClick(const FieldDecl& field)
         if (field.roleSource)
             ListAddButton::addRoleEntry(m_dataModule, *field.roleSource, reload);
         else
-            ListAddButton::addLookupValue(m_dataModule, field.list, reload);
+            ListAddButton::addLookupValue(m_dataModule, field.list, reload,
+                                          [this, &field](const QString& value) { setEditorText(field.column, value); });
     });
 }
 
@@ -492,11 +496,12 @@ bool RecordPage::save()
             return false;
         }
     }
+    // A typed text that is no number or date, or a negative number where none may stand.
+    if (!m_binder->acceptTyped(m_decl.notNegative))
+        return false;
     if (!checkSave(recordNumber))
         return false;
 
-    // The row takes what the editors hold; a typed text that is no number or date stops here.
-    m_binder->commit();
     for (const auto& [combo, field] : m_pickers)
         if (combo->value().isEmpty())
             ds.setValue(recordNumber, field->column, QVariant()); // EmptyPickToNull
@@ -581,15 +586,17 @@ void RecordPage::deleteClick()
         }
         if (row < 0 || !RecordChecks::confirmDelete())
             return;
-        // Refused (a row still referred to): the row comes back into view.
+        // Refused (a row still referred to): the row stays the current one and the user is told why.
         Connection& connection = m_dataModule.connection();
         bool othersChanged = false;
-        RecordChecks::writeOrDrop(connection, ds, [&] {
+        const bool deleted = RecordChecks::deleteOrRefuse(connection, ds, m_decl.table, id, [&] {
             writeWithDelete(connection, row);
             ds.deleteRow(row);
             ds.applyUpdates();
             othersChanged = writeAfterDelete(connection);
         });
+        if (!deleted)
+            return;
         if (othersChanged)
             ds.refresh();
         setButtonsAtRest();
@@ -751,7 +758,8 @@ void RecordPage::dirtyMarker()
     guardedAs(m_decl.changeHandler.toLatin1(), [&] {
         Dataset& ds = dataset();
         const int row = ds.currentRow();
-        if (row < 0 || ds.rowState(row) != Dataset::RowState::Modified)
+        // A typed text that does not parse changes no value, yet Save must be there to refuse it.
+        if (row < 0 || (ds.rowState(row) != Dataset::RowState::Modified && !m_binder->hasUnparsed()))
             return; // a new row: New has enabled Save and Cancel already
         enable(m_decl.buttons.cancel, true);
         if (ds.id(row) > 0)

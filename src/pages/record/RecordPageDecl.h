@@ -24,6 +24,7 @@
 //           Field::check("CLOSED", "dbnoteclosed", "lbl_note_6"),
 //       };
 //       d.required = {"NAME", "DATE"};       // checked in this order; yellow at New
+//       d.notNegative = {"ODOMETER"};        // a typed value below 0 is refused at Save
 //       d.vehicleBound = true;
 //       d.radios = FilterRadios::openClosed(24); // all24, active24 ("Open"), inactive24
 //       d.dueDateColumn = "REMINDER";
@@ -165,6 +166,7 @@ struct RecordPageDecl {
     QList<GridColumn> gridColumns; // empty: every column of the dataset
     QList<FieldDecl> fields;
     QStringList required; // columns checked at Save in this order; their edits are yellow at New
+    QStringList notNegative; // number columns whose typed value may not be below 0 (checked at Save)
     QString keyField;     // the key edit; empty: the first required column
     bool vehicleBound = false;
     FilterRadios radios;

@@ -5,8 +5,9 @@
 
 #include <QString>
 
-// Asks for the file in the save dialog (starting in `startDir`; empty: the program's folder),
-// applies the naming rule (".xls" appended unless the name ends with ".xls" or ".xlsx"),
+// Asks for the file in the save dialog (starting in the folder of the last export of this run,
+// else in `startDir`; empty: the program's folder), applies the naming rule (the chosen file
+// type's extension, ".xls" or ".xlsx", appended unless the name ends with one of them),
 // asks msg_126 before replacing an existing file, writes the workbook and shows msg_124
 // only once the file has been written and closed. Cancel in the dialog or "No" to the
 // question ends it with nothing written. A failure throws AppError for the page's guarded

@@ -27,7 +27,7 @@ struct NameCase {
 
 class ExportName : public ::testing::TestWithParam<NameCase> {};
 
-TEST_P(ExportName, KeepsOnlyTheTwoExactExtensions)
+TEST_P(ExportName, KeepsOnlyTheTwoExactExtensionsAndAppendsTheXlsDefault)
 {
     const NameCase& c = GetParam();
     const QString written = SpreadsheetFile::exportName(QString::fromUtf8(c.chosen));
@@ -45,6 +45,26 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"/home/u/fuel.xls.txt", "/home/u/fuel.xls.txt.xls", false},
                       NameCase{"/home/u/v1.2/fuel", "/home/u/v1.2/fuel.xls", false},
                       NameCase{"fuel.csv", "fuel.csv.xls", false}));
+
+// The extension of the file type chosen in the dialog goes to a name typed without one.
+TEST(ExportNameWithType, TheChosenTypeGivesTheMissingExtension)
+{
+    const struct {
+        const char* chosen;
+        const char* extension;
+        const char* written;
+    } cases[] = {
+        {"/home/u/fuel", ".xlsx", "/home/u/fuel.xlsx"},
+        {"/home/u/fuel", ".xls", "/home/u/fuel.xls"},
+        {"/home/u/fuel.xls", ".xlsx", "/home/u/fuel.xls"},
+        {"/home/u/fuel.xlsx", ".xls", "/home/u/fuel.xlsx"},
+        {"/home/u/fuel.XLSX", ".xlsx", "/home/u/fuel.XLSX.xlsx"},
+    };
+    for (const auto& c : cases) {
+        const QString written = SpreadsheetFile::exportName(QString::fromUtf8(c.chosen), QString::fromUtf8(c.extension));
+        EXPECT_EQ(written, QString::fromUtf8(c.written)) << c.chosen << " " << c.extension;
+    }
+}
 
 // A dataset as the record pages hand it over: stored values with their declared types.
 SpreadsheetSource sampleSource()

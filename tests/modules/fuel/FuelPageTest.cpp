@@ -314,7 +314,7 @@ TEST_F(FuelPageTest, SaveWritesRowReadingAndConsumptionInOneTransaction)
     EXPECT_EQ(MainFigures::instance().odometer().last, 10500.0);
     EXPECT_EQ(MainFigures::instance().odometer().coveredDistance, 500.0);
     EXPECT_EQ(text("usedquantity1"), "80.00");
-    EXPECT_EQ(text("avgconsumption1"), "16.00");
+    EXPECT_EQ(text("avgconsumption1"), "16.00 l/100km"); // with the vehicle's unit
     EXPECT_EQ(text("fueltype1"), petrol);
     EXPECT_EQ(page->dataset().field(QStringLiteral("CONSUMPTION")).toDouble(), 8.0); // the grid shows it too
 
@@ -445,6 +445,92 @@ TEST_F(FuelPageTest, RowColoursByFullAndMissed)
     EXPECT_EQ(brush(partial), RowColouring::toColor(0xD6F5DB));
     EXPECT_EQ(brush(missed), RowColouring::toColor(0xCAE4FF));
     EXPECT_EQ(brush(selected), RowColouring::toColor(RowColouring::Selected));
+}
+
+TEST_F(FuelPageTest, NegativeOdometersQuantitiesAndPricesAreRefusedWhereTyped)
+{
+    addFill(12000, 40);
+    makePage();
+    const struct {
+        const char* edit;
+        const char* field;
+    } cases[] = {
+        {"dbfuelodometer", "Odometer"},
+        {"dbfuelquantity", "Quantity"},
+        {"dbfuelunitprice", "Unit price"},
+        {"dbfuelcost", "Cost"},
+    };
+    for (const auto& c : cases) {
+        newFillUp(QStringLiteral("12500"), QStringLiteral("30"));
+        type(QString::fromLatin1(c.edit), QStringLiteral("-100"));
+        dialogs.expect(Kind::Warning, QStringLiteral("\"%1\" cannot be negative").arg(QLatin1String(c.field)));
+        click(QStringLiteral("btnSaveFuel"));
+        EXPECT_EQ(fillUps(), 1) << c.edit;
+        EXPECT_TRUE(enabled(QStringLiteral("btnSaveFuel"))) << c.edit;
+        click(QStringLiteral("btnCancelFuel"));
+    }
+}
+
+TEST_F(FuelPageTest, AFillUpThatContradictsTheOrderOfTheOthersAsksBeforeItIsSaved)
+{
+    Builders::addFill(conn(), {.vehicle = van, .odometer = 12000, .date = QDate(2024, 3, 1)});
+    Builders::addFill(conn(), {.vehicle = van, .odometer = 13000, .date = QDate(2024, 5, 1)});
+    // Another vehicle's fill-ups do not count.
+    Builders::addFill(conn(), {.vehicle = QStringLiteral("Other car"), .odometer = 90000, .date = QDate(2024, 1, 1)});
+    makePage();
+
+    // Between the two in date and odometer alike: saved without a question.
+    newFillUp(QStringLiteral("12500"), QStringLiteral("20"));
+    type(QStringLiteral("dbfueldate"), QStringLiteral("2024-04-01"));
+    click(QStringLiteral("btnSaveFuel"));
+    EXPECT_EQ(fillUps(), 4);
+
+    const struct {
+        const char* date;
+        const char* odometer;
+        const char* told; // the other fill-up named in the question
+    } cases[] = {
+        {"2024-06-01", "12900", "The fill-up of 2024-05-01 has the odometer 13000"}, // later, lower
+        {"2024-02-01", "12100", "The fill-up of 2024-03-01 has the odometer 12000"}, // earlier, higher
+    };
+    for (const auto& c : cases) {
+        newFillUp(QString::fromLatin1(c.odometer), QStringLiteral("20"));
+        type(QStringLiteral("dbfueldate"), QString::fromLatin1(c.date));
+        dialogs.expect(Kind::Question, QString::fromLatin1(c.told), Answer::No);
+        click(QStringLiteral("btnSaveFuel"));
+        EXPECT_EQ(fillUps(), 4) << c.date; // No: nothing written, the fill-up waits in the page
+        EXPECT_TRUE(enabled(QStringLiteral("btnSaveFuel")));
+        EXPECT_EQ(dialogs.pending(), 0u);
+
+        dialogs.expect(Kind::Question, QString::fromLatin1(c.told), Answer::Yes);
+        click(QStringLiteral("btnSaveFuel"));
+        EXPECT_EQ(fillUps(), 5) << c.date;
+        EXPECT_EQ(scalar(QStringLiteral("SELECT ODOMETER FROM FUEL WHERE ID = ?"), {newestId()}).toDouble(),
+                  QString::fromLatin1(c.odometer).toDouble());
+        // Kept as the user confirmed it; the next case starts from the same four.
+        conn().exec(QStringLiteral("DELETE FROM FUEL WHERE ID = ?"), {newestId()});
+        page->dataset().refresh();
+    }
+}
+
+TEST_F(FuelPageTest, ConsumptionColumnsNameTheVehiclesUnit)
+{
+    Builders::addVehicle(conn(), {.idName = QStringLiteral("Pickup"), .consumption = 1, .distanceUnit = "mi"});
+    conn().exec(QStringLiteral("UPDATE VEHICLE SET QUANTITYUNIT1 = 'gal (US)' WHERE IDNAME = 'Pickup'"));
+    conn().exec(QStringLiteral("UPDATE VEHICLE SET QUANTITYUNIT1 = 'l' WHERE IDNAME = ?"), {van});
+    makePage();
+    const auto title = [&](const char* column) {
+        return page->grid()->model()->headerData(page->dataset().columnIndex(QLatin1String(column)), Qt::Horizontal)
+            .toString();
+    };
+    EXPECT_EQ(title("CONSUMPTION"), "Consumption (l/100km)"); // method 2
+    EXPECT_EQ(title("DISTANCEPERUNIT"), "Distance per Unit (km/l)");
+
+    Session::instance().setCurrentVehicle(QStringLiteral("Pickup"));
+    page->filterByVehicle(QStringLiteral("Pickup"));
+    EXPECT_EQ(title("CONSUMPTION"), "Consumption (mi/gal (US))");
+    EXPECT_EQ(title("DISTANCEPERUNIT"), "Distance per Unit (mi/gal (US))");
+    EXPECT_EQ(title("ODOMETER"), "Odometer");
 }
 
 } // namespace

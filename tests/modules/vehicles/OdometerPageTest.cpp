@@ -114,7 +114,7 @@ TEST_P(OdometerAddManually, StoresATypedNumberAndRefusesTheRest)
         dialogs.expectInput("Please give the actual odometer value!",
                             c.typed ? std::optional<QString>(QString::fromLatin1(c.typed)) : std::nullopt);
     if (c.refusal)
-        dialogs.expect(rightRefused ? Kind::Warning : Kind::Error, QString::fromLatin1(c.refusal));
+        dialogs.expect(Kind::Warning, QString::fromLatin1(c.refusal));
     click("btnAddOdometer");
 
     const bool stored = c.typed && !c.refusal;
@@ -138,8 +138,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(AddCase{"Number", "", '.', "2500.5", nullptr, 2500.5},
                       AddCase{"BelowTheLastIsStoredToo", "", '.', "10", nullptr, 10},
                       AddCase{"DecimalComma", "", ',', "2500,5", nullptr, 2500.5},
-                      AddCase{"NotANumber", "", '.', "abc", "not a valid floating point value", 0},
-                      AddCase{"OtherSeparator", "", ',', "2500.5", "not a valid floating point value", 0},
+                      AddCase{"NotANumber", "", '.', "abc", "\"Odometer\" is not a number: \"abc\"", 0},
+                      AddCase{"OtherSeparator", "", ',', "2500.5", "with \",\" as the decimal separator", 0},
+                      AddCase{"Negative", "", '.', "-100", "\"Odometer\" cannot be negative", 0},
                       AddCase{"Cancelled", "", '.', nullptr, nullptr, 0},
                       AddCase{"NoCreateRight", ",S,D,", '.', "2500", "You have no right to create!", 0}),
     [](const auto& info) { return std::string(info.param.name); });

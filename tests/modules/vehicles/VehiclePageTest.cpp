@@ -130,7 +130,7 @@ TEST_F(VehiclePageTest, ConsumptionMethodRadiosEditTheRow)
 
 // --- delete refused, current vehicle following ------------------------------------------------
 
-TEST_F(VehiclePageTest, DeletingAVehicleInUseIsRefusedAndLogged)
+TEST_F(VehiclePageTest, DeletingAVehicleInUseIsRefusedWithWhatUsesIt)
 {
     const qint64 stored = Builders::addVehicle(conn(), {.idName = "CAR1"});
     Builders::addFill(conn(), {.vehicle = "CAR1", .odometer = 1000});
@@ -138,11 +138,10 @@ TEST_F(VehiclePageTest, DeletingAVehicleInUseIsRefusedAndLogged)
     openPage();
     clickRow(stored);
     dialogs.expect(Kind::Question, "Are you sure to delete?", Answer::Yes);
-    dialogs.expect(Kind::Error, "");
+    dialogs.expect(Kind::Warning, "still used by fill-ups");
     click("btnDeleteVehicle");
     EXPECT_EQ(vehicles(), 1);
-    EXPECT_EQ(ErrorLog::ErrProc, "btnDeleteVehicleClick");
-    EXPECT_TRUE(ErrorLog::ErrMsg.contains("FOREIGN KEY")) << ErrorLog::ErrMsg.toStdString();
+    EXPECT_EQ(page->dataset().id(page->dataset().currentRow()), stored);
     EXPECT_EQ(page->dataset().rowCount(), 1);
     EXPECT_FALSE(page->dataset().hasChanges());
     EXPECT_EQ(Session::instance().currentVehicle(), "CAR1");

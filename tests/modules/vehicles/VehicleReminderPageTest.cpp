@@ -121,6 +121,15 @@ TEST_F(VehicleReminderTab, LimitEditsWriteUpToOneHundred)
     EXPECT_EQ(Config::instance().read(ConfigKeys::LimitYellow), 60.0);
     reminderPage->limitEdit(2)->setText("120");
     EXPECT_EQ(Config::instance().read(ConfigKeys::LimitYellow), 60.0);
+
+    // Text on its way to a number is no error; leaving the edit with it is refused, the limit kept.
+    reminderPage->limitEdit(2)->setText("");
+    reminderPage->limitEdit(2)->setText("7x");
+    EXPECT_EQ(Config::instance().read(ConfigKeys::LimitYellow), 60.0);
+    dialogs.expect(Kind::Warning, "is not a number: \"7x\"");
+    emit reminderPage->limitEdit(2)->editingFinished();
+    EXPECT_EQ(dialogs.pending(), 0u);
+    EXPECT_EQ(Config::instance().read(ConfigKeys::LimitYellow), 60.0);
 }
 
 } // namespace

@@ -102,12 +102,12 @@ TEST_F(CurrencyConverterTest, ConvertsWithTheMaskAndUseWritesIntoTheCallingRecor
     EXPECT_EQ(scalar("SELECT COST FROM ACCIDENT WHERE ID = ?", {stored}).toDouble(), 5.0);
 }
 
-TEST_F(CurrencyConverterTest, AnAmountThatIsNoNumberIsLogged)
+TEST_F(CurrencyConverterTest, AnAmountThatIsNoNumberIsRefused)
 {
     CurrencyConverter dialog(dm, nullptr);
     fill(dialog, "ten", "EUR", "USD");
     part<QLineEdit>(dialog, "convertcost")->setText("kept");
-    dialogs.expect(Dialogs::Kind::Error, "btnexchangeconvertClick");
+    dialogs.expect(Dialogs::Kind::Warning, "\"Cost\" is not a number: \"ten\"");
     part<QPushButton>(dialog, "btnexchangeconvert")->click();
     EXPECT_EQ(part<QLineEdit>(dialog, "convertcost")->text(), "kept");
     EXPECT_FALSE(part<QPushButton>(dialog, "btnexchangeuse")->isEnabled());

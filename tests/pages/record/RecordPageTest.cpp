@@ -382,7 +382,7 @@ TEST_F(RecordPageFixture, TypedNumbersAndDatesUseTheConfiguredFormats)
 
     // A number with the other separator is no number here: nothing is written.
     type("dbaccidentodometer", "12.5");
-    dialogs.expect(Kind::Error, "invalid float");
+    dialogs.expect(Kind::Warning, "\"ODOMETER\" is not a number");
     click("btnSaveAccident");
     EXPECT_EQ(scalar("SELECT ODOMETER FROM ACCIDENT WHERE ID = ?", {id}).toDouble(), 12345.5);
     EXPECT_TRUE(enabled("btnSaveAccident"));
@@ -552,6 +552,7 @@ TEST_F(RecordPageFixture, ListsHoldActiveValuesInStoredOrder)
 
 TEST_F(RecordPageFixture, PlusButtonsAddLookupValuesAndPeople)
 {
+    const qint64 stored = addAccident();
     makePage();
     const int values = count("LIST");
     dialogs.expectInput("Please add a new variable!", QString());
@@ -570,12 +571,25 @@ TEST_F(RecordPageFixture, PlusButtonsAddLookupValuesAndPeople)
               "11admin");
     EXPECT_TRUE(widget<PickCombo>("dbaccidentdriver")->items().contains("Dora"));
 
-    // A value that exists already is refused by the unique key and logged; nothing stays pending.
+    // A value the list has already is picked instead of being added again; nothing stays pending.
+    clickRow(stored);
     dialogs.expectInput("Please add a new variable!", QStringLiteral("Hail"));
-    dialogs.expect(Kind::Error, "UNIQUE");
     click("btnadd71");
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM LIST WHERE VALUE = 'Hail'").toInt(), 1);
     EXPECT_FALSE(dm.dataset("tblList").hasChanges());
+    EXPECT_EQ(widget<PickCombo>("dbaccidenttype")->value(), "Hail");
+    EXPECT_TRUE(enabled("btnSaveAccident")); // picked as the user picks
+    click("btnSaveAccident");
+    EXPECT_EQ(scalar("SELECT TYPE FROM ACCIDENT WHERE ID = ?", {stored}).toString(), "Hail");
+
+    // A value of another list (list values are unique across all lists) is named with its list.
+    insert("LIST", {{"TYPE", "4"}, {"VALUE", "Biodiesel"}, {"ACTIVE", 1}});
+    dialogs.expectInput("Please add a new variable!", QStringLiteral("Biodiesel"));
+    dialogs.expect(Kind::Information, "\"Biodiesel\" is already a value of the list \"Fuel Type\"");
+    click("btnadd71");
+    EXPECT_EQ(scalar("SELECT COUNT(*) || TYPE FROM LIST WHERE VALUE = 'Biodiesel'").toString(), "14");
+    EXPECT_EQ(widget<PickCombo>("dbaccidenttype")->value(), "Hail");
+    EXPECT_FALSE(enabled("btnSaveAccident"));
 
     Session::instance().setRights(",S,", QString(), false);
     dialogs.expect(Kind::Warning, "You have no right to create!");
@@ -592,6 +606,28 @@ TEST_F(RecordPageFixture, ExportWritesTheDataset)
     dialogs.expect(Kind::Information, "Exporting has been successfully finished");
     click("btnExport11");
     EXPECT_TRUE(QFile::exists(file + ".xls"));
+
+    // The type chosen in the dialog gives the extension of a name typed without one, and the
+    // next export starts in the folder of this one.
+    QTemporaryDir other;
+    const QString typed = other.filePath("accidents");
+    dialogs.expectSaveFileAs(typed, "MS Excel file (*.xlsx)");
+    dialogs.expect(Kind::Information, "Exporting has been successfully finished");
+    click("btnExport11");
+    EXPECT_EQ(dialogs.lastFileDir(), dir.path());
+    EXPECT_TRUE(QFile::exists(typed + ".xlsx"));
+    EXPECT_FALSE(QFile::exists(typed + ".xls"));
+    QFile written(typed + ".xlsx");
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.read(2) == "PK"); // an Office Open XML workbook is a zip file
+
+    // A typed extension stands whatever the type.
+    dialogs.expectSaveFileAs(other.filePath("typed.xls"), "MS Excel file (*.xlsx)");
+    dialogs.expect(Kind::Information, "Exporting has been successfully finished");
+    click("btnExport11");
+    EXPECT_EQ(dialogs.lastFileDir(), other.path());
+    EXPECT_TRUE(QFile::exists(other.filePath("typed.xls")));
+    EXPECT_FALSE(QFile::exists(other.filePath("typed.xls.xlsx")));
 }
 
 TEST_F(RecordPageFixture, FirstAndLast)

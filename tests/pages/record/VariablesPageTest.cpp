@@ -103,7 +103,7 @@ TEST_F(VariablesPageTest, ANewValueOfList14IsStoredAtOnce)
     EXPECT_EQ(lists->dataset().rowCount(), scalar("SELECT COUNT(*) FROM LIST WHERE TYPE = '14'").toInt());
 }
 
-TEST_F(VariablesPageTest, DeletingAValueInUseIsRefusedAndLogged)
+TEST_F(VariablesPageTest, DeletingAValueInUseIsRefusedWithWhatUsesIt)
 {
     addAccident({{"TYPE", "Collision"}});
     makeVariables();
@@ -113,13 +113,12 @@ TEST_F(VariablesPageTest, DeletingAValueInUseIsRefusedAndLogged)
     clickCell(lists, id, "VALUE");
     EXPECT_TRUE(vbutton("btnDeleteListItem")->isEnabled());
     dialogs.expect(Kind::Question, "Are you sure to delete?", Answer::Yes);
-    dialogs.expect(Kind::Error, "FOREIGN KEY");
+    dialogs.expect(Kind::Warning, "still used by accidents");
+    const qint64 logBefore = QFileInfo(ErrorLog::fileName()).size();
     vclick("btnDeleteListItem");
     EXPECT_EQ(listId("Collision"), id);
-    EXPECT_GE(lists->dataset().findId(id), 0); // still in the grid
-    QFile log(ErrorLog::fileName());
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(log.readAll().contains("btnDeleteListItemClick"));
+    EXPECT_EQ(lists->dataset().id(lists->dataset().currentRow()), id); // still the current row
+    EXPECT_EQ(QFileInfo(ErrorLog::fileName()).size(), logBefore);
 
     // A value nobody uses goes.
     const qint64 unused = listId("Glass damage");
@@ -143,6 +142,28 @@ TEST_F(VariablesPageTest, RenamingAValueInUseRenamesItEverywhere)
     EXPECT_EQ(scalar("SELECT TYPE FROM ACCIDENT WHERE ID = ?", {accident}).toString(), "Crash");
 }
 
+TEST_F(VariablesPageTest, LeavingAnEditedRowAsksForTheSaveRightAsSaveDoes)
+{
+    makeVariables();
+    variables->listTypes()->setCurrentRow(5); // "Accident Type"
+    InPlaceGridEditor* lists = variables->listEditor();
+    const qint64 first = listId("Collision");
+    const qint64 second = listId("Glass damage");
+    clickCell(lists, first, "VALUE");
+    ASSERT_TRUE(setCell(lists, first, "VALUE", "Crash"));
+
+    Session::instance().setRights(",N,,D,", QString(), false);
+    dialogs.expect(Kind::Warning, "You have no right to save!");
+    clickCell(lists, second, "VALUE");
+    EXPECT_EQ(scalar("SELECT VALUE FROM LIST WHERE ID = ?", {first}).toString(), "Collision");
+    EXPECT_TRUE(lists->dataset().hasChanges()); // kept for Save or Cancel, as a refused Save keeps it
+
+    // With the right, leaving the row writes it.
+    Session::instance().setRights(QString(), QString(), false);
+    clickCell(lists, first, "VALUE");
+    EXPECT_EQ(scalar("SELECT VALUE FROM LIST WHERE ID = ?", {first}).toString(), "Crash");
+}
+
 TEST_F(VariablesPageTest, ListRightsAreChecked)
 {
     makeVariables();
@@ -164,6 +185,7 @@ TEST_F(VariablesPageTest, CurrencyRatiosWithTypedNumbers)
     vclick("btnNewExchange");
     EXPECT_TRUE(setCell(exchange, 0, "CURRENCYFROM", "EUR"));
     EXPECT_TRUE(setCell(exchange, 0, "CURRENCYTO", "HUF"));
+    dialogs.expect(Kind::Warning, "is not a number: \"392.5\" cannot be taken.\nType digits with \",\"");
     EXPECT_FALSE(setCell(exchange, 0, "RATIO", "392.5")); // not a number with ',' as separator
     EXPECT_TRUE(setCell(exchange, 0, "RATIO", "392,5"));
     vclick("btnSaveExchange");

@@ -1,0 +1,30 @@
+#pragma once
+// Input the program cannot take is a refusal, not a failure: the user is told what was typed
+// into which field and the form that is expected (the decimal separator and the date format
+// in force), the focus goes to that field, nothing is written and nothing reaches the error
+// log. Deletes that the database refuses because other records still use the record are told
+// in the same plain way: which kinds of records use it.
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace Refusal {
+
+// A field's name as the user reads it: the text of its caption without a trailing colon, or
+// the column's name when it has no caption.
+QString fieldName(const QString& captionId, const QString& column);
+
+// The texts of the refusals.
+QString notANumber(const QString& field, const QString& typed);
+QString notADate(const QString& field, const QString& typed, const QString& format);
+QString negative(const QString& field, const QString& typed);
+QString tooLong(const QString& field, int limit);
+// The record is used by rows of these tables (upper-case names): "fill-ups, expenses".
+QString stillUsed(const QStringList& tables);
+
+// Shows the refusal as a warning and puts the focus on the editor (showing the tab that holds
+// it first; nullptr: the focus stays where it is); returns false for the caller's check.
+bool refuse(QWidget* editor, const QString& text);
+
+} // namespace Refusal
