@@ -31,6 +31,7 @@
 #include "strings/Catalogue.h"
 
 #include <QAbstractButton>
+#include <QScreen>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -97,6 +98,19 @@ QPixmap pictureOf(DataModule& data, QByteArray (*read)(const Connection&, const 
             picture.loadFromData(stored);
     }
     return picture;
+}
+
+// The stored window rectangle moved and shrunk to lie within the screen's free area, so that a
+// size stored on a larger screen (or the 1280 x 1024 default) never reaches below a smaller one.
+QRect fittedToScreen(QRect stored, const QRect& available)
+{
+    if (!available.isValid())
+        return stored;
+    stored.setWidth(std::min(stored.width(), available.width()));
+    stored.setHeight(std::min(stored.height(), available.height()));
+    stored.moveLeft(std::clamp(stored.left(), available.left(), available.right() - stored.width() + 1));
+    stored.moveTop(std::clamp(stored.top(), available.top(), available.bottom() - stored.height() + 1));
+    return stored;
 }
 
 QString switchValue(DataModule& data, const char* parameter)
@@ -383,8 +397,9 @@ void MainWindow::FormCreate()
             config.write(ConfigKeys::Starts, starts < std::numeric_limits<int>::max() ? starts + 1 : starts);
         });
 
-        setGeometry(config.read(ConfigKeys::Left), config.read(ConfigKeys::Top), config.read(ConfigKeys::Width),
-                    config.read(ConfigKeys::Height));
+        setGeometry(fittedToScreen(QRect(config.read(ConfigKeys::Left), config.read(ConfigKeys::Top),
+                                         config.read(ConfigKeys::Width), config.read(ConfigKeys::Height)),
+                                   screen() ? screen()->availableGeometry() : QRect()));
         if (config.read(ConfigKeys::FullScreen))
             setWindowState(windowState() | Qt::WindowMaximized);
         else

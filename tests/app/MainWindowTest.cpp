@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QScreen>
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
@@ -956,6 +957,11 @@ TEST_F(MainWindowTest, TheWindowFitsA1280By768ScreenOnEveryPage)
         EXPECT_LE(minimum.height(), 768) << where.toStdString();
     };
     fits(QStringLiteral("main"));
+    // The stored size (1280 x 1024 unless configured) is fitted to the screen it opens on.
+    ASSERT_TRUE(window->screen());
+    const QRect screen = window->screen()->availableGeometry();
+    EXPECT_LE(window->height(), screen.height());
+    EXPECT_LE(window->width(), screen.width());
     int pages = 0;
     for (const ModuleEntry& entry : NavigationTable::entries()) {
         if (!window->modulePage(entry.moduleKey))
