@@ -1,4 +1,6 @@
 #include "data/Odometer.h"
+
+#include "data/FuelStat.h"
 #include "data/DisplayFormats.h"
 #include "data/OdometerHandOff.h"
 #include "data/StoredFormat.h"
@@ -71,6 +73,7 @@ qint64 Odometer::addReading(Connection& connection, const QString& vehicle, doub
         {vehicle, odometer, StoredFormat::dateValue(stamp.now.date()), source,
          stamp.user.isEmpty() ? QVariant() : QVariant(stamp.user), StoredFormat::dateTimeValue(stamp.now)});
     const qint64 id = q.lastInsertId().toLongLong();
+    connection.markWritten(QStringLiteral("ODOREADING"));
     tx.commit();
     return id;
 }
@@ -80,8 +83,16 @@ int Odometer::deleteVehicleReadings(Connection& connection, const QString& vehic
     Transaction tx(connection);
     connection.exec(QStringLiteral("DELETE FROM ODOREADING WHERE VEHICLEID = ?"), {vehicle});
     const int removed = connection.changes();
+    connection.markWritten(QStringLiteral("ODOREADING"));
     tx.commit();
     return removed;
+}
+
+std::optional<double> Odometer::lastOdometer(const Connection& connection, const QString& vehicle)
+{
+    if (vehicle.isEmpty())
+        return std::nullopt;
+    return CalcOdo(connection, vehicle, FuelStat::compute(connection, vehicle).odometer).last;
 }
 
 std::optional<double> Odometer::highestReading(const Connection& connection, const QString& vehicle)

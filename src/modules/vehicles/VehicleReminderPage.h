@@ -5,13 +5,13 @@
 // vehicle's highest reading, then brings the Main page's reminder list up to date. The group
 // "Limits" holds the four band limits of the reminder colours (limit1 to limit4).
 #include "rules/ReminderStatus.h"
-#include "modules/vehicles/VehicleSubPage.h"
+#include "pages/record/RecordPage.h"
 
 #include <optional>
 
 class QLineEdit;
 
-class VehicleReminderPage : public VehicleSubPage {
+class VehicleReminderPage : public RecordPage {
     Q_OBJECT
 public:
     explicit VehicleReminderPage(DataModule& dataModule, QWidget* parent = nullptr);

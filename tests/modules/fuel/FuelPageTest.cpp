@@ -8,9 +8,7 @@
 #include "pages/record/RecordGrid.h"
 #include "pages/record/RowColouring.h"
 #include "shell/Session.h"
-#include "support/Builders.h"
-#include "support/LoggedInDatabase.h"
-#include "support/UserInput.h"
+#include "support/PageTest.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -26,26 +24,23 @@ namespace {
 const QString van = QStringLiteral("O'Neil's van");
 const QString petrol = QStringLiteral("Petrol");
 
-class FuelPageTest : public LoggedInDatabase {
+class FuelPageTest : public PageTest<FuelPage> {
 protected:
     void SetUp() override
     {
-        LoggedInDatabase::SetUp();
+        PageTest::SetUp();
         Session::instance().setCurrentVehicle(van);
         // Method 2 (quantity per 100 distance units); alarm band 5..9.
         Builders::addVehicle(conn(), {.idName = van, .fuelType1 = petrol, .alarm1 = 5.0, .alarm2 = 9.0});
         Builders::addVehicle(conn(), {.idName = QStringLiteral("Other car"), .fuelType1 = petrol});
         MainFigures::instance().reset();
-        MainFigures::installOdometerHooks(dm);
     }
 
     void TearDown() override
     {
-        page.reset();
-        MainFigures::removeOdometerHooks();
+        PageTest::TearDown();
         MainFigures::instance().reset();
         FuelStock::remove();
-        LoggedInDatabase::TearDown();
     }
 
     int fillUps() { return count(QStringLiteral("SELECT COUNT(*) FROM FUEL")); }
@@ -62,28 +57,8 @@ protected:
         figures.zeroOdometer();
         figures.FuelStat(conn(), van);
         figures.CalcOdo(conn(), van);
-        page = std::make_unique<FuelPage>(dm);
-        page->resize(1000, 760);
-        page->show();
-        page->filterByVehicle(van);
-        page->rowClick();
-        page->prepare();
-        return *page;
+        return openPage();
     }
-
-    template <class W>
-    W* widget(const QString& name) const
-    {
-        W* w = page->findChild<W*>(name);
-        EXPECT_NE(w, nullptr) << name.toStdString();
-        return w;
-    }
-    void click(const QString& name) { UserInput::click(page.get(), name); }
-    void type(const QString& editName, const QString& typed) { UserInput::type(page.get(), editName, typed); }
-    void pick(const QString& comboName, const QString& value) { UserInput::pick(page.get(), comboName, value); }
-    void clickRow(qint64 id) { UserInput::clickRow(page->grid(), id); }
-    bool enabled(const QString& name) const { return widget<QWidget>(name)->isEnabled(); }
-    QString text(const QString& name) const { return widget<QLineEdit>(name)->text(); }
 
     // New, with the mandatory fields filled as a user does.
     void newFillUp(const QString& odometer, const QString& quantity, bool full = true)
@@ -103,8 +78,6 @@ protected:
         return v.isNull() ? std::nullopt : std::optional<double>(v.toDouble());
     }
     qint64 newestId() { return scalar(QStringLiteral("SELECT MAX(ID) FROM FUEL")).toLongLong(); }
-
-    std::unique_ptr<FuelPage> page;
 };
 
 TEST_F(FuelPageTest, DistributionMayNotExceedTheMileage)

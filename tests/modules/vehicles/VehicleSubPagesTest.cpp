@@ -27,7 +27,7 @@ using Values = std::vector<std::pair<QString, QVariant>>;
 
 struct TabCase {
     const char* name;
-    std::function<std::unique_ptr<VehicleSubPage>(DataModule&)> make;
+    std::function<std::unique_ptr<RecordPage>(DataModule&)> make;
     Typed typed;  // what the user types into a new record; the first edit is the key edit
     Values stored; // the columns of a stored row besides VEHICLEID
 };
@@ -38,20 +38,20 @@ void PrintTo(const TabCase& c, std::ostream* os)
 }
 
 template <RecordPageDecl (*Decl)()>
-std::unique_ptr<VehicleSubPage> plainTab(DataModule& dm)
+std::unique_ptr<RecordPage> plainTab(DataModule& dm)
 {
-    return std::make_unique<VehicleSubPage>(dm, Decl());
+    return std::make_unique<RecordPage>(dm, Decl());
 }
 
 template <class Page>
-std::unique_ptr<VehicleSubPage> ownTab(DataModule& dm)
+std::unique_ptr<RecordPage> ownTab(DataModule& dm)
 {
     return std::make_unique<Page>(dm);
 }
 
 QString inDays(int days)
 {
-    return QDate::currentDate().addDays(days).toString(Qt::ISODate);
+    return Clock::today().addDays(days).toString(Qt::ISODate);
 }
 
 // The tabs with New and Save; the first typed edit is the tab's key edit.
@@ -80,13 +80,13 @@ TEST_P(VehicleTabs, SaveAndDeleteBelongToThePageVehicle)
 {
     const TabCase& c = GetParam();
     // While the page vehicle is not stored yet, New does nothing.
-    VehicleSubPage& tab = show(c.make(dm), QStringLiteral("NOT-SAVED"));
+    RecordPage& tab = show(c.make(dm), QStringLiteral("NOT-SAVED"));
     const RecordPageDecl& d = tab.decl();
     const QString table = d.table;
     click(d.buttons.newButton);
     EXPECT_FALSE(tab.newRecordInProgress());
 
-    tab.setPageVehicle(QStringLiteral("CAR2"));
+    setPageVehicle(QStringLiteral("CAR2"));
     click(d.buttons.newButton);
     ASSERT_TRUE(tab.newRecordInProgress());
     for (const auto& [edit, text] : c.typed)
@@ -99,9 +99,9 @@ TEST_P(VehicleTabs, SaveAndDeleteBelongToThePageVehicle)
     EXPECT_EQ(scalar("SELECT CREATEDBY FROM " + table).toString(), "admin");
     EXPECT_EQ(tab.dataset().rowCount(), 1);
 
-    tab.setPageVehicle(QStringLiteral("CAR1"));
+    setPageVehicle(QStringLiteral("CAR1"));
     EXPECT_EQ(tab.dataset().rowCount(), 0);
-    tab.setPageVehicle(QStringLiteral("CAR2"));
+    setPageVehicle(QStringLiteral("CAR2"));
     ASSERT_EQ(tab.dataset().rowCount(), 1);
 
     tab.dataset().first();
@@ -115,13 +115,13 @@ TEST_P(VehicleTabs, SaveAndDeleteBelongToThePageVehicle)
 TEST_P(VehicleTabs, LeavingAnEditedRowAsksTheUnsavedDataQuestion)
 {
     const TabCase& c = GetParam();
-    std::unique_ptr<VehicleSubPage> built = c.make(dm);
+    std::unique_ptr<RecordPage> built = c.make(dm);
     const QString table = built->decl().table;
     Values values = c.stored;
     values.emplace_back("VEHICLEID", "CAR2");
     const qint64 first = Builders::insertRow(conn(), table, values);
     const qint64 second = Builders::insertRow(conn(), table, values);
-    VehicleSubPage& tab = show(std::move(built));
+    RecordPage& tab = show(std::move(built));
     Session::instance().setStartupDone(true);
     const QString keyColumn = c.stored.front().first;
     const QString before = scalar("SELECT " + keyColumn + " FROM " + table + " WHERE ID = ?", {first}).toString();
@@ -143,7 +143,7 @@ TEST_P(VehicleTabs, LeavingAnEditedRowAsksTheUnsavedDataQuestion)
     tab.rowClick();
     type(c.typed.front().first, "Changed again");
     dialogs.expect(Kind::Warning, "You are about to leave a record WITHOUT SAVING!");
-    tab.setPageVehicle(QStringLiteral("CAR1"));
+    setPageVehicle(QStringLiteral("CAR1"));
     EXPECT_EQ(scalar("SELECT " + keyColumn + " FROM " + table + " WHERE ID = ?", {first}).toString(), before);
 }
 
@@ -222,10 +222,10 @@ TEST_F(VehicleTabButtons, ALicenceSavedInactiveUnderOnlyActiveLicensesShowsWithT
 
 // --- colours ----------------------------------------------------------------------------
 
-class ColouredWarranties : public VehicleSubPage {
+class ColouredWarranties : public RecordPage {
 public:
-    explicit ColouredWarranties(DataModule& dm) : VehicleSubPage(dm, VehicleSubPageDecls::warranty()) {}
-    using VehicleSubPage::rowColour;
+    explicit ColouredWarranties(DataModule& dm) : RecordPage(dm, VehicleSubPageDecls::warranty()) {}
+    using RecordPage::rowColour;
 };
 
 TEST_F(VehicleTabButtons, WarrantyColoursUseThePageVehiclesOwnOdometer)
@@ -260,32 +260,31 @@ namespace {
 TEST_F(VehicleTabButtons, TheTabsFollowTheVehiclePagesRowNotTheCurrentVehicle)
 {
     VehiclePage vehicles(dm);
-    const int before = vehicles.subPages()->count();
+    const int before = vehicles.detailPages()->count();
     addVehicleSubPages(vehicles, dm);
-    ASSERT_EQ(vehicles.subPages()->count(), before + 7);
-    const QList<VehicleSubPage*> tabs = vehicles.findChildren<VehicleSubPage*>();
+    ASSERT_EQ(vehicles.detailPages()->count(), before + 7);
+    const QList<RecordPage*> tabs = vehicles.findChildren<RecordPage*>();
     ASSERT_EQ(tabs.size(), 7);
 
     Dataset& rows = vehicles.dataset();
     const qint64 car2 = scalar("SELECT ID FROM VEHICLE WHERE IDNAME = 'CAR2'").toLongLong();
     ASSERT_TRUE(rows.locateId(car2));
-    for (VehicleSubPage* tab : tabs)
-        EXPECT_EQ(tab->pageVehicle(), "CAR2") << tab->decl().dataset.toStdString();
+    for (RecordPage* tab : tabs)
+        EXPECT_EQ(tab->ownerKey(), "CAR2") << tab->decl().dataset.toStdString();
 }
 
 TEST_F(VehicleTabButtons, TheVehiclePagesMainAsksAboutAnEditedTabAndNoKeepsTheEdit)
 {
     VehiclePage vehicles(dm);
     addVehicleSubPages(vehicles, dm);
-    const qint64 car2 = scalar("SELECT ID FROM VEHICLE WHERE IDNAME = 'CAR2'").toLongLong();
-    ASSERT_TRUE(vehicles.dataset().locateId(car2));
     const qint64 id = Builders::insertRow(conn(), "LICENCE", {{"NAME", "Old permit"}, {"VEHICLEID", "CAR2"}});
-    VehicleSubPage* licence = nullptr;
-    for (VehicleSubPage* tab : vehicles.findChildren<VehicleSubPage*>())
+    const qint64 car2 = scalar("SELECT ID FROM VEHICLE WHERE IDNAME = 'CAR2'").toLongLong();
+    ASSERT_TRUE(vehicles.dataset().locateId(car2)); // the tabs read the page vehicle's rows
+    RecordPage* licence = nullptr;
+    for (RecordPage* tab : vehicles.findChildren<RecordPage*>())
         if (tab->decl().table == QLatin1String("LICENCE"))
             licence = tab;
     ASSERT_NE(licence, nullptr);
-    licence->setPageVehicle(QStringLiteral("CAR2"));
     ASSERT_TRUE(licence->dataset().locateId(id));
     licence->rowClick();
     UserInput::type(licence, QStringLiteral("dblicensename"), QStringLiteral("Changed"));

@@ -397,40 +397,30 @@ TEST_F(RecordPageFixture, TypedNumbersAndDatesUseTheConfiguredFormats)
 
 TEST_F(RecordPageFixture, OdometerHandOffRunsInsideTheSave)
 {
-    struct Call {
-        QString vehicle;
-        double odometer;
-        QString source;
-        bool inTransaction;
-    };
-    std::vector<Call> calls;
-    bool fail = false;
-    OdometerHooks::install([&](Connection& c, const QString& vehicle, double odometer, const QString& source) {
-        calls.push_back({vehicle, odometer, source, c.inTransaction()});
-        if (fail)
-            throw AppError("EDatabaseError", "reading refused");
-    });
+    const auto readings = [this] { return count(QStringLiteral("ODOREADING")); };
     makePage();
     click("btnNewAccident");
     pick("dbaccidentdriver", "Anna Driver");
     click("btnSaveAccident"); // no odometer: nothing handed over
-    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(readings(), 0);
 
     click("btnNewAccident");
     pick("dbaccidentdriver", "Anna Driver");
     type("dbaccidentodometer", "5000");
-    fail = true;
+    conn().exec("CREATE TEMP TRIGGER refuse_reading BEFORE INSERT ON ODOREADING "
+                "BEGIN SELECT RAISE(ABORT, 'reading refused'); END");
     dialogs.expect(Kind::Error, "reading refused");
     click("btnSaveAccident");
     EXPECT_EQ(count("ACCIDENT"), 1); // the failing hand-off took the row back with it
-    fail = false;
+    conn().exec("DROP TRIGGER refuse_reading");
     click("btnSaveAccident");
     EXPECT_EQ(count("ACCIDENT"), 2);
-    ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(calls[1].vehicle, "CAR1");
-    EXPECT_EQ(calls[1].odometer, 5000.0);
-    EXPECT_EQ(calls[1].source, "Accident");
-    EXPECT_TRUE(calls[1].inTransaction);
+    ASSERT_EQ(readings(), 1);
+    QSqlQuery q = conn().exec("SELECT VEHICLEID, ODOMETER, SOURCE FROM ODOREADING");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), "CAR1");
+    EXPECT_EQ(q.value(1).toDouble(), 5000.0);
+    EXPECT_EQ(q.value(2).toString(), "Accident");
 }
 
 // --- guard, colours, sorting, lists, export --------------------------------------------------
