@@ -85,6 +85,7 @@ RecordPage::RecordPage(DataModule& dataModule, RecordPageDecl decl, QWidget* par
             m_scrollGuard = true;
         }
         applyFilter();
+        ownerRowChanged();
     }
 }
 
@@ -868,7 +869,7 @@ bool RecordPage::save()
     const int vehicleColumn = ds.columnIndex(QStringLiteral("VEHICLEID"));
     if (m_decl.owner.present())
         ds.setValue(recordNumber, m_decl.owner.column, m_ownerKey);
-    else if (vehicleColumn >= 0 && ds.value(recordNumber, vehicleColumn).toString().isEmpty() && !vehicle().isEmpty())
+    if (vehicleColumn >= 0 && ds.value(recordNumber, vehicleColumn).toString().isEmpty() && !vehicle().isEmpty())
         ds.setValue(recordNumber, vehicleColumn, vehicle());
     RecordChecks::AuditStamp(ds, recordNumber, Session::instance().currentUser(), Clock::now());
 

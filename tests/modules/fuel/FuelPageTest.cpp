@@ -355,3 +355,26 @@ TEST_F(FuelPageTest, RowColoursByFullAndMissed)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FuelPageTest, TheSummaryIsTheOpenedVehiclesFromTheStart)
+{
+    // Stored earlier (a restart since): 100 km on 10 of the van, 200 km on 20 of the other car.
+    addFill(10000, 40);
+    addFill(10100, 10);
+    const QString other = QStringLiteral("Other car");
+    Builders::addFill(conn(), {.vehicle = other, .odometer = 5000, .quantity = 50});
+    Builders::addFill(conn(), {.vehicle = other, .odometer = 5200, .quantity = 20});
+    makePage();
+    EXPECT_DOUBLE_EQ(text("usedquantity1").toDouble(), 50.0);
+    EXPECT_DOUBLE_EQ(text("avgconsumption1").toDouble(), 50.0 / 100 * 100);
+
+    // The Main page picks the other car; the page is opened for it.
+    Session::instance().setCurrentVehicle(other);
+    open(*page);
+    EXPECT_DOUBLE_EQ(text("usedquantity1").toDouble(), 70.0);
+    EXPECT_DOUBLE_EQ(text("avgconsumption1").toDouble(), 70.0 / 200 * 100);
+}
+
+} // namespace

@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTest>
 
 #include <functional>
 #include <vector>
@@ -296,6 +297,50 @@ TEST_F(VehicleTabButtons, TheVehiclePagesMainAsksAboutAnEditedTabAndNoKeepsTheEd
     dialogs.expect(Kind::Question, "Unsaved data!", Dialogs::Answer::Yes);
     EXPECT_TRUE(vehicles.homeClick());
     EXPECT_EQ(scalar("SELECT NAME FROM LICENCE WHERE ID = ?", {id}).toString(), QStringLiteral("Old permit"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(VehicleTabButtons, ADoubleClickOnAddStoresOneAccessory)
+{
+    Builders::insertRow(conn(), "LIST", {{"TYPE", "25"}, {"VALUE", "Roof box"}, {"ACTIVE", 1}});
+    auto& tab = show(std::make_unique<AccessoryPage>(dm));
+    tab.accessoryList()->setCurrentIndex(tab.accessoryList()->findText("Roof box"));
+    QPushButton* add = button("btnAddAccessory");
+    // Press and release, then the second press of the double click and its release.
+    QTest::mouseClick(add, Qt::LeftButton);
+    QTest::mouseDClick(add, Qt::LeftButton);
+    QTest::mouseRelease(add, Qt::LeftButton);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ACCESSORY").toInt(), 1);
+    // A click of its own afterwards is a new request.
+    EXPECT_TRUE(add->isEnabled());
+    QTest::mouseClick(add, Qt::LeftButton);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ACCESSORY").toInt(), 2);
+}
+
+TEST_F(VehicleTabButtons, TheAccessoryListIsFilledWhenTheTabOpens)
+{
+    Builders::insertRow(conn(), "LIST", {{"TYPE", "25"}, {"VALUE", "Roof box"}, {"ACTIVE", 1}});
+    auto built = std::make_unique<AccessoryPage>(dm);
+    AccessoryPage& tab = *built;
+    setPageVehicle(QStringLiteral("CAR2"));
+    EXPECT_EQ(tab.accessoryList()->findText("Roof box"), -1);
+    showPage(std::move(built)); // the tab comes on screen; nobody asks for its lists
+    EXPECT_GE(tab.accessoryList()->findText("Roof box"), 0);
+}
+
+TEST_F(VehicleTabButtons, ANewRowStartsWithTheSchemasDefaults)
+{
+    auto& tab = show(std::make_unique<InsurancePage>(dm));
+    click("btnNewInsurance");
+    ASSERT_TRUE(tab.newRecordInProgress());
+    EXPECT_TRUE(tab.editor<QCheckBox>(QStringLiteral("ACTIVE"))->isChecked()); // ACTIVE DEFAULT (1)
+    type("dbvehicleinsurancecompany", "Insurer Ltd");
+    type("dbvehicleinsurancereference", "P-1");
+    click("btnSaveInsurance");
+    EXPECT_EQ(scalar("SELECT ACTIVE FROM INSURANCE").toInt(), 1);
 }
 
 } // namespace
