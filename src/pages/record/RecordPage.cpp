@@ -115,6 +115,16 @@ void RecordPage::buildForm()
     buildFields();
     buildInnerTabs();
     buildTools();
+    // The parts that sit in a layout go in once their fields are, so that the layout takes
+    // their full size.
+    if (m_decl.figurePlace == FigurePlace::AboveForm && !m_decl.figures.isEmpty()) {
+        QWidget* editArea = m_tabs ? static_cast<QWidget*>(m_tabs) : m_panels.first();
+        static_cast<QVBoxLayout*>(editArea->parentWidget()->layout())->addWidget(editArea, 1);
+    }
+    // The first widths once every part is in, so that the parts' sizes are known.
+    if (auto* gridSide = qobject_cast<QSplitter*>(m_grid->parentWidget());
+        gridSide && gridSide->orientation() == Qt::Horizontal && !m_decl.splitSizes.isEmpty())
+        gridSide->setSizes(m_decl.splitSizes);
 }
 
 void RecordPage::buildToolbar(QVBoxLayout* layout)
@@ -217,9 +227,19 @@ void RecordPage::buildGridAndPanels(QVBoxLayout* layout, QGridLayout* figures)
     });
     connect(m_grid, &RecordGrid::rowClicked, this, &RecordPage::cellClick);
 
+    // Every part is created inside its place at once, so that it counts for the page's size
+    // before the page is first shown.
+    QWidget* side = nullptr;
+    if (figures) {
+        side = new QWidget(gridSide);
+        auto* sideLayout = new QVBoxLayout(side);
+        sideLayout->setContentsMargins(0, 0, 0, 0);
+        sideLayout->addLayout(figures);
+    }
+    QWidget* editParent = side ? side : static_cast<QWidget*>(gridSide);
     QWidget* editArea = nullptr;
     if (!m_decl.tabs.isEmpty()) {
-        m_tabs = new QTabWidget;
+        m_tabs = new QTabWidget(editParent);
         m_tabs->setObjectName(m_decl.pageControl);
         editArea = m_tabs;
         connect(m_tabs, &QTabWidget::currentChanged, this, [this] { emit currentTabChanged(currentTab()); });
@@ -230,7 +250,7 @@ void RecordPage::buildGridAndPanels(QVBoxLayout* layout, QGridLayout* figures)
             inner.insert(t);
     const int tabCount = std::max<int>(1, int(m_decl.tabs.size()));
     for (int t = 0; t < tabCount; ++t) {
-        auto* panel = new QWidget;
+        auto* panel = new QWidget(m_tabs ? static_cast<QWidget*>(m_tabs) : editParent);
         m_panels << panel;
         if (!m_tabs) {
             editArea = panel;
@@ -241,22 +261,14 @@ void RecordPage::buildGridAndPanels(QVBoxLayout* layout, QGridLayout* figures)
             });
         }
     }
-    if (figures) {
-        auto* side = new QWidget;
-        auto* v = new QVBoxLayout(side);
-        v->setContentsMargins(0, 0, 0, 0);
-        v->addLayout(figures);
-        v->addWidget(editArea, 1);
+    // Beside the figures the edit area goes into its place once its fields are in (buildForm).
+    if (side)
         editArea = side;
-    }
     gridSide->addWidget(editArea);
-    if (gridSide != splitter) {
+    if (gridSide != splitter)
         gridSide->setStretchFactor(1, 1);
-        if (!m_decl.splitSizes.isEmpty())
-            gridSide->setSizes(m_decl.splitSizes);
-    }
     if (!m_decl.detailPages.isEmpty()) {
-        m_detailTabs = new QTabWidget;
+        m_detailTabs = new QTabWidget(splitter);
         m_detailTabs->setObjectName(m_decl.detailPages);
         splitter->addWidget(m_detailTabs);
         splitter->setStretchFactor(0, 3);
@@ -396,7 +408,12 @@ void RecordPage::buildInnerTabs()
             CaptionRegistry::instance().add(panel, m_decl.tabs.value(t),
                                             [inner, index](const QString& text) { inner->setTabText(index, text); });
         }
-        addPanelRow(decl.hostTab, QString(), inner);
+        // In the field column of the host's form, below its fields.
+        QWidget* host = m_panels.value(decl.hostTab);
+        if (auto* form = host ? qobject_cast<QFormLayout*>(host->layout()) : nullptr)
+            form->addRow(QString(), inner);
+        else
+            addPanelRow(decl.hostTab, QString(), inner);
     }
 }
 
@@ -429,7 +446,9 @@ void RecordPage::addPanelRow(int tab, const QString& captionId, QWidget* field)
     QWidget* panel = m_panels.value(tab);
     if (!panel)
         return;
-    panel->show();
+    // A page of a grid only hides its edit area until it gets a row (the tabs show their own).
+    if (!m_tabs && panel->isHidden())
+        panel->show();
     if (auto* form = qobject_cast<QFormLayout*>(panel->layout())) {
         if (captionId.isEmpty()) {
             form->addRow(field);

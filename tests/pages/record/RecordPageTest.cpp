@@ -821,3 +821,38 @@ TEST_F(RecordPageFixture, DueColourFollowsTheFixedToday)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RecordPageFixture, APageWithTwoOdometersHandsBothOver)
+{
+    RecordPageDecl d;
+    d.dataset = QStringLiteral("tblTrip");
+    d.table = QStringLiteral("TRIP");
+    d.buttons = ButtonNames::standard(QStringLiteral("Trip"), 0, 0, 0);
+    d.grid = QStringLiteral("DBGrid7");
+    d.fields = {Field::text("NAME", "dbtripname", ""), Field::number("ODOMETERSTART", "dbtripodometerstart", ""),
+                Field::number("ODOMETEREND", "dbtripodometerend", "")};
+    d.required = {"NAME"};
+    d.vehicleBound = true;
+    d.odometerSource = QStringLiteral("msg_63");
+    d.odometerColumns = {QStringLiteral("ODOMETERSTART"), QStringLiteral("ODOMETEREND")};
+    Builders::addReading(conn(), {.vehicle = "CAR1", .odometer = 900});
+    RecordPage trips(dm, d);
+    trips.filterByVehicle(QStringLiteral("CAR1"));
+    UserInput::click(&trips, "btnNewTrip");
+    UserInput::type(&trips, "dbtripname", "To the coast");
+    UserInput::type(&trips, "dbtripodometerstart", "1000");
+    UserInput::type(&trips, "dbtripodometerend", "1250");
+    UserInput::click(&trips, "btnSaveTrip");
+    QSqlQuery q = conn().exec("SELECT ODOMETER, SOURCE FROM ODOREADING WHERE VEHICLEID = 'CAR1' AND ODOMETER > 900 "
+                              "ORDER BY ID");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toDouble(), 1000.0);
+    EXPECT_EQ(q.value(1).toString(), "Trip");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toDouble(), 1250.0);
+    EXPECT_FALSE(q.next());
+}
+
+} // namespace
