@@ -33,6 +33,15 @@
 //       return d;
 //   }
 //
+// Where fields sit is declared with them, never by counting rows: .onTab(1), .inGroup("grp_x")
+// (a framed box on its tab), .withButton("btncalcnotecost", "=") (right of the editor; the page
+// connects button("btncalcnotecost")), .hide() (bound, not shown). Beside them: d.innerTabs,
+// d.figures (read-only edits above the grid or the form), d.tools (the page's own controls at
+// a named place of the tool bar), d.arrangement and d.detailPages. The lines of another
+// page's row declare it as their owner:
+//
+//   d.owner = OwnerDecl{"tblTrip", "ID", "SID"}; // the current trip's stops
+//
 //   class NotePage : public RecordPage {
 //   public:
 //       explicit NotePage(DataModule& dm) : RecordPage(dm, noteDecl()) {}
