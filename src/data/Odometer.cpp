@@ -1,4 +1,6 @@
 #include "data/Odometer.h"
+
+#include "data/FuelStat.h"
 #include "data/DisplayFormats.h"
 #include "data/OdometerHandOff.h"
 #include "data/StoredFormat.h"
@@ -85,6 +87,13 @@ int Odometer::deleteVehicleReadings(Connection& connection, const QString& vehic
         connection.markWritten(QStringLiteral("ODOREADING"));
     tx.commit();
     return removed;
+}
+
+std::optional<double> Odometer::lastOdometer(const Connection& connection, const QString& vehicle)
+{
+    if (vehicle.isEmpty())
+        return std::nullopt;
+    return CalcOdo(connection, vehicle, FuelStat::compute(connection, vehicle).odometer).last;
 }
 
 std::optional<double> Odometer::highestReading(const Connection& connection, const QString& vehicle)

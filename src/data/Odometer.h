@@ -53,6 +53,11 @@ public:
     // Delete All of the Odometer page: the readings of that one vehicle. Returns how many went.
     static int deleteVehicleReadings(Connection& connection, const QString& vehicle);
 
+    // The vehicle's last odometer as the Main page shows it once the vehicle is chosen: its
+    // fill-ups' (FuelStat), then its readings' (CalcOdo). What a saving page's hand-off
+    // compares with, and the due odometers' base.
+    static std::optional<double> lastOdometer(const Connection& connection, const QString& vehicle);
+
     // The vehicle's highest reading, absent when it has none.
     static std::optional<double> highestReading(const Connection& connection, const QString& vehicle);
 

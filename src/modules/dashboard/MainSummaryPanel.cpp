@@ -12,7 +12,6 @@
 #include "modules/dashboard/MakeFullStat.h"
 #include "modules/dashboard/UpdateReminder.h"
 #include "shell/CaptionRegistry.h"
-#include "pages/record/OdometerHooks.h"
 #include "shell/ErrorLog.h"
 #include "shell/Session.h"
 
@@ -162,26 +161,6 @@ MainSummaryPanel::MainSummaryPanel(DataModule& dataModule, QWidget* parent)
     // The figures and sums follow every commit that wrote a table they are read from.
     new CommitWatch(m_dataModule, MainFigures::tables() + ::MakeFullStat::tables(),
                     [this](const QSet<QString>& tables) { followCommit(tables); }, this);
-    installOdometerHandOff();
-}
-
-MainSummaryPanel::~MainSummaryPanel()
-{
-    OdometerHooks::install(nullptr);
-    OdometerHooks::installLastOdometer(nullptr);
-}
-
-void MainSummaryPanel::installOdometerHandOff()
-{
-    // A saved odometer is handed to OdoReading against the last odometer shown here, and the
-    // grids colour odometer due values against it.
-    OdometerHooks::install([](Connection& connection, const QString& vehicle, double odometer, const QString& source) {
-        const Session& session = Session::instance();
-        Odometer::handOff(connection, vehicle, QVariant(odometer), MainFigures::instance().odometer().last,
-                          Config::instance().read(ConfigKeys::OdometerReadAll), source,
-                          OdoStamp{session.currentUser(), QDateTime::currentDateTime()});
-    });
-    OdometerHooks::installLastOdometer([] { return MainFigures::instance().odometer().last; });
 }
 
 void MainSummaryPanel::followCommit(const QSet<QString>& tables)

@@ -28,7 +28,6 @@ class MainSummaryPanel : public QWidget {
     Q_OBJECT
 public:
     explicit MainSummaryPanel(DataModule& dataModule, QWidget* parent = nullptr);
-    ~MainSummaryPanel() override;
 
     // UpdateReminder and ShowMainReminder of a vehicle pick, as the Main page's reminder list
     // runs them. While none are set, the pick runs UpdateReminder alone.
@@ -55,7 +54,6 @@ private:
     void boxClicked(const QString& name);
     void applyCouplings(const QString& name);
     void reminderSteps(const QString& vehicle);
-    void installOdometerHandOff();
     void followCommit(const QSet<QString>& tables);
     void showOdometer();
     void setNumber(const QString& objectName, double value);

@@ -128,3 +128,11 @@ FuelAverage::Result FuelAverage::run(Connection& connection, const QString& vehi
     tx.commit();
     return result;
 }
+
+FuelAverageOutcome FuelAverage::summary(const Connection& connection, const QString& vehicle,
+                                        const FuelAverageSettings& settings)
+{
+    std::vector<FillUp> rows = loadFillUps(connection, vehicle);
+    FuelAverageRule::sortByOdometer(rows);
+    return FuelAverageRule::compute(rows, settings);
+}

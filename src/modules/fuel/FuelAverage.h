@@ -19,4 +19,9 @@ public:
     static FuelAverageSettings settings(int method, const QString& fuelType1, const QString& fuelType2);
 
     static Result run(Connection& connection, const QString& vehicle, const FuelAverageSettings& settings);
+
+    // The used quantities and averages of the vehicle's stored fill-ups, computed without
+    // writing anything (the figures the page shows when it opens).
+    static FuelAverageOutcome summary(const Connection& connection, const QString& vehicle,
+                                      const FuelAverageSettings& settings);
 };

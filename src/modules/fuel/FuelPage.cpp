@@ -5,6 +5,7 @@
 #include "data/DecimalMask.h"
 #include "data/DisplayFormats.h"
 #include "data/FillUpOrder.h"
+#include "data/FuelRecords.h"
 #include "data/Odometer.h"
 #include "data/StoredFormat.h"
 #include "data/MainFigures.h"
@@ -17,21 +18,14 @@
 #include "pages/record/CurrencyConverter.h"
 #include "shell/Dialogs.h"
 #include "shell/ErrorLog.h"
-#include "pages/record/OdometerHooks.h"
 #include "pages/record/PickCombo.h"
 #include "pages/record/RecordChecks.h"
 #include "pages/record/RecordGrid.h"
 #include "strings/Catalogue.h"
 
 #include <QCheckBox>
-#include <QFormLayout>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQuery>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -77,20 +71,24 @@ RecordPageDecl fuelDecl()
         Field::role("DRIVER", "dbfueldriver", "fuel_driver", RoleSource::people({"DRIVER"})).withAdd("btnadd55"),
         Field::pick("FUELTYPE", "dbfuelfueltype", "fuel_fueltype", 0),
         Field::number("ODOMETER", "dbfuelodometer", "fuel_odometer").zeroAtNew(),
-        Field::number("MILEAGE", "dbfuelmileage", "fuel_mileage"),
+        Field::number("MILEAGE", "dbfuelmileage", "fuel_mileage").withButton("btncalcfuelmileage", "="),
         Field::pick("BRAND", "dbfuelbrand", "fuel_brand", 17).withAdd("btnadd"),
         Field::date("DATE", "dbfueldate", "fuel_date"),
         Field::role("DEALER", "dbfueldealer", "fuel_dealer", RoleSource::partners({"PETROLSTATION"}))
             .withAdd("btnadd54"),
-        Field::number("QUANTITY", "dbfuelquantity", "fuel_quantity").zeroAtNew(),
-        Field::number("UNITPRICE", "dbfuelunitprice", "fuel_unitprice"),
-        Field::number("COST", "dbfuelcost", "fuel_cost").zeroAtNew(),
+        Field::number("QUANTITY", "dbfuelquantity", "fuel_quantity").zeroAtNew().withButton("btncalcfuelquantity", "="),
+        Field::number("UNITPRICE", "dbfuelunitprice", "fuel_unitprice").withButton("btncalcfuelunitprice", "="),
+        Field::number("COST", "dbfuelcost", "fuel_cost")
+            .zeroAtNew()
+            .withButton("btncalcfuelcost", "=")
+            .withButton("btnexchange", "E"),
         Field::check("FULL", "dbfuelfull", "fuel_full"),
         Field::pick("PRODUCT", "dbfuelproduct", "fuel_product", 20).withAdd("btnadd56"),
         Field::check("MISSED", "dbfuelmissed", "fuel_missed"),
         Field::check("FROMSTOCK", "dbfuelfromstock", "fuel_fromstock"),
         Field::pick("STOCKID", "dbfuelstockid", "fuel_stockid", 0),
-        Field::check("STOCKOK", "dbfuelstockok", "fuel_stockok"),
+        // Kept with the row but never shown.
+        Field::check("STOCKOK", "dbfuelstockok", "fuel_stockok").hide(),
         // "Others"
         Field::text("REFERENCE", "dbfuelreference", "fuel_reference").onTab(1),
         Field::pick("TRIPID", "dbfueltripid", "fuel_trip", 0).onTab(1),
@@ -120,6 +118,15 @@ RecordPageDecl fuelDecl()
     d.changeHandler = QStringLiteral("dbfueldriverChange");
     d.pageControl = QStringLiteral("PageControl2");
     d.tabs = {QStringLiteral("fuel_tab_fuel"), QStringLiteral("fuel_tab_others"), QStringLiteral("fuel_tab_details")};
+    // The vehicle's fuel types, and per type the used quantity and the average consumption.
+    d.figures = {
+        {"fueltype1", "fuel_type1", 0, 0},
+        {"fueltype2", "fuel_type2", 1, 0},
+        {"usedquantity1", "fuel_usedquantity", 0, 1, 2},
+        {"usedquantity2", "", 1, 1},
+        {"avgconsumption1", "fuel_avgconsumption", 0, 2, 2},
+        {"avgconsumption2", "", 1, 2},
+    };
     return d;
 }
 
@@ -128,6 +135,7 @@ QChar separator()
     return DisplayFormats::current().decimalSeparator;
 }
 
+// A stored number, absent for NULL, an empty text or a text that is not a number.
 std::optional<double> storedNumber(const QVariant& value)
 {
     if (value.isNull() || value.toString().isEmpty())
@@ -135,17 +143,6 @@ std::optional<double> storedNumber(const QVariant& value)
     bool ok = false;
     const double number = value.toDouble(&ok);
     return ok ? std::optional<double>(number) : std::nullopt;
-}
-
-// The label of an editor in its form.
-QWidget* labelOf(QWidget* editor)
-{
-    for (QWidget* w = editor; w && w->parentWidget(); w = w->parentWidget()) {
-        if (auto* form = qobject_cast<QFormLayout*>(w->parentWidget()->layout()))
-            if (QWidget* label = form->labelForField(w))
-                return label;
-    }
-    return nullptr;
 }
 
 void enableAll(const QList<QWidget*>& widgets, bool on)
@@ -159,28 +156,25 @@ void enableAll(const QList<QWidget*>& widgets, bool on)
 
 FuelPage::FuelPage(DataModule& dataModule, QWidget* parent) : RecordPage(dataModule, fuelDecl(), parent)
 {
-    buildTopPanel();
-    m_calcCost = addBeside(Cost_, QStringLiteral("btncalcfuelcost"), QStringLiteral("="));
-    m_exchange = addBeside(Cost_, QStringLiteral("btnexchange"), QStringLiteral("E"));
-    m_calcQuantity = addBeside(Quantity_, QStringLiteral("btncalcfuelquantity"), QStringLiteral("="));
-    m_calcUnitPrice = addBeside(UnitPrice_, QStringLiteral("btncalcfuelunitprice"), QStringLiteral("="));
-    m_calcMileage = addBeside(Mileage_, QStringLiteral("btncalcfuelmileage"), QStringLiteral("="));
+    m_calcCost = button(QStringLiteral("btncalcfuelcost"));
+    m_exchange = button(QStringLiteral("btnexchange"));
+    m_calcQuantity = button(QStringLiteral("btncalcfuelquantity"));
+    m_calcUnitPrice = button(QStringLiteral("btncalcfuelunitprice"));
+    m_calcMileage = button(QStringLiteral("btncalcfuelmileage"));
     connect(m_calcCost, &QPushButton::clicked, this, &FuelPage::btncalcfuelcostClick);
     connect(m_exchange, &QPushButton::clicked, this, &FuelPage::btnexchangeClick);
     connect(m_calcQuantity, &QPushButton::clicked, this, &FuelPage::btncalcfuelquantityClick);
     connect(m_calcUnitPrice, &QPushButton::clicked, this, &FuelPage::btncalcfuelunitpriceClick);
     connect(m_calcMileage, &QPushButton::clicked, this, &FuelPage::btncalcfuelmileageClick);
+    m_fuelType1 = figure(QStringLiteral("fueltype1"));
+    m_fuelType2 = figure(QStringLiteral("fueltype2"));
+    m_usedQuantity1 = figure(QStringLiteral("usedquantity1"));
+    m_usedQuantity2 = figure(QStringLiteral("usedquantity2"));
+    m_avgConsumption1 = figure(QStringLiteral("avgconsumption1"));
+    m_avgConsumption2 = figure(QStringLiteral("avgconsumption2"));
 
-    // "Stock OK" is kept with the row but never shown.
-    QWidget* stockOk = editor(StockOk_);
-    if (QWidget* label = labelOf(stockOk))
-        label->hide();
-    stockOk->hide();
-
-    connect(qobject_cast<QLineEdit*>(editor(Odometer_)), &QLineEdit::textEdited, this,
-            &FuelPage::dbfuelodometerChange);
-    connect(qobject_cast<QCheckBox*>(editor(FromStock_)), &QCheckBox::clicked, this,
-            &FuelPage::dbfuelfromstockChange);
+    connect(editor<QLineEdit>(Odometer_), &QLineEdit::textEdited, this, &FuelPage::dbfuelodometerChange);
+    connect(editor<QCheckBox>(FromStock_), &QCheckBox::clicked, this, &FuelPage::dbfuelfromstockChange);
 
     m_popupLower = new PopupNote(this);
     m_popupLower->setObjectName(QStringLiteral("popupnote1"));
@@ -191,63 +185,6 @@ FuelPage::FuelPage(DataModule& dataModule, QWidget* parent) : RecordPage(dataMod
     showFuelTypes();
     setStockControls(false, false);
     setMileageEditable(false);
-}
-
-QPushButton* FuelPage::addBeside(const QString& column, const QString& objectName, const QString& text)
-{
-    QWidget* field = editor(column);
-    QWidget* row = field->parentWidget();
-    if (!row->property("fuelCalculatorRow").toBool()) {
-        auto* form = qobject_cast<QFormLayout*>(row->layout());
-        auto* holder = new QWidget(row);
-        holder->setProperty("fuelCalculatorRow", true);
-        auto* h = new QHBoxLayout(holder);
-        h->setContentsMargins(0, 0, 0, 0);
-        delete form->replaceWidget(field, holder);
-        h->addWidget(field);
-        h->addStretch(1); // the number edit keeps its width, its buttons stay beside it
-        row = holder;
-    }
-    auto* b = new QPushButton(text, row);
-    b->setObjectName(objectName);
-    b->setFixedWidth(b->sizeHint().height());
-    auto* h = static_cast<QHBoxLayout*>(row->layout());
-    h->insertWidget(h->count() - 1, b);
-    return b;
-}
-
-void FuelPage::buildTopPanel()
-{
-    auto* grid = new QGridLayout;
-    const auto label = [this](const char* captionId) {
-        auto* l = new QLabel(this);
-        CaptionRegistry::instance().addProperty(l, "text", QLatin1String(captionId));
-        return l;
-    };
-    const auto edit = [this](const char* name) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QLatin1String(name));
-        e->setReadOnly(true);
-        return e;
-    };
-    m_fuelType1 = edit("fueltype1");
-    m_fuelType2 = edit("fueltype2");
-    m_usedQuantity1 = edit("usedquantity1");
-    m_usedQuantity2 = edit("usedquantity2");
-    m_avgConsumption1 = edit("avgconsumption1");
-    m_avgConsumption2 = edit("avgconsumption2");
-    grid->addWidget(label("fuel_type1"), 0, 0);
-    grid->addWidget(m_fuelType1, 0, 1);
-    grid->addWidget(label("fuel_type2"), 1, 0);
-    grid->addWidget(m_fuelType2, 1, 1);
-    grid->addWidget(label("fuel_usedquantity"), 0, 2, 2, 1);
-    grid->addWidget(m_usedQuantity1, 0, 3);
-    grid->addWidget(m_usedQuantity2, 1, 3);
-    grid->addWidget(label("fuel_avgconsumption"), 0, 4, 2, 1);
-    grid->addWidget(m_avgConsumption1, 0, 5);
-    grid->addWidget(m_avgConsumption2, 1, 5);
-    grid->setColumnStretch(6, 1);
-    static_cast<QVBoxLayout*>(layout())->insertLayout(1, grid);
 }
 
 // --- opening ------------------------------------------------------------------------------
@@ -261,17 +198,44 @@ void FuelPage::filterByVehicle(const QString& vehicle)
                         QStringLiteral("SELECT * FROM FUEL WHERE VEHICLEID = ? ORDER BY ODOMETER"),
                         {vehicle});
     RecordPage::filterByVehicle(vehicle);
+    showSummary();
 }
 
 bool FuelPage::prepare()
 {
     RecordPage::prepare();
     if (rowCount() >= 3) {
-        guarded("FuelStat", [&] { MainFigures::instance().FuelStat(dataModule().connection(), vehicle()); });
-        OdometerHooks::calcOdo();
+        guarded("FuelStat", [&] {
+            MainFigures& figures = MainFigures::instance();
+            figures.FuelStat(dataModule().connection(), vehicle());
+            figures.CalcOdo(dataModule().connection(), vehicle());
+        });
     }
     setMileageEditable(false);
     return true;
+}
+
+void FuelPage::showSummary()
+{
+    guarded("FuelSummary", [&] {
+        if (!dataModule().isConnected())
+            return;
+        const QString current = vehicle();
+        const FuelStatFigures stat = ::FuelStat::compute(dataModule().connection(), current);
+        const FuelAverageOutcome outcome = FuelAverage::summary(
+            dataModule().connection(), current,
+            FuelAverage::settings(stat.consumptionMethod, stat.fuelType1, stat.fuelType2));
+        showSummary(outcome);
+    });
+}
+
+void FuelPage::showSummary(const FuelAverageOutcome& outcome)
+{
+    const ConsumptionUnit::Units units = ConsumptionUnit::ofVehicle(dataModule().connection(), vehicle());
+    m_usedQuantity1->setText(outcome.type1.usedQuantity);
+    m_avgConsumption1->setText(ConsumptionUnit::withUnit(outcome.type1.average, units.consumption));
+    m_usedQuantity2->setText(outcome.type2.usedQuantity);
+    m_avgConsumption2->setText(ConsumptionUnit::withUnit(outcome.type2.average, units.consumption2));
 }
 
 void FuelPage::loadLists()
@@ -279,26 +243,9 @@ void FuelPage::loadLists()
     // The batch picker keeps its labels; it is filled by the own-stock switch.
     RecordPage::loadLists();
     const Connection& connection = dataModule().connection();
-    QStringList fuelTypes;
-    QSqlQuery vehicleRow = connection.exec(
-        QStringLiteral("SELECT FUELTYPE1, FUELTYPE2 FROM VEHICLE WHERE IDNAME = ?"), {vehicle()});
-    if (vehicleRow.next()) {
-        for (int c = 0; c < 2; ++c)
-            if (const QString type = vehicleRow.value(c).toString(); !type.isEmpty())
-                fuelTypes << type;
-    }
-    qobject_cast<PickCombo*>(editor(FuelType_))->setItems(fuelTypes);
-
-    QStringList trips;
-    QSqlQuery open = connection.exec(QStringLiteral("SELECT TRIPID, NAME, DATEFROM, CLOSED FROM TRIP ORDER BY ID"));
-    while (open.next()) {
-        if (StoredFormat::toBool(open.value(3)))
-            continue;
-        trips << QStringList{open.value(0).toString(), open.value(1).toString(), open.value(2).toString()}.join(
-            QLatin1Char('-'));
-    }
-    qobject_cast<PickCombo*>(editor(TripId_))->setItems(trips);
-    qobject_cast<PickCombo*>(editor(StockId_))->setItems(m_batches);
+    editor<PickCombo>(FuelType_)->setItems(FuelRecords::vehicleFuelTypes(connection, vehicle()));
+    editor<PickCombo>(TripId_)->setItems(FuelRecords::openTrips(connection));
+    editor<PickCombo>(StockId_)->setItems(m_batches);
 }
 
 // --- New, row click, controls -------------------------------------------------------------
@@ -332,12 +279,12 @@ void FuelPage::setStockControls(bool fromStock, bool stockLocked)
     const bool stock = FuelStock::installed();
     if (!fromStock) {
         check->setEnabled(stock);
-        enableAll({picker, labelOf(picker)}, false);
+        enableAll({picker, fieldLabel(StockId_)}, false);
         enableAll(ownFuel, true);
         return;
     }
     enableAll(ownFuel, false);
-    enableAll({check, picker, labelOf(picker)}, stock && !stockLocked);
+    enableAll({check, picker, fieldLabel(StockId_)}, stock && !stockLocked);
 }
 
 void FuelPage::setMileageEditable(bool on)
@@ -348,15 +295,15 @@ void FuelPage::setMileageEditable(bool on)
 void FuelPage::dbfuelfromstockChange()
 {
     guarded("dbfuelfromstockChange", [&] {
-        const bool checked = qobject_cast<QCheckBox*>(editor(FromStock_))->isChecked();
+        const bool checked = editor<QCheckBox>(FromStock_)->isChecked();
         m_batches.clear();
-        auto* picker = qobject_cast<PickCombo*>(editor(StockId_));
+        auto* picker = editor<PickCombo>(StockId_);
         picker->setItems({});
         setEditorText(StockId_, QString());
         setEditorText(Dealer_, QString());
         const QList<QWidget*> ownFuel{editor(Dealer_), editor(UnitPrice_), editor(Cost_), m_calcUnitPrice, m_calcCost,
                                       m_exchange};
-        enableAll({picker, labelOf(picker)}, checked);
+        enableAll({picker, fieldLabel(StockId_)}, checked);
         enableAll(ownFuel, !checked);
         if (!checked)
             return;
@@ -423,10 +370,8 @@ void FuelPage::btncalcfuelmileageClick()
         const std::optional<double> odometer = FuelCalculators::number(text, separator());
         if (!odometer)
             return; // Save refuses the text
-        const QVariant previous = dataModule().connection().scalar(
-            QStringLiteral("SELECT MAX(ODOMETER) FROM FUEL WHERE ODOMETER < ? AND VEHICLEID = ?"),
-            {*odometer, vehicle()});
-        const FuelCalculators::Mileage mileage = FuelCalculators::mileage(*odometer, storedNumber(previous));
+        const FuelCalculators::Mileage mileage = FuelCalculators::mileage(
+            *odometer, FuelRecords::previousOdometer(dataModule().connection(), vehicle(), *odometer));
         setEditorText(Mileage_, StoredFormat::formatNumber(mileage.distance, 10, separator()));
         setMileageEditable(mileage.editable);
     });
@@ -452,8 +397,8 @@ bool FuelPage::checkSave(int row)
         dialogs.warning(tr_("msg_1"), tr_("msg_157"));
         return false;
     }
-    const bool fromStock = qobject_cast<QCheckBox*>(editor(FromStock_))->isChecked();
-    const bool stockOk = qobject_cast<QCheckBox*>(editor(StockOk_))->isChecked();
+    const bool fromStock = editor<QCheckBox>(FromStock_)->isChecked();
+    const bool stockOk = editor<QCheckBox>(StockOk_)->isChecked();
     if (fromStock && !stockOk) {
         const QString batch = editorText(StockId_);
         if (batch.isEmpty()) {
@@ -500,7 +445,7 @@ void FuelPage::writeAfterRow(Connection& connection, int row)
         withdrawal.unitPrice = ds.value(row, UnitPrice_).toDouble();
         withdrawal.cost = ds.value(row, Cost_).toDouble();
         FuelStock::withdraw(connection, withdrawal);
-        connection.exec(QStringLiteral("UPDATE FUEL SET STOCKOK = 1 WHERE ID = ?"), {id});
+        FuelRecords::markStockTaken(connection, id);
     }
     // The record page has handed the odometer over; the figures that depend on it follow.
     recompute(connection, id);
@@ -516,12 +461,9 @@ void FuelPage::recompute(Connection& connection, qint64 savedId)
         connection, current,
         FuelAverage::settings(done.stat.consumptionMethod, done.stat.fuelType1, done.stat.fuelType2));
     done.odometer = Odometer::CalcOdo(connection, current, done.stat.odometer);
-    QSqlQuery limits =
-        connection.exec(QStringLiteral("SELECT ALARM1, ALARM2 FROM VEHICLE WHERE IDNAME = ?"), {current});
-    if (limits.next()) {
-        done.alarm1 = storedNumber(limits.value(0));
-        done.alarm2 = storedNumber(limits.value(1));
-    }
+    const FuelRecords::AlarmBand band = FuelRecords::alarmBand(connection, current);
+    done.alarm1 = band.lower;
+    done.alarm2 = band.upper;
     m_recomputed = std::move(done);
     // Nothing of a rolled-back operation is shown.
     connection.onTransactionEnd([this](bool committed) {
@@ -541,8 +483,9 @@ void FuelPage::pageExtras()
 {
     setMileageEditable(false);
     if (!m_recomputed) {
-        // Cancel and Refresh: the Main page's fuel figures only.
+        // Cancel and Refresh: the Main page's fuel figures and the page's summary.
         guarded("FuelStat", [&] { MainFigures::instance().FuelStat(dataModule().connection(), vehicle()); });
+        showSummary();
         return;
     }
     const Recomputed done = std::move(*m_recomputed);
@@ -556,11 +499,7 @@ void FuelPage::showRecomputed(const Recomputed& done)
     figures.setFuelStat(done.stat);
     figures.setOdometer(done.odometer);
     const FuelAverageOutcome& outcome = done.average.outcome;
-    const ConsumptionUnit::Units units = ConsumptionUnit::ofVehicle(dataModule().connection(), vehicle());
-    m_usedQuantity1->setText(outcome.type1.usedQuantity);
-    m_avgConsumption1->setText(ConsumptionUnit::withUnit(outcome.type1.average, units.consumption));
-    m_usedQuantity2->setText(outcome.type2.usedQuantity);
-    m_avgConsumption2->setText(ConsumptionUnit::withUnit(outcome.type2.average, units.consumption2));
+    showSummary(outcome);
     sortByOdometer();
 
     if (done.savedId < 1)

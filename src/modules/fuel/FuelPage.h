@@ -69,8 +69,10 @@ private:
         std::optional<double> alarm2;
     };
 
-    QPushButton* addBeside(const QString& column, const QString& objectName, const QString& text);
-    void buildTopPanel();
+    // The used quantities and averages of the vehicle's stored fill-ups, read now or as
+    // a save computed them.
+    void showSummary();
+    void showSummary(const FuelAverageOutcome& outcome);
     // FuelAverage, FuelStat and CalcOdo of the vehicle inside the open transaction.
     void recompute(Connection& connection, qint64 savedId);
     void showRecomputed(const Recomputed& done);

@@ -2,12 +2,12 @@
 // The vehicle page's accessories tab: the page vehicle's accessories (DBGrid25, read-only),
 // added one at a time by "Add" from the accessory list (dbaccessorylist, LIST 25) and the
 // note edit (dbaccessorynote), which are not bound to the rows.
-#include "modules/vehicles/VehicleSubPage.h"
+#include "pages/record/RecordPage.h"
 
 class PickCombo;
 class QLineEdit;
 
-class AccessoryPage : public VehicleSubPage {
+class AccessoryPage : public RecordPage {
     Q_OBJECT
 public:
     explicit AccessoryPage(DataModule& dataModule, QWidget* parent = nullptr);

@@ -11,9 +11,9 @@
 #include <utility>
 
 LicencePage::LicencePage(DataModule& dataModule, QWidget* parent)
-    : VehicleSubPage(dataModule, VehicleSubPageDecls::licence(), parent)
+    : RecordPage(dataModule, VehicleSubPageDecls::licence(), parent)
 {
-    m_onlyActive = addTool<QCheckBox>(QStringLiteral("onlyactivelicense"), QStringLiteral("license_onlyactive"));
+    m_onlyActive = qobject_cast<QCheckBox*>(tool(QStringLiteral("onlyactivelicense")));
     connect(m_onlyActive, &QCheckBox::toggled, this, &LicencePage::onlyactivelicenseChange);
 }
 
@@ -37,13 +37,13 @@ void LicencePage::beforeNew()
 
 void LicencePage::writeAfterRow(Connection& connection, int row)
 {
-    VehicleSubPage::writeAfterRow(connection, row);
+    RecordPage::writeAfterRow(connection, row);
     m_savedId = dataset().id(row);
 }
 
 void LicencePage::pageExtras()
 {
-    VehicleSubPage::pageExtras();
+    RecordPage::pageExtras();
     const qint64 saved = std::exchange(m_savedId, 0);
     // A saved licence that "Only active licenses" hides: the filter goes, the row shows.
     if (saved > 0 && m_onlyActive->isChecked() && dataset().findId(saved) < 0) {

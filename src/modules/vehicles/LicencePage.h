@@ -1,11 +1,11 @@
 #pragma once
 // The vehicle page's "License" tab: the page vehicle's licences and permits, with the check
 // box "Only active licenses" (onlyactivelicense) that narrows the list to active ones.
-#include "modules/vehicles/VehicleSubPage.h"
+#include "pages/record/RecordPage.h"
 
 class QCheckBox;
 
-class LicencePage : public VehicleSubPage {
+class LicencePage : public RecordPage {
     Q_OBJECT
 public:
     explicit LicencePage(DataModule& dataModule, QWidget* parent = nullptr);

@@ -4,17 +4,15 @@
 #include "data/DisplayFormats.h"
 #include "data/Odometer.h"
 #include "data/StoredFormat.h"
-#include "shell/CaptionRegistry.h"
-#include "shell/Dialogs.h"
-#include "shell/ErrorLog.h"
-#include "pages/record/OdometerHooks.h"
 #include "pages/record/RecordChecks.h"
 #include "pages/record/Refusal.h"
 #include "pages/record/RowColouring.h"
+#include "shell/Clock.h"
+#include "shell/Dialogs.h"
+#include "shell/ErrorLog.h"
 #include "shell/Session.h"
 #include "strings/Catalogue.h"
 
-#include <QBoxLayout>
 #include <QPushButton>
 
 namespace {
@@ -31,6 +29,9 @@ RecordPageDecl odometerDecl()
     d.grid = QStringLiteral("DBGrid14");
     d.gridColumns = {{"ID", "title_14_1"}, {"DATE", "title_14_2"}, {"ODOMETER", "title_14_3"}, {"SOURCE", "title_14_4"}};
     d.vehicleBound = true;
+    // Delete, Refresh, Delete All, Add Manually, then First, Last, Export and Main.
+    d.tools = {{"btnDeleteAllOdo", "odo_deleteall", ToolPlace::AfterRefresh},
+               {"btnAddOdometer", "odo_addmanually", ToolPlace::AfterRefresh}};
     return d;
 }
 
@@ -38,17 +39,8 @@ RecordPageDecl odometerDecl()
 
 OdometerPage::OdometerPage(DataModule& dataModule, QWidget* parent) : RecordPage(dataModule, odometerDecl(), parent)
 {
-    // A grid of readings only: the page has no fields to edit.
-    panel(0)->hide();
-
-    const auto addButton = [this](const char* name, const char* captionId, int place, void (OdometerPage::*slot)()) {
-        auto* b = captionedButton(this, QLatin1String(name), QLatin1String(captionId));
-        connect(b, &QPushButton::clicked, this, slot);
-        toolbar()->insertWidget(place, b);
-    };
-    // Delete, Refresh, Delete All, Add Manually, then First, Last, Export and Main.
-    addButton("btnDeleteAllOdo", "odo_deleteall", 2, &OdometerPage::btnDeleteAllOdoClick);
-    addButton("btnAddOdometer", "odo_addmanually", 3, &OdometerPage::btnAddOdometerClick);
+    connect(button(QStringLiteral("btnDeleteAllOdo")), &QPushButton::clicked, this, &OdometerPage::btnDeleteAllOdoClick);
+    connect(button(QStringLiteral("btnAddOdometer")), &QPushButton::clicked, this, &OdometerPage::btnAddOdometerClick);
     setDeleteAllEnabled(false);
 }
 
@@ -95,34 +87,35 @@ quint32 OdometerPage::rowColour(int row) const
 void OdometerPage::btnAddOdometerClick()
 {
     guarded("btnAddOdometerClick", [&] {
-        if (!RecordChecks::operationAllowed(Rights::Operation::Create))
-            return;
-        if (m_listedVehicle.isEmpty()) {
-            Dialogs::instance().warning(tr_("msg_24"), tr_("msg_72"));
-            return;
-        }
-        const std::optional<QString> typed = Dialogs::instance().input(tr_("msg_91"), tr_("msg_92"), QString());
-        if (!typed || typed->trimmed().isEmpty())
-            return;
-        const std::optional<double> value = StoredFormat::parseNumber(*typed, DisplayFormats::current().decimalSeparator);
-        const QString field = Refusal::fieldName(QStringLiteral("title_14_3"), QStringLiteral("ODOMETER"));
-        if (!value) {
-            Refusal::refuse(nullptr, Refusal::notANumber(field, typed->trimmed()));
-            return;
-        }
-        if (*value < 0) {
-            Refusal::refuse(nullptr, Refusal::negative(field, typed->trimmed()));
-            return;
-        }
-        const qint64 id =
-            Odometer::addReading(dataModule().connection(), m_listedVehicle, *value, tr_("msg_93"),
-                                 OdoStamp{Session::instance().currentUser(), QDateTime::currentDateTime()});
-        dataModule().rememberDataVersion();
-        Dataset& ds = dataset();
-        ds.cancelUpdates();
-        ds.refresh();
-        ds.locateId(id);
-        OdometerHooks::calcOdo();
+        std::optional<double> value;
+        qint64 id = 0;
+        OutsideWrite add;
+        add.button = QStringLiteral("btnAddOdometer");
+        add.right = Rights::Operation::Create;
+        add.pendingConflict = false; // the page edits nothing
+        add.collect = [&] {
+            const std::optional<QString> typed = Dialogs::instance().input(tr_("msg_91"), tr_("msg_92"), QString());
+            if (!typed || typed->trimmed().isEmpty())
+                return false;
+            value = StoredFormat::parseNumber(*typed, DisplayFormats::current().decimalSeparator);
+            const QString field = Refusal::fieldName(QStringLiteral("title_14_3"), QStringLiteral("ODOMETER"));
+            if (!value) {
+                Refusal::refuse(nullptr, Refusal::notANumber(field, typed->trimmed()));
+                return false;
+            }
+            if (*value < 0) {
+                Refusal::refuse(nullptr, Refusal::negative(field, typed->trimmed()));
+                return false;
+            }
+            return true;
+        };
+        add.write = [&](Connection& connection) {
+            id = Odometer::addReading(connection, m_listedVehicle, *value, tr_("msg_93"),
+                                      OdoStamp{Session::instance().currentUser(), Clock::now()});
+        };
+        add.rereadRows = true;
+        if (writeOutsideSave(add))
+            dataset().locateId(id);
     });
 }
 
@@ -134,7 +127,7 @@ void OdometerPage::btnDeleteAllOdoClick()
         if (m_listedVehicle.isEmpty() || !RecordChecks::confirmDelete())
             return;
         Odometer::deleteVehicleReadings(dataModule().connection(), m_listedVehicle);
-        // Reads the list again, puts the buttons to rest and recomputes the Main page figures.
+        // Reads the list again and puts the buttons to rest.
         cancelRecord();
     });
 }

@@ -3,8 +3,8 @@
 // tblOdo), with Delete, Delete All, Add Manually, Refresh, Export, First, Last and Main.
 // Readings are made by the saving pages and by Add Manually only, so the page has no New,
 // Save or Cancel.
-// After Add Manually, Delete and Delete All the Main page's odometer figures are computed
-// again (OdometerHooks::calcOdo).
+// Add Manually, Delete and Delete All announce ODOREADING with their commit, so the Main
+// page's odometer figures follow.
 //
 // The main window registers it as the page of the module "odometer":
 //   window.registerPage(QStringLiteral("odometer"), new OdometerPage(window.dataModule()));

@@ -3,13 +3,12 @@
 #include "data/AppError.h"
 #include "data/Config.h"
 #include "data/DataModule.h"
-#include "data/Odometer.h"
 #include "data/StoredFormat.h"
 #include "data/export/SpreadsheetExporter.h"
-#include "data/FuelStat.h"
-#include "modules/vehicles/PanelLayout.h"
+#include "data/VehicleRecords.h"
 #include "modules/vehicles/VehicleRowColour.h"
 #include "shell/CaptionRegistry.h"
+#include "shell/Clock.h"
 #include "pages/record/CurrencyConverter.h"
 #include "shell/Dialogs.h"
 #include "shell/ErrorLog.h"
@@ -21,7 +20,6 @@
 #include <QButtonGroup>
 #include <QCoreApplication>
 #include <QFile>
-#include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QImage>
@@ -29,8 +27,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSplitter>
-#include <QTabWidget>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -76,6 +72,13 @@ FieldDecl pick(const char* column, const char* objectName, int list, const char*
         .withAdd(QLatin1String(addButton))
         .onTab(tab);
 }
+// Fields that sit together in one framed box of their tab.
+QList<FieldDecl> group(const char* captionId, QList<FieldDecl> fields)
+{
+    for (FieldDecl& f : fields)
+        f.inGroup(QLatin1String(captionId));
+    return fields;
+}
 
 RecordPageDecl vehicleDecl()
 {
@@ -86,101 +89,104 @@ RecordPageDecl vehicleDecl()
     d.grid = QStringLiteral("DBGrid3");
     d.gridColumns = {{"ID", "title_3_1"},    {"PLATE", "title_3_2"}, {"IDNAME", "title_3_3"}, {"YEAR", "title_3_4"},
                      {"MAKER", "title_3_5"}, {"MODEL", "title_3_6"}, {"ACTIVE", "title_3_7"}};
-    d.fields = {
-        // General: Vehicle Data (12), Driver (2), Site, Cards (2), Account, Alarms (2)
-        Field::text(Name, QStringLiteral("dbvehiclename"), QStringLiteral("vfld_idname")).onTab(General),
-        number("YEAR", General),
-        text("MAKER", General),
-        text("MODEL", General),
-        text("VIN", General),
-        pick("TYPE", "dbvehicletype", 1, "btnadd1", General),
-        pick("CATEGORY", "dbvehiclecategory", 2, "btnadd2", General),
-        pick("STATUS", "dbvehiclestatus", 3, "btnadd4", General),
-        pick("LOCATION", "dbvehiclelocation", 21, "btnadd5", General),
-        pick("GROUP", "dbvehiclegroup", 13, "btnadd3", General),
-        Field::check("ACTIVE", "dbvehicleactive", "vfld_active").onTab(General),
-        memo("NOTE", General),
-        Field::role("DRIVER", "dbvehicledriver", "vfld_driver", RoleSource::people({"DRIVER"}))
-            .withAdd("btnadd31")
-            .onTab(General),
-        memo("DRIVERNOTE", General),
-        Field::role("SITE", "dbvehiclesite", "vfld_site", RoleSource::sites()).onTab(General),
-        text("EZPASS", General),
-        text("FUELCARD", General),
-        pick("ACCOUNT", "dbvehicleaccount", 44, "btnadd88", General),
-        number("ALARM1", General),
-        number("ALARM2", General),
-        // Technical Data
-        text("TRANSMISSION", Technical),
-        text("ENGINE", Technical),
-        text("COLOR", Technical),
-        text("ENGINEID", Technical),
-        text("ENGINESIZE", Technical),
-        text("HP", Technical),
-        text("KW", Technical),
-        text("FUELTANK", Technical),
-        number("GVW", Technical),
-        text("PLATE", Registration),
-        date("RENEWAL", Registration),
-        text("REGTITLE", Registration),
-        text("REGNO", Registration),
-        number("REGFEE", Registration),
-        text("REGSTATE", Registration),
-        date("LASTINSPECTION", Inspection),
-        date("NEXTINSPECTION", Inspection),
-        text("CERTNO", Inspection),
-        text("INSPECTEDBY", Inspection),
-        memo("INSPECTIONNOTE", Inspection),
-        text("TIRESIZE", Tires),
-        text("WHEELSIZEF", Tires),
-        text("TIREPRESSUREF", Tires),
-        text("TIRESIZER", Tires),
-        text("WHEELSIZER", Tires),
-        text("TIREPRESSURER", Tires),
-        // Purchase: Purchase details (9), Payments details (7), Replacement threshold (3)
-        date("PURCHASEDATE", Purchase),
-        number("PURCHASEODOMETER", Purchase),
-        text("PURCHASEFROM", Purchase),
-        date("WARRANTYDATE", Purchase),
-        number("WARRANTYODOMETER", Purchase),
-        date("ASSISTANCEDATE", Purchase),
-        date("WARRANTYBODY", Purchase),
-        number("DEPRECIATION", Purchase),
-        number("ACTUALVALUE", Purchase),
-        number("PURCHASEPRICE", Purchase),
-        number("PRICEPAID", Purchase),
-        number("PRICEBALANCE", Purchase),
-        number("PAYMENTFREQUENCY", Purchase),
-        date("PAYMENTFROM", Purchase),
-        date("PAYMENTTO", Purchase),
-        number("PAYMENTCOST", Purchase),
-        number("MAXODOMETER", Purchase),
-        number("MAXSERVICECOST", Purchase),
-        date("FIXDATE", Purchase),
-        // Unit; the consumption method is shown by its radio group
-        pick("FUELTYPE1", "dbvehiclefueltype1", 4, "btnadd7", Unit),
-        pick("FUELTYPE2", "dbvehiclefueltype2", 4, "btnadd8", Unit),
-        pick("QUANTITYUNIT1", "dbvehiclequantityunit1", 19, "btnadd9", Unit),
-        pick("QUANTITYUNIT2", "dbvehiclequantityunit2", 19, "btnadd10", Unit),
-        pick("DISTANCEUNIT", "dbvehicledistanceunit", 18, "btnadd6", Unit),
-        pick("MEASURE1", "dbvehiclemeasure1", 24, "btnadd25", Unit),
-        pick("MEASURE2", "dbvehiclemeasure2", 24, "btnadd26", Unit),
-        Field::number(ConsumptionColumn, "dbvehicleconsumptionvalue", QString()).onTab(Unit),
-        // Leasing
-        number("LEASINGFREQUENCY", Leasing),
-        date("LEASINGFROM", Leasing),
-        date("LEASINGTO", Leasing),
-        number("LEASINGCOST", Leasing),
-        // Owners: Purchased From (2), Sold to (4), Owner (2)
-        text("PRIOROWNERNAME", Owners),
-        text("PRIOROWNERADDRESS", Owners),
-        text("SOLDTONAME", Owners),
-        text("SOLDTOADDRESS", Owners),
-        number("SOLDPRICE", Owners),
-        date("SOLDDATE", Owners),
-        text("OWNER", Owners),
-        text("OWNERADDRESS", Owners),
-    };
+    d.fields = group("vgrp_vehicledata",
+                     {
+                         Field::text(Name, QStringLiteral("dbvehiclename"), QStringLiteral("vfld_idname")).onTab(General),
+                         number("YEAR", General),
+                         text("MAKER", General),
+                         text("MODEL", General),
+                         text("VIN", General),
+                         pick("TYPE", "dbvehicletype", 1, "btnadd1", General),
+                         pick("CATEGORY", "dbvehiclecategory", 2, "btnadd2", General),
+                         pick("STATUS", "dbvehiclestatus", 3, "btnadd4", General),
+                         pick("LOCATION", "dbvehiclelocation", 21, "btnadd5", General),
+                         pick("GROUP", "dbvehiclegroup", 13, "btnadd3", General),
+                         Field::check("ACTIVE", "dbvehicleactive", "vfld_active").onTab(General),
+                         memo("NOTE", General),
+                     })
+               + group("vgrp_driver",
+                       {
+                           Field::role("DRIVER", "dbvehicledriver", "vfld_driver", RoleSource::people({"DRIVER"}))
+                               .withAdd("btnadd31")
+                               .onTab(General),
+                           memo("DRIVERNOTE", General),
+                       })
+               + group("vgrp_site", {Field::role("SITE", "dbvehiclesite", "vfld_site", RoleSource::sites()).onTab(General)})
+               + group("vgrp_cards", {text("EZPASS", General), text("FUELCARD", General)})
+               + group("vgrp_account", {pick("ACCOUNT", "dbvehicleaccount", 44, "btnadd88", General)})
+               + group("vgrp_alarms", {number("ALARM1", General), number("ALARM2", General)})
+               // Technical Data, with Registration, Inspection and Tires in a tab control of its own
+               + QList<FieldDecl>{
+                   text("TRANSMISSION", Technical),
+                   text("ENGINE", Technical),
+                   text("COLOR", Technical),
+                   text("ENGINEID", Technical),
+                   text("ENGINESIZE", Technical),
+                   text("HP", Technical),
+                   text("KW", Technical),
+                   text("FUELTANK", Technical),
+                   number("GVW", Technical),
+                   text("PLATE", Registration),
+                   date("RENEWAL", Registration),
+                   text("REGTITLE", Registration),
+                   text("REGNO", Registration),
+                   number("REGFEE", Registration),
+                   text("REGSTATE", Registration),
+                   date("LASTINSPECTION", Inspection),
+                   date("NEXTINSPECTION", Inspection),
+                   text("CERTNO", Inspection),
+                   text("INSPECTEDBY", Inspection),
+                   memo("INSPECTIONNOTE", Inspection),
+               }
+               + group("vgrp_front", {text("TIRESIZE", Tires), text("WHEELSIZEF", Tires), text("TIREPRESSUREF", Tires)})
+               + group("vgrp_rear", {text("TIRESIZER", Tires), text("WHEELSIZER", Tires), text("TIREPRESSURER", Tires)})
+               // Purchase
+               + group("vgrp_purchase",
+                       {
+                           date("PURCHASEDATE", Purchase),
+                           number("PURCHASEODOMETER", Purchase),
+                           text("PURCHASEFROM", Purchase),
+                           date("WARRANTYDATE", Purchase),
+                           number("WARRANTYODOMETER", Purchase),
+                           date("ASSISTANCEDATE", Purchase),
+                           date("WARRANTYBODY", Purchase),
+                           number("DEPRECIATION", Purchase),
+                           number("ACTUALVALUE", Purchase),
+                       })
+               + group("vgrp_payments",
+                       {
+                           number("PURCHASEPRICE", Purchase).withButton("btnexchange3", "E"),
+                           number("PRICEPAID", Purchase),
+                           number("PRICEBALANCE", Purchase),
+                           number("PAYMENTFREQUENCY", Purchase),
+                           date("PAYMENTFROM", Purchase),
+                           date("PAYMENTTO", Purchase),
+                           number("PAYMENTCOST", Purchase),
+                       })
+               + group("vgrp_replacement",
+                       {number("MAXODOMETER", Purchase), number("MAXSERVICECOST", Purchase), date("FIXDATE", Purchase)})
+               // Unit; the consumption method is kept in a hidden edit and shown by its radio group
+               + QList<FieldDecl>{
+                   pick("FUELTYPE1", "dbvehiclefueltype1", 4, "btnadd7", Unit),
+                   pick("FUELTYPE2", "dbvehiclefueltype2", 4, "btnadd8", Unit),
+                   pick("QUANTITYUNIT1", "dbvehiclequantityunit1", 19, "btnadd9", Unit),
+                   pick("QUANTITYUNIT2", "dbvehiclequantityunit2", 19, "btnadd10", Unit),
+                   pick("DISTANCEUNIT", "dbvehicledistanceunit", 18, "btnadd6", Unit),
+                   pick("MEASURE1", "dbvehiclemeasure1", 24, "btnadd25", Unit),
+                   pick("MEASURE2", "dbvehiclemeasure2", 24, "btnadd26", Unit),
+                   Field::number(ConsumptionColumn, "dbvehicleconsumptionvalue", QString()).onTab(Unit).hide(),
+                   // Leasing
+                   number("LEASINGFREQUENCY", Leasing),
+                   date("LEASINGFROM", Leasing),
+                   date("LEASINGTO", Leasing),
+                   number("LEASINGCOST", Leasing),
+               }
+               // Owners
+               + group("vgrp_purchasedfrom", {text("PRIOROWNERNAME", Owners), text("PRIOROWNERADDRESS", Owners)})
+               + group("vgrp_soldto",
+                       {text("SOLDTONAME", Owners), text("SOLDTOADDRESS", Owners), number("SOLDPRICE", Owners),
+                        date("SOLDDATE", Owners)})
+               + group("vgrp_owner", {text("OWNER", Owners), text("OWNERADDRESS", Owners)});
     d.required = {Name}; // the first fuel type has a message and tab of its own (checkSave)
     d.notNegative = {"PURCHASEODOMETER", "WARRANTYODOMETER", "MAXODOMETER", "PURCHASEPRICE", "PRICEPAID"};
     d.radios = FilterRadios{QStringLiteral("ACTIVE"), QStringLiteral("vehicleall"), QStringLiteral("vehicleactive"),
@@ -191,6 +197,17 @@ RecordPageDecl vehicleDecl()
     d.tabs = {"vtab_picture", "vtab_general",      "vtab_technical", "vtab_purchase",   "vtab_unit",
               "vtab_leasing", "vtab_owners",       "vtab_registration", "vtab_inspection", "vtab_tires"};
     d.exporter = &FPSExport5();
+    d.innerTabs = {{QStringLiteral("PageControl2"), Technical, {Registration, Inspection, Tires}}};
+    // Grid on the left, the vehicle's name over its tabs on the right, the sub-pages below.
+    d.arrangement = Arrangement::GridBesideForm;
+    d.splitSizes = {560, 900}; // the grid shows its seven columns
+    d.figures = {{QStringLiteral("pagevehiclename"), QString()}};
+    d.figurePlace = FigurePlace::AboveForm;
+    d.detailPages = QStringLiteral("vehicleSubPages");
+    // The purchase odometer is handed over for the saved vehicle itself.
+    d.odometerSource = QStringLiteral("msg_59");
+    d.odometerColumns = {QStringLiteral("PURCHASEODOMETER")};
+    d.odometerVehicleColumn = Name;
     return d;
 }
 
@@ -204,41 +221,12 @@ std::optional<QDate> storedDate(const QVariant& value)
 
 VehiclePage::VehiclePage(DataModule& dataModule, QWidget* parent) : RecordPage(dataModule, vehicleDecl(), parent)
 {
-    m_tabs = findChild<QTabWidget*>(QStringLiteral("vehiclepage"));
-    arrangeTabs();
     buildPictureTab();
     buildConsumptionGroup();
-
-    auto* exchange = new QPushButton(QStringLiteral("E"), this);
-    exchange->setObjectName(QStringLiteral("btnexchange3"));
-    exchange->setFixedWidth(exchange->sizeHint().height());
-    connect(exchange, &QPushButton::clicked, this, &VehiclePage::btnexchange3Click);
-    PanelLayout::addBeside(editor(QStringLiteral("PURCHASEPRICE")), exchange);
+    connect(button(QStringLiteral("btnexchange3")), &QPushButton::clicked, this, &VehiclePage::btnexchange3Click);
     for (const char* note : {"NOTE", "DRIVERNOTE", "INSPECTIONNOTE"})
         editor(QLatin1String(note))->setMaximumHeight(100);
-
-    // Grid on the left, the vehicle's tabs under its name on the right, the sub-pages below.
-    auto* outer = qobject_cast<QSplitter*>(grid()->parentWidget());
-    auto* top = new QSplitter(Qt::Horizontal);
-    outer->insertWidget(0, top);
-    top->addWidget(grid());
-    auto* right = new QWidget;
-    auto* rightLayout = new QVBoxLayout(right);
-    rightLayout->setContentsMargins(0, 0, 0, 0);
-    m_shownName = new QLineEdit(right);
-    m_shownName->setObjectName(QStringLiteral("pagevehiclename"));
-    m_shownName->setReadOnly(true);
-    rightLayout->addWidget(m_shownName);
-    rightLayout->addWidget(m_tabs, 1);
-    top->addWidget(right);
-    top->setStretchFactor(1, 1);
-    top->setSizes({560, 900}); // the grid shows its seven columns
-    m_subPages = new QTabWidget;
-    m_subPages->setObjectName(QStringLiteral("vehicleSubPages"));
-    outer->addWidget(m_subPages);
-    outer->setStretchFactor(0, 3);
-    outer->setStretchFactor(1, 2);
-    m_subPages->hide(); // until a sub-page is added
+    m_shownName = figure(QStringLiteral("pagevehiclename"));
 
     Dataset& ds = dataset();
     const auto rowChanged = [this] {
@@ -252,35 +240,20 @@ VehiclePage::VehiclePage(DataModule& dataModule, QWidget* parent) : RecordPage(d
         if (column < 0 || d.columnName(column).compare(PictureColumn, Qt::CaseInsensitive) == 0)
             showPicture();
     });
-    connect(m_tabs, &QTabWidget::currentChanged, this, [this] { showPicture(); });
+    connect(this, &RecordPage::currentTabChanged, this, [this] { showPicture(); });
 
     enableScrollGuard();
 }
 
-void VehiclePage::arrangeTabs()
-{
-    PanelLayout::groupRows(panel(General),
-                           {{"vgrp_vehicledata", 12}, {"vgrp_driver", 2}, {"vgrp_site", 1}, {"vgrp_cards", 2},
-                            {"vgrp_account", 1}, {"vgrp_alarms", 2}},
-                           2);
-    PanelLayout::groupRows(panel(Purchase), {{"vgrp_purchase", 9}, {"vgrp_payments", 7}, {"vgrp_replacement", 3}}, 2);
-    PanelLayout::groupRows(panel(Owners), {{"vgrp_purchasedfrom", 2}, {"vgrp_soldto", 4}, {"vgrp_owner", 2}}, 2);
-    PanelLayout::groupRows(panel(Tires), {{"vgrp_front", 3}, {"vgrp_rear", 3}}, 2);
-    PanelLayout::moveTabs(m_tabs, {Registration, Inspection, Tires}, {"vtab_registration", "vtab_inspection", "vtab_tires"},
-                          panel(Technical), QStringLiteral("PageControl2"));
-}
-
 void VehiclePage::buildPictureTab()
 {
-    QWidget* tab = panel(Picture);
-    auto* form = qobject_cast<QFormLayout*>(tab->layout());
-    m_picture = new QLabel(tab);
+    m_picture = new QLabel(this);
     m_picture->setObjectName(QStringLiteral("picvehicle"));
     m_picture->setAlignment(Qt::AlignCenter);
     m_picture->setMinimumSize(320, 240);
     m_picture->setFrameShape(QFrame::StyledPanel);
-    form->addRow(m_picture);
-    auto* links = new QWidget(tab);
+    addPanelRow(Picture, QString(), m_picture);
+    auto* links = new QWidget(this);
     auto* h = new QHBoxLayout(links);
     h->setContentsMargins(0, 0, 0, 0);
     const auto link = [&](const char* name, const char* captionId, void (VehiclePage::*slot)()) {
@@ -295,16 +268,15 @@ void VehiclePage::buildPictureTab()
     link("lblchangevehiclepic", "vpic_change", &VehiclePage::lblchangevehiclepicClick);
     link("lbclearvehiclepic", "vpic_clear", &VehiclePage::lbclearvehiclepicClick);
     h->addStretch(1);
-    form->addRow(links);
+    addPanelRow(Picture, QString(), links);
 }
 
 void VehiclePage::buildConsumptionGroup()
 {
     // The method is kept in a hidden edit bound to CONSUMPTION; a radio puts its number there
     // as if typed, so the row takes it and the DirtyMarker runs.
-    auto* value = qobject_cast<QLineEdit*>(editor(ConsumptionColumn));
-    PanelLayout::hideRow(value);
-    auto* box = new QGroupBox(panel(Unit));
+    auto* value = editor<QLineEdit>(ConsumptionColumn);
+    auto* box = new QGroupBox(this);
     box->setObjectName(QStringLiteral("dbvehicleconsumption"));
     CaptionRegistry::instance().addProperty(box, "title", QStringLiteral("vgrp_consumption"));
     auto* v = new QVBoxLayout(box);
@@ -330,7 +302,7 @@ void VehiclePage::buildConsumptionGroup()
     };
     connect(value, &QLineEdit::textChanged, box, showMethod);
     showMethod(value->text());
-    qobject_cast<QFormLayout*>(panel(Unit)->layout())->addRow(box);
+    addPanelRow(Unit, QString(), box);
 }
 
 // --- page vehicle, sub-pages ------------------------------------------------------------
@@ -354,15 +326,6 @@ void VehiclePage::announcePageVehicle()
     emit pageVehicleChanged(now);
 }
 
-void VehiclePage::addSubPage(QWidget* page, const QString& captionId)
-{
-    m_subPages->addTab(page, QString());
-    CaptionRegistry::instance().add(page, captionId, [tabs = m_subPages, page](const QString& caption) {
-        tabs->setTabText(tabs->indexOf(page), caption);
-    });
-    m_subPages->show();
-}
-
 // --- opening, New, Save, Delete ----------------------------------------------------------
 
 void VehiclePage::rowClick()
@@ -381,7 +344,7 @@ void VehiclePage::rowClick()
 
 void VehiclePage::onNew(int row)
 {
-    m_tabs->setCurrentIndex(General);
+    showTab(General);
     const QString site = m_siteFilter ? m_siteFilter() : QString();
     if (!site.isEmpty())
         dataset().setValue(row, QStringLiteral("SITE"), site);
@@ -392,59 +355,15 @@ bool VehiclePage::checkSave(int row)
     (void)row;
     if (editorText(QStringLiteral("FUELTYPE1")).isEmpty()) {
         Dialogs::instance().warning(tr_("msg_122"), tr_("msg_134"));
-        m_tabs->setCurrentIndex(Unit);
+        showTab(Unit);
         editor(QStringLiteral("FUELTYPE1"))->setFocus();
         return false;
     }
     return true;
 }
 
-void VehiclePage::writeBeforeRow(Connection& connection, int row)
-{
-    const Dataset& ds = dataset();
-    QString from;
-    QString to;
-    if (ds.id(row) > 0) {
-        from = ds.originalValue(row, ds.column(Name)).toString();
-        to = ds.value(row, Name).toString();
-    }
-    noteWrite(connection, from != to ? from : QString(), to);
-}
-
-void VehiclePage::writeAfterRow(Connection& connection, int row)
-{
-    // OdometerHandOff of the purchase odometer, against the saved vehicle's own last odometer
-    // as the Main page would show it for that vehicle (its fill-ups, then its readings).
-    const Dataset& ds = dataset();
-    const QString vehicle = ds.value(row, Name).toString();
-    const OdoFigures own = Odometer::CalcOdo(connection, vehicle, FuelStat::compute(connection, vehicle).odometer);
-    Odometer::handOff(connection, vehicle, ds.value(row, QStringLiteral("PURCHASEODOMETER")), own.last,
-                      Config::instance().read(ConfigKeys::OdometerReadAll), tr_("msg_59"),
-                      OdoStamp{Session::instance().currentUser(), QDateTime::currentDateTime()});
-}
-
-void VehiclePage::writeWithDelete(Connection& connection, int row)
-{
-    (void)row;
-    noteWrite(connection, QString(), QString());
-}
-
-void VehiclePage::noteWrite(Connection& connection, const QString& renamedFrom, const QString& renamedTo)
-{
-    // Kept for the steps after the write, and only once it has been committed.
-    m_wrote = false;
-    m_renamedFrom.clear();
-    m_renamedTo.clear();
-    connection.onTransactionEnd([this, renamedFrom, renamedTo](bool committed) {
-        m_wrote = committed;
-        m_renamedFrom = committed ? renamedFrom : QString();
-        m_renamedTo = committed ? renamedTo : QString();
-    });
-}
-
 void VehiclePage::pageExtras()
 {
-    m_wrote = false;
     announcePageVehicle();
 }
 
@@ -455,7 +374,7 @@ quint32 VehiclePage::rowColour(int row) const
     const Dataset& ds = dataset();
     return VehicleRowColour::colour(StoredFormat::toBool(ds.value(row, QStringLiteral("ACTIVE"))),
                                     storedDate(ds.value(row, QStringLiteral("RENEWAL"))),
-                                    storedDate(ds.value(row, QStringLiteral("NEXTINSPECTION"))), QDate::currentDate(),
+                                    storedDate(ds.value(row, QStringLiteral("NEXTINSPECTION"))), Clock::today(),
                                     Config::instance().read(ConfigKeys::DefaultReminderDay));
 }
 
@@ -464,7 +383,7 @@ quint32 VehiclePage::rowColour(int row) const
 void VehiclePage::showPicture()
 {
     // The picture of the selected vehicle only, read when its tab is on screen.
-    if (!isVisible() || m_tabs->currentIndex() != Picture)
+    if (!isVisible() || currentTab() != Picture)
         return;
     const Dataset& ds = dataset();
     const int row = ds.currentRow();
@@ -481,19 +400,6 @@ void VehiclePage::showEvent(QShowEvent* event)
 {
     RecordPage::showEvent(event);
     showPicture();
-}
-
-void VehiclePage::markDirty()
-{
-    // What the DirtyMarker does for an edit of a stored row.
-    const Dataset& ds = dataset();
-    const int row = ds.currentRow();
-    if (row < 0 || ds.rowState(row) != Dataset::RowState::Modified)
-        return;
-    if (QPushButton* cancel = button(decl().buttons.cancel))
-        cancel->setEnabled(true);
-    if (QPushButton* save = button(decl().buttons.save); save && ds.id(row) > 0)
-        save->setEnabled(true);
 }
 
 void VehiclePage::lblchangevehiclepicClick()
@@ -527,24 +433,23 @@ void VehiclePage::lbclearvehiclepicClick()
     guarded("lbclearvehiclepicClick", [&] {
         Dataset& ds = dataset();
         const int row = ds.currentRow();
-        if (row < 0 || !RecordChecks::operationAllowed(Rights::Operation::Save))
+        if (row < 0)
             return;
         const qint64 id = ds.id(row);
-        Connection& connection = dataModule().connection();
-        if (Session::instance().closedFrozen() && ds.columnIndex(QStringLiteral("CLOSED")) >= 0
-            && RecordChecks::closedLocked(connection, decl().table, id)) {
-            Dialogs::instance().warning(tr_("msg_24"), tr_("msg_16"));
+        OutsideWrite clear;
+        clear.button = QStringLiteral("lbclearvehiclepic");
+        clear.right = Rights::Operation::Save;
+        clear.closedLock = true;
+        // Only the picture: the row's other edits stay pending for Save or Cancel, and the
+        // audit columns stay as they are, so that Save still finds the row unchanged.
+        clear.pendingConflict = false;
+        clear.write = [id](Connection& connection) {
+            if (id > 0)
+                VehicleRecords::clearPicture(connection, id);
+        };
+        if (!writeOutsideSave(clear))
             return;
-        }
         const int column = ds.column(PictureColumn);
-        if (id > 0) {
-            // Only the picture: the row's other edits stay pending for Save or Cancel, and the
-            // audit columns stay as they are, so that Save still finds the row unchanged.
-            Transaction tx(connection);
-            connection.exec(QStringLiteral("UPDATE VEHICLE SET PICTURE = NULL WHERE ID = ?"), {id});
-            tx.commit();
-            dataModule().rememberDataVersion();
-        }
         if (ds.rowState(row) == Dataset::RowState::Unchanged) {
             ds.refresh();
         } else if (!ds.blob(row, column).isEmpty()) {

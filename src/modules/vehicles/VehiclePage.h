@@ -5,9 +5,7 @@
 //
 // The vehicle selected in its grid is the page vehicle, the parent of the vehicle sub-pages;
 // it is not the Main page's current vehicle. The sub-pages sit in the tab control
-// `vehicleSubPages` and follow pageVehicleChanged:
-//   vehiclePage->addSubPage(insurancePage, QStringLiteral("msg_167"));
-//   connect(vehiclePage, &VehiclePage::pageVehicleChanged, insurancePage, &VehicleSubPage::setPageVehicle);
+// `vehicleSubPages` (addDetailPage) and declare this page's row as their owner.
 //
 // Saving hands the purchase odometer to the odometer readings when it is above the saved
 // vehicle's own last odometer (or OdometerReadAll is on). After a save or delete the Main
@@ -22,7 +20,6 @@
 
 class QLabel;
 class QLineEdit;
-class QTabWidget;
 
 class VehiclePage : public RecordPage {
     Q_OBJECT
@@ -31,10 +28,6 @@ public:
 
     // The IDNAME of the selected vehicle as stored ("" for none or a new, unsaved vehicle).
     QString pageVehicle() const;
-
-    // A sub-page tab with the caption of a catalogue id.
-    void addSubPage(QWidget* page, const QString& captionId);
-    QTabWidget* subPages() const { return m_subPages; }
 
     // SiteFilter: the site chosen on the Main page, given to new vehicles. Until the site filter
     // installs its source, new vehicles get no site.
@@ -57,9 +50,6 @@ signals:
 protected:
     void onNew(int row) override;
     bool checkSave(int row) override;
-    void writeBeforeRow(Connection& connection, int row) override;
-    void writeAfterRow(Connection& connection, int row) override;
-    void writeWithDelete(Connection& connection, int row) override;
     void pageExtras() override;
     quint32 rowColour(int row) const override;
     void showEvent(QShowEvent* event) override;
@@ -69,18 +59,11 @@ private:
     void buildPictureTab();
     void buildConsumptionGroup();
     void showPicture();
-    void markDirty();
     void announcePageVehicle();
-    void noteWrite(Connection& connection, const QString& renamedFrom, const QString& renamedTo);
 
-    QTabWidget* m_tabs = nullptr;
-    QTabWidget* m_subPages = nullptr;
     QLineEdit* m_shownName = nullptr;
     QLabel* m_picture = nullptr;
     std::function<QString()> m_siteFilter;
     QString m_pageVehicle;
     // What the last committed write did, for the steps after it: a rename of a stored vehicle.
-    QString m_renamedFrom;
-    QString m_renamedTo;
-    bool m_wrote = false;
 };

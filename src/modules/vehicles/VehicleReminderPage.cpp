@@ -4,10 +4,12 @@
 #include "data/Config.h"
 #include "data/DataModule.h"
 #include "data/DisplayFormats.h"
+#include "data/Odometer.h"
 #include "data/StoredFormat.h"
 #include "pages/record/ReminderRowColour.h"
 #include "modules/vehicles/VehicleSubPageDecls.h"
 #include "shell/CaptionRegistry.h"
+#include "shell/Clock.h"
 #include "pages/record/DateEdit.h"
 #include "pages/record/Refusal.h"
 #include "shell/Dialogs.h"
@@ -40,7 +42,7 @@ const LimitEdit limitEdits[4] = {
 } // namespace
 
 VehicleReminderPage::VehicleReminderPage(DataModule& dataModule, QWidget* parent)
-    : VehicleSubPage(dataModule, VehicleSubPageDecls::reminder(), parent)
+    : RecordPage(dataModule, VehicleSubPageDecls::reminder(), parent)
 {
     auto* group = new QGroupBox(this);
     CaptionRegistry::instance().addProperty(group, "title", QStringLiteral("reminder_limits"));
@@ -60,7 +62,7 @@ VehicleReminderPage::VehicleReminderPage(DataModule& dataModule, QWidget* parent
         form->addRow(label, edit);
         m_limits[i] = edit;
     }
-    static_cast<QFormLayout*>(panel()->layout())->addRow(group);
+    addPanelRow(0, QString(), group);
 }
 
 QLineEdit* VehicleReminderPage::limitEdit(int number) const
@@ -146,23 +148,22 @@ bool VehicleReminderPage::checkSave(int row)
         return false;
     }
     if (startDate) {
-        m_state = ReminderStatus::forDates(*startDate, *endDate, QDate::currentDate());
+        m_state = ReminderStatus::forDates(*startDate, *endDate, Clock::today());
         return true;
     }
-    const QVariant highest = dataModule().connection().scalar(
-        QStringLiteral("SELECT MAX(ODOMETER) FROM ODOREADING WHERE VEHICLEID = ?"), {pageVehicle()});
-    if (highest.isNull() || highest.toString().isEmpty() || highest.toDouble() == 0) {
+    const std::optional<double> highest = Odometer::highestReading(dataModule().connection(), ownerKey());
+    if (!highest || *highest == 0) {
         Dialogs::instance().warning(tr_("msg_117"), tr_("msg_196"));
         cancelRecord();
         return false;
     }
-    m_state = ReminderStatus::compute(*startOdo, *endOdo, highest.toDouble());
+    m_state = ReminderStatus::compute(*startOdo, *endOdo, *highest);
     return true;
 }
 
 void VehicleReminderPage::writeBeforeRow(Connection& connection, int row)
 {
-    VehicleSubPage::writeBeforeRow(connection, row);
+    RecordPage::writeBeforeRow(connection, row);
     if (!m_state)
         return;
     Dataset& ds = dataset();
@@ -170,18 +171,6 @@ void VehicleReminderPage::writeBeforeRow(Connection& connection, int row)
     ds.setValue(row, QStringLiteral("DUE"), m_state->due);
     ds.setValue(row, QStringLiteral("STATUS"), m_state->status);
     ds.setValue(row, QStringLiteral("RUN"), StoredFormat::boolValue(m_state->run));
-}
-
-void VehicleReminderPage::writeAfterRow(Connection& connection, int row)
-{
-    VehicleSubPage::writeAfterRow(connection, row);
-    m_saved = true;
-}
-
-void VehicleReminderPage::pageExtras()
-{
-    VehicleSubPage::pageExtras();
-    m_saved = false;
 }
 
 quint32 VehicleReminderPage::rowColour(int row) const

@@ -5,13 +5,13 @@
 // vehicle's highest reading, then brings the Main page's reminder list up to date. The group
 // "Limits" holds the four band limits of the reminder colours (limit1 to limit4).
 #include "rules/ReminderStatus.h"
-#include "modules/vehicles/VehicleSubPage.h"
+#include "pages/record/RecordPage.h"
 
 #include <optional>
 
 class QLineEdit;
 
-class VehicleReminderPage : public VehicleSubPage {
+class VehicleReminderPage : public RecordPage {
     Q_OBJECT
 public:
     explicit VehicleReminderPage(DataModule& dataModule, QWidget* parent = nullptr);
@@ -21,8 +21,6 @@ public:
 protected:
     bool checkSave(int row) override;
     void writeBeforeRow(Connection& connection, int row) override;
-    void writeAfterRow(Connection& connection, int row) override;
-    void pageExtras() override;
     quint32 rowColour(int row) const override;
 
 private:
@@ -35,5 +33,4 @@ private:
 
     QLineEdit* m_limits[4] = {};
     std::optional<ReminderState> m_state; // computed by the checks of the Save under way
-    bool m_saved = false;
 };

@@ -11,11 +11,21 @@ ButtonNames tabButtons(const QString& x)
     return ButtonNames::standard(x, 0, 0, 0);
 }
 
+// The rows belong to the row selected on the vehicle page (the page vehicle), not to the Main
+// page's vehicle, and colour as the vehicle's reminders do.
+RecordPageDecl ofPageVehicle()
+{
+    RecordPageDecl d;
+    d.owner = OwnerDecl{QStringLiteral("tblVehicle"), QStringLiteral("IDNAME"), QStringLiteral("VEHICLEID")};
+    d.palette = RowColouring::Palette::Reminder;
+    return d;
+}
+
 } // namespace
 
 RecordPageDecl insurance()
 {
-    RecordPageDecl d;
+    RecordPageDecl d = ofPageVehicle();
     d.dataset = QStringLiteral("tblInsurance");
     d.table = QStringLiteral("INSURANCE");
     d.buttons = tabButtons(QStringLiteral("Insurance"));
@@ -40,12 +50,13 @@ RecordPageDecl insurance()
     d.changeHandler = QStringLiteral("dbvehicleinsurancecompanyChange");
     d.stateColumn = QStringLiteral("ACTIVE");
     d.dueDateColumn = QStringLiteral("DUEDATE");
+    d.tools = {{"btnNewInsurance1", "insurance_fromcompany"}};
     return d;
 }
 
 RecordPageDecl licence()
 {
-    RecordPageDecl d;
+    RecordPageDecl d = ofPageVehicle();
     d.dataset = QStringLiteral("tblLicense");
     d.table = QStringLiteral("LICENCE");
     d.buttons = tabButtons(QStringLiteral("License"));
@@ -72,12 +83,13 @@ RecordPageDecl licence()
     d.changeHandler = QStringLiteral("dblicensenameChange");
     d.stateColumn = QStringLiteral("ACTIVE");
     d.dueDateColumn = QStringLiteral("EXPDATE");
+    d.tools = {{"onlyactivelicense", "license_onlyactive", ToolPlace::BeforeMain, ToolKind::CheckBox}};
     return d;
 }
 
 RecordPageDecl warranty()
 {
-    RecordPageDecl d;
+    RecordPageDecl d = ofPageVehicle();
     d.dataset = QStringLiteral("tblWarranty");
     d.table = QStringLiteral("WARRANTY");
     d.buttons = tabButtons(QStringLiteral("Warranty"));
@@ -105,7 +117,7 @@ RecordPageDecl warranty()
 
 RecordPageDecl specification()
 {
-    RecordPageDecl d;
+    RecordPageDecl d = ofPageVehicle();
     d.dataset = QStringLiteral("tblSpecification");
     d.table = QStringLiteral("SPECIFICATION");
     d.buttons = tabButtons(QStringLiteral("Specification"));
@@ -123,7 +135,7 @@ RecordPageDecl specification()
 
 RecordPageDecl emission()
 {
-    RecordPageDecl d;
+    RecordPageDecl d = ofPageVehicle();
     d.dataset = QStringLiteral("tblEmission");
     d.table = QStringLiteral("EMISSION");
     d.buttons.newButton = QStringLiteral("btnEmissionNew");
@@ -151,7 +163,7 @@ RecordPageDecl emission()
 
 RecordPageDecl accessory()
 {
-    RecordPageDecl d;
+    RecordPageDecl d = ofPageVehicle();
     d.dataset = QStringLiteral("tblAccessory");
     d.table = QStringLiteral("ACCESSORY");
     // The accessories are added by "Add" and never edited: no New and no Save.
@@ -168,7 +180,7 @@ RecordPageDecl accessory()
 
 RecordPageDecl reminder()
 {
-    RecordPageDecl d;
+    RecordPageDecl d = ofPageVehicle();
     d.dataset = QStringLiteral("tblReminder");
     d.table = QStringLiteral("REMINDER");
     d.buttons = tabButtons(QStringLiteral("Reminder"));

@@ -14,10 +14,10 @@ QList<Tab> create(DataModule& dataModule, QWidget* parent)
     return {
         {new InsurancePage(dataModule, parent), QStringLiteral("vehicletab_insurance")},
         {new LicencePage(dataModule, parent), QStringLiteral("vehicletab_license")},
-        {new VehicleSubPage(dataModule, VehicleSubPageDecls::warranty(), parent), QStringLiteral("vehicletab_warranties")},
-        {new VehicleSubPage(dataModule, VehicleSubPageDecls::specification(), parent),
+        {new RecordPage(dataModule, VehicleSubPageDecls::warranty(), parent), QStringLiteral("vehicletab_warranties")},
+        {new RecordPage(dataModule, VehicleSubPageDecls::specification(), parent),
          QStringLiteral("vehicletab_specification")},
-        {new VehicleSubPage(dataModule, VehicleSubPageDecls::emission(), parent), QStringLiteral("vehicletab_emission")},
+        {new RecordPage(dataModule, VehicleSubPageDecls::emission(), parent), QStringLiteral("vehicletab_emission")},
         {new AccessoryPage(dataModule, parent), QStringLiteral("vehicletab_accessories")},
         {new VehicleReminderPage(dataModule, parent), QStringLiteral("vehicletab_reminders")},
     };
@@ -27,12 +27,8 @@ QList<Tab> create(DataModule& dataModule, QWidget* parent)
 
 void addVehicleSubPages(VehiclePage& page, DataModule& dataModule)
 {
-    for (const VehicleSubPages::Tab& tab : VehicleSubPages::create(dataModule, &page)) {
-        page.addSubPage(tab.page, tab.captionId);
-        // The vehicle page's Main and Refresh ask about the tabs' unsaved rows too, and Main
-        // cancels them when the page is left.
-        page.addLinePage(tab.page);
-        QObject::connect(&page, &VehiclePage::pageVehicleChanged, tab.page, &VehicleSubPage::setPageVehicle);
-        tab.page->setPageVehicle(page.pageVehicle());
-    }
+    // The vehicle page's Main and Refresh ask about the tabs' unsaved rows too, and Main
+    // cancels them when the page is left.
+    for (const VehicleSubPages::Tab& tab : VehicleSubPages::create(dataModule, &page))
+        page.addDetailPage(tab.page, tab.captionId);
 }

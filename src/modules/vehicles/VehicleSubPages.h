@@ -1,12 +1,11 @@
 #pragma once
 // The tabs of the vehicle page that keep child rows of its page vehicle: insurance, licences,
-// warranties, specification, emission inspections, accessories and reminders.
+// warranties, specification, emission inspections, accessories and reminders. Each declares
+// the vehicle page's row as its owner (VehicleSubPageDecls), so it follows that row by itself.
 //
-// The vehicle page calls addVehicleSubPages once while it is built:
-//   addVehicleSubPages(*this, dataModule);
-// Each tab goes in through page.addSubPage(tab, captionId), starts on page.pageVehicle() and
-// follows page.pageVehicleChanged(idName).
-#include "modules/vehicles/VehicleSubPage.h"
+// The main window calls addVehicleSubPages once after the vehicle page is built:
+//   addVehicleSubPages(*vehiclePage, dataModule);
+#include "pages/record/RecordPage.h"
 
 #include <QList>
 
@@ -16,7 +15,7 @@ class VehiclePage;
 namespace VehicleSubPages {
 
 struct Tab {
-    VehicleSubPage* page;
+    RecordPage* page;
     QString captionId; // catalogue id of the tab caption
 };
 
@@ -25,5 +24,5 @@ QList<Tab> create(DataModule& dataModule, QWidget* parent);
 
 } // namespace VehicleSubPages
 
-// Puts the tabs on the vehicle page; they follow its page vehicle from now on.
+// Puts the tabs on the vehicle page's detail tabs.
 void addVehicleSubPages(VehiclePage& page, DataModule& dataModule);

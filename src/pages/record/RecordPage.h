@@ -12,25 +12,65 @@
 // "Click" (btnSaveNoteClick), the grid's name with "CellClick" and "PrepareCanvas", the list
 // loader's name, the DirtyMarker's name, and "+" buttons as btnadd<N>Click.
 //
+// The page builds its whole screen from the declaration: tool bar with the page's own tools
+// at their named places, radios, figures, grid and edit area side by side or one above the
+// other, tabs and inner tabs, framed groups, buttons beside editors, hidden fields and a tab
+// control for pages that belong to its row. A page adds its own controls only through
+// addPanelRow and addDetailPage; it never reaches into the layouts.
+//
+// Writes outside Save (a button that appends a row or changes one at once) go through
+// writeOutsideSave, which makes the same checks as Save and runs the write as one operation.
+//
 // The page may be built before the database is open; it reads its dataset when first used.
 #include "pages/record/ModulePage.h"
 #include "pages/record/RecordPageDecl.h"
 
+#include "data/AppError.h"
 #include "data/Dataset.h"
+#include "shell/Rights.h"
 
+#include <QHash>
+#include <QSet>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
+
+#include <functional>
+#include <optional>
 
 class Connection;
 class DataModule;
 class EditBinder;
 class PickCombo;
 class QBoxLayout;
+class QFormLayout;
+class QGridLayout;
+class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QSplitter;
 class QTabWidget;
+class QVBoxLayout;
 class RecordGrid;
+
+// What a button that writes outside Save needs (writeOutsideSave).
+struct OutsideWrite {
+    QString button;            // the button's object name: off while the write runs
+    Rights::Operation right;   // create, change (Save) or delete
+    bool closedLock = false;   // the current row's closed-record lock applies
+    // The write puts rows into the page's dataset, so its pending edits would go along or
+    // turn into a conflict: the unsaved-data question comes first, and a Yes drops them.
+    // False: the write goes around the dataset through data functions and its pending edits
+    // stay as they are.
+    bool pendingConflict = true;
+    // After the checks, before the write: asks what it needs (an input); false stops quietly.
+    std::function<bool()> collect;
+    // Inside the transaction: appends or changes rows of the page's dataset (they are stamped
+    // and applied after it), or, without pendingConflict, writes through data functions.
+    std::function<void(Connection& connection)> write;
+    // The write went around the page's dataset: its rows are read again afterwards.
+    bool rereadRows = false;
+};
 
 class RecordPage : public QWidget, public ModulePage {
     Q_OBJECT
@@ -44,12 +84,37 @@ public:
     Dataset& dataset() const;
     RecordGrid* grid() const { return m_grid; }
 
-    // The editor of a column, a tool button by its object name, the panel of a detail tab and
-    // the tool bar, for the page's own controls.
+    // The editor of a column, a tool button by its object name, and a declared figure or tool.
     QWidget* editor(const QString& column) const;
+    // The editor as the kind the page expects; throws EInvalidCast naming the column when the
+    // column has no editor or one of another kind.
+    template <class T>
+    T* editor(const QString& column) const
+    {
+        T* typed = qobject_cast<T*>(editor(column));
+        if (!typed)
+            throw AppError(QStringLiteral("EInvalidCast"), QStringLiteral("The editor of %1 is not a %2")
+                                                                  .arg(column, QLatin1String(T::staticMetaObject.className())));
+        return typed;
+    }
+    // The caption left of a column's editor.
+    QWidget* fieldLabel(const QString& column) const { return m_labels.value(column); }
     QPushButton* button(const QString& objectName) const;
-    QWidget* panel(int tab = 0) const;
-    QBoxLayout* toolbar() const { return m_toolbar; }
+    QLineEdit* figure(const QString& objectName) const;
+    QWidget* tool(const QString& objectName) const;
+
+    // A control of the page's own as a row of a tab's panel, captioned or across the row.
+    void addPanelRow(int tab, const QString& captionId, QWidget* field);
+    // A page that belongs to this page's row, as a tab of the declared detailPages control;
+    // Main and Refresh ask about its unsaved rows too.
+    void addDetailPage(RecordPage* page, const QString& captionId);
+    QTabWidget* detailPages() const { return m_detailTabs; }
+    // The detail tab on screen, and bringing one to the front.
+    int currentTab() const;
+    void showTab(int tab);
+
+    // The stored key of the owner row ("" while there is none or it is not stored).
+    const QString& ownerKey() const { return m_ownerKey; }
 
     // The text an editor shows, and a text put into an editor as if the user typed it (the row
     // takes it and the DirtyMarker runs), as the currency converter's "Use" does.
@@ -68,8 +133,18 @@ public:
 
     // The data module's guard before the row of this page's dataset changes (the eight vehicle
     // sub-pages): with Save enabled, once start-up is done, msg_240 is shown and the unsaved
-    // changes are dropped before the row changes. Logged as "<dataset>BeforeScroll".
+    // changes are dropped before the row changes. Logged as "<dataset>BeforeScroll". Pages
+    // with an owner whose dataset the data module guards enable it themselves.
     void enableScrollGuard();
+
+    // A button's write outside Save as one operation: the right, the closed-record lock of the
+    // current row, the owner stored, the unsaved-data question where pending edits would turn
+    // into a conflict, then the write, the audit stamps of the rows it put into the dataset
+    // and their apply in one transaction, and the page's rows and data version afterwards.
+    // A refusal shows its message; a failure writes nothing and goes on to the caller's guard.
+    // While one write runs, and for a double click's time after it, the button is off, so a
+    // double click writes once. True when the write committed.
+    bool writeOutsideSave(const OutsideWrite& write);
 
     // ModulePage
     void filterByVehicle(const QString& vehicle) override;
@@ -91,7 +166,13 @@ public slots:
     void cellClick();
     void LoadLists();
 
+signals:
+    // Another detail tab came to the front.
+    void currentTabChanged(int tab);
+
 protected:
+    // New, before anything else, when no new record is in progress and the owner is stored.
+    virtual void beforeNew() {}
     // New: the page's other defaults and the enabling of its own controls, after the standard
     // values are in the appended row and before the mandatory edits turn yellow.
     virtual void onNew(int row) { (void)row; }
@@ -148,14 +229,39 @@ protected:
     // UnsavedDataGuard: false when the user keeps the page. With saveButtons, an enabled Save
     // button counts as pending too (Main); Refresh asks about the datasets only.
     bool unsavedDataGuard(bool saveButtons);
+    // DirtyMarker: a stored row the user changed enables Save and Cancel.
+    void markDirty();
+    // ClosedRecordLock on a stored row: true (after msg_16) when it may not change.
+    bool closedRecordRefused(qint64 id);
+    // A filter term beside the vehicle and the owner (the licences' "Only active licenses").
+    void setExtraFilter(Dataset::Filter filter);
+    // The odometer the due colours compare with: the owner vehicle's highest reading, or the
+    // current vehicle's last odometer; read after every write and change of rows.
+    std::optional<double> dueOdometerBase() const { return m_dueOdometerBase; }
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // RestorePosition: back on the row of the ID (or at the record number); announce shows
     // msg_228 / msg_229 when the row is no longer visible.
     void restorePosition(qint64 id, int recordNumber, bool announce);
     QString vehicle() const;
 
 private:
+    // buildForm's steps, in this order.
     void buildForm();
+    void buildToolbar(QVBoxLayout* layout);
+    void buildRadios(QVBoxLayout* layout);
+    QGridLayout* buildFigures();
+    void buildGridAndPanels(QVBoxLayout* layout, QGridLayout* figures);
+    void buildFields();
+    void layOutTab(int tab, const QList<QPair<QString, QFormLayout*>>& boxes, const QList<int>& rowCounts);
+    void buildInnerTabs();
+    void buildTools();
     QWidget* buildEditor(const FieldDecl& field);
+    QWidget* withBesideButtons(const FieldDecl& field, QWidget* editor);
+
+    void ownerRowChanged();
+    void readDueOdometerBase();
+    void afterChange();
     void addClick(const FieldDecl& field);
     void dirtyMarker();
     void radioToggled();
@@ -168,14 +274,24 @@ private:
     RecordGrid* m_grid = nullptr;
     EditBinder* m_binder = nullptr;
     QBoxLayout* m_toolbar = nullptr;
+    int m_afterRefresh = 0; // tool bar position of the AfterRefresh tools
     QTabWidget* m_tabs = nullptr;
+    QTabWidget* m_detailTabs = nullptr;
     QList<QWidget*> m_panels;
+    QHash<QString, QWidget*> m_labels;
+    QHash<QString, QLineEdit*> m_figures;
     QRadioButton* m_all = nullptr;
     QRadioButton* m_active = nullptr;
     QRadioButton* m_inactive = nullptr;
     QList<QPair<PickCombo*, const FieldDecl*>> m_pickers;
     QList<QPointer<RecordPage>> m_linePages;
     Dataset::Filter m_scopeFilter;
+    Dataset::Filter m_extraFilter;
+    QString m_ownerKey;
+    std::optional<double> m_dueOdometerBase;
+    bool m_scrollGuard = false;
+    bool m_writing = false;
+    QSet<QObject*> m_writeButtons;
     bool m_siteMessage = false;
     QString m_filterVehicle;
     bool m_newInProgress = false;

@@ -2,6 +2,7 @@
 
 #include "data/Config.h"
 #include "data/RecordNumber.h"
+#include "shell/Clock.h"
 #include "shell/Dialogs.h"
 #include "data/DataModule.h"
 #include "pages/record/RecordPage.h"
@@ -23,12 +24,12 @@ NewValue zero()
 
 NewValue today()
 {
-    return [](RecordPage&) { return QVariant(QDate::currentDate()); };
+    return [](RecordPage&) { return QVariant(Clock::today()); };
 }
 
 NewValue now()
 {
-    return [](RecordPage&) { return QVariant(QDateTime::currentDateTime()); };
+    return [](RecordPage&) { return QVariant(Clock::now()); };
 }
 
 NewValue recordCode(TextKey prefixKey)

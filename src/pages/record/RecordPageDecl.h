@@ -34,6 +34,15 @@
 //       return d;
 //   }
 //
+// Where fields sit is declared with them, never by counting rows: .onTab(1), .inGroup("grp_x")
+// (a framed box on its tab), .withButton("btncalcnotecost", "=") (right of the editor; the page
+// connects button("btncalcnotecost")), .hide() (bound, not shown). Beside them: d.innerTabs,
+// d.figures (read-only edits above the grid or the form), d.tools (the page's own controls at
+// a named place of the tool bar), d.arrangement and d.detailPages. The lines of another
+// page's row declare it as their owner:
+//
+//   d.owner = OwnerDecl{"tblTrip", "ID", "SID"}; // the current trip's stops
+//
 //   class NotePage : public RecordPage {
 //   public:
 //       explicit NotePage(DataModule& dm) : RecordPage(dm, noteDecl()) {}
@@ -41,6 +50,7 @@
 //       void onRowClick(int row) override { ... enable "Create Service" for an open note ... }
 //   };
 #include "pages/record/RoleSource.h"
+#include "pages/record/RowColouring.h"
 
 #include "data/ConfigKeys.h"
 
@@ -64,6 +74,13 @@ enum class FieldKind {
     Check,    // check box, stored 0/1
     Pick,     // pick-list combo: a LIST number or a role source
     ReadOnly, // shown, never written by the page
+};
+
+// A small button right of a field's editor: the calculator "=", the converter "E", "...".
+// The page connects it to its handler (button(objectName)).
+struct BesideButton {
+    QString objectName;
+    QString text;
 };
 
 // A value that New puts into a column.
@@ -90,6 +107,9 @@ struct FieldDecl {
     NewValue newValue;  // set at New; empty: nothing
     QString addButton;  // "btnadd20": the "+" beside a picker (ListAddButton)
     int tabIndex = 0;   // detail tab the editor is on
+    QString group;      // catalogue id of the framed box the field sits in on its tab; empty: none
+    QList<BesideButton> beside; // buttons right of the editor, in this order
+    bool hidden = false; // kept with the row and bound, never shown
 
     FieldDecl& atNew(NewValue value)
     {
@@ -105,6 +125,21 @@ struct FieldDecl {
     FieldDecl& onTab(int tab)
     {
         tabIndex = tab;
+        return *this;
+    }
+    FieldDecl& inGroup(const QString& captionId)
+    {
+        group = captionId;
+        return *this;
+    }
+    FieldDecl& withButton(const QString& objectName, const QString& text)
+    {
+        beside.append({objectName, text});
+        return *this;
+    }
+    FieldDecl& hide()
+    {
+        hidden = true;
         return *this;
     }
 };
@@ -153,6 +188,61 @@ struct FilterRadios {
     static FilterRadios openClosed(int number);
 };
 
+// A read-only figure of the panel above the grid (or above the form, see FigurePlace): an edit
+// in a grid of rows and columns, with its caption left of it. A figure without a caption
+// shares the caption of the one above it, which then spans captionRows rows.
+struct FigureDecl {
+    QString objectName;
+    QString captionId;
+    int row = 0;
+    int column = 0;
+    int captionRows = 1;
+};
+
+enum class FigurePlace {
+    AboveGrid, // between the tool bar (and radios) and the grid
+    AboveForm, // over the edit area, beside the grid (GridBesideForm)
+};
+
+// Where the grid and the edit area sit.
+enum class Arrangement {
+    GridOverForm,   // the grid above the edit area
+    GridBesideForm, // the grid left of the edit area
+};
+
+// A control of the page's own on the tool bar.
+enum class ToolPlace {
+    AfterRefresh, // after Refresh, before First, Last and Export
+    BeforeMain,   // at the end of the left group, before the Main side
+};
+enum class ToolKind { Button, CheckBox };
+struct ToolDecl {
+    QString objectName;
+    QString captionId;
+    ToolPlace place = ToolPlace::BeforeMain;
+    ToolKind kind = ToolKind::Button;
+};
+
+// Detail tabs that sit in a tab control of their own at the bottom of another tab.
+struct InnerTabs {
+    QString objectName; // "PageControl2"
+    int hostTab = 0;
+    QList<int> tabs;    // indexes into RecordPageDecl::tabs
+};
+
+// The row of another dataset that a page's rows belong to (a vehicle's insurances, an
+// order's lines). The rows shown are those whose column equals the owner row's stored key;
+// New puts the key in, New and Save refuse while the owner row is not stored, and a change of
+// the owner's row cancels the page's edit and shows the new owner's rows. A page that belongs
+// to the Main page's current vehicle says vehicleBound instead.
+struct OwnerDecl {
+    QString dataset;   // the owner's dataset ("tblVehicle")
+    QString keyColumn; // the owner's key column, its stored value counts ("IDNAME", "ID")
+    QString column;    // this page's column holding the key ("VEHICLEID")
+
+    bool present() const { return !dataset.isEmpty(); }
+};
+
 struct GridColumn {
     QString column;  // "DATE"
     QString titleId; // "title_2_1"
@@ -168,9 +258,12 @@ struct RecordPageDecl {
     QStringList required; // columns checked at Save in this order; their edits are yellow at New
     QStringList notNegative; // number columns whose typed value may not be below 0 (checked at Save)
     QString keyField;     // the key edit; empty: the first required column
-    bool vehicleBound = false;
+    bool vehicleBound = false; // the rows belong to the Main page's current vehicle
+    OwnerDecl owner;           // or to the current row of another dataset
     FilterRadios radios;
-    QString odometerSource; // catalogue id of the source word handed with ODOMETER; empty: none
+    QString odometerSource; // catalogue id of the source word handed over on Save; empty: none
+    QStringList odometerColumns{QStringLiteral("ODOMETER")}; // handed over in this order
+    QString odometerVehicleColumn = QStringLiteral("VEHICLEID"); // the vehicle they are handed over for
     QString listLoader;     // "LoadNoteLists"
     QString changeHandler;  // the DirtyMarker's name ("dbnoteChange"); empty: "db<x>Change"
     QString pageControl;    // "PageControl5": detail tabs, New shows the first
@@ -180,6 +273,16 @@ struct RecordPageDecl {
     QString stateColumn;
     QString dueDateColumn;
     QString dueOdometerColumn;
+    RowColouring::Palette palette = RowColouring::Palette::Common; // the colours of state and due steps
+    // Layout beyond the fields' tabs and groups.
+    Arrangement arrangement = Arrangement::GridOverForm;
+    QList<int> splitSizes;    // GridBesideForm: the first widths of grid and form
+    int groupColumns = 2;     // groups of a tab are laid out in this many columns
+    QList<InnerTabs> innerTabs;
+    QList<FigureDecl> figures;
+    FigurePlace figurePlace = FigurePlace::AboveGrid;
+    QList<ToolDecl> tools;
+    QString detailPages;      // a tab control below for pages that belong to this one's row
     const SpreadsheetExporter* exporter = nullptr; // nullptr: every column (FPSExport1)
     bool restoreById = true; // RestorePosition by ID, else by record number
     bool closedLock = true;  // ClosedRecordLock when the table has CLOSED

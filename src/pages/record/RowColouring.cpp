@@ -44,4 +44,20 @@ quint32 commonColour(const RowFacts& row)
     return dueColour(worst);
 }
 
+quint32 colour(const RowFacts& row, Palette palette)
+{
+    if (palette == Palette::Common)
+        return commonColour(row);
+    if (row.inactiveOrClosed)
+        return ReminderGrey;
+    quint32 result = ReminderGreen;
+    for (const auto& due : {row.dueDate, row.dueOdometer}) {
+        if (due == DueRule::Due::Soon)
+            result = ReminderYellow;
+        else if (due == DueRule::Due::Overdue)
+            result = ReminderRed;
+    }
+    return result;
+}
+
 } // namespace RowColouring

@@ -43,4 +43,11 @@ struct RowFacts {
 // The row's colour in the common order ($BBGGRR).
 quint32 commonColour(const RowFacts& row);
 
+// The two sets of colours of a row's state and due steps. Common: commonColour. Reminder (the
+// tabs of a vehicle): an inactive or closed row is grey $D4D4D4, any other row green, then the
+// due date's and after it the due odometer's step, each that holds replacing the colour
+// before it: yellow when due soon, red when overdue.
+enum class Palette { Common, Reminder };
+quint32 colour(const RowFacts& row, Palette palette);
+
 } // namespace RowColouring

@@ -2,7 +2,8 @@
 #include "modules/dashboard/MainSummaryPanel.h"
 
 #include "data/MainFigures.h"
-#include "pages/record/OdometerHooks.h"
+#include "data/Connection.h"
+#include "data/Odometer.h"
 #include "shell/Session.h"
 #include "support/Builders.h"
 #include "support/CommitNotices.h"
@@ -113,7 +114,7 @@ TEST_F(MainSummaryPanelTest, FiguresOfTheChosenVehicleInTheirOrder)
     EXPECT_EQ(field("vp2"), "0");
 }
 
-TEST_F(MainSummaryPanelTest, OdometerHandOffComparesWithTheShownLastOdometer)
+TEST_F(MainSummaryPanelTest, OdometerFiguresFollowAHandedOffReading)
 {
     Builders::addVehicle(conn(), {.idName = car});
     Builders::addFill(conn(), {.vehicle = car, .odometer = 20000});
@@ -121,16 +122,18 @@ TEST_F(MainSummaryPanelTest, OdometerHandOffComparesWithTheShownLastOdometer)
     panel->vehicleChosen(car);
     Session::instance().setCurrentVehicle(car);
     const auto readings = [&] { return conn().scalar(QStringLiteral("SELECT COUNT(*) FROM ODOREADING")).toInt(); };
-    OdometerHooks::run(conn(), car, 19000, QStringLiteral("Fuel")); // below the last odometer
+    const auto handOff = [&](double odometer) {
+        Transaction tx(conn());
+        Odometer::handOff(conn(), car, QVariant(odometer), Odometer::lastOdometer(conn(), car), false,
+                          QStringLiteral("Fuel"), OdoStamp{QStringLiteral("admin"), QDateTime::currentDateTime()});
+        tx.commit();
+    };
+    handOff(19000); // below the last odometer
     EXPECT_EQ(readings(), 0);
-    OdometerHooks::run(conn(), car, 21000, QStringLiteral("Fuel"));
+    handOff(21000);
     EXPECT_EQ(readings(), 1);
     CommitNotices::deliver(); // the figures follow the reading's commit
     EXPECT_EQ(field("odometer"), "21000");
-    EXPECT_EQ(OdometerHooks::lastOdometer(), 21000.0);
-    panel.reset(); // the hooks go with the panel
-    OdometerHooks::run(conn(), car, 30000, QStringLiteral("Fuel"));
-    EXPECT_EQ(readings(), 1);
 }
 
 TEST_F(MainSummaryPanelTest, CostBoxesAreKeptAndCoupled)

@@ -10,9 +10,7 @@
 #include "pages/record/RecordGrid.h"
 #include "pages/record/RowColouring.h"
 #include "shell/Session.h"
-#include "support/Builders.h"
-#include "support/LoggedInDatabase.h"
-#include "support/UserInput.h"
+#include "support/PageTest.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -28,26 +26,23 @@ namespace {
 const QString van = QStringLiteral("O'Neil's van");
 const QString petrol = QStringLiteral("Petrol");
 
-class FuelPageTest : public LoggedInDatabase {
+class FuelPageTest : public PageTest<FuelPage> {
 protected:
     void SetUp() override
     {
-        LoggedInDatabase::SetUp();
+        PageTest::SetUp();
         Session::instance().setCurrentVehicle(van);
         // Method 2 (quantity per 100 distance units); alarm band 5..9.
         Builders::addVehicle(conn(), {.idName = van, .fuelType1 = petrol, .alarm1 = 5.0, .alarm2 = 9.0});
         Builders::addVehicle(conn(), {.idName = QStringLiteral("Other car"), .fuelType1 = petrol});
         MainFigures::instance().reset();
-        mainPanel = std::make_unique<MainSummaryPanel>(dm); // the Main page's figures
     }
 
     void TearDown() override
     {
-        page.reset();
-        mainPanel.reset();
+        PageTest::TearDown();
         MainFigures::instance().reset();
         FuelStock::remove();
-        LoggedInDatabase::TearDown();
     }
 
     int fillUps() { return count(QStringLiteral("SELECT COUNT(*) FROM FUEL")); }
@@ -60,29 +55,12 @@ protected:
     // The page as the Main page's vehicle pick and the Fuel button leave it.
     FuelPage& makePage()
     {
-        mainPanel->vehicleChosen(van);
-        page = std::make_unique<FuelPage>(dm);
-        page->resize(1000, 760);
-        page->show();
-        page->filterByVehicle(van);
-        page->rowClick();
-        page->prepare();
-        return *page;
+        MainFigures& figures = MainFigures::instance();
+        figures.zeroOdometer();
+        figures.FuelStat(conn(), van);
+        figures.CalcOdo(conn(), van);
+        return openPage();
     }
-
-    template <class W>
-    W* widget(const QString& name) const
-    {
-        W* w = page->findChild<W*>(name);
-        EXPECT_NE(w, nullptr) << name.toStdString();
-        return w;
-    }
-    void click(const QString& name) { UserInput::click(page.get(), name); }
-    void type(const QString& editName, const QString& typed) { UserInput::type(page.get(), editName, typed); }
-    void pick(const QString& comboName, const QString& value) { UserInput::pick(page.get(), comboName, value); }
-    void clickRow(qint64 id) { UserInput::clickRow(page->grid(), id); }
-    bool enabled(const QString& name) const { return widget<QWidget>(name)->isEnabled(); }
-    QString text(const QString& name) const { return widget<QLineEdit>(name)->text(); }
 
     // New, with the mandatory fields filled as a user does.
     void newFillUp(const QString& odometer, const QString& quantity, bool full = true)
@@ -114,17 +92,16 @@ protected:
         return v.isNull() ? std::nullopt : std::optional<double>(v.toDouble());
     }
     qint64 newestId() { return scalar(QStringLiteral("SELECT MAX(ID) FROM FUEL")).toLongLong(); }
-
-    std::unique_ptr<MainSummaryPanel> mainPanel;
-    std::unique_ptr<FuelPage> page;
 };
 
 TEST_F(FuelPageTest, MainPageCostFiguresFollowASavedFillUp)
 {
     addFill(10000, 40); // cost 0
     Builders::addReading(conn(), {.vehicle = van, .odometer = 10000});
+    MainSummaryPanel mainPanel(dm); // the Main page's figures, as the vehicle pick leaves them
+    mainPanel.vehicleChosen(van);
     makePage();
-    const auto figure = [&](const char* name) { return mainPanel->field(QLatin1String(name))->text(); };
+    const auto figure = [&](const char* name) { return mainPanel.field(QLatin1String(name))->text(); };
     EXPECT_EQ(figure("f1"), "0");
     EXPECT_EQ(figure("covereddistance"), "0");
 
@@ -531,6 +508,30 @@ TEST_F(FuelPageTest, ConsumptionColumnsNameTheVehiclesUnit)
     EXPECT_EQ(title("CONSUMPTION"), "Consumption (mi/gal (US))");
     EXPECT_EQ(title("DISTANCEPERUNIT"), "Distance per Unit (mi/gal (US))");
     EXPECT_EQ(title("ODOMETER"), "Odometer");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FuelPageTest, TheSummaryIsTheOpenedVehiclesFromTheStart)
+{
+    // Stored earlier (a restart since): 100 km on 10 of the van, 200 km on 20 of the other car.
+    addFill(10000, 40);
+    addFill(10100, 10);
+    const QString other = QStringLiteral("Other car");
+    Builders::addFill(conn(), {.vehicle = other, .odometer = 5000, .quantity = 50});
+    Builders::addFill(conn(), {.vehicle = other, .odometer = 5200, .quantity = 20});
+    makePage();
+    EXPECT_TRUE(text("avgconsumption1").endsWith(QStringLiteral(" l/100km"))) << text("avgconsumption1").toStdString();
+    EXPECT_DOUBLE_EQ(text("usedquantity1").toDouble(), 50.0);
+    EXPECT_DOUBLE_EQ(text("avgconsumption1").section(QLatin1Char(' '), 0, 0).toDouble(), 50.0 / 100 * 100);
+
+    // The Main page picks the other car; the page is opened for it.
+    Session::instance().setCurrentVehicle(other);
+    open(*page);
+    EXPECT_DOUBLE_EQ(text("usedquantity1").toDouble(), 70.0);
+    EXPECT_DOUBLE_EQ(text("avgconsumption1").section(QLatin1Char(' '), 0, 0).toDouble(), 70.0 / 200 * 100);
 }
 
 } // namespace

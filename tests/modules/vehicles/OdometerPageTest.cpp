@@ -56,14 +56,14 @@ TEST_P(OdometerDeleteAll, RemovesOnlyTheListedVehiclesReadings)
     const DeleteAllCase c = GetParam();
     Session::instance().setRights(QString::fromLatin1(c.level), QString(), false);
     openPage();
-    const int calcBefore = calcOdoRuns;
+    const int commitsBefore = odometerCommits;
     dialogs.expect(c.dialog, QString::fromLatin1(c.text), c.answer);
     click("btnDeleteAllOdo");
     EXPECT_EQ(readings("CAR1"), c.car1Left);
     EXPECT_EQ(readings("CAR2"), 1);
     EXPECT_EQ(page->dataset().rowCount(), c.car1Left);
-    // The Main page figures are computed again after a delete.
-    EXPECT_EQ(calcOdoRuns > calcBefore, c.car1Left == 0);
+    // The commit tells the Main page figures that the readings changed.
+    EXPECT_EQ(odometerCommits > commitsBefore, c.car1Left == 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -80,11 +80,11 @@ TEST_F(OdometerPageTest, DeleteOfOneReadingRecomputesTheMainPageFigures)
 {
     openPage();
     page->dataset().first();
-    const int calcBefore = calcOdoRuns;
+    const int commitsBefore = odometerCommits;
     dialogs.expect(Kind::Question, "Are you sure to delete?", Answer::Yes);
     click("btnDeleteOdo");
     EXPECT_EQ(readings("CAR1"), 1);
-    EXPECT_GT(calcOdoRuns, calcBefore);
+    EXPECT_GT(odometerCommits, commitsBefore);
 }
 
 struct AddCase {
@@ -108,7 +108,7 @@ TEST_P(OdometerAddManually, StoresATypedNumberAndRefusesTheRest)
     setDecimalSeparator(QLatin1Char(c.separator));
     Session::instance().setRights(QString::fromLatin1(c.level), QString(), false);
     openPage();
-    const int calcBefore = calcOdoRuns;
+    const int commitsBefore = odometerCommits;
     const bool rightRefused = c.refusal && QString::fromLatin1(c.refusal).startsWith("You have no right");
     if (!rightRefused)
         dialogs.expectInput("Please give the actual odometer value!",
@@ -120,7 +120,7 @@ TEST_P(OdometerAddManually, StoresATypedNumberAndRefusesTheRest)
     const bool stored = c.typed && !c.refusal;
     EXPECT_EQ(readings("CAR1"), stored ? 3 : 2);
     EXPECT_EQ(readings("CAR2"), 1);
-    EXPECT_EQ(calcOdoRuns > calcBefore, stored);
+    EXPECT_EQ(odometerCommits > commitsBefore, stored);
     if (stored) {
         QSqlQuery q = conn().exec("SELECT ODOMETER, SOURCE, CREATEDBY, \"DATE\" FROM ODOREADING "
                                   "WHERE VEHICLEID = 'CAR1' ORDER BY ID DESC LIMIT 1");

@@ -1,56 +1,44 @@
 #pragma once
 // The vehicle tabs on a fresh database copy (LoggedInDatabase): two stored vehicles, CAR1
-// the Main page's current vehicle and CAR2 the page vehicle, and helpers that work a tab's real
-// widgets by their object names.
-#include "modules/vehicles/VehicleSubPage.h"
-#include "shell/Session.h"
-#include "support/Builders.h"
-#include "support/LoggedInDatabase.h"
-#include "support/UserInput.h"
+// the Main page's current vehicle and CAR2 the page vehicle (the row of the vehicle page's
+// dataset the tabs belong to), and helpers that work a tab's real widgets by their names.
+#include "support/PageTest.h"
 
-#include <QPushButton>
-
-#include <gtest/gtest.h>
-
-#include <memory>
-
-class VehicleSubPageFixture : public LoggedInDatabase {
+class VehicleSubPageFixture : public PageTest<RecordPage> {
 protected:
     void SetUp() override
     {
-        LoggedInDatabase::SetUp();
+        PageTest::SetUp();
+        pageSize = QSize(900, 700);
         Session::instance().setCurrentVehicle(QStringLiteral("CAR1"));
         Builders::addVehicle(conn(), {.idName = QStringLiteral("CAR1")});
         Builders::addVehicle(conn(), {.idName = QStringLiteral("CAR2")});
     }
 
-    void TearDown() override
+    // The tab, shown, with its lists, on the page vehicle.
+    template <class Tab>
+    Tab& show(std::unique_ptr<Tab> built, const QString& pageVehicle = QStringLiteral("CAR2"))
     {
-        page.reset();
-        LoggedInDatabase::TearDown();
-    }
-
-    // The tab, shown and set to the page vehicle.
-    template <class Page>
-    Page& show(std::unique_ptr<Page> built, const QString& pageVehicle = QStringLiteral("CAR2"))
-    {
-        Page& p = *built;
-        page = std::move(built);
-        page->resize(900, 700);
-        page->show();
+        Tab& p = showPage(std::move(built));
         page->LoadLists();
-        page->setPageVehicle(pageVehicle);
+        setPageVehicle(pageVehicle);
         return p;
     }
 
-    QPushButton* button(const QString& name) const
+    // The vehicle page's row moves to the vehicle of that name; a name not stored stands for a
+    // new vehicle not saved yet.
+    void setPageVehicle(const QString& name)
     {
-        QPushButton* b = page->findChild<QPushButton*>(name);
-        EXPECT_NE(b, nullptr) << name.toStdString();
-        return b;
+        Dataset& vehicles = dm.dataset(QStringLiteral("tblVehicle"));
+        if (!vehicles.isOpen())
+            vehicles.open();
+        vehicles.cancelUpdates();
+        const int row = vehicles.find(QStringLiteral("IDNAME"), name);
+        if (row >= 0) {
+            vehicles.setCurrentRow(row);
+            return;
+        }
+        const int added = vehicles.appendRow();
+        vehicles.setValue(added, QStringLiteral("IDNAME"), name);
     }
-    void click(const QString& name) { UserInput::click(page.get(), name); }
-    void type(const QString& editName, const QString& text) { UserInput::type(page.get(), editName, text); }
-
-    std::unique_ptr<VehicleSubPage> page;
 };

@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTest>
 
 #include <functional>
 #include <vector>
@@ -27,7 +28,7 @@ using Values = std::vector<std::pair<QString, QVariant>>;
 
 struct TabCase {
     const char* name;
-    std::function<std::unique_ptr<VehicleSubPage>(DataModule&)> make;
+    std::function<std::unique_ptr<RecordPage>(DataModule&)> make;
     Typed typed;  // what the user types into a new record; the first edit is the key edit
     Values stored; // the columns of a stored row besides VEHICLEID
 };
@@ -38,20 +39,20 @@ void PrintTo(const TabCase& c, std::ostream* os)
 }
 
 template <RecordPageDecl (*Decl)()>
-std::unique_ptr<VehicleSubPage> plainTab(DataModule& dm)
+std::unique_ptr<RecordPage> plainTab(DataModule& dm)
 {
-    return std::make_unique<VehicleSubPage>(dm, Decl());
+    return std::make_unique<RecordPage>(dm, Decl());
 }
 
 template <class Page>
-std::unique_ptr<VehicleSubPage> ownTab(DataModule& dm)
+std::unique_ptr<RecordPage> ownTab(DataModule& dm)
 {
     return std::make_unique<Page>(dm);
 }
 
 QString inDays(int days)
 {
-    return QDate::currentDate().addDays(days).toString(Qt::ISODate);
+    return Clock::today().addDays(days).toString(Qt::ISODate);
 }
 
 // The tabs with New and Save; the first typed edit is the tab's key edit.
@@ -80,13 +81,13 @@ TEST_P(VehicleTabs, SaveAndDeleteBelongToThePageVehicle)
 {
     const TabCase& c = GetParam();
     // While the page vehicle is not stored yet, New does nothing.
-    VehicleSubPage& tab = show(c.make(dm), QStringLiteral("NOT-SAVED"));
+    RecordPage& tab = show(c.make(dm), QStringLiteral("NOT-SAVED"));
     const RecordPageDecl& d = tab.decl();
     const QString table = d.table;
     click(d.buttons.newButton);
     EXPECT_FALSE(tab.newRecordInProgress());
 
-    tab.setPageVehicle(QStringLiteral("CAR2"));
+    setPageVehicle(QStringLiteral("CAR2"));
     click(d.buttons.newButton);
     ASSERT_TRUE(tab.newRecordInProgress());
     for (const auto& [edit, text] : c.typed)
@@ -99,9 +100,9 @@ TEST_P(VehicleTabs, SaveAndDeleteBelongToThePageVehicle)
     EXPECT_EQ(scalar("SELECT CREATEDBY FROM " + table).toString(), "admin");
     EXPECT_EQ(tab.dataset().rowCount(), 1);
 
-    tab.setPageVehicle(QStringLiteral("CAR1"));
+    setPageVehicle(QStringLiteral("CAR1"));
     EXPECT_EQ(tab.dataset().rowCount(), 0);
-    tab.setPageVehicle(QStringLiteral("CAR2"));
+    setPageVehicle(QStringLiteral("CAR2"));
     ASSERT_EQ(tab.dataset().rowCount(), 1);
 
     tab.dataset().first();
@@ -115,13 +116,13 @@ TEST_P(VehicleTabs, SaveAndDeleteBelongToThePageVehicle)
 TEST_P(VehicleTabs, LeavingAnEditedRowAsksTheUnsavedDataQuestion)
 {
     const TabCase& c = GetParam();
-    std::unique_ptr<VehicleSubPage> built = c.make(dm);
+    std::unique_ptr<RecordPage> built = c.make(dm);
     const QString table = built->decl().table;
     Values values = c.stored;
     values.emplace_back("VEHICLEID", "CAR2");
     const qint64 first = Builders::insertRow(conn(), table, values);
     const qint64 second = Builders::insertRow(conn(), table, values);
-    VehicleSubPage& tab = show(std::move(built));
+    RecordPage& tab = show(std::move(built));
     Session::instance().setStartupDone(true);
     const QString keyColumn = c.stored.front().first;
     const QString before = scalar("SELECT " + keyColumn + " FROM " + table + " WHERE ID = ?", {first}).toString();
@@ -143,7 +144,7 @@ TEST_P(VehicleTabs, LeavingAnEditedRowAsksTheUnsavedDataQuestion)
     tab.rowClick();
     type(c.typed.front().first, "Changed again");
     dialogs.expect(Kind::Warning, "You are about to leave a record WITHOUT SAVING!");
-    tab.setPageVehicle(QStringLiteral("CAR1"));
+    setPageVehicle(QStringLiteral("CAR1"));
     EXPECT_EQ(scalar("SELECT " + keyColumn + " FROM " + table + " WHERE ID = ?", {first}).toString(), before);
 }
 
@@ -222,10 +223,10 @@ TEST_F(VehicleTabButtons, ALicenceSavedInactiveUnderOnlyActiveLicensesShowsWithT
 
 // --- colours ----------------------------------------------------------------------------
 
-class ColouredWarranties : public VehicleSubPage {
+class ColouredWarranties : public RecordPage {
 public:
-    explicit ColouredWarranties(DataModule& dm) : VehicleSubPage(dm, VehicleSubPageDecls::warranty()) {}
-    using VehicleSubPage::rowColour;
+    explicit ColouredWarranties(DataModule& dm) : RecordPage(dm, VehicleSubPageDecls::warranty()) {}
+    using RecordPage::rowColour;
 };
 
 TEST_F(VehicleTabButtons, WarrantyColoursUseThePageVehiclesOwnOdometer)
@@ -260,32 +261,31 @@ namespace {
 TEST_F(VehicleTabButtons, TheTabsFollowTheVehiclePagesRowNotTheCurrentVehicle)
 {
     VehiclePage vehicles(dm);
-    const int before = vehicles.subPages()->count();
+    const int before = vehicles.detailPages()->count();
     addVehicleSubPages(vehicles, dm);
-    ASSERT_EQ(vehicles.subPages()->count(), before + 7);
-    const QList<VehicleSubPage*> tabs = vehicles.findChildren<VehicleSubPage*>();
+    ASSERT_EQ(vehicles.detailPages()->count(), before + 7);
+    const QList<RecordPage*> tabs = vehicles.findChildren<RecordPage*>();
     ASSERT_EQ(tabs.size(), 7);
 
     Dataset& rows = vehicles.dataset();
     const qint64 car2 = scalar("SELECT ID FROM VEHICLE WHERE IDNAME = 'CAR2'").toLongLong();
     ASSERT_TRUE(rows.locateId(car2));
-    for (VehicleSubPage* tab : tabs)
-        EXPECT_EQ(tab->pageVehicle(), "CAR2") << tab->decl().dataset.toStdString();
+    for (RecordPage* tab : tabs)
+        EXPECT_EQ(tab->ownerKey(), "CAR2") << tab->decl().dataset.toStdString();
 }
 
 TEST_F(VehicleTabButtons, TheVehiclePagesMainAsksAboutAnEditedTabAndNoKeepsTheEdit)
 {
     VehiclePage vehicles(dm);
     addVehicleSubPages(vehicles, dm);
-    const qint64 car2 = scalar("SELECT ID FROM VEHICLE WHERE IDNAME = 'CAR2'").toLongLong();
-    ASSERT_TRUE(vehicles.dataset().locateId(car2));
     const qint64 id = Builders::insertRow(conn(), "LICENCE", {{"NAME", "Old permit"}, {"VEHICLEID", "CAR2"}});
-    VehicleSubPage* licence = nullptr;
-    for (VehicleSubPage* tab : vehicles.findChildren<VehicleSubPage*>())
+    const qint64 car2 = scalar("SELECT ID FROM VEHICLE WHERE IDNAME = 'CAR2'").toLongLong();
+    ASSERT_TRUE(vehicles.dataset().locateId(car2)); // the tabs read the page vehicle's rows
+    RecordPage* licence = nullptr;
+    for (RecordPage* tab : vehicles.findChildren<RecordPage*>())
         if (tab->decl().table == QLatin1String("LICENCE"))
             licence = tab;
     ASSERT_NE(licence, nullptr);
-    licence->setPageVehicle(QStringLiteral("CAR2"));
     ASSERT_TRUE(licence->dataset().locateId(id));
     licence->rowClick();
     UserInput::type(licence, QStringLiteral("dblicensename"), QStringLiteral("Changed"));
@@ -297,6 +297,50 @@ TEST_F(VehicleTabButtons, TheVehiclePagesMainAsksAboutAnEditedTabAndNoKeepsTheEd
     dialogs.expect(Kind::Question, "Unsaved data!", Dialogs::Answer::Yes);
     EXPECT_TRUE(vehicles.homeClick());
     EXPECT_EQ(scalar("SELECT NAME FROM LICENCE WHERE ID = ?", {id}).toString(), QStringLiteral("Old permit"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(VehicleTabButtons, ADoubleClickOnAddStoresOneAccessory)
+{
+    Builders::insertRow(conn(), "LIST", {{"TYPE", "25"}, {"VALUE", "Roof box"}, {"ACTIVE", 1}});
+    auto& tab = show(std::make_unique<AccessoryPage>(dm));
+    tab.accessoryList()->setCurrentIndex(tab.accessoryList()->findText("Roof box"));
+    QPushButton* add = button("btnAddAccessory");
+    // Press and release, then the second press of the double click and its release.
+    QTest::mouseClick(add, Qt::LeftButton);
+    QTest::mouseDClick(add, Qt::LeftButton);
+    QTest::mouseRelease(add, Qt::LeftButton);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ACCESSORY").toInt(), 1);
+    // A click of its own afterwards is a new request.
+    EXPECT_TRUE(add->isEnabled());
+    QTest::mouseClick(add, Qt::LeftButton);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ACCESSORY").toInt(), 2);
+}
+
+TEST_F(VehicleTabButtons, TheAccessoryListIsFilledWhenTheTabOpens)
+{
+    Builders::insertRow(conn(), "LIST", {{"TYPE", "25"}, {"VALUE", "Roof box"}, {"ACTIVE", 1}});
+    auto built = std::make_unique<AccessoryPage>(dm);
+    AccessoryPage& tab = *built;
+    setPageVehicle(QStringLiteral("CAR2"));
+    EXPECT_EQ(tab.accessoryList()->findText("Roof box"), -1);
+    showPage(std::move(built)); // the tab comes on screen; nobody asks for its lists
+    EXPECT_GE(tab.accessoryList()->findText("Roof box"), 0);
+}
+
+TEST_F(VehicleTabButtons, ANewRowStartsWithTheSchemasDefaults)
+{
+    auto& tab = show(std::make_unique<InsurancePage>(dm));
+    click("btnNewInsurance");
+    ASSERT_TRUE(tab.newRecordInProgress());
+    EXPECT_TRUE(tab.editor<QCheckBox>(QStringLiteral("ACTIVE"))->isChecked()); // ACTIVE DEFAULT (1)
+    type("dbvehicleinsurancecompany", "Insurer Ltd");
+    type("dbvehicleinsurancereference", "P-1");
+    click("btnSaveInsurance");
+    EXPECT_EQ(scalar("SELECT ACTIVE FROM INSURANCE").toInt(), 1);
 }
 
 } // namespace

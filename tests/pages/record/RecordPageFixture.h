@@ -7,16 +7,12 @@
 #include "data/DisplayFormats.h"
 #include "pages/record/DateEdit.h"
 #include "pages/record/ModuleOpener.h"
-#include "pages/record/OdometerHooks.h"
 #include "pages/record/PickCombo.h"
 #include "pages/record/RecordGrid.h"
 #include "pages/record/RecordPage.h"
 #include "shell/Session.h"
-#include "support/Builders.h"
+#include "support/PageTest.h"
 #include "support/ScriptedDialogs.h"
-#include "support/LoggedInDatabase.h"
-#include "support/TempDatabase.h"
-#include "support/UserInput.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
@@ -97,24 +93,18 @@ private:
     bool m_left = false;
 };
 
-class RecordPageFixture : public LoggedInDatabase {
+class RecordPageFixture : public PageTest<TestAccidentPage> {
 protected:
     void SetUp() override
     {
-        LoggedInDatabase::SetUp();
+        PageTest::SetUp();
+        pageSize = QSize(900, 700);
         Session::instance().setCurrentVehicle(QStringLiteral("CAR1"));
         insert("VEHICLE", {{"IDNAME", "CAR1"}, {"ACTIVE", 1}});
         insert("PEOPLE", {{"FULLNAME", "Anna Driver"}, {"DRIVER", 1}, {"ACTIVE", 1}});
         insert("PEOPLE", {{"FULLNAME", "Ben Retired"}, {"DRIVER", 1}, {"ACTIVE", 0}});
         insert("PEOPLE", {{"FULLNAME", "Carl Clerk"}, {"EMPLOYEE", 1}, {"DRIVER", 0}, {"ACTIVE", 1}});
         insert("LIST", {{"TYPE", "6"}, {"VALUE", "OldKind"}, {"ACTIVE", 0}});
-    }
-
-    void TearDown() override
-    {
-        page.reset();
-        OdometerHooks::install(nullptr);
-        LoggedInDatabase::TearDown();
     }
 
     qint64 insert(const char* table, const std::vector<std::pair<QString, QVariant>>& values)
@@ -139,40 +129,6 @@ protected:
         return insert("ACCIDENT", values);
     }
 
-    // The page, built once the test's rows are in the database.
-    TestAccidentPage& makePage()
-    {
-        page = std::make_unique<TestAccidentPage>(dm);
-        page->resize(900, 700);
-        page->show();
-        page->filterByVehicle(Session::instance().currentVehicle());
-        page->prepare();
-        page->rowClick();
-        return *page;
-    }
-
-    QPushButton* button(const QString& name) const
-    {
-        QPushButton* b = page->findChild<QPushButton*>(name);
-        EXPECT_NE(b, nullptr) << name.toStdString();
-        return b;
-    }
-    bool enabled(const QString& name) const { return button(name)->isEnabled(); }
-    void click(const QString& name) { button(name)->click(); }
-
-    template <class W>
-    W* widget(const QString& name) const
-    {
-        W* w = page->findChild<W*>(name);
-        EXPECT_NE(w, nullptr) << name.toStdString();
-        return w;
-    }
-
-    void type(const QString& editName, const QString& text) { UserInput::type(page.get(), editName, text); }
-    void pick(const QString& comboName, const QString& value) { UserInput::pick(page.get(), comboName, value); }
-    void clickRow(qint64 id) { UserInput::clickRow(page->grid(), id); }
-
-    qint64 currentId() { return page->dataset().id(page->dataset().currentRow()); }
-
-    std::unique_ptr<TestAccidentPage> page;
+    // The page, built once the test's rows are in the database, opened as the main window does.
+    TestAccidentPage& makePage() { return openPage(); }
 };

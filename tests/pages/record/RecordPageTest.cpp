@@ -397,40 +397,30 @@ TEST_F(RecordPageFixture, TypedNumbersAndDatesUseTheConfiguredFormats)
 
 TEST_F(RecordPageFixture, OdometerHandOffRunsInsideTheSave)
 {
-    struct Call {
-        QString vehicle;
-        double odometer;
-        QString source;
-        bool inTransaction;
-    };
-    std::vector<Call> calls;
-    bool fail = false;
-    OdometerHooks::install([&](Connection& c, const QString& vehicle, double odometer, const QString& source) {
-        calls.push_back({vehicle, odometer, source, c.inTransaction()});
-        if (fail)
-            throw AppError("EDatabaseError", "reading refused");
-    });
+    const auto readings = [this] { return count(QStringLiteral("ODOREADING")); };
     makePage();
     click("btnNewAccident");
     pick("dbaccidentdriver", "Anna Driver");
     click("btnSaveAccident"); // no odometer: nothing handed over
-    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(readings(), 0);
 
     click("btnNewAccident");
     pick("dbaccidentdriver", "Anna Driver");
     type("dbaccidentodometer", "5000");
-    fail = true;
+    conn().exec("CREATE TEMP TRIGGER refuse_reading BEFORE INSERT ON ODOREADING "
+                "BEGIN SELECT RAISE(ABORT, 'reading refused'); END");
     dialogs.expect(Kind::Error, "reading refused");
     click("btnSaveAccident");
     EXPECT_EQ(count("ACCIDENT"), 1); // the failing hand-off took the row back with it
-    fail = false;
+    conn().exec("DROP TRIGGER refuse_reading");
     click("btnSaveAccident");
     EXPECT_EQ(count("ACCIDENT"), 2);
-    ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(calls[1].vehicle, "CAR1");
-    EXPECT_EQ(calls[1].odometer, 5000.0);
-    EXPECT_EQ(calls[1].source, "Accident");
-    EXPECT_TRUE(calls[1].inTransaction);
+    ASSERT_EQ(readings(), 1);
+    QSqlQuery q = conn().exec("SELECT VEHICLEID, ODOMETER, SOURCE FROM ODOREADING");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), "CAR1");
+    EXPECT_EQ(q.value(1).toDouble(), 5000.0);
+    EXPECT_EQ(q.value(2).toString(), "Accident");
 }
 
 // --- guard, colours, sorting, lists, export --------------------------------------------------
@@ -733,6 +723,172 @@ TEST_F(RecordPageFixture, ARowHiddenByTheSiteScopeIsAnnounced)
     click("btnSaveAccident");
     EXPECT_EQ(page->dataset().findId(stored), -1);
     EXPECT_EQ(scalar("SELECT LOCATION FROM ACCIDENT").toString(), "south");
+}
+
+} // namespace
+
+// --- writes outside Save, today ------------------------------------------------------------
+
+namespace {
+
+struct OutsideCase {
+    const char* name;
+    const char* rights;      // the user's rights level
+    bool closedCurrentRow;   // the current row is closed while ClosedFrozen is on
+    bool noVehicle;          // no current vehicle: the page's owner is missing
+    bool pendingEdit;        // an edit of the current row is pending and the question gets No
+    bool failingWrite;       // the write itself fails
+    const char* message;     // what the user is shown; nullptr: nothing
+    Dialogs::Kind kind;
+};
+void PrintTo(const OutsideCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class OutsideWriteRefusals : public RecordPageFixture, public ::testing::WithParamInterface<OutsideCase> {};
+
+TEST_P(OutsideWriteRefusals, NothingIsWritten)
+{
+    const OutsideCase& c = GetParam();
+    const qint64 current = addAccident({{"CLOSED", c.closedCurrentRow ? 1 : 0}, {"LOCATION", "old"}});
+    Session::instance().setClosedFrozen(true);
+    makePage();
+    clickRow(current);
+    if (c.pendingEdit)
+        type("dbaccidentlocation", "typed");
+    Session::instance().setRights(QString::fromLatin1(c.rights), QString(), false);
+    if (c.noVehicle)
+        Session::instance().setCurrentVehicle(QString());
+    if (c.message)
+        dialogs.expect(c.kind, QString::fromLatin1(c.message), c.kind == Kind::Question ? Answer::No : Answer::Ok);
+
+    bool collected = false;
+    OutsideWrite write;
+    write.right = Rights::Operation::Create;
+    write.closedLock = true;
+    write.collect = [&] { return collected = true; };
+    write.write = [&](Connection&) {
+        Dataset& ds = page->dataset();
+        const int row = ds.appendRow();
+        ds.setValue(row, QStringLiteral("VEHICLEID"), QStringLiteral("CAR1"));
+        ds.setValue(row, QStringLiteral("DATE"), QStringLiteral("2024-05-01"));
+        ds.setValue(row, QStringLiteral("DRIVER"), c.failingWrite ? QStringLiteral("Nobody") : QStringLiteral("Anna Driver"));
+    };
+    const auto run = [&] {
+        if (c.failingWrite)
+            EXPECT_ANY_THROW(page->writeOutsideSave(write));
+        else
+            EXPECT_FALSE(page->writeOutsideSave(write));
+    };
+    run();
+    EXPECT_EQ(count("ACCIDENT"), 1);
+    EXPECT_EQ(scalar("SELECT LOCATION FROM ACCIDENT").toString(), "old");
+    EXPECT_EQ(collected, c.failingWrite); // the checks come before anything is asked
+    if (c.pendingEdit) {
+        EXPECT_EQ(page->editorText(QStringLiteral("LOCATION")), "typed"); // No keeps the edit
+    }
+    if (c.failingWrite) {
+        EXPECT_FALSE(page->dataset().hasChanges()); // the failed row is not left behind
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OutsideWriteRefusals,
+    ::testing::Values(
+        OutsideCase{"NoRight", ",S,D,", false, false, false, false, "You have no right to create!", Dialogs::Kind::Warning},
+        OutsideCase{"LockedRow", "", true, false, false, false, "Closed records can not be modified!",
+                    Dialogs::Kind::Warning},
+        OutsideCase{"NoOwner", "", false, true, false, false, "Please select a vehicle!", Dialogs::Kind::Warning},
+        OutsideCase{"PendingEditAnsweredNo", "", false, false, true, false, "Unsaved data!", Dialogs::Kind::Question},
+        OutsideCase{"FailingWrite", "", false, false, false, true, nullptr, Dialogs::Kind::Error}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RecordPageFixture, OutsideWriteStampsAndStoresItsRowsInOneGo)
+{
+    const qint64 current = addAccident({{"LOCATION", "old"}});
+    makePage();
+    clickRow(current);
+    type("dbaccidentlocation", "typed");
+    // Yes drops the pending edit, which would otherwise be written along.
+    dialogs.expect(Kind::Question, "Unsaved data!", Answer::Yes);
+    fixToday(QDate(2024, 5, 2));
+    OutsideWrite write;
+    write.right = Rights::Operation::Create;
+    write.write = [&](Connection&) {
+        Dataset& ds = page->dataset();
+        const int row = ds.appendRow();
+        ds.setValue(row, QStringLiteral("VEHICLEID"), QStringLiteral("CAR1"));
+        ds.setValue(row, QStringLiteral("DATE"), QStringLiteral("2024-05-01"));
+        ds.setValue(row, QStringLiteral("DRIVER"), QStringLiteral("Anna Driver"));
+    };
+    EXPECT_TRUE(page->writeOutsideSave(write));
+    EXPECT_EQ(count("ACCIDENT"), 2);
+    EXPECT_EQ(scalar("SELECT LOCATION FROM ACCIDENT WHERE ID = ?", {current}).toString(), "old");
+    EXPECT_EQ(scalar("SELECT CREATEDBY || ' ' || substr(CREATEDON, 1, 10) FROM ACCIDENT WHERE ID <> ?", {current})
+                  .toString(),
+              "admin 2024-05-02");
+    EXPECT_FALSE(page->dataset().hasChanges());
+}
+
+TEST_F(RecordPageFixture, DueColourFollowsTheFixedToday)
+{
+    setConfig(ConfigKeys::ColouredGrid, true);
+    const qint64 id = addAccident({{"DATEREPAIRED", "2024-06-20"}});
+    const qint64 other = addAccident();
+    makePage();
+    page->dataset().locateId(other); // the selected row has the selection's colour
+    const auto colour = [&] {
+        const QModelIndex index = page->grid()->model()->index(page->dataset().findId(id), 0);
+        return page->grid()->model()->data(index, Qt::BackgroundRole).value<QColor>();
+    };
+    const struct {
+        QDate today;
+        quint32 colour;
+    } days[] = {
+        {QDate(2024, 5, 1), RowColouring::Ok},
+        {QDate(2024, 6, 10), RowColouring::DueSoon},
+        {QDate(2024, 6, 21), RowColouring::Overdue},
+    };
+    for (const auto& d : days) {
+        fixToday(d.today);
+        EXPECT_EQ(colour(), RowColouring::toColor(d.colour)) << d.today.toString(Qt::ISODate).toStdString();
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RecordPageFixture, APageWithTwoOdometersHandsBothOver)
+{
+    RecordPageDecl d;
+    d.dataset = QStringLiteral("tblTrip");
+    d.table = QStringLiteral("TRIP");
+    d.buttons = ButtonNames::standard(QStringLiteral("Trip"), 0, 0, 0);
+    d.grid = QStringLiteral("DBGrid7");
+    d.fields = {Field::text("NAME", "dbtripname", ""), Field::number("ODOMETERSTART", "dbtripodometerstart", ""),
+                Field::number("ODOMETEREND", "dbtripodometerend", "")};
+    d.required = {"NAME"};
+    d.vehicleBound = true;
+    d.odometerSource = QStringLiteral("msg_63");
+    d.odometerColumns = {QStringLiteral("ODOMETERSTART"), QStringLiteral("ODOMETEREND")};
+    Builders::addReading(conn(), {.vehicle = "CAR1", .odometer = 900});
+    RecordPage trips(dm, d);
+    trips.filterByVehicle(QStringLiteral("CAR1"));
+    UserInput::click(&trips, "btnNewTrip");
+    UserInput::type(&trips, "dbtripname", "To the coast");
+    UserInput::type(&trips, "dbtripodometerstart", "1000");
+    UserInput::type(&trips, "dbtripodometerend", "1250");
+    UserInput::click(&trips, "btnSaveTrip");
+    QSqlQuery q = conn().exec("SELECT ODOMETER, SOURCE FROM ODOREADING WHERE VEHICLEID = 'CAR1' AND ODOMETER > 900 "
+                              "ORDER BY ID");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toDouble(), 1000.0);
+    EXPECT_EQ(q.value(1).toString(), "Trip");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toDouble(), 1250.0);
+    EXPECT_FALSE(q.next());
 }
 
 } // namespace

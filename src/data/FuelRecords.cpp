@@ -1,0 +1,70 @@
+#include "data/FuelRecords.h"
+
+#include "data/StoredFormat.h"
+
+#include <QSqlQuery>
+
+namespace FuelRecords {
+
+namespace {
+
+std::optional<double> storedNumber(const QVariant& value)
+{
+    if (value.isNull() || value.toString().isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    return ok ? std::optional<double>(number) : std::nullopt;
+}
+
+} // namespace
+
+QStringList vehicleFuelTypes(const Connection& connection, const QString& vehicle)
+{
+    QStringList types;
+    QSqlQuery row = connection.exec(QStringLiteral("SELECT FUELTYPE1, FUELTYPE2 FROM VEHICLE WHERE IDNAME = ?"), {vehicle});
+    if (row.next()) {
+        for (int c = 0; c < 2; ++c)
+            if (const QString type = row.value(c).toString(); !type.isEmpty())
+                types << type;
+    }
+    return types;
+}
+
+QStringList openTrips(const Connection& connection)
+{
+    QStringList trips;
+    QSqlQuery open = connection.exec(QStringLiteral("SELECT TRIPID, NAME, DATEFROM, CLOSED FROM TRIP ORDER BY ID"));
+    while (open.next()) {
+        if (StoredFormat::toBool(open.value(3)))
+            continue;
+        trips << QStringList{open.value(0).toString(), open.value(1).toString(), open.value(2).toString()}.join(
+            QLatin1Char('-'));
+    }
+    return trips;
+}
+
+std::optional<double> previousOdometer(const Connection& connection, const QString& vehicle, double odometer)
+{
+    return storedNumber(connection.scalar(
+        QStringLiteral("SELECT MAX(ODOMETER) FROM FUEL WHERE ODOMETER < ? AND VEHICLEID = ?"), {odometer, vehicle}));
+}
+
+AlarmBand alarmBand(const Connection& connection, const QString& vehicle)
+{
+    AlarmBand band;
+    QSqlQuery limits = connection.exec(QStringLiteral("SELECT ALARM1, ALARM2 FROM VEHICLE WHERE IDNAME = ?"), {vehicle});
+    if (limits.next()) {
+        band.lower = storedNumber(limits.value(0));
+        band.upper = storedNumber(limits.value(1));
+    }
+    return band;
+}
+
+void markStockTaken(Connection& connection, qint64 fillUpId)
+{
+    connection.exec(QStringLiteral("UPDATE FUEL SET STOCKOK = 1 WHERE ID = ?"), {fillUpId});
+    connection.markWritten(QStringLiteral("FUEL"));
+}
+
+} // namespace FuelRecords
