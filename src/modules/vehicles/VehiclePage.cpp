@@ -571,10 +571,9 @@ void VehiclePage::lbclearvehiclepicClick()
         const int column = ds.column(PictureColumn);
         if (id > 0) {
             // Only the picture: the row's other edits stay pending for Save or Cancel, and the
-            // audit columns stay as they are, so that Save still finds the row unchanged.
-            Transaction tx(connection);
-            connection.exec(QStringLiteral("UPDATE VEHICLE SET PICTURE = NULL WHERE ID = ?"), {id});
-            tx.commit();
+            // audit columns stay as they are, so that Save still finds the row unchanged. A row
+            // changed by another user since it was read is a conflict: nothing is cleared.
+            ds.writeBlob(row, column, QByteArray());
             dataModule().rememberDataVersion();
         }
         if (ds.rowState(row) == Dataset::RowState::Unchanged) {
