@@ -4,6 +4,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -19,13 +21,13 @@ public:
 
     Kind kind = Kind::Empty;
     int width = 1;                // Integer: bytes per value (1, 2, 4 or 8)
-    std::vector<quint64> nulls;   // bit set: the row is NULL
-    std::vector<unsigned char> ints;
-    std::vector<double> reals;
-    std::vector<quint32> texts;   // offsets into the shared text buffer
-    std::vector<BlobStamp> blobs; // Blob: one per row; Mixed: indexed by the payload
-    std::vector<quint8> types;    // Mixed: the cell type of every row
-    std::vector<qint64> payload;  // Mixed: integer, double bits, text offset or blob index
+    PodArray<quint64> nulls;   // bit set: the row is NULL
+    PodArray<unsigned char> ints;
+    PodArray<double> reals;
+    PodArray<quint32> texts;   // offsets into the shared text buffer
+    PodArray<BlobStamp> blobs; // Blob: one per row; Mixed: indexed by the payload
+    PodArray<quint8> types;    // Mixed: the cell type of every row
+    PodArray<qint64> payload;  // Mixed: integer, double bits, text offset or blob index
 
     bool isNull(int row) const { return (nulls[size_t(row) >> 6] >> (row & 63)) & 1; }
 
@@ -55,20 +57,19 @@ public:
 
     std::size_t bytes() const
     {
-        return nulls.capacity() * sizeof(quint64) + ints.capacity() + reals.capacity() * sizeof(double)
-            + texts.capacity() * sizeof(quint32) + blobs.capacity() * sizeof(BlobStamp) + types.capacity()
-            + payload.capacity() * sizeof(qint64);
+        return nulls.bytes() + ints.bytes() + reals.bytes() + texts.bytes() + blobs.bytes() + types.bytes()
+            + payload.bytes();
     }
 
     void shrink()
     {
-        nulls.shrink_to_fit();
-        ints.shrink_to_fit();
-        reals.shrink_to_fit();
-        texts.shrink_to_fit();
-        blobs.shrink_to_fit();
-        types.shrink_to_fit();
-        payload.shrink_to_fit();
+        nulls.shrink();
+        ints.shrink();
+        reals.shrink();
+        texts.shrink();
+        blobs.shrink();
+        types.shrink();
+        payload.shrink();
     }
 };
 
@@ -129,65 +130,176 @@ std::size_t readLength(const char* p, std::size_t& length)
 // once in the shared buffer.
 class SnapshotReader {
 public:
-    explicit SnapshotReader(DatasetSnapshot& snap) : m_snap(snap), m_caches(snap.columns.size()) {}
+    explicit SnapshotReader(DatasetSnapshot& snap)
+        : m_snap(snap), m_caches(snap.columns.size()), m_staged(std::size_t(kBatch) * snap.columns.size())
+    {
+    }
 
+    // Rows are taken in batches into a small buffer that stays in the processor's cache, and
+    // then column by column into the columns' arrays: filling dozens of large arrays a cell
+    // at a time would spread every row's writes over as many places in memory.
     void addRow(sqlite3_stmt* s)
     {
-        const int row = m_snap.rows;
-        if ((row & 63) == 0) {
-            for (Store& store : m_snap.m_stores)
-                store.nulls.push_back(0);
-        }
         const int n = int(m_snap.m_stores.size());
-        for (int c = 0; c < n; ++c) {
-            Store& store = m_snap.m_stores[size_t(c)];
+        Staged* out = m_staged.data() + m_stagedRows;
+        for (int c = 0; c < n; ++c, out += kBatch) {
             int type = sqlite3_column_type(s, c);
-            if (type == SQLITE_NULL) {
-                store.nulls[size_t(row) >> 6] |= quint64(1) << (row & 63);
-                if (store.kind != Store::Kind::Empty)
-                    addSlot(store, DatasetSnapshot::Null, 0);
-                continue;
-            }
-            if (m_snap.columns[size_t(c)].blob)
+            if (type != SQLITE_NULL && m_snap.columns[size_t(c)].blob)
                 type = SQLITE_BLOB;
             switch (type) {
+            case SQLITE_NULL:
+                out->type = DatasetSnapshot::Null;
+                out->value = 0;
+                break;
             case SQLITE_INTEGER:
-                addValue(store, row, DatasetSnapshot::Integer, sqlite3_column_int64(s, c));
+                out->type = DatasetSnapshot::Integer;
+                out->value = sqlite3_column_int64(s, c);
                 break;
             case SQLITE_FLOAT: {
                 const double d = sqlite3_column_double(s, c);
-                qint64 bits;
-                std::memcpy(&bits, &d, sizeof bits);
-                addValue(store, row, DatasetSnapshot::Real, bits);
+                out->type = DatasetSnapshot::Real;
+                std::memcpy(&out->value, &d, sizeof d);
                 break;
             }
             case SQLITE_BLOB: {
                 const auto* data = static_cast<const char*>(sqlite3_column_blob(s, c));
                 const int size = sqlite3_column_bytes(s, c);
-                addValue(store, row, DatasetSnapshot::Blob, qint64(store.blobs.size()), BlobStamp::of(QByteArrayView(data, size)));
+                out->type = DatasetSnapshot::Blob;
+                out->value = qint64(m_stagedBlobs.size());
+                m_stagedBlobs.push_back(BlobStamp::of(QByteArrayView(data, size)));
                 break;
             }
             default: {
                 const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
                 const int size = sqlite3_column_bytes(s, c);
-                addValue(store, row, DatasetSnapshot::Text, qint64(textOffset(size_t(c), text, size_t(size))));
+                out->type = DatasetSnapshot::Text;
+                out->value = qint64(textOffset(size_t(c), text, size_t(size)));
                 break;
             }
             }
         }
-        ++m_snap.rows;
+        if (++m_stagedRows == kBatch)
+            flush();
+    }
+
+    void flush()
+    {
+        const int n = int(m_snap.m_stores.size());
+        const int first = m_snap.rows;
+        const std::size_t words = std::size_t(first + m_stagedRows + 63) >> 6;
+        for (int c = 0; c < n; ++c) {
+            Store& store = m_snap.m_stores[size_t(c)];
+            store.nulls.resize(words);
+            if (flushPlain(store, c, first))
+                continue;
+            const Staged* cell = m_staged.data() + std::size_t(c) * kBatch;
+            for (int r = 0; r < m_stagedRows; ++r, ++cell) {
+                const int row = first + r;
+                if (cell->type == DatasetSnapshot::Null) {
+                    store.nulls[size_t(row) >> 6] |= quint64(1) << (row & 63);
+                    if (store.kind != Store::Kind::Empty)
+                        addSlot(store, DatasetSnapshot::Null, 0);
+                } else if (cell->type == DatasetSnapshot::Blob) {
+                    addValue(store, row, DatasetSnapshot::Blob, qint64(store.blobs.size()),
+                             m_stagedBlobs[size_t(cell->value)]);
+                } else {
+                    addValue(store, row, DatasetSnapshot::CellType(cell->type), cell->value);
+                }
+            }
+        }
+        m_snap.rows += m_stagedRows;
+        m_stagedRows = 0;
+        m_stagedBlobs.clear();
     }
 
     void finish()
     {
+        flush();
         for (Store& store : m_snap.m_stores)
             store.shrink();
-        m_snap.m_texts.shrink_to_fit();
+        m_snap.m_texts.shrink();
     }
 
 private:
+    struct Staged {
+        qint64 value; // integer, double bits, text offset, or index into m_stagedBlobs
+        quint8 type;
+    };
+    static constexpr int kBatch = 128;
     static constexpr std::size_t kInternLength = 64;
     static constexpr std::size_t kCacheSlots = 1024;
+
+    // The usual batch of a column: NULLs and values of the column's own kind (or of one kind
+    // in a column that had none yet), written straight into its array. False for a batch
+    // that needs the general path (blobs, a change of kind).
+    bool flushPlain(Store& store, int c, int first)
+    {
+        const int rows = m_stagedRows;
+        const Staged* const column = m_staged.data() + std::size_t(c) * kBatch;
+        unsigned seen = 0;
+        qint64 lowest = 0;
+        qint64 highest = 0;
+        const Staged* cell = column;
+        for (int r = 0; r < rows; ++r, ++cell) {
+            seen |= 1u << cell->type;
+            lowest = std::min(lowest, cell->value);
+            highest = std::max(highest, cell->value);
+        }
+        const unsigned values = seen & ~(1u << DatasetSnapshot::Null);
+        if (values != 0 && (values & (values - 1)) != 0)
+            return false; // two kinds
+        Store::Kind kind = store.kind;
+        if (values != 0) {
+            const auto type = DatasetSnapshot::CellType(std::countr_zero(values));
+            if (type == DatasetSnapshot::Blob || (kind != Store::Kind::Empty && kind != kindOf(type)))
+                return false;
+            kind = kindOf(type);
+        }
+        if (kind == Store::Kind::Empty || kind == Store::Kind::Blob || kind == Store::Kind::Mixed) {
+            if (values != 0 || kind != Store::Kind::Empty)
+                return false;
+        }
+        store.kind = kind;
+        cell = column;
+        switch (kind) {
+        case Store::Kind::Integer: {
+            const int width = std::max(widthFor(lowest), widthFor(highest));
+            if (width > store.width)
+                widen(store, width);
+            store.ints.resize(std::size_t(first) * std::size_t(store.width)); // rows before: NULL
+            unsigned char* out = store.ints.extend(std::size_t(rows) * std::size_t(store.width));
+            for (int r = 0; r < rows; ++r, ++cell, out += store.width)
+                putInt(out, store.width, cell->value);
+            break;
+        }
+        case Store::Kind::Real: {
+            store.reals.resize(std::size_t(first));
+            double* out = store.reals.extend(std::size_t(rows));
+            for (int r = 0; r < rows; ++r, ++cell, ++out)
+                std::memcpy(out, &cell->value, sizeof(double)); // a NULL's 0 bits are 0.0
+            break;
+        }
+        case Store::Kind::Text: {
+            store.texts.resize(std::size_t(first));
+            quint32* out = store.texts.extend(std::size_t(rows));
+            for (int r = 0; r < rows; ++r, ++cell, ++out)
+                *out = quint32(cell->value);
+            break;
+        }
+        default:
+            break;
+        }
+        if (seen & (1u << DatasetSnapshot::Null)) {
+            cell = column;
+            for (int r = 0; r < rows; ++r, ++cell) {
+                if (cell->type == DatasetSnapshot::Null) {
+                    const int row = first + r;
+                    store.nulls[size_t(row) >> 6] |= quint64(1) << (row & 63);
+                }
+            }
+        }
+        return true;
+    }
 
     static Store::Kind kindOf(DatasetSnapshot::CellType type)
     {
@@ -260,7 +372,8 @@ private:
     static void widen(Store& store, int width)
     {
         const std::size_t n = store.ints.size() / size_t(store.width);
-        std::vector<unsigned char> wider(n * size_t(width));
+        PodArray<unsigned char> wider;
+        wider.resize(n * size_t(width));
         for (std::size_t r = 0; r < n; ++r)
             putInt(wider.data() + r * size_t(width), width, store.intAt(int(r)));
         store.ints.swap(wider);
@@ -270,8 +383,10 @@ private:
     // Rows 0 .. rows-1 move to a type and a payload each.
     static void toMixed(Store& store, int rows)
     {
-        std::vector<quint8> types(size_t(rows), DatasetSnapshot::Null);
-        std::vector<qint64> payload(size_t(rows), 0);
+        PodArray<quint8> types;
+        PodArray<qint64> payload;
+        types.resize(size_t(rows)); // Null is 0
+        payload.resize(size_t(rows));
         for (int r = 0; r < rows; ++r) {
             if (store.isNull(r))
                 continue;
@@ -294,9 +409,9 @@ private:
                 break;
             }
         }
-        store.ints = {};
-        store.reals = {};
-        store.texts = {};
+        store.ints = PodArray<unsigned char>();
+        store.reals = PodArray<double>();
+        store.texts = PodArray<quint32>();
         store.width = 1;
         store.types.swap(types);
         store.payload.swap(payload);
@@ -305,7 +420,7 @@ private:
 
     quint32 appendText(const char* text, std::size_t size)
     {
-        std::vector<char>& buffer = m_snap.m_texts;
+        PodArray<char>& buffer = m_snap.m_texts;
         const std::size_t offset = buffer.size();
         if (offset + size + 10 > std::numeric_limits<quint32>::max())
             throw databaseError(QStringLiteral("The texts of the statement do not fit in memory"));
@@ -315,7 +430,7 @@ private:
             length >>= 7;
             buffer.push_back(char(length ? byte | 0x80 : byte));
         } while (length);
-        buffer.insert(buffer.end(), text, text + size);
+        buffer.append(text, size);
         return quint32(offset);
     }
 
@@ -323,9 +438,20 @@ private:
     {
         if (size > kInternLength)
             return appendText(text, size);
-        quint32 hash = 2166136261u;
-        for (std::size_t i = 0; i < size; ++i)
-            hash = (hash ^ static_cast<unsigned char>(text[i])) * 16777619u;
+        // A quick hash of the length and up to three 8-byte words (start, middle, end).
+        quint64 a = 0;
+        quint64 b = 0;
+        quint64 m = 0;
+        if (size >= 8) {
+            std::memcpy(&a, text, 8);
+            std::memcpy(&m, text + (size - 8) / 2, 8);
+            std::memcpy(&b, text + size - 8, 8);
+        } else {
+            std::memcpy(&a, text, size);
+        }
+        quint64 h = (a * 0x9E3779B97F4A7C15ull) ^ (m * 0xC2B2AE3D27D4EB4Full) ^ (b * 0x165667B19E3779F9ull) ^ size;
+        h ^= h >> 29;
+        const quint32 hash = quint32(h ^ (h >> 32));
         std::vector<quint32>& cache = m_caches[column]; // offset + 1, 0 = empty
         if (cache.empty())
             cache.resize(kCacheSlots, 0);
@@ -344,6 +470,9 @@ private:
 
     DatasetSnapshot& m_snap;
     std::vector<std::vector<quint32>> m_caches; // per column, made on the first text
+    std::vector<Staged> m_staged;               // kBatch rows, column by column
+    int m_stagedRows = 0;
+    std::vector<BlobStamp> m_stagedBlobs;
 };
 
 DatasetSnapshot::DatasetSnapshot() = default;
@@ -466,7 +595,7 @@ QVariant DatasetSnapshot::value(int row, int column) const
 
 std::size_t DatasetSnapshot::bytes() const
 {
-    std::size_t total = m_texts.capacity() + m_stores.capacity() * sizeof(ColumnStore);
+    std::size_t total = m_texts.bytes() + m_stores.capacity() * sizeof(ColumnStore);
     for (const ColumnStore& store : m_stores)
         total += store.bytes();
     return total;

@@ -8,6 +8,8 @@
 //
 // Texts are kept as the bytes SQLite returned, so that a text that is not valid UTF-8 can be
 // compared with what is stored exactly as it was read; value() shows it decoded.
+#include "data/PodArray.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QHash>
@@ -68,5 +70,5 @@ private:
     DatasetSnapshot();
     friend class SnapshotReader;
     std::vector<ColumnStore> m_stores;
-    std::vector<char> m_texts; // every text of every column: a length (LEB128) and the bytes
+    PodArray<char> m_texts; // every text of every column: a length (LEB128) and the bytes
 };
