@@ -4,7 +4,6 @@
 #include <QElapsedTimer>
 #include <QProcess>
 
-#include <malloc.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -67,12 +66,6 @@ Timing sqliteCliSeconds(const QString& file, const QString& sql, int runs)
         if (!p.waitForFinished(-1) || p.exitCode() != 0)
             std::fprintf(stderr, "sqlite3 failed: %s\n", qPrintable(QString::fromLocal8Bit(p.readAllStandardError())));
     }, runs);
-}
-
-qint64 heapBytes()
-{
-    const struct mallinfo2 info = mallinfo2();
-    return qint64(info.uordblks + info.hblkhd);
 }
 
 qint64 peakResidentBytes()

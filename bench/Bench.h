@@ -40,8 +40,6 @@ Timing timed(const std::function<void()>& work, int runs = kRuns);
 Timing rawReadSeconds(const QString& file, const QString& sql, int runs = kRuns);
 // Seconds the sqlite3 command line takes to print the rows of sql into /dev/null.
 Timing sqliteCliSeconds(const QString& file, const QString& sql, int runs = kRuns);
-// Bytes of the heap in use now (as the allocator counts them, not pages mapped from files).
-qint64 heapBytes();
 // The largest resident set the process had so far.
 qint64 peakResidentBytes();
 

@@ -47,10 +47,7 @@ void fuelLoad(int fillUps, bool viewToo)
     DataModule dm;
     dm.open(file);
     Dataset& fuel = dm.dataset(QStringLiteral("tblFuel"));
-    fuel.close();
-    const qint64 heapBefore = heapBytes();
     fuel.open();
-    const double heap = double(heapBytes() - heapBefore);
     const double cells = double(fuel.rowCount()) * fuel.columnCount();
     const double counted = double(fuel.snapshotBytes());
     const Timing load = timed([&] {
@@ -63,7 +60,6 @@ void fuelLoad(int fillUps, bool viewToo)
     printTiming(QStringLiteral("sqlite3 \"SELECT * FROM FUEL\" > /dev/null"), cli);
     printTiming(QStringLiteral("Dataset open of tblFuel (target <= 1.2x C loop)"), load, &floor, &cli);
     printFigure(QStringLiteral("bytes per cell, counted by the dataset (target <= 6)"), counted / cells, "bytes");
-    printFigure(QStringLiteral("bytes per cell, heap growth during the load"), heap / cells, "bytes");
     printFigure(QStringLiteral("rows in memory"), counted / 1e6, "MB");
     if (!viewToo)
         return;
@@ -104,13 +100,14 @@ TROVADEX_BENCH(DataModuleOpen)
     DataModule dm;
     dm.open(file);
     dm.openDatasets();
-    const qint64 before = heapBytes();
     QElapsedTimer t;
     t.start();
     for (const QString& name : names)
         dm.dataset(name);
     const Timing all = timingOf({double(t.nsecsElapsed()) / 1e9}); // the first read only: later ones share rows
-    const double bytes = double(heapBytes() - before);
+    double bytes = 0;
+    for (const QString& name : names)
+        bytes += double(dm.dataset(name).snapshotBytes()); // rows shared by datasets count once per dataset
 
     QStringList statements;
     for (const QString& name : names)
@@ -121,6 +118,6 @@ TROVADEX_BENCH(DataModuleOpen)
     printTiming(QStringLiteral("sqlite3 with all %1 start-up statements").arg(names.size()), cli);
     printTiming(QStringLiteral("DataModule with all %1 start-up datasets read (one run)").arg(names.size()), all,
                 nullptr, &cli);
-    printFigure(QStringLiteral("heap of all datasets"), bytes / 1e6, "MB");
+    printFigure(QStringLiteral("rows of all datasets, counted by the datasets"), bytes / 1e6, "MB");
     printTiming(QStringLiteral("RefreshAll with all datasets read"), timed([&] { dm.RefreshAll(); }));
 }

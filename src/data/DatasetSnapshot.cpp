@@ -449,9 +449,14 @@ private:
         } else {
             std::memcpy(&a, text, size);
         }
-        quint64 h = (a * 0x9E3779B97F4A7C15ull) ^ (m * 0xC2B2AE3D27D4EB4Full) ^ (b * 0x165667B19E3779F9ull) ^ size;
-        h ^= h >> 29;
-        const quint32 hash = quint32(h ^ (h >> 32));
+        quint64 h = a ^ (m * 0xC2B2AE3D27D4EB4Full) ^ (b * 0x165667B19E3779F9ull) ^ size;
+        // Every input bit reaches the slot bits.
+        h ^= h >> 33;
+        h *= 0xFF51AFD7ED558CCDull;
+        h ^= h >> 33;
+        h *= 0xC4CEB9FE1A85EC53ull;
+        h ^= h >> 33;
+        const auto hash = quint32(h);
         std::vector<quint32>& cache = m_caches[column]; // offset + 1, 0 = empty
         if (cache.empty())
             cache.resize(kCacheSlots, 0);

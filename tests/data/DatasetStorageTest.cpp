@@ -243,4 +243,81 @@ TEST_F(DatasetStorageTest, WriteBlobWritesOneCellAndLeavesTheOtherEditsPending)
     EXPECT_THROW(ds->writeBlob(ds->currentRow(), picture, QByteArray("x")), AppError);
 }
 
+// Every row of the dataset's view as ID and values, to compare with a fresh read.
+QStringList rowsOf(const Dataset& ds)
+{
+    QStringList rows;
+    for (int row = 0; row < ds.rowCount(); ++row) {
+        QStringList cells;
+        for (int c = 0; c < ds.columnCount(); ++c)
+            cells << (ds.value(row, c).isNull() ? QStringLiteral("<null>") : ds.value(row, c).toString());
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+struct TakenRowsCase {
+    const char* name;
+    bool listOther;   // the other write's row is among the rows handed over
+    bool complete;    // the caller says no other row of the statement was written
+    bool otherWriter; // another connection writes after the hand-over
+};
+void PrintTo(const TakenRowsCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class DatasetTakenRows : public DatasetStorageTest, public ::testing::WithParamInterface<TakenRowsCase> {};
+
+// Rows handed over after a write stand in for a re-read only while they are all that
+// changed (as the caller says) and nothing was written since: the view then equals a fresh
+// read, in the statement's order too; otherwise the refresh reads again.
+TEST_P(DatasetTakenRows, ARefreshAfterHandedOverRowsEqualsAFreshRead)
+{
+    const TakenRowsCase& c = GetParam();
+    m_conn->exec(QStringLiteral("INSERT INTO CELL (NAME, N) VALUES ('a', 10), ('b', 20), ('c', 30), ('d', 40)"));
+    const QString sql = QStringLiteral("SELECT * FROM CELL WHERE N > 0 ORDER BY N");
+    auto ds = cells(sql);
+    {
+        Transaction tx(*m_conn);
+        ds->setValue(0, QStringLiteral("N"), 35); // 'a' moves between 'c' and 'd'
+        ds->applyUpdates();
+        // A write of the same operation outside the dataset: 'b' moves to the end.
+        m_conn->exec(QStringLiteral("UPDATE CELL SET N = 50, NOTE = 'moved' WHERE NAME = 'b'"));
+        ds->refreshRows(c.listOther ? std::vector<qint64>{1, 2} : std::vector<qint64>{1}, c.complete);
+        tx.commit();
+    }
+    if (c.otherWriter)
+        Connection(m_path).exec(QStringLiteral("UPDATE CELL SET NOTE = 'theirs' WHERE NAME = 'c'"));
+    ds->refresh();
+    EXPECT_EQ(rowsOf(*ds), rowsOf(*cells(sql)));
+    EXPECT_EQ(ds->value(ds->rowCount() - 1, QStringLiteral("NAME")).toString(), QStringLiteral("b"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DatasetTakenRows,
+                         ::testing::Values(TakenRowsCase{"AllChangedRowsHandedOver", true, true, false},
+                                           TakenRowsCase{"NotAllChangedRowsHandedOver", false, false, false},
+                                           TakenRowsCase{"AnotherConnectionWroteSince", true, true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DatasetStorageTest, HandedOverRowsAreDroppedWhenTheOperationRollsBack)
+{
+    m_conn->exec(QStringLiteral("INSERT INTO CELL (NAME, N) VALUES ('a', 10)"));
+    auto ds = cells();
+    {
+        Transaction tx(*m_conn);
+        ds->setValue(0, QStringLiteral("N"), 11);
+        ds->applyUpdates();
+        m_conn->exec(QStringLiteral("UPDATE CELL SET NOTE = 'x'"));
+        ds->refreshRows({1}, true);
+        EXPECT_EQ(ds->value(0, QStringLiteral("NOTE")).toString(), QStringLiteral("x"));
+    } // rolled back
+    EXPECT_EQ(ds->value(0, QStringLiteral("N")).toLongLong(), 11); // the buffer is back
+    EXPECT_TRUE(ds->value(0, QStringLiteral("NOTE")).isNull());
+    ds->cancelUpdates();
+    ds->refresh();
+    EXPECT_EQ(ds->value(0, QStringLiteral("N")).toLongLong(), 10);
+    EXPECT_TRUE(ds->value(0, QStringLiteral("NOTE")).isNull());
+}
+
 } // namespace
