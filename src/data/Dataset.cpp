@@ -903,22 +903,6 @@ void Dataset::applyUpdates()
     emit valueChanged(-1, -1);
 }
 
-int Dataset::handleOfId(qint64 id) const
-{
-    const int idCol = m_data->idColumn;
-    const int total = storedCount() + m_insertedCount;
-    for (int h = 0; h < total; ++h) {
-        if (!handleVisible(h))
-            continue;
-        const Change* c = changeOf(h);
-        const bool same = c ? c->values[size_t(idCol)].toLongLong() == id
-                            : m_data->type(h, idCol) == Snapshot::Integer && m_data->integer(h, idCol) == id;
-        if (same)
-            return h;
-    }
-    return -1;
-}
-
 void Dataset::refreshRows(const std::vector<qint64>& ids, bool complete)
 {
     if (!isOpen())
@@ -926,19 +910,35 @@ void Dataset::refreshRows(const std::vector<qint64>& ids, bool complete)
     requireTable();
     if (m_data->idColumn < 0)
         throw databaseError(QStringLiteral("%1: rows found by key need an ID column").arg(m_name));
-    auto before = m_changes;
+    // The rows of these IDs, found in one pass over the rows held.
+    std::unordered_map<qint64, int> handles;
+    for (const qint64 id : ids)
+        handles.emplace(id, -1);
+    const int idCol = m_data->idColumn;
+    const int total = storedCount() + m_insertedCount;
+    for (int h = 0; h < total; ++h) {
+        if (!handleVisible(h))
+            continue;
+        const Change* c = changeOf(h);
+        const qint64 id = c ? c->values[size_t(idCol)].toLongLong()
+                            : (m_data->type(h, idCol) == Snapshot::Integer ? m_data->integer(h, idCol) : 0);
+        const auto it = handles.find(id);
+        if (it != handles.end())
+            it->second = h;
+    }
+    std::vector<std::pair<int, std::optional<Change>>> before;
     bool vouched = complete && m_writtenWhileCurrent;
-    for (const qint64 id : ids) {
-        const int handle = handleOfId(id);
+    for (const auto& [id, handle] : handles) {
         if (handle < 0) {
             vouched = false; // a row this dataset does not hold: only a re-read brings it
             continue;
         }
-        auto it = m_changes.find(handle);
+        const auto it = m_changes.find(handle);
         if (it != m_changes.end() && it->second.kind != Change::Kind::Stored) {
             vouched = false; // pending edits stay as they are
             continue;
         }
+        before.emplace_back(handle, it != m_changes.end() ? std::optional<Change>(it->second) : std::nullopt);
         Change change = it != m_changes.end() ? it->second : changeOfSnapshot(handle, Change::Kind::Stored);
         if (!readStored(id, change)) {
             change.kind = Change::Kind::Gone;
@@ -949,8 +949,22 @@ void Dataset::refreshRows(const std::vector<qint64>& ids, bool complete)
     }
     m_writtenWhileCurrent = false;
     m_currentState = vouched ? databaseStateNow() : QString();
-    if (m_connection->inTransaction())
-        restoreOnRollback(std::move(before));
+    if (m_connection->inTransaction()) {
+        // Should the caller roll back, these rows are as they were before.
+        QPointer<Dataset> self(this);
+        m_connection->onTransactionEnd([self, generation = m_generation, before = std::move(before)](bool committed) {
+            if (committed || !self || self->m_generation != generation)
+                return;
+            for (const auto& [handle, change] : before) {
+                if (change)
+                    self->m_changes[handle] = *change;
+                else
+                    self->m_changes.erase(handle);
+            }
+            self->m_currentState.clear();
+            emit self->valueChanged(-1, -1);
+        });
+    }
     emit valueChanged(-1, -1);
 }
 

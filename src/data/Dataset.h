@@ -207,7 +207,6 @@ private:
     void readBack(int handle, qint64 rowid, Change& change) const;
     AppError conflictError(int handle) const;
     bool readStored(qint64 rowid, Change& change) const;
-    int handleOfId(qint64 id) const;
     QString databaseStateNow() const;
     bool takeStatementOrder();
     std::vector<int> naturalOrder() const;
