@@ -44,6 +44,8 @@ void* PodArrayBase::resizeBlock(void* old, std::size_t used, std::size_t oldByte
         }
         // The new pages are made present in one call: taking them one fault at a time costs
         // more than filling them (where the kernel supports it; else they fault as usual).
+        // Large arrays in 2 MB pages: far fewer pages to fault and to look up while filling.
+        madvise(p, size, MADV_HUGEPAGE);
         const std::size_t present = mapped ? std::min(oldBytes, size) : 0;
         if (size > present)
             madvise(static_cast<char*>(p) + present, size - present, kPopulateWrite);
