@@ -168,6 +168,27 @@ private:
     QHash<QString, std::optional<double>> m_known;
 };
 
+// A stored date: "yyyy-MM-dd" read digit by digit (a scan meets thousands of them), any
+// other text as StoredFormat reads it.
+std::optional<QDate> dueDate(const QString& text)
+{
+    const QChar* c = text.constData();
+    const auto digit = [c](int i) { return c[i] >= QLatin1Char('0') && c[i] <= QLatin1Char('9'); };
+    const auto number = [c](int from, int to) {
+        int n = 0;
+        for (int i = from; i < to; ++i)
+            n = n * 10 + (c[i].unicode() - '0');
+        return n;
+    };
+    if (text.size() >= 10 && (text.size() == 10 || c[10] == QLatin1Char(' ')) && digit(0) && digit(1) && digit(2)
+        && digit(3) && c[4] == QLatin1Char('-') && digit(5) && digit(6) && c[7] == QLatin1Char('-') && digit(8)
+        && digit(9)) {
+        const QDate d(number(0, 4), number(5, 7), number(8, 10));
+        return d.isValid() ? std::optional<QDate>(d) : std::nullopt;
+    }
+    return StoredFormat::parseDate(text);
+}
+
 // A cell as the list shows it: numbers as plain number texts.
 QString text(const QVariant& v)
 {
@@ -196,7 +217,7 @@ void scanSource(const Connection& connection, const DueSource& source, const Due
             const QVariant value = st.value(firstTest + i);
             DueItem item;
             if (test.kind == TestKind::Date) {
-                const auto due = StoredFormat::parseDate(value.toString());
+                const auto due = dueDate(value.toString());
                 if (!due || *due > dateLimit)
                     continue;
                 item.dueDate = *due;
