@@ -4,10 +4,9 @@
 #include <QElapsedTimer>
 #include <QProcess>
 
-#include <QFile>
+#include <sys/resource.h>
 
-#include <unistd.h>
-
+#include <algorithm>
 #include <cstdio>
 
 std::vector<BenchCase>& benchCases()
@@ -16,41 +15,79 @@ std::vector<BenchCase>& benchCases()
     return cases;
 }
 
-double bestSeconds(const std::function<void()>& work, int runs)
+Timing timingOf(std::vector<double> seconds)
 {
-    double best = 1e300;
+    Timing t;
+    if (seconds.empty())
+        return t;
+    std::sort(seconds.begin(), seconds.end());
+    t.median = seconds[seconds.size() / 2];
+    t.min = seconds.front();
+    t.max = seconds.back();
+    return t;
+}
+
+Timing timed(const std::function<void()>& work, int runs)
+{
+    std::vector<double> seconds;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer t;
         t.start();
         work();
-        best = std::min(best, double(t.nsecsElapsed()) / 1e9);
+        seconds.push_back(double(t.nsecsElapsed()) / 1e9);
     }
-    return best;
+    return timingOf(seconds);
 }
 
-qint64 residentBytes()
+Timing rawReadSeconds(const QString& file, const QString& sql, int runs)
 {
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toLongLong() * sysconf(_SC_PAGESIZE) : 0;
+    QProcess p;
+    p.start(QStringLiteral(TROVADEX_RAWREAD), {file, sql, QString::number(runs)});
+    if (!p.waitForFinished(-1) || p.exitCode() != 0) {
+        std::fprintf(stderr, "trovadex_rawread failed: %s\n", qPrintable(QString::fromLocal8Bit(p.readAllStandardError())));
+        return {};
+    }
+    std::vector<double> seconds;
+    for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
+        bool ok = false;
+        const double s = line.toDouble(&ok);
+        if (ok)
+            seconds.push_back(s);
+    }
+    return timingOf(seconds);
 }
 
-double sqliteCliSeconds(const QString& file, const QString& sql)
+Timing sqliteCliSeconds(const QString& file, const QString& sql, int runs)
 {
-    return bestSeconds([&] {
+    return timed([&] {
         QProcess p;
         p.setStandardOutputFile(QProcess::nullDevice());
         p.start(QStringLiteral("sqlite3"), {file, sql});
         if (!p.waitForFinished(-1) || p.exitCode() != 0)
             std::fprintf(stderr, "sqlite3 failed: %s\n", qPrintable(QString::fromLocal8Bit(p.readAllStandardError())));
-    });
+    }, runs);
+}
+
+qint64 peakResidentBytes()
+{
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return qint64(usage.ru_maxrss) * 1024;
 }
 
 void printFigure(const QString& label, double value, const char* unit)
 {
-    std::printf("  %-52s %12.3f %s\n", qPrintable(label), value, unit);
+    std::printf("  %-58s %10.3f %s\n", qPrintable(label), value, unit);
+}
+
+void printTiming(const QString& label, const Timing& t, const Timing* floor, const Timing* cli)
+{
+    std::printf("  %-58s %10.3f ms [%.3f .. %.3f]", qPrintable(label), t.median * 1000, t.min * 1000, t.max * 1000);
+    if (floor && floor->median > 0)
+        std::printf("  %.2fx C loop", t.median / floor->median);
+    if (cli && cli->median > 0)
+        std::printf("  %.2fx sqlite3", t.median / cli->median);
+    std::printf("\n");
 }
 
 int main(int argc, char** argv)
@@ -67,5 +104,6 @@ int main(int argc, char** argv)
         c.run();
         std::fflush(stdout);
     }
+    std::printf("peak resident memory of the benchmark process: %.1f MB\n", double(peakResidentBytes()) / 1e6);
     return 0;
 }

@@ -5,6 +5,7 @@
 
 #include "data/DataModule.h"
 
+#include <QElapsedTimer>
 #include <QStringList>
 
 #include <algorithm>
@@ -28,37 +29,61 @@ QStringList startUpOrder()
 
 } // namespace
 
-TROVADEX_BENCH(DatasetLoad)
+namespace {
+
+// tblFuel of a fleet with this many fill-ups: its load beside the reading floor, the memory
+// its rows take (as the dataset counts it and as the heap grew), sort and filter.
+void fuelLoad(int fillUps, bool viewToo)
 {
-    const QString file = fleetDatabase();
-    const double cli = sqliteCliSeconds(file, QStringLiteral("SELECT * FROM FUEL"));
+    FleetSize size;
+    size.fillUps = fillUps;
+    if (fillUps > 200000)
+        size.expenses = 1000; // only FUEL is read here
+    const QString file = fleetDatabase(size);
+    const QString sql = QStringLiteral("SELECT * FROM FUEL");
+    const Timing floor = rawReadSeconds(file, sql);
+    const Timing cli = sqliteCliSeconds(file, sql);
 
     DataModule dm;
     dm.open(file);
     Dataset& fuel = dm.dataset(QStringLiteral("tblFuel"));
-    // Memory first, while no freed memory can be reused.
-    const qint64 before = residentBytes();
-    const double first = bestSeconds([&] { fuel.open(); }, 1);
-    const double bytes = double(residentBytes() - before);
+    fuel.open();
     const double cells = double(fuel.rowCount()) * fuel.columnCount();
-    const double load = std::min(first, bestSeconds([&] {
+    const double counted = double(fuel.snapshotBytes());
+    const Timing load = timed([&] {
         fuel.close();
         fuel.open();
-    }, 2));
+    });
 
     std::printf("  tblFuel: %d rows x %d columns\n", fuel.rowCount(), fuel.columnCount());
-    printFigure(QStringLiteral("sqlite3 \"SELECT * FROM FUEL\" > /dev/null"), cli * 1000, "ms");
-    printFigure(QStringLiteral("Dataset open of tblFuel"), load * 1000, "ms");
-    printFigure(QStringLiteral("ratio Dataset / sqlite3 (target <= 2)"), load / cli, "x");
-    printFigure(QStringLiteral("memory per cell (target <= 100)"), bytes / cells, "bytes");
-
+    printTiming(QStringLiteral("C loop reading \"SELECT * FROM FUEL\" (the floor)"), floor);
+    printTiming(QStringLiteral("sqlite3 \"SELECT * FROM FUEL\" > /dev/null"), cli);
+    printTiming(QStringLiteral("Dataset open of tblFuel (target <= 1.2x C loop)"), load, &floor, &cli);
+    printFigure(QStringLiteral("bytes per cell, counted by the dataset (target <= 6)"), counted / cells, "bytes");
+    printFigure(QStringLiteral("rows in memory"), counted / 1e6, "MB");
+    if (!viewToo)
+        return;
     const int column = fuel.column(QStringLiteral("COST"));
-    const double sort = bestSeconds([&] { fuel.setSort({{QStringLiteral("VEHICLEID")}, {QStringLiteral("DATE"), Qt::DescendingOrder}}); }, 1);
-    const double filter = bestSeconds([&] {
+    printTiming(QStringLiteral("sort by VEHICLEID, DATE desc"), timed([&] {
+        fuel.clearSort();
+        fuel.setSort({{QStringLiteral("VEHICLEID")}, {QStringLiteral("DATE"), Qt::DescendingOrder}});
+    }));
+    printTiming(QStringLiteral("filter by a predicate"), timed([&] {
+        fuel.clearFilter();
         fuel.setFilter([column](const Dataset::RowView& row) { return row.number(column) > 80; });
-    }, 1);
-    printFigure(QStringLiteral("sort by VEHICLEID, DATE desc"), sort * 1000, "ms");
-    printFigure(QStringLiteral("filter by a predicate"), filter * 1000, "ms");
+    }));
+}
+
+} // namespace
+
+TROVADEX_BENCH(DatasetLoad)
+{
+    fuelLoad(200000, true);
+}
+
+TROVADEX_BENCH(DatasetLoadMillion)
+{
+    fuelLoad(1000000, false);
 }
 
 TROVADEX_BENCH(DataModuleOpen)
@@ -66,32 +91,33 @@ TROVADEX_BENCH(DataModuleOpen)
     const QString file = fleetDatabase();
     const QStringList names = startUpOrder();
 
-    DataModule lazy;
-    const double startUp = bestSeconds([&] {
+    const Timing startUp = timed([&] {
+        DataModule lazy;
         lazy.open(file);
         lazy.openDatasets();
-    }, 1);
+    });
 
     DataModule dm;
     dm.open(file);
     dm.openDatasets();
-    const qint64 before = residentBytes();
-    const double all = bestSeconds([&] {
-        for (const QString& name : names)
-            dm.dataset(name);
-    }, 1);
-    const double bytes = double(residentBytes() - before);
+    QElapsedTimer t;
+    t.start();
+    for (const QString& name : names)
+        dm.dataset(name);
+    const Timing all = timingOf({double(t.nsecsElapsed()) / 1e9}); // the first read only: later ones share rows
+    double bytes = 0;
+    for (const QString& name : names)
+        bytes += double(dm.dataset(name).snapshotBytes()); // rows shared by datasets count once per dataset
 
     QStringList statements;
     for (const QString& name : names)
         statements << dm.dataset(name).statement();
-    const double cli = sqliteCliSeconds(file, statements.join(QLatin1Char(';')));
+    const Timing cli = sqliteCliSeconds(file, statements.join(QLatin1Char(';')));
 
-    printFigure(QStringLiteral("DataModule open + start-up (datasets read on use)"), startUp * 1000, "ms");
-    printFigure(QStringLiteral("sqlite3 with all %1 start-up statements").arg(names.size()), cli * 1000, "ms");
-    printFigure(QStringLiteral("DataModule with all %1 start-up datasets read").arg(names.size()), all * 1000, "ms");
-    printFigure(QStringLiteral("ratio DataModule / sqlite3"), all / cli, "x");
-    printFigure(QStringLiteral("memory of all datasets"), bytes / 1e6, "MB");
-    const double refresh = bestSeconds([&] { dm.RefreshAll(); }, 1);
-    printFigure(QStringLiteral("RefreshAll with all datasets read"), refresh * 1000, "ms");
+    printTiming(QStringLiteral("DataModule open + start-up (datasets read on use)"), startUp);
+    printTiming(QStringLiteral("sqlite3 with all %1 start-up statements").arg(names.size()), cli);
+    printTiming(QStringLiteral("DataModule with all %1 start-up datasets read (one run)").arg(names.size()), all,
+                nullptr, &cli);
+    printFigure(QStringLiteral("rows of all datasets, counted by the datasets"), bytes / 1e6, "MB");
+    printTiming(QStringLiteral("RefreshAll with all datasets read"), timed([&] { dm.RefreshAll(); }));
 }

@@ -1,6 +1,6 @@
 // Saving one fill-up through the Fuel page (checks, odometer hand-off, FuelAverage, FuelStat,
-// CalcOdo, the page's re-read) for a vehicle with 10,000 fill-ups among 200,000, and choosing
-// that vehicle on the Main page, each beside sqlite3 aggregating the same rows.
+// CalcOdo, the page's rows) for a vehicle with 10,000 fill-ups among 200,000, appended at
+// the end and changed in the middle, and choosing that vehicle on the Main page.
 //
 // The fleet has 20 vehicles, so every vehicle has 10,000 of the 200,000 fill-ups. The saves
 // write to a private copy of the generated file.
@@ -42,12 +42,6 @@ public:
     QString saveFile(const QString&, const QString&, const QString&) override { return QString(); }
 };
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 } // namespace
 
 TROVADEX_BENCH(FuelSaveAndVehiclePick)
@@ -81,7 +75,7 @@ TROVADEX_BENCH(FuelSaveAndVehiclePick)
 
         MainSummaryPanel panel(dm);
         panel.vehicleChosen(vehicle); // the figures of the first run are brought up to date here
-        const double pick = bestSeconds([&] { panel.vehicleChosen(vehicle); }, 5);
+        const Timing pick = timed([&] { panel.vehicleChosen(vehicle); });
 
         page.filterByVehicle(vehicle);
         page.rowClick();
@@ -89,75 +83,79 @@ TROVADEX_BENCH(FuelSaveAndVehiclePick)
         double odometer = dm.connection()
                               .scalar(QStringLiteral("SELECT MAX(ODOMETER) FROM FUEL WHERE VEHICLEID = ?"), {vehicle})
                               .toDouble();
-        // Saves of new fill-ups as a user makes them; the first of a series is not counted (it
-        // brings every fill-up's computed columns up to date).
-        // With deliver, the time also covers what follows the commit notice once control is
-        // back in the event loop: the Main page's figures and sums and the due-item icon.
-        const auto saveSeries = [&](int count, bool deliver = false) {
-            std::vector<double> seconds;
-            for (int i = 0; i <= count; ++i) {
-                odometer += 480;
-                page.btnNewFuelClick();
-                page.setEditorText(QStringLiteral("ODOMETER"), QString::number(odometer, 'f', 1));
-                page.setEditorText(QStringLiteral("QUANTITY"), QStringLiteral("38.5"));
-                page.setEditorText(QStringLiteral("COST"), QStringLiteral("61.6"));
-                page.setEditorText(QStringLiteral("FULL"), QStringLiteral("1"));
-                page.setEditorText(QStringLiteral("FUELTYPE"), MainFigures::instance().fuelType1());
-                QElapsedTimer t;
-                t.start();
-                if (!page.saveClick())
-                    throw std::runtime_error("the fill-up was not saved");
-                if (deliver)
-                    QCoreApplication::processEvents();
-                if (i > 0)
-                    seconds.push_back(double(t.nsecsElapsed()) / 1e9);
-            }
-            return seconds;
+        const auto save = [&] {
+            QElapsedTimer t;
+            t.start();
+            if (!page.saveClick())
+                throw std::runtime_error("the fill-up was not saved");
+            return double(t.nsecsElapsed()) / 1e9;
         };
-        const std::vector<double> saves = saveSeries(10);
-        DueAlarm dueAlarm(dm);
-        const std::vector<double> followed = saveSeries(10, true);
+        // New fill-ups as a user makes them, at the end; the first of the series is not
+        // counted (it brings every fill-up's computed columns up to date).
+        std::vector<double> appended;
+        for (int i = 0; i <= 2 * kRuns; ++i) {
+            odometer += 480;
+            page.btnNewFuelClick();
+            page.setEditorText(QStringLiteral("ODOMETER"), QString::number(odometer, 'f', 1));
+            page.setEditorText(QStringLiteral("QUANTITY"), QStringLiteral("38.5"));
+            page.setEditorText(QStringLiteral("COST"), QStringLiteral("61.6"));
+            page.setEditorText(QStringLiteral("FULL"), QStringLiteral("1"));
+            page.setEditorText(QStringLiteral("FUELTYPE"), MainFigures::instance().fuelType1());
+            const double seconds = save();
+            if (i > 0)
+                appended.push_back(seconds);
+        }
+        // A stored fill-up in the middle of the vehicle's 10,000 changed: its quantity, so the
+        // figures from the full fill-up before it on are recomputed.
+        std::vector<double> edited;
+        Dataset& rows = page.dataset();
+        for (int i = 0; i < 2 * kRuns; ++i) {
+            rows.setCurrentRow(rows.rowCount() / 2 + i);
+            page.rowClick();
+            page.setEditorText(QStringLiteral("QUANTITY"), QString::number(30 + i));
+            edited.push_back(save());
+        }
 
         const QString where = QStringLiteral(" FROM FUEL WHERE VEHICLEID = '%1'").arg(vehicle);
-        printFigure(QStringLiteral("fuel save through the page, best (target < 50)"),
-                    *std::min_element(saves.begin(), saves.end()) * 1000, "ms");
-        printFigure(QStringLiteral("fuel save through the page, median of %1").arg(saves.size()), median(saves) * 1000,
-                    "ms");
-        printFigure(QStringLiteral("fuel save with the Main page and the due-item icon following, median"),
-                    median(followed) * 1000, "ms");
-        printFigure(QStringLiteral("  of it: the due-item icon's scan"), bestSeconds([&] { dueAlarm.refresh(); }, 5) * 1000,
-                    "ms");
-        printFigure(QStringLiteral("  of it: the Main page's cost sums"), bestSeconds([&] { panel.MakeFullStat(); }, 5) * 1000,
-                    "ms");
-        printFigure(QStringLiteral("  sqlite3 aggregate of the vehicle's fill-ups"),
-                    sqliteCliSeconds(file, QStringLiteral("SELECT COUNT(*), SUM(QUANTITY), MIN(ODOMETER), MAX(ODOMETER)") +
-                                               where) * 1000,
-                    "ms");
-        printFigure(QStringLiteral("  sqlite3 printing the vehicle's fill-ups (what the page reads)"),
-                    sqliteCliSeconds(file, QStringLiteral("SELECT *") + where + QStringLiteral(" ORDER BY ODOMETER")) *
-                        1000,
-                    "ms");
-        printFigure(QStringLiteral("vehicle pick on the Main page (target < 50)"), pick * 1000, "ms");
-        const QString v = QStringLiteral("'%1'").arg(vehicle);
-        printFigure(QStringLiteral("  sqlite3 aggregates of the pick's tables"),
-                    sqliteCliSeconds(file, QStringLiteral("SELECT MAX(ODOMETER), MIN(ODOMETER) FROM FUEL WHERE VEHICLEID = %1;"
-                                                          "SELECT MAX(ODOMETER), MIN(ODOMETER) FROM ODOREADING WHERE VEHICLEID = %1;"
-                                                          "SELECT MID, SUM(TOTAL) FROM EXPENSE WHERE VEHICLEID = %1 GROUP BY MID;"
-                                                          "SELECT SUM(TOTALCOST) FROM SERVICE WHERE VEHICLEID = %1;"
-                                                          "SELECT FUELTYPE, SUM(COST), SUM(QUANTITY) FROM FUEL WHERE VEHICLEID = %1 "
-                                                          "GROUP BY FUELTYPE")
-                                               .arg(v)) * 1000,
-                    "ms");
+        const Timing floor = rawReadSeconds(file, QStringLiteral("SELECT *") + where + QStringLiteral(" ORDER BY ODOMETER"));
+        printTiming(QStringLiteral("C loop reading the vehicle's fill-ups (what a re-read costs)"), floor);
+        printTiming(QStringLiteral("fill-up appended through the page (target < 5)"), timingOf(appended), &floor);
+        printTiming(QStringLiteral("fill-up in the middle changed through the page (target < 20)"), timingOf(edited),
+                    &floor);
 
-        // The vehicle's rows lie on thousands of pages among the other vehicles' rows; with the
-        // connection's default page cache (2 MiB) every pass over them copies those pages from
-        // the file again (a save makes two: FuelAverage and the page's re-read). Memory-mapped
-        // reads show what the same work costs without that.
-        dm.connection().exec(QStringLiteral("pragma mmap_size = 1073741824"));
-        const std::vector<double> mapped = saveSeries(10);
-        printFigure(QStringLiteral("fuel save with pragma mmap_size = 1 GiB, median"), median(mapped) * 1000, "ms");
-        printFigure(QStringLiteral("vehicle pick with pragma mmap_size = 1 GiB"),
-                    bestSeconds([&] { panel.vehicleChosen(vehicle); }, 5) * 1000, "ms");
+        // A fill-up appended as above, with what follows its commit once control is back in
+        // the event loop: the Main page's figures and sums and the due-item icon.
+        DueAlarm dueAlarm(dm);
+        std::vector<double> followed;
+        for (int i = 0; i < 2 * kRuns; ++i) {
+            odometer += 480;
+            page.btnNewFuelClick();
+            page.setEditorText(QStringLiteral("ODOMETER"), QString::number(odometer, 'f', 1));
+            page.setEditorText(QStringLiteral("QUANTITY"), QStringLiteral("38.5"));
+            page.setEditorText(QStringLiteral("COST"), QStringLiteral("61.6"));
+            page.setEditorText(QStringLiteral("FULL"), QStringLiteral("1"));
+            page.setEditorText(QStringLiteral("FUELTYPE"), MainFigures::instance().fuelType1());
+            QElapsedTimer t;
+            t.start();
+            if (!page.saveClick())
+                throw std::runtime_error("the fill-up was not saved");
+            QCoreApplication::processEvents();
+            followed.push_back(double(t.nsecsElapsed()) / 1e9);
+        }
+        printTiming(QStringLiteral("fill-up appended, with the Main page and the due-item icon following"),
+                    timingOf(followed), &floor);
+        printTiming(QStringLiteral("  of it: the due-item icon's scan"), timed([&] { dueAlarm.refresh(); }));
+        printTiming(QStringLiteral("  of it: the Main page's cost sums"), timed([&] { panel.MakeFullStat(); }));
+        const QString v = QStringLiteral("'%1'").arg(vehicle);
+        const Timing pickCli =
+            sqliteCliSeconds(file, QStringLiteral("SELECT MAX(ODOMETER), MIN(ODOMETER) FROM FUEL WHERE VEHICLEID = %1;"
+                                                  "SELECT MAX(ODOMETER), MIN(ODOMETER) FROM ODOREADING WHERE VEHICLEID = %1;"
+                                                  "SELECT MID, SUM(TOTAL) FROM EXPENSE WHERE VEHICLEID = %1 GROUP BY MID;"
+                                                  "SELECT SUM(TOTALCOST) FROM SERVICE WHERE VEHICLEID = %1;"
+                                                  "SELECT FUELTYPE, SUM(COST), SUM(QUANTITY) FROM FUEL WHERE VEHICLEID = %1 "
+                                                  "GROUP BY FUELTYPE")
+                                       .arg(v));
+        printTiming(QStringLiteral("vehicle pick on the Main page (target < 50)"), pick, nullptr, &pickCli);
     }
     session.reset();
     Dialogs::setInstance(previous);

@@ -117,8 +117,8 @@ TROVADEX_BENCH(MainPageFigures)
     std::printf("  vehicle %s: %d of %d fill-ups\n", qPrintable(heavy), own, fills);
 
     FuelStatFigures stat;
-    const double fuelStat = bestSeconds([&] { stat = FuelStat::compute(db, heavy); }, 5);
-    const double calcOdo = bestSeconds([&] { Odometer::CalcOdo(db, heavy, stat.odometer); }, 5);
+    const Timing fuelStat = timed([&] { stat = FuelStat::compute(db, heavy); });
+    const Timing calcOdo = timed([&] { Odometer::CalcOdo(db, heavy, stat.odometer); });
     const FuelAverageSettings settings = FuelAverage::settings(stat.consumptionMethod, stat.fuelType1, stat.fuelType2);
     // The first run brings every computed column up to date; a save then changes a few rows.
     {
@@ -126,39 +126,46 @@ TROVADEX_BENCH(MainPageFigures)
         FuelAverage::run(db, heavy, settings);
         tx.commit();
     }
-    const double average = bestSeconds([&] {
+    const Timing average = timed([&] {
         Transaction tx(db);
         FuelAverage::run(db, heavy, settings);
         tx.commit();
-    }, 5);
+    });
+    const double middle = db.scalar(QStringLiteral("SELECT ODOMETER FROM FUEL WHERE VEHICLEID = ? ORDER BY ODOMETER "
+                                                   "LIMIT 1 OFFSET 5000"), {heavy}).toDouble();
+    const double last = db.scalar(QStringLiteral("SELECT MAX(ODOMETER) FROM FUEL WHERE VEHICLEID = ?"), {heavy}).toDouble();
+    const Timing fromMiddle = timed([&] {
+        Transaction tx(db);
+        FuelAverage::runFrom(db, heavy, settings, middle);
+        tx.commit();
+    });
+    const Timing fromEnd = timed([&] {
+        Transaction tx(db);
+        FuelAverage::runFrom(db, heavy, settings, last);
+        tx.commit();
+    });
     int written = 0;
     FuelAverageSettings other = settings;
     other.method = 1;
-    const double rewrite = bestSeconds([&] {
+    const Timing rewrite = timed([&] {
         Transaction tx(db); // rolled back: every run rewrites all rows
         written = FuelAverage::run(db, heavy, other).rowsWritten;
-    }, 3);
-    const double fullStat = bestSeconds([&] { MakeFullStat::sums(db, heavy, CostBoxes()); }, 5);
+    });
+    const Timing fullStat = timed([&] { MakeFullStat::sums(db, heavy, CostBoxes()); });
 
     const QString where = QStringLiteral(" WHERE VEHICLEID = '%1'").arg(heavy);
-    printFigure(QStringLiteral("FuelStat (target < 50)"), fuelStat * 1000, "ms");
-    printFigure(QStringLiteral("  sqlite3 MAX and MIN of FUEL.ODOMETER"),
-                sqliteCliSeconds(file, QStringLiteral("SELECT MAX(ODOMETER) FROM FUEL") + where +
-                                           QStringLiteral("; SELECT MIN(ODOMETER) FROM FUEL") + where) * 1000,
-                "ms");
-    printFigure(QStringLiteral("CalcOdo (target < 50)"), calcOdo * 1000, "ms");
-    printFigure(QStringLiteral("  sqlite3 MAX and MIN of ODOREADING.ODOMETER"),
-                sqliteCliSeconds(file, QStringLiteral("SELECT MAX(ODOMETER) FROM ODOREADING") + where +
-                                           QStringLiteral("; SELECT MIN(ODOMETER) FROM ODOREADING") + where) * 1000,
-                "ms");
-    printFigure(QStringLiteral("FuelAverage, figures up to date (target < 50)"), average * 1000, "ms");
-    printFigure(QStringLiteral("FuelAverage, all %1 rows rewritten").arg(written), rewrite * 1000, "ms");
-    printFigure(QStringLiteral("  sqlite3 reading the vehicle's fill-ups in odometer order"),
-                sqliteCliSeconds(file, QStringLiteral("SELECT ID, FUELTYPE, ODOMETER, \"DATE\", QUANTITY, \"FULL\", "
-                                                      "MISSED, MILEAGE, CONSUMPTION, DISTANCEPERUNIT FROM FUEL") +
-                                           where + QStringLiteral(" ORDER BY ODOMETER, \"DATE\", ID")) * 1000,
-                "ms");
-    printFigure(QStringLiteral("MakeFullStat sums"), fullStat * 1000, "ms");
+    const QString fillUps = QStringLiteral("SELECT ID, FUELTYPE, ODOMETER, \"DATE\", QUANTITY, \"FULL\", MISSED, MILEAGE, "
+                                           "CONSUMPTION, DISTANCEPERUNIT FROM FUEL") +
+        where + QStringLiteral(" ORDER BY ODOMETER, \"DATE\", ID");
+    const Timing floor = rawReadSeconds(file, fillUps);
+    printTiming(QStringLiteral("FuelStat (target < 50)"), fuelStat);
+    printTiming(QStringLiteral("CalcOdo (target < 50)"), calcOdo);
+    printTiming(QStringLiteral("C loop reading the vehicle's fill-ups in odometer order"), floor);
+    printTiming(QStringLiteral("FuelAverage over every fill-up, figures up to date"), average, &floor);
+    printTiming(QStringLiteral("FuelAverage from the middle (5,000 of %1 fill-ups)").arg(own), fromMiddle, &floor);
+    printTiming(QStringLiteral("FuelAverage from the last fill-up"), fromEnd, &floor);
+    printTiming(QStringLiteral("FuelAverage, all %1 rows rewritten").arg(written), rewrite, &floor);
+    printTiming(QStringLiteral("MakeFullStat sums"), fullStat);
 }
 
 TROVADEX_BENCH(DueItemScanFleet)
@@ -171,28 +178,20 @@ TROVADEX_BENCH(DueItemScanFleet)
     settings.currentVehicle = heavy;
     settings.serviceTotal = 5000;
     std::size_t found = 0;
-    const double scan = bestSeconds([&] { found = DueItemScan::run(db, settings).size(); }, 5);
-    double update = bestSeconds([&] {
+    const Timing scan = timed([&] { found = DueItemScan::run(db, settings).size(); });
+    const Timing update = timed([&] {
         Transaction tx(db); // rolled back, so that every run has the same work
         UpdateReminder::run(db, today);
-    }, 3);
+    });
     std::printf("  %d vehicles, %d services, %d reminders, %d readings; %zu due items\n",
                 db.scalar(QStringLiteral("SELECT COUNT(*) FROM VEHICLE")).toInt(),
                 db.scalar(QStringLiteral("SELECT COUNT(*) FROM SERVICE")).toInt(),
                 db.scalar(QStringLiteral("SELECT COUNT(*) FROM REMINDER")).toInt(),
                 db.scalar(QStringLiteral("SELECT COUNT(*) FROM ODOREADING")).toInt(), found);
-    printFigure(QStringLiteral("due-item scan (target < 100)"), scan * 1000, "ms");
-    printFigure(QStringLiteral("  sqlite3 reading the open services with a due date or odometer"),
-                sqliteCliSeconds(file, QStringLiteral("SELECT ID, VEHICLEID, NAME, DUEDATE, DUEODOMETER FROM SERVICE "
-                                                      "WHERE CLOSED = 0 AND (DUEDATE IS NOT NULL OR DUEODOMETER IS NOT NULL)")) *
-                    1000,
-                "ms");
-    printFigure(QStringLiteral("UpdateReminder of every reminder"), update * 1000, "ms");
-
-    // The scan reads the expense and service tables whole; through the connection's small
-    // page cache most of its time is spent copying pages from the file. Memory-mapped reads
-    // show what the same scan costs without that.
-    db.exec(QStringLiteral("pragma mmap_size = 1073741824"));
-    const double mapped = bestSeconds([&] { DueItemScan::run(db, settings); }, 5);
-    printFigure(QStringLiteral("due-item scan with pragma mmap_size = 1 GiB"), mapped * 1000, "ms");
+    const QString services = QStringLiteral("SELECT ID, VEHICLEID, NAME, DUEDATE, DUEODOMETER FROM SERVICE "
+                                            "WHERE CLOSED = 0 AND (DUEDATE IS NOT NULL OR DUEODOMETER IS NOT NULL)");
+    const Timing floor = rawReadSeconds(file, services);
+    printTiming(QStringLiteral("C loop reading the open services with a due date or odometer"), floor);
+    printTiming(QStringLiteral("due-item scan (target < 25)"), scan, &floor);
+    printTiming(QStringLiteral("UpdateReminder of every reminder"), update);
 }

@@ -1,7 +1,7 @@
 #include "data/Dataset.h"
 #include "data/AppError.h"
 #include "data/Connection.h"
-#include "data/RowArena.h"
+#include "data/DatasetSnapshot.h"
 #include "data/SnapshotCache.h"
 #include "data/SqliteStatement.h"
 #include "data/SqlIdentifier.h"
@@ -14,54 +14,6 @@
 
 #include <algorithm>
 #include <cstring>
-
-// The rows as read: immutable once loaded, so that edits live in the change buffer and a
-// failed write never has to repair them. A cell takes 16 bytes; texts are UTF-8; both live
-// in one arena.
-struct DatasetSnapshot {
-    struct Column {
-        QString name;
-        QString type;   // declared type, upper case
-        QString origin; // column name in the table, "" for an expression
-        bool blob = false;
-    };
-    enum CellType : quint8 { Null, Integer, Real, Text, Blob };
-    struct Cell {
-        union {
-            qint64 i;
-            double d;
-            const char* s;
-        };
-        quint32 size;
-        quint8 type;
-    };
-
-    std::vector<Column> columns;
-    QHash<QString, int> byName; // upper-case name -> column
-    QString table;              // the table every column comes from; "" when not writable
-    int idColumn = -1;
-    int rows = 0;
-    std::vector<const Cell*> rowCells;
-    RowArena arena;
-
-    const Cell& cell(int row, int column) const { return rowCells[size_t(row)][column]; }
-
-    static QVariant toVariant(const Cell& c)
-    {
-        switch (c.type) {
-        case Integer:
-            return qlonglong(c.i);
-        case Real:
-            return c.d;
-        case Text:
-            return QString::fromUtf8(c.s, qsizetype(c.size));
-        case Blob:
-            return QByteArray(); // placeholder: a stored blob, read by Dataset::blob()
-        default:
-            return QVariant();
-        }
-    }
-};
 
 namespace {
 
@@ -85,75 +37,6 @@ bool sameValue(const QVariant& a, const QVariant& b)
     return a.typeId() == b.typeId() && a == b;
 }
 
-std::shared_ptr<const Snapshot> readSnapshot(sqlite3* db, const QString& sql, const QVariantList& params)
-{
-    SqliteStatement st(db, sql);
-    sqlite3_stmt* s = st.get();
-    const int n = sqlite3_column_count(s);
-    if (n == 0)
-        throw databaseError(QStringLiteral("The statement returns no rows: %1").arg(sql));
-    if (!sqlite3_stmt_readonly(s))
-        throw databaseError(QStringLiteral("A dataset only reads; the statement writes: %1").arg(sql));
-    st.bind(params);
-
-    auto snap = std::make_shared<Snapshot>();
-    snap->columns.resize(size_t(n));
-    QString table;
-    bool oneTable = true;
-    for (int c = 0; c < n; ++c) {
-        Snapshot::Column& col = snap->columns[size_t(c)];
-        col.name = QString::fromUtf8(sqlite3_column_name(s, c));
-        col.type = QString::fromUtf8(sqlite3_column_decltype(s, c)).toUpper();
-        col.origin = QString::fromUtf8(sqlite3_column_origin_name(s, c));
-        col.blob = col.type.contains(QLatin1String("BLOB"));
-        const QString t = QString::fromUtf8(sqlite3_column_table_name(s, c));
-        if (!t.isEmpty()) {
-            if (table.isEmpty())
-                table = t;
-            else if (table.compare(t, Qt::CaseInsensitive) != 0)
-                oneTable = false;
-        }
-        snap->byName.insert(col.name.toUpper(), c);
-        if (!col.origin.isEmpty() && col.origin.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0)
-            snap->idColumn = c;
-    }
-    if (oneTable)
-        snap->table = table;
-
-    const size_t rowBytes = size_t(n) * sizeof(Snapshot::Cell);
-    while (st.step()) {
-        auto* cell = static_cast<Snapshot::Cell*>(snap->arena.allocate(rowBytes));
-        snap->rowCells.push_back(cell);
-        for (int c = 0; c < n; ++c, ++cell) {
-            cell->size = 0;
-            const int type = sqlite3_column_type(s, c);
-            if (type == SQLITE_NULL) {
-                cell->type = Snapshot::Null;
-                cell->i = 0;
-            } else if (type == SQLITE_BLOB || snap->columns[size_t(c)].blob) {
-                cell->type = Snapshot::Blob;
-                cell->i = 0;
-            } else if (type == SQLITE_INTEGER) {
-                cell->type = Snapshot::Integer;
-                cell->i = sqlite3_column_int64(s, c);
-            } else if (type == SQLITE_FLOAT) {
-                cell->type = Snapshot::Real;
-                cell->d = sqlite3_column_double(s, c);
-            } else {
-                const char* text = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
-                const int size = sqlite3_column_bytes(s, c);
-                cell->type = Snapshot::Text;
-                cell->size = quint32(size);
-                char* copy = static_cast<char*>(snap->arena.allocate(size_t(size)));
-                std::memcpy(copy, text, size_t(size));
-                cell->s = copy;
-            }
-        }
-        ++snap->rows;
-    }
-    return snap;
-}
-
 // What the rows of a statement read now depend on besides its text and values: writes of
 // other connections, the own connection's writes and the schema.
 QString databaseState(sqlite3* db)
@@ -166,6 +49,15 @@ QString databaseState(sqlite3* db)
         .arg(dataVersion.value(0).toLongLong())
         .arg(schemaVersion.value(0).toLongLong())
         .arg(qlonglong(sqlite3_total_changes64(db)));
+}
+
+// The statement without the semicolons and blanks it may end with.
+QString withoutSemicolon(const QString& statement)
+{
+    QString sql = statement.trimmed();
+    while (sql.endsWith(QLatin1Char(';')))
+        sql = sql.chopped(1).trimmed();
+    return sql;
 }
 
 // Ordering of the in-memory sort: NULL, then numbers, then texts (case-folded), then blobs.
@@ -193,22 +85,24 @@ SortValue sortValue(const QVariant& v)
 }
 
 // The same straight from a cell as read, without a QVariant on the way.
-SortValue sortValue(const Snapshot::Cell& c)
+SortValue sortValue(const Snapshot& data, int row, int column)
 {
     SortValue s;
-    switch (c.type) {
+    switch (data.type(row, column)) {
     case Snapshot::Integer:
         s.rank = 1;
-        s.number = double(c.i);
+        s.number = double(data.integer(row, column));
         break;
     case Snapshot::Real:
         s.rank = 1;
-        s.number = c.d;
+        s.number = data.real(row, column);
         break;
-    case Snapshot::Text:
+    case Snapshot::Text: {
+        const QByteArrayView bytes = data.text(row, column);
         s.rank = 2;
-        s.text = QString::fromUtf8(c.s, qsizetype(c.size)).toCaseFolded();
+        s.text = QString::fromUtf8(bytes.data(), bytes.size()).toCaseFolded();
         break;
+    }
     case Snapshot::Blob:
         s.rank = 3;
         break;
@@ -245,7 +139,9 @@ QVariant Dataset::RowView::value(const QString& column) const
 
 bool Dataset::RowView::isNull(int column) const
 {
-    return value(column).isNull();
+    if (m_dataset.changeOf(m_handle) || column < 0 || column >= m_dataset.columnCount())
+        return value(column).isNull();
+    return m_dataset.m_data->type(m_handle, column) == Snapshot::Null;
 }
 
 QString Dataset::RowView::text(int column) const
@@ -255,7 +151,21 @@ QString Dataset::RowView::text(int column) const
 
 double Dataset::RowView::number(int column) const
 {
-    return value(column).toDouble();
+    if (m_dataset.changeOf(m_handle) || column < 0 || column >= m_dataset.columnCount())
+        return value(column).toDouble();
+    const Snapshot& data = *m_dataset.m_data;
+    switch (data.type(m_handle, column)) {
+    case Snapshot::Integer:
+        return double(data.integer(m_handle, column));
+    case Snapshot::Real:
+        return data.real(m_handle, column);
+    case Snapshot::Text: {
+        const QByteArrayView bytes = data.text(m_handle, column);
+        return QString::fromUtf8(bytes.data(), bytes.size()).toDouble();
+    }
+    default:
+        return 0;
+    }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -291,21 +201,23 @@ std::shared_ptr<const DatasetSnapshot> Dataset::read() const
         throw databaseError(QStringLiteral("%1: no database connection").arg(m_name));
     sqlite3* db = m_connection->handle();
     if (!m_cache)
-        return readSnapshot(db, m_sql, m_params);
+        return Snapshot::read(db, m_sql, m_params);
     // "SELECT * FROM FUEL" and "SELECT * FROM FUEL;" read the same rows.
-    QString sql = m_sql.trimmed();
-    while (sql.endsWith(QLatin1Char(';')))
-        sql = sql.chopped(1).trimmed();
-    QString key = databaseState(db) + QLatin1Char('\n') + sql;
+    QString key = databaseState(db) + QLatin1Char('\n') + withoutSemicolon(m_sql);
     for (const QVariant& p : m_params) {
         const QVariant v = StoredFormat::bindable(p);
         key += QStringLiteral("\n%1:%2").arg(v.typeId()).arg(v.toString());
     }
     if (auto shared = m_cache->find(key))
         return shared;
-    auto data = readSnapshot(db, m_sql, m_params);
+    auto data = Snapshot::read(db, m_sql, m_params);
     m_cache->insert(key, data);
     return data;
+}
+
+QString Dataset::databaseStateNow() const
+{
+    return databaseState(m_connection->handle());
 }
 
 void Dataset::open()
@@ -318,6 +230,8 @@ void Dataset::open()
     m_changes.clear();
     m_insertedCount = 0;
     ++m_generation;
+    m_currentState = databaseStateNow();
+    m_order.clear();
     rebuildView(-1, 0);
     emit reset();
     emit currentRowChanged(m_current);
@@ -333,6 +247,8 @@ void Dataset::close()
     m_changes.clear();
     m_insertedCount = 0;
     ++m_generation;
+    m_currentState.clear();
+    m_order.clear();
     m_view.clear();
     m_current = -1;
     emit reset();
@@ -350,13 +266,22 @@ void Dataset::refresh()
         throw databaseError(QStringLiteral("%1: Must apply updates before refreshing data.").arg(m_name));
     const qint64 currentId = m_current >= 0 ? id(m_current) : 0;
     const int oldRow = m_current;
-    auto data = read();
-    emit aboutToReset();
-    m_data = std::move(data);
-    m_changes.clear();
-    m_insertedCount = 0;
-    ++m_generation;
-    rebuildView(-1, oldRow);
+    // Rows taken from the writes that made them (refreshRows) are what a re-read would give
+    // while nothing else was written since; only their order is read again.
+    if (!m_currentState.isEmpty() && m_currentState == databaseStateNow() && takeStatementOrder()) {
+        emit aboutToReset();
+        rebuildView(-1, oldRow);
+    } else {
+        auto data = read();
+        emit aboutToReset();
+        m_data = std::move(data);
+        m_changes.clear();
+        m_insertedCount = 0;
+        ++m_generation;
+        m_currentState = databaseStateNow();
+        m_order.clear();
+        rebuildView(-1, oldRow);
+    }
     const int byId = currentId > 0 ? findId(currentId) : -1;
     if (byId >= 0)
         m_current = byId;
@@ -420,7 +345,7 @@ QVariant Dataset::handleValue(int handle, int column) const
         throw databaseError(QStringLiteral("%1: column %2 out of range").arg(m_name).arg(column));
     if (const Change* c = changeOf(handle))
         return c->values[size_t(column)];
-    return Snapshot::toVariant(m_data->cell(handle, column));
+    return m_data->value(handle, column);
 }
 
 QVariant Dataset::handleOriginal(int handle, int column) const
@@ -429,7 +354,7 @@ QVariant Dataset::handleOriginal(int handle, int column) const
     if (c && !c->base.empty())
         return c->base[size_t(column)];
     if (handle < storedCount())
-        return Snapshot::toVariant(m_data->cell(handle, column));
+        return m_data->value(handle, column);
     return QVariant();
 }
 
@@ -538,17 +463,23 @@ void Dataset::setField(const QString& column, const QVariant& value)
 
 // --- change buffer ----------------------------------------------------------------------
 
+// A change of a row as read, holding its values.
+Dataset::Change Dataset::changeOfSnapshot(int handle, Change::Kind kind)
+{
+    Change c;
+    c.kind = kind;
+    c.order = ++m_changeOrder;
+    c.values.reserve(size_t(columnCount()));
+    for (int col = 0; col < columnCount(); ++col)
+        c.values.push_back(m_data->value(handle, col));
+    return c;
+}
+
 Dataset::Change& Dataset::editable(int handle)
 {
     auto it = m_changes.find(handle);
     if (it == m_changes.end()) {
-        Change c;
-        c.kind = Change::Kind::Modified;
-        c.order = ++m_changeOrder;
-        c.values.reserve(size_t(columnCount()));
-        for (int col = 0; col < columnCount(); ++col)
-            c.values.push_back(Snapshot::toVariant(m_data->cell(handle, col)));
-        it = m_changes.emplace(handle, std::move(c)).first;
+        it = m_changes.emplace(handle, changeOfSnapshot(handle, Change::Kind::Modified)).first;
     } else if (it->second.kind == Change::Kind::Stored) {
         it->second.kind = Change::Kind::Modified;
         it->second.order = ++m_changeOrder;
@@ -652,122 +583,262 @@ void Dataset::requireTable() const
         throw databaseError(QStringLiteral("%1: the rows of this statement can not be written").arg(m_name));
 }
 
+// The old-value check of an update or delete: the row's ID and the value every column had
+// when read (or when this dataset last wrote it). Texts are compared as the bytes read, so
+// that a text that is not valid UTF-8 still finds its row; blobs, which the dataset does
+// not keep, are compared by their stamp (length and hash) in checkBlobsUnchanged.
+struct Dataset::OldValues {
+    QStringList terms;
+    QVariantList params;
+    std::vector<std::pair<int, QByteArray>> texts; // index into params -> bytes to bind
+    std::vector<std::pair<int, BlobStamp>> blobs;  // column -> stamp of the stored blob
+
+    QString where() const { return terms.join(QLatin1String(" AND ")); }
+    // Binds params after the first values of a statement (those of its SET clause).
+    void bind(SqliteStatement& st, QVariantList first) const
+    {
+        const int offset = int(first.size());
+        first += params;
+        st.bind(first);
+        for (const auto& [index, bytes] : texts)
+            sqlite3_bind_text64(st.get(), offset + index + 1, bytes.constData(), sqlite3_uint64(bytes.size()),
+                                SQLITE_TRANSIENT, SQLITE_UTF8);
+    }
+};
+
+QByteArray Dataset::originalText(int handle, int column) const
+{
+    const Change* c = changeOf(handle);
+    if (c && !c->base.empty()) {
+        const auto raw = c->rawBase.find(column);
+        return raw != c->rawBase.end() ? raw->second : c->base[size_t(column)].toString().toUtf8();
+    }
+    return m_data->text(handle, column).toByteArray();
+}
+
+std::optional<BlobStamp> Dataset::originalBlob(int handle, int column) const
+{
+    const Change* c = changeOf(handle);
+    if (c && !c->base.empty()) {
+        const auto stamp = c->blobBase.find(column);
+        if (stamp != c->blobBase.end())
+            return stamp->second;
+        return std::nullopt;
+    }
+    if (handle < storedCount() && m_data->type(handle, column) == Snapshot::Blob)
+        return m_data->blob(handle, column);
+    return std::nullopt;
+}
+
+Dataset::OldValues Dataset::oldValues(int handle) const
+{
+    const auto& cols = m_data->columns;
+    const int idCol = m_data->idColumn;
+    OldValues old;
+    for (int c = 0; c < int(cols.size()); ++c) {
+        if (cols[size_t(c)].origin.isEmpty() || (m_keyOnly && c != idCol))
+            continue;
+        const QVariant original = handleOriginal(handle, c);
+        if (original.typeId() == QMetaType::QByteArray) {
+            if (const auto stamp = originalBlob(handle, c))
+                old.blobs.emplace_back(c, *stamp);
+            continue;
+        }
+        if (original.typeId() == QMetaType::QString)
+            old.texts.emplace_back(int(old.params.size()), originalText(handle, c));
+        old.terms << quoted(cols[size_t(c)].origin) + QLatin1String(" IS ?");
+        old.params << original;
+    }
+    return old;
+}
+
+void Dataset::checkBlobsUnchanged(int handle, const OldValues& old) const
+{
+    if (old.blobs.empty())
+        return;
+    const auto& cols = m_data->columns;
+    QStringList names;
+    for (const auto& [column, stamp] : old.blobs)
+        names << quoted(cols[size_t(column)].origin);
+    SqliteStatement st(m_connection->handle(),
+                       QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                           .arg(names.join(QLatin1Char(',')), quoted(m_data->table),
+                                quoted(cols[size_t(m_data->idColumn)].origin)));
+    st.bind({handleOriginal(handle, m_data->idColumn)});
+    if (!st.step())
+        throw conflictError(handle);
+    for (int i = 0; i < int(old.blobs.size()); ++i) {
+        const auto* data = static_cast<const char*>(sqlite3_column_blob(st.get(), i));
+        if (sqlite3_column_type(st.get(), i) == SQLITE_NULL
+            || BlobStamp::of(QByteArrayView(data, sqlite3_column_bytes(st.get(), i))) != old.blobs[size_t(i)].second)
+            throw conflictError(handle);
+    }
+}
+
+AppError Dataset::conflictError(int handle) const
+{
+    const int idCol = m_data->idColumn;
+    const QVariant id = idCol >= 0 ? handleOriginal(handle, idCol) : QVariant();
+    return ::conflictError(QStringLiteral("The record (%1, ID %2) has been changed or deleted by another user "
+                                          "in the meantime. Nothing was saved; refresh and try again.")
+                               .arg(m_data->table, id.toString()));
+}
+
+// Re-reads a written row so that its values are those stored (defaults, affinities); texts
+// that are not valid UTF-8 and the stamps of blobs are kept for the next old-value check.
+void Dataset::readBack(int handle, qint64 rowid, Change& change) const
+{
+    if (!readStored(rowid, change))
+        throw conflictError(handle);
+}
+
+// The stored values of the row with this rowid into change.values; false when it is gone.
+bool Dataset::readStored(qint64 rowid, Change& change) const
+{
+    const auto& cols = m_data->columns;
+    QStringList select;
+    std::vector<int> which;
+    for (int c = 0; c < int(cols.size()); ++c) {
+        if (cols[size_t(c)].origin.isEmpty())
+            continue;
+        select << quoted(cols[size_t(c)].origin);
+        which.push_back(c);
+    }
+    SqliteStatement st(m_connection->handle(), QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
+                                                   .arg(select.join(QLatin1Char(',')), quoted(m_data->table)));
+    st.bind({rowid});
+    if (!st.step())
+        return false;
+    change.rawBase.clear();
+    change.blobBase.clear();
+    for (int i = 0; i < int(which.size()); ++i) {
+        const int c = which[size_t(i)];
+        const int type = sqlite3_column_type(st.get(), i);
+        if (type != SQLITE_NULL && (type == SQLITE_BLOB || cols[size_t(c)].blob)) {
+            const auto* data = static_cast<const char*>(sqlite3_column_blob(st.get(), i));
+            change.blobBase[c] = BlobStamp::of(QByteArrayView(data, sqlite3_column_bytes(st.get(), i)));
+            change.values[size_t(c)] = QByteArray();
+            continue;
+        }
+        if (type == SQLITE_TEXT) {
+            const QByteArrayView bytes(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), i)),
+                                       sqlite3_column_bytes(st.get(), i));
+            if (!bytes.isValidUtf8())
+                change.rawBase[c] = bytes.toByteArray();
+        }
+        change.values[size_t(c)] = st.value(i);
+    }
+    return true;
+}
+
+// A change about to take base values of its own keeps what the snapshot knew beyond them.
+void Dataset::keepOriginals(int handle, Change& change) const
+{
+    if (!change.base.empty() || handle >= storedCount())
+        return;
+    for (int c = 0; c < columnCount(); ++c) {
+        const auto type = m_data->type(handle, c);
+        if (type == Snapshot::Blob) {
+            change.blobBase[c] = m_data->blob(handle, c);
+        } else if (type == Snapshot::Text) {
+            const QByteArrayView bytes = m_data->text(handle, c);
+            if (!bytes.isValidUtf8())
+                change.rawBase[c] = bytes.toByteArray();
+        }
+    }
+}
+
+void Dataset::writeDelete(int handle)
+{
+    const OldValues old = oldValues(handle);
+    checkBlobsUnchanged(handle, old);
+    SqliteStatement st(m_connection->handle(), QStringLiteral("DELETE FROM %1 WHERE %2").arg(quoted(m_data->table), old.where()));
+    old.bind(st, {});
+    if (st.run() != 1)
+        throw conflictError(handle);
+}
+
+void Dataset::writeInsert(int handle, Change& change)
+{
+    const auto& cols = m_data->columns;
+    QStringList names;
+    QVariantList params;
+    for (int c = 0; c < int(cols.size()); ++c) {
+        if (cols[size_t(c)].origin.isEmpty())
+            continue;
+        QVariant v = change.values[size_t(c)];
+        if (cols[size_t(c)].blob) {
+            const auto b = change.blobs.find(c);
+            if (b == change.blobs.end())
+                continue;
+            v = b->second.isNull() ? QVariant() : QVariant(b->second);
+        }
+        if (v.isNull())
+            continue; // the column's default applies
+        names << quoted(cols[size_t(c)].origin);
+        params << v;
+    }
+    const QString table = quoted(m_data->table);
+    const QString sql = names.isEmpty()
+        ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
+        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+              .arg(table, names.join(QLatin1Char(',')), QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(',')));
+    sqlite3* db = m_connection->handle();
+    SqliteStatement st(db, sql);
+    st.bind(params);
+    st.run();
+    readBack(handle, sqlite3_last_insert_rowid(db), change);
+}
+
+// Only the columns whose values differ from the old ones are set.
+void Dataset::writeUpdate(int handle, Change& change)
+{
+    const auto& cols = m_data->columns;
+    QStringList sets;
+    QVariantList params;
+    for (int c = 0; c < int(cols.size()); ++c) {
+        if (cols[size_t(c)].origin.isEmpty())
+            continue;
+        if (cols[size_t(c)].blob) {
+            const auto b = change.blobs.find(c);
+            if (b == change.blobs.end())
+                continue;
+            sets << quoted(cols[size_t(c)].origin) + QLatin1String(" = ?");
+            params << (b->second.isNull() ? QVariant() : QVariant(b->second));
+        } else if (!sameValue(change.values[size_t(c)], handleOriginal(handle, c))) {
+            sets << quoted(cols[size_t(c)].origin) + QLatin1String(" = ?");
+            params << change.values[size_t(c)];
+        }
+    }
+    if (sets.isEmpty()) {
+        keepOriginals(handle, change);
+        return;
+    }
+    const OldValues old = oldValues(handle);
+    checkBlobsUnchanged(handle, old);
+    SqliteStatement st(m_connection->handle(), QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                                   .arg(quoted(m_data->table), sets.join(QLatin1Char(',')), old.where()));
+    old.bind(st, params);
+    if (st.run() != 1)
+        throw conflictError(handle);
+    if (m_data->idColumn >= 0)
+        readBack(handle, change.values[size_t(m_data->idColumn)].toLongLong(), change);
+}
+
 // Writes one buffered change and brings it to the state "as stored".
 void Dataset::writeChange(int handle, Change& change)
 {
-    sqlite3* db = m_connection->handle();
-    const auto& cols = m_data->columns;
-    const QString table = quoted(m_data->table);
-    const int idCol = m_data->idColumn;
-
-    // ID and the values every non-blob column had when read.
-    auto whereClause = [&](QVariantList& params) {
-        QStringList terms;
-        for (int c = 0; c < int(cols.size()); ++c) {
-            const bool isId = c == idCol;
-            if (cols[size_t(c)].origin.isEmpty() || cols[size_t(c)].blob || (m_keyOnly && !isId))
-                continue;
-            const QVariant original = handleOriginal(handle, c);
-            if (original.typeId() == QMetaType::QByteArray)
-                continue;
-            terms << quoted(cols[size_t(c)].origin) + QLatin1String(" IS ?");
-            params << original;
-        }
-        return terms.join(QLatin1String(" AND "));
-    };
-    auto conflict = [&]() {
-        const QVariant id = idCol >= 0 ? handleOriginal(handle, idCol) : QVariant();
-        return conflictError(QStringLiteral("The record (%1, ID %2) has been changed or deleted by another user "
-                                            "in the meantime. Nothing was saved; refresh and try again.")
-                                 .arg(m_data->table, id.toString()));
-    };
-    // Re-reads a written row so that its values are those stored (defaults, affinities).
-    auto readBack = [&](qint64 rowid) {
-        QStringList select;
-        std::vector<int> which;
-        for (int c = 0; c < int(cols.size()); ++c) {
-            if (cols[size_t(c)].origin.isEmpty())
-                continue;
-            const QString name = quoted(cols[size_t(c)].origin);
-            select << (cols[size_t(c)].blob ? name + QLatin1String(" IS NOT NULL") : name);
-            which.push_back(c);
-        }
-        SqliteStatement st(db, QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(select.join(QLatin1Char(',')), table));
-        st.bind({rowid});
-        if (!st.step())
-            throw conflict();
-        for (int i = 0; i < int(which.size()); ++i) {
-            const int c = which[size_t(i)];
-            QVariant v = st.value(i);
-            if (cols[size_t(c)].blob)
-                v = v.toLongLong() ? QVariant(QByteArray()) : QVariant();
-            change.values[size_t(c)] = v;
-        }
-    };
-
-    if (change.kind == Change::Kind::Deleted) {
-        QVariantList params;
-        const QString where = whereClause(params);
-        SqliteStatement st(db, QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, where));
-        st.bind(params);
-        if (st.run() != 1)
-            throw conflict();
+    switch (change.kind) {
+    case Change::Kind::Deleted:
+        writeDelete(handle);
         change.kind = Change::Kind::Gone;
         return;
-    }
-
-    if (change.kind == Change::Kind::Inserted) {
-        QStringList names;
-        QVariantList params;
-        for (int c = 0; c < int(cols.size()); ++c) {
-            if (cols[size_t(c)].origin.isEmpty())
-                continue;
-            QVariant v = change.values[size_t(c)];
-            if (cols[size_t(c)].blob) {
-                const auto b = change.blobs.find(c);
-                if (b == change.blobs.end())
-                    continue;
-                v = b->second.isNull() ? QVariant() : QVariant(b->second);
-            }
-            if (v.isNull())
-                continue; // the column's default applies
-            names << quoted(cols[size_t(c)].origin);
-            params << v;
-        }
-        const QString sql = names.isEmpty()
-            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
-            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                  .arg(table, names.join(QLatin1Char(',')), QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(',')));
-        SqliteStatement st(db, sql);
-        st.bind(params);
-        st.run();
-        readBack(sqlite3_last_insert_rowid(db));
-    } else {
-        QStringList sets;
-        QVariantList params;
-        for (int c = 0; c < int(cols.size()); ++c) {
-            if (cols[size_t(c)].origin.isEmpty())
-                continue;
-            if (cols[size_t(c)].blob) {
-                const auto b = change.blobs.find(c);
-                if (b == change.blobs.end())
-                    continue;
-                sets << quoted(cols[size_t(c)].origin) + QLatin1String(" = ?");
-                params << (b->second.isNull() ? QVariant() : QVariant(b->second));
-            } else if (!sameValue(change.values[size_t(c)], handleOriginal(handle, c))) {
-                sets << quoted(cols[size_t(c)].origin) + QLatin1String(" = ?");
-                params << change.values[size_t(c)];
-            }
-        }
-        if (!sets.isEmpty()) {
-            const QString where = whereClause(params);
-            SqliteStatement st(db, QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, sets.join(QLatin1Char(',')), where));
-            st.bind(params);
-            if (st.run() != 1)
-                throw conflict();
-            if (idCol >= 0)
-                readBack(change.values[size_t(idCol)].toLongLong());
-        }
+    case Change::Kind::Inserted:
+        writeInsert(handle, change);
+        break;
+    default:
+        writeUpdate(handle, change);
+        break;
     }
     change.kind = Change::Kind::Stored;
     change.base = change.values;
@@ -795,30 +866,170 @@ void Dataset::applyUpdates()
     // every write has succeeded, so a failure leaves it exactly as it was.
     std::vector<std::pair<int, Change>> written;
     written.reserve(pending.size());
+    std::vector<WrittenRow> rows;
     Connection& connection = *m_connection;
     Transaction tx(connection);
+    const bool wasCurrent = !m_currentState.isEmpty() && m_currentState == databaseStateNow();
+    const int idCol = m_data->idColumn;
     for (const int handle : pending) {
         Change change = m_changes.at(handle);
+        WrittenRow row;
+        if (change.kind != Change::Kind::Inserted) {
+            for (int c = 0; c < columnCount(); ++c)
+                row.before.push_back(handleOriginal(handle, c));
+        }
         writeChange(handle, change);
+        if (change.kind != Change::Kind::Gone)
+            row.after = change.values;
+        if (idCol >= 0)
+            row.id = (row.after.empty() ? row.before : row.after)[size_t(idCol)].toLongLong();
+        rows.push_back(std::move(row));
         written.emplace_back(handle, std::move(change));
     }
     connection.markWritten(m_data->table);
     tx.commit();
+    m_lastWritten = std::move(rows);
+    m_writtenWhileCurrent = wasCurrent;
+    m_currentState.clear();
 
-    if (!tx.isOutermost()) {
-        // Joined a caller's transaction: should the caller roll back, the rows are not
-        // stored after all and the buffer must hold the changes again.
-        QPointer<Dataset> self(this);
-        connection.onTransactionEnd([self, generation = m_generation, before = m_changes](bool committed) {
-            if (committed || !self || self->m_generation != generation)
-                return;
-            self->m_changes = before;
-            emit self->valueChanged(-1, -1);
-        });
-    }
+    if (!tx.isOutermost())
+        restoreOnRollback(m_changes);
     for (auto& [handle, change] : written)
         m_changes[handle] = std::move(change);
     emit valueChanged(-1, -1);
+}
+
+void Dataset::refreshRows(const std::vector<qint64>& ids, bool complete)
+{
+    if (!isOpen())
+        return;
+    requireTable();
+    if (m_data->idColumn < 0)
+        throw databaseError(QStringLiteral("%1: rows found by key need an ID column").arg(m_name));
+    // The rows of these IDs, found in one pass over the rows held.
+    std::unordered_map<qint64, int> handles;
+    for (const qint64 id : ids)
+        handles.emplace(id, -1);
+    const int idCol = m_data->idColumn;
+    const int total = storedCount() + m_insertedCount;
+    for (int h = 0; h < total; ++h) {
+        if (!handleVisible(h))
+            continue;
+        const Change* c = changeOf(h);
+        const qint64 id = c ? c->values[size_t(idCol)].toLongLong()
+                            : (m_data->type(h, idCol) == Snapshot::Integer ? m_data->integer(h, idCol) : 0);
+        const auto it = handles.find(id);
+        if (it != handles.end())
+            it->second = h;
+    }
+    std::vector<std::pair<int, std::optional<Change>>> before;
+    bool vouched = complete && m_writtenWhileCurrent;
+    for (const auto& [id, handle] : handles) {
+        if (handle < 0) {
+            vouched = false; // a row this dataset does not hold: only a re-read brings it
+            continue;
+        }
+        const auto it = m_changes.find(handle);
+        if (it != m_changes.end() && it->second.kind != Change::Kind::Stored) {
+            vouched = false; // pending edits stay as they are
+            continue;
+        }
+        before.emplace_back(handle, it != m_changes.end() ? std::optional<Change>(it->second) : std::nullopt);
+        Change change = it != m_changes.end() ? it->second : changeOfSnapshot(handle, Change::Kind::Stored);
+        if (!readStored(id, change)) {
+            change.kind = Change::Kind::Gone;
+            vouched = false;
+        }
+        change.base = change.values;
+        m_changes[handle] = std::move(change);
+    }
+    m_writtenWhileCurrent = false;
+    m_currentState = vouched ? databaseStateNow() : QString();
+    if (m_connection->inTransaction()) {
+        // Should the caller roll back, these rows are as they were before.
+        QPointer<Dataset> self(this);
+        m_connection->onTransactionEnd([self, generation = m_generation, before = std::move(before)](bool committed) {
+            if (committed || !self || self->m_generation != generation)
+                return;
+            for (const auto& [handle, change] : before) {
+                if (change)
+                    self->m_changes[handle] = *change;
+                else
+                    self->m_changes.erase(handle);
+            }
+            self->m_currentState.clear();
+            emit self->valueChanged(-1, -1);
+        });
+    }
+    emit valueChanged(-1, -1);
+}
+
+// The order of the statement's rows, by their IDs, without reading the rows themselves;
+// false when the rows held are not exactly the statement's.
+bool Dataset::takeStatementOrder()
+{
+    if (!m_data || m_data->idColumn < 0)
+        return false;
+    SqliteStatement st(m_connection->handle(), QStringLiteral("SELECT %1 FROM (%2)")
+                                                   .arg(quoted(m_data->columns[size_t(m_data->idColumn)].name), withoutSemicolon(m_sql)));
+    st.bind(m_params);
+    std::unordered_map<qint64, int> handles;
+    const int total = storedCount() + m_insertedCount;
+    for (int h = 0; h < total; ++h) {
+        if (!handleVisible(h))
+            continue;
+        const Change* c = changeOf(h);
+        if (c && c->kind != Change::Kind::Stored)
+            return false;
+        const QVariant id = handleValue(h, m_data->idColumn);
+        if (id.isNull())
+            return false;
+        handles.emplace(id.toLongLong(), h);
+    }
+    std::vector<int> order;
+    order.reserve(handles.size());
+    while (st.step()) {
+        const auto it = handles.find(sqlite3_column_int64(st.get(), 0));
+        if (it == handles.end())
+            return false;
+        order.push_back(it->second);
+    }
+    if (order.size() != handles.size())
+        return false;
+    m_order = std::move(order);
+    m_orderEnd = total;
+    return true;
+}
+
+std::vector<int> Dataset::naturalOrder() const
+{
+    const int total = storedCount() + m_insertedCount;
+    std::vector<int> order;
+    order.reserve(size_t(total));
+    if (m_order.empty()) {
+        for (int h = 0; h < total; ++h)
+            order.push_back(h);
+        return order;
+    }
+    order = m_order;
+    for (int h = m_orderEnd; h < total; ++h)
+        order.push_back(h);
+    return order;
+}
+
+// Joined a caller's transaction: should the caller roll back, the rows are not stored after
+// all and the buffer must hold what it held before.
+void Dataset::restoreOnRollback(std::unordered_map<int, Change> before)
+{
+    QPointer<Dataset> self(this);
+    m_connection->onTransactionEnd([self, generation = m_generation, before = std::move(before)](bool committed) {
+        if (committed || !self || self->m_generation != generation)
+            return;
+        self->m_changes = before;
+        self->m_currentState.clear();
+        self->m_writtenWhileCurrent = false;
+        emit self->valueChanged(-1, -1);
+    });
 }
 
 // --- blobs ------------------------------------------------------------------------------
@@ -863,6 +1074,58 @@ void Dataset::setBlob(int row, int column, const QByteArray& data)
     emit valueChanged(row, column);
 }
 
+void Dataset::writeBlob(int row, int column, const QByteArray& data)
+{
+    const int handle = handleAt(row);
+    if (column < 0 || column >= columnCount() || !isBlobColumn(column))
+        throw databaseError(QStringLiteral("%1: column %2 holds no blob").arg(m_name).arg(column));
+    requireTable();
+    const auto& col = m_data->columns[size_t(column)];
+    if (m_data->idColumn < 0 || col.origin.isEmpty()
+        || (changeOf(handle) && changeOf(handle)->kind == Change::Kind::Inserted))
+        throw databaseError(QStringLiteral("%1: %2 can only be written on a stored record").arg(m_name, col.name));
+
+    Connection& connection = *m_connection;
+    Transaction tx(connection);
+    const OldValues old = oldValues(handle);
+    checkBlobsUnchanged(handle, old);
+    SqliteStatement st(connection.handle(), QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3")
+                                                .arg(quoted(m_data->table), quoted(col.origin), old.where()));
+    old.bind(st, {data.isNull() ? QVariant() : QVariant(data)});
+    if (st.run() != 1)
+        throw conflictError(handle);
+    connection.markWritten(m_data->table);
+    tx.commit();
+
+    const auto before = m_changes;
+    // The row's old values now hold the written blob; its other pending edits stay pending.
+    auto it = m_changes.find(handle);
+    if (it == m_changes.end())
+        it = m_changes.emplace(handle, changeOfSnapshot(handle, Change::Kind::Stored)).first;
+    Change& c = it->second;
+    if (c.base.empty()) {
+        keepOriginals(handle, c);
+        for (int i = 0; i < columnCount(); ++i)
+            c.base.push_back(m_data->value(handle, i));
+    }
+    const QVariant stored = data.isNull() ? QVariant() : QVariant(QByteArray());
+    c.base[size_t(column)] = stored;
+    c.values[size_t(column)] = stored;
+    c.blobs.erase(column);
+    if (data.isNull())
+        c.blobBase.erase(column);
+    else
+        c.blobBase[column] = BlobStamp::of(data);
+    if (!tx.isOutermost())
+        restoreOnRollback(before);
+    emit valueChanged(row, column);
+}
+
+std::size_t Dataset::snapshotBytes() const
+{
+    return m_data ? m_data->bytes() : 0;
+}
+
 // --- view -------------------------------------------------------------------------------
 
 void Dataset::setFilter(Filter filter)
@@ -899,9 +1162,8 @@ void Dataset::rebuildView(int keepHandle, int fallbackRow)
         m_current = -1;
         return;
     }
-    const int total = storedCount() + m_insertedCount;
-    m_view.reserve(size_t(total));
-    for (int h = 0; h < total; ++h) {
+    m_view.reserve(size_t(storedCount() + m_insertedCount));
+    for (const int h : naturalOrder()) {
         if (handleVisible(h) && (!m_filter || m_filter(RowView(*this, h))))
             m_view.push_back(h);
     }
@@ -916,7 +1178,7 @@ void Dataset::rebuildView(int keepHandle, int fallbackRow)
             std::vector<SortValue> values(n);
             for (size_t i = 0; i < n; ++i) {
                 const int h = m_view[i];
-                values[i] = changeOf(h) ? sortValue(handleValue(h, c)) : sortValue(m_data->cell(h, c));
+                values[i] = changeOf(h) ? sortValue(handleValue(h, c)) : sortValue(*m_data, h, c);
             }
             keys.push_back(std::move(values));
             descending.push_back(k.order == Qt::DescendingOrder);

@@ -4,11 +4,14 @@
 // changed through a buffer of inserts, edits and deletes, and written back in one
 // transaction. A buffered update or delete finds its row by ID and the values all its
 // non-blob columns had when read, so a row that another connection changed meanwhile is a
-// conflict and nothing is written. Blob columns are not read with the rows; blob() reads
-// one cell when it is asked for.
+// conflict and nothing is written; texts are compared as the bytes read and blobs by their
+// length and hash. Blob bytes are not kept with the rows; blob() reads one cell when it is
+// asked for.
 //
 // Rows are addressed by their position in the view (the rows that pass the filter, in the
 // sort order). Datasets know nothing of widgets; DatasetModel shows one in a grid.
+#include "data/DatasetSnapshot.h"
+
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -17,12 +20,14 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
+class AppError;
 class Connection;
 class SnapshotCache;
-struct DatasetSnapshot;
+class SqliteStatement;
 
 class Dataset : public QObject {
     Q_OBJECT
@@ -120,10 +125,31 @@ public:
     void applyUpdates();
     void cancelUpdates();
 
+    // The rows the last applyUpdates wrote: ID, and the values before the write (empty for an
+    // inserted row) and after it (empty for a deleted row).
+    struct WrittenRow {
+        qint64 id = 0;
+        std::vector<QVariant> before;
+        std::vector<QVariant> after;
+    };
+    const std::vector<WrittenRow>& lastWritten() const { return m_lastWritten; }
+    // Reads the rows with these IDs again, inside the caller's transaction when one is open
+    // (a rollback brings the rows back as they were). complete says that since this
+    // dataset's last applyUpdates no other row of its statement was written: the next
+    // refresh() then reads only the order of the rows, as long as nothing else is written.
+    void refreshRows(const std::vector<qint64>& ids, bool complete);
+
     bool hasBlob(int row, int column) const;
     QByteArray blob(int row, int column) const;
     // A buffered blob write; a null QByteArray stores NULL.
     void setBlob(int row, int column, const QByteArray& data);
+    // Writes one blob cell of a stored row now, in one transaction (joining one already open
+    // on the connection); a null QByteArray stores NULL. The row is found by its ID and old
+    // values like a buffered update, so a row changed since it was read is a conflict and
+    // nothing is written. Other buffered changes stay in the buffer.
+    void writeBlob(int row, int column, const QByteArray& data);
+    // Heap bytes of the rows as read (shared with datasets reading the same rows).
+    std::size_t snapshotBytes() const;
 
     void setFilter(Filter filter);
     void clearFilter() { setFilter(nullptr); }
@@ -151,7 +177,11 @@ private:
         std::vector<QVariant> values;    // current values
         std::vector<QVariant> base;      // values as stored after an own write ("" = snapshot)
         std::map<int, QByteArray> blobs; // pending blob writes by column
+        // Beside base: texts as stored that are not valid UTF-8, and the stamps of stored blobs.
+        std::map<int, QByteArray> rawBase;
+        std::map<int, BlobStamp> blobBase;
     };
+    struct OldValues;
 
     int storedCount() const;
     int handleAt(int row) const;
@@ -160,11 +190,27 @@ private:
     QVariant handleOriginal(int handle, int column) const;
     bool handleVisible(int handle) const;
     Change& editable(int handle);
+    Change changeOfSnapshot(int handle, Change::Kind kind);
     void rebuildView(int keepHandle, int fallbackRow);
     void changeView(const std::function<void()>& change);
     std::shared_ptr<const DatasetSnapshot> read() const;
     void requireTable() const;
     void writeChange(int handle, Change& change);
+    void writeDelete(int handle);
+    void writeInsert(int handle, Change& change);
+    void writeUpdate(int handle, Change& change);
+    OldValues oldValues(int handle) const;
+    QByteArray originalText(int handle, int column) const;
+    std::optional<BlobStamp> originalBlob(int handle, int column) const;
+    void keepOriginals(int handle, Change& change) const;
+    void checkBlobsUnchanged(int handle, const OldValues& old) const;
+    void readBack(int handle, qint64 rowid, Change& change) const;
+    AppError conflictError(int handle) const;
+    bool readStored(qint64 rowid, Change& change) const;
+    QString databaseStateNow() const;
+    bool takeStatementOrder();
+    std::vector<int> naturalOrder() const;
+    void restoreOnRollback(std::unordered_map<int, Change> before);
 
     QString m_name;
     Connection* m_connection = nullptr;
@@ -178,6 +224,16 @@ private:
     int m_insertedCount = 0;                   // handles storedCount() .. storedCount()+n-1
     quint64 m_changeOrder = 0;
     quint64 m_generation = 0;                  // bumped by every read, close and cancel
+
+    std::vector<WrittenRow> m_lastWritten;
+    // The database state in which the rows held are those of the statement ("" = unknown),
+    // and whether the last write started from such a state.
+    QString m_currentState;
+    bool m_writtenWhileCurrent = false;
+    // The statement's order of the handles below m_orderEnd when it differs from the order
+    // read (rows taken without a re-read); handles from m_orderEnd on follow in their order.
+    std::vector<int> m_order;
+    int m_orderEnd = 0;
 
     std::vector<int> m_view; // row handles in view order
     int m_current = -1;

@@ -10,7 +10,7 @@
 
 #include <memory>
 
-struct DatasetSnapshot;
+class DatasetSnapshot;
 
 class SnapshotCache {
 public:

@@ -405,7 +405,9 @@ TEST_F(DatasetTest, BlobsAreReadOnDemandAndWrittenAsBufferedChanges)
     Connection(m_path).exec(QStringLiteral("UPDATE ITEM SET PICTURE = x'0A0B' WHERE ID = 1"));
     EXPECT_EQ(again->blob(row, pic), QByteArray("\x0A\x0B", 2));
 
-    // A row with a blob is still found by its other columns; the blob stays.
+    // A row with a blob is still found by its other columns; the blob stays. (Read again
+    // first: the other connection's picture makes the rows read before it a conflict.)
+    again->refresh();
     again->setValue(row, QStringLiteral("NOTE"), QStringLiteral("with picture"));
     again->applyUpdates();
     EXPECT_TRUE(dump().startsWith(QStringLiteral("1|one|A|1.5|3|2024-01-02|<null>|0|with picture|2")));

@@ -5,6 +5,10 @@
 #include "data/StoredFormat.h"
 #include "strings/Catalogue.h"
 
+#include <QHash>
+
+#include <sqlite3.h>
+
 #include <algorithm>
 
 namespace {
@@ -88,46 +92,42 @@ QString column(const char* name)
     return name ? QStringLiteral("t.%1").arg(QLatin1String(name)) : QStringLiteral("NULL");
 }
 
-// The highest reading of the row's vehicle: one seek in the (VEHICLEID, ODOMETER) index.
-QString currentOdometerSql(const DueSource& source)
-{
-    return QStringLiteral("(SELECT MAX(o.ODOMETER) FROM ODOREADING o WHERE o.VEHICLEID = t.%1)")
-        .arg(QLatin1String(source.vehicleColumn));
-}
-
 struct SourceQuery {
     QString sql;
     QVariantList params;
     bool hasOdometerTest = false;
 };
 
-SourceQuery buildQuery(const DueSource& source, const QDate& dateLimit, double odometerWindow)
+SourceQuery buildQuery(const DueSource& source, const QDate& dateLimit)
 {
     SourceQuery query;
     QStringList select{QStringLiteral("t.ID"), column(source.vehicleColumn), column(source.personColumn),
                        column(source.nameColumn)};
+    QStringList present;
     QStringList hits;
     for (const DueTest& test : source.tests) {
         const QString col = column(test.column);
         select << col;
+        present << QStringLiteral("%1 IS NOT NULL").arg(col);
         if (test.kind == TestKind::Date) {
             // The plain comparison with the next day lets an index on the column narrow the
             // rows; date() then also reads a stored date-time by its day.
             hits << QStringLiteral("(%1 < ? AND date(%1) <= ?)").arg(col);
             query.params << StoredFormat::dateText(dateLimit.addDays(1)) << StoredFormat::dateText(dateLimit);
         } else {
+            // Compared with the vehicle's current odometer by the caller, which looks each
+            // vehicle up once instead of once per row.
             query.hasOdometerTest = true;
-            hits << QStringLiteral("(IFNULL(%1, '') <> '' AND %1 - ? <= NULLIF(%2, 0))")
-                        .arg(col, currentOdometerSql(source));
-            query.params << odometerWindow;
+            hits << QStringLiteral("IFNULL(%1, '') <> ''").arg(col);
         }
     }
-    select << (query.hasOdometerTest ? currentOdometerSql(source) : QStringLiteral("NULL"));
-    // The tests come first: most rows have no due value, and the row condition is then not
-    // evaluated for them.
-    query.sql = QStringLiteral("SELECT %1 FROM %2 t WHERE (%3) AND %4 ORDER BY t.ID")
+    // Cheapest first: most rows have no due value (a plain NULL test, which also lets an
+    // index of the due column narrow the rows), then the row condition, and only then the
+    // date tests with their date() call.
+    query.sql = QStringLiteral("SELECT %1 FROM %2 t WHERE (%3) AND %4 AND (%5) ORDER BY t.ID")
                     .arg(select.join(QStringLiteral(", ")), QLatin1String(source.table),
-                         hits.join(QStringLiteral(" OR ")), conditionSql(source.condition));
+                         present.join(QStringLiteral(" OR ")), conditionSql(source.condition),
+                         hits.join(QStringLiteral(" OR ")));
     return query;
 }
 
@@ -138,6 +138,55 @@ std::optional<double> number(const QVariant& v)
     bool ok = false;
     const double d = v.toDouble(&ok);
     return ok ? std::optional<double>(d) : std::nullopt;
+}
+
+// The highest reading of each vehicle asked for: one seek in the (VEHICLEID, ODOMETER) index
+// per vehicle, remembered for the rest of the scan.
+class CurrentOdometers {
+public:
+    explicit CurrentOdometers(const Connection& connection)
+        : m_statement(connection.handle(), QStringLiteral("SELECT MAX(ODOMETER) FROM ODOREADING WHERE VEHICLEID = ?"))
+    {
+    }
+    std::optional<double> of(const QVariant& vehicle)
+    {
+        const QString key = vehicle.toString();
+        const auto it = m_known.constFind(key);
+        if (it != m_known.constEnd())
+            return *it;
+        sqlite3_reset(m_statement.get());
+        m_statement.bind({vehicle});
+        std::optional<double> current;
+        if (m_statement.step())
+            current = number(m_statement.value(0));
+        m_known.insert(key, current);
+        return current;
+    }
+
+private:
+    SqliteStatement m_statement;
+    QHash<QString, std::optional<double>> m_known;
+};
+
+// A stored date: "yyyy-MM-dd" read digit by digit (a scan meets thousands of them), any
+// other text as StoredFormat reads it.
+std::optional<QDate> dueDate(const QString& text)
+{
+    const QChar* c = text.constData();
+    const auto digit = [c](int i) { return c[i] >= QLatin1Char('0') && c[i] <= QLatin1Char('9'); };
+    const auto number = [c](int from, int to) {
+        int n = 0;
+        for (int i = from; i < to; ++i)
+            n = n * 10 + (c[i].unicode() - '0');
+        return n;
+    };
+    if (text.size() >= 10 && (text.size() == 10 || c[10] == QLatin1Char(' ')) && digit(0) && digit(1) && digit(2)
+        && digit(3) && c[4] == QLatin1Char('-') && digit(5) && digit(6) && c[7] == QLatin1Char('-') && digit(8)
+        && digit(9)) {
+        const QDate d(number(0, 4), number(5, 7), number(8, 10));
+        return d.isValid() ? std::optional<QDate>(d) : std::nullopt;
+    }
+    return StoredFormat::parseDate(text);
 }
 
 // A cell as the list shows it: numbers as plain number texts.
@@ -154,29 +203,28 @@ QString plain(double v)
 }
 
 void scanSource(const Connection& connection, const DueSource& source, const DueScanSettings& s,
-                std::vector<DueItem>& found)
+                CurrentOdometers& odometers, std::vector<DueItem>& found)
 {
     const QDate dateLimit = s.today.addDays(s.reminderDays);
-    const SourceQuery query = buildQuery(source, dateLimit, s.reminderOdometer);
+    const SourceQuery query = buildQuery(source, dateLimit);
     SqliteStatement st(connection.handle(), query.sql);
     st.bind(query.params);
     const QString module = tr_(source.moduleId);
     const int firstTest = 4;
-    const int currentColumn = firstTest + int(source.tests.size());
     while (st.step()) {
-        const std::optional<double> current = number(st.value(currentColumn));
         for (int i = 0; i < int(source.tests.size()); ++i) {
             const DueTest& test = source.tests[std::size_t(i)];
             const QVariant value = st.value(firstTest + i);
             DueItem item;
             if (test.kind == TestKind::Date) {
-                const auto due = StoredFormat::parseDate(value.toString());
+                const auto due = dueDate(value.toString());
                 if (!due || *due > dateLimit)
                     continue;
                 item.dueDate = *due;
                 item.overdue = *due <= s.today;
             } else {
                 const auto due = number(value);
+                const std::optional<double> current = due ? odometers.of(st.value(1)) : std::nullopt;
                 if (!due || !current || *current == 0 || *due - s.reminderOdometer > *current)
                     continue;
                 item.dueOdometer = *due;
@@ -292,11 +340,13 @@ DueScanSettings DueScanSettings::fromConfig(const QDate& today, const QString& c
 std::vector<DueItem> DueItemScan::run(const Connection& connection, const DueScanSettings& settings)
 {
     std::vector<DueItem> found;
+    found.reserve(1024);
     const auto& list = sources();
+    CurrentOdometers odometers(connection);
     for (const DueSource& source : list)
-        scanSource(connection, source, settings, found);
+        scanSource(connection, source, settings, odometers, found);
     scanPartStock(connection, found);
-    scanSource(connection, consumptionsSource(), settings, found);
+    scanSource(connection, consumptionsSource(), settings, odometers, found);
     scanServiceCostLimit(connection, settings, found);
     // Each hit goes on top of the list: the last one found comes first.
     std::reverse(found.begin(), found.end());
@@ -312,11 +362,12 @@ bool DueItemScan::anyAlarm(const Connection& connection, const DueScanSettings& 
 {
     // Every hit of these tables raises the alarm; stock and cost rows never do.
     std::vector<DueItem> found;
+    CurrentOdometers odometers(connection);
     for (const DueSource& source : sources()) {
-        scanSource(connection, source, settings, found);
+        scanSource(connection, source, settings, odometers, found);
         if (alarm(found))
             return true;
     }
-    scanSource(connection, consumptionsSource(), settings, found);
+    scanSource(connection, consumptionsSource(), settings, odometers, found);
     return alarm(found);
 }

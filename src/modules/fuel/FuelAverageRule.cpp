@@ -6,15 +6,17 @@ namespace FuelAverageRule {
 
 namespace {
 
-FuelTypeSummary walkType(std::vector<FillUp>& rows, const QString& fuelType, double coveredDistance,
-                         const FuelAverageSettings& s, QHash<qint64, double>& closing)
+FuelTypeSummary walkType(std::vector<FillUp>& rows, std::size_t from, const QString& fuelType,
+                         double coveredDistance, const FuelAverageSettings& s, QHash<qint64, double>& closing,
+                         const FuelChainState& state)
 {
-    double previous = 0; // p: odometer of the previous fill-up of the type
-    double distance = 0; // d: distance of the open segment
-    double quantity = 0; // q: quantity of the open segment
-    double used = 0;     // u: used quantity of the type
+    double previous = state.previous; // p: odometer of the previous fill-up of the type
+    double distance = 0;              // d: distance of the open segment
+    double quantity = 0;              // q: quantity of the open segment
+    double used = state.used;         // u: used quantity of the type
     bool lastWasStart = false;
-    for (FillUp& row : rows) {
+    for (std::size_t i = from; i < rows.size(); ++i) {
+        FillUp& row = rows[i];
         if (row.fuelType != fuelType)
             continue;
         const double odometer = row.odometer.value_or(0.0);
@@ -22,6 +24,8 @@ FuelTypeSummary walkType(std::vector<FillUp>& rows, const QString& fuelType, dou
             // The first fill-up of the type (or one after a fill-up without odometer) starts it.
             row.mileage = 0.0;
             row.consumption = 0.0;
+            if (s.afterDelete)
+                row.distancePerUnit = std::nullopt;
             quantity = 0;
             used += row.quantity;
             lastWasStart = true;
@@ -78,6 +82,13 @@ void sortByOdometer(std::vector<FillUp>& rows)
         std::sort(rows.begin(), rows.end(), before);
 }
 
+FuelTypeSummary continueType(std::vector<FillUp>& rows, std::size_t from, const QString& fuelType,
+                             double coveredDistance, const FuelAverageSettings& settings,
+                             QHash<qint64, double>& closing, const FuelChainState& state)
+{
+    return walkType(rows, from, fuelType, coveredDistance, settings, closing, state);
+}
+
 FuelAverageOutcome compute(std::vector<FillUp>& rows, const FuelAverageSettings& settings)
 {
     std::optional<double> lowest;
@@ -94,9 +105,9 @@ FuelAverageOutcome compute(std::vector<FillUp>& rows, const FuelAverageSettings&
 
     FuelAverageOutcome outcome;
     if (!settings.fuelType1.isEmpty())
-        outcome.type1 = walkType(rows, settings.fuelType1, coveredDistance, settings, outcome.closingConsumption);
+        outcome.type1 = walkType(rows, 0, settings.fuelType1, coveredDistance, settings, outcome.closingConsumption, {});
     if (!settings.fuelType2.isEmpty())
-        outcome.type2 = walkType(rows, settings.fuelType2, coveredDistance, settings, outcome.closingConsumption);
+        outcome.type2 = walkType(rows, 0, settings.fuelType2, coveredDistance, settings, outcome.closingConsumption, {});
     return outcome;
 }
 

@@ -2,7 +2,7 @@
 // Consumption from full tank to full tank over one vehicle's fill-ups.
 //
 // Per fuel type, the fill-ups are walked in odometer order. The first one only starts the
-// chain; every later one gets its MILEAGE (distance from the previous fill-up of the type,
+// chain (mileage and consumption 0); every later one gets its MILEAGE (distance from the previous fill-up of the type,
 // scaled by O_Offset) and adds its distance and quantity to the open segment. A full
 // fill-up closes the segment and receives its consumption and distance per quantity unit;
 // a partial one gets consumption 0; a fill-up marked as missed (one before it was not
@@ -44,6 +44,9 @@ struct FuelAverageSettings {
     QChar decimalSeparator = QLatin1Char('.');
     QString fuelType1;
     QString fuelType2;
+    // The run follows a delete: a fill-up that starts its chain now may have closed a segment
+    // that began at the deleted one, so the distance per unit it kept from then goes too.
+    bool afterDelete = false;
 };
 
 // The two figures of one fuel type on the Fuel page; an empty text is an empty field.
@@ -60,6 +63,14 @@ struct FuelAverageOutcome {
     QHash<qint64, double> closingConsumption;
 };
 
+// What the fill-ups of a type after a full or missed fill-up that does not start the type's
+// chain need of the fill-ups up to it: its odometer and the used quantity up to it (the open
+// segment is empty there).
+struct FuelChainState {
+    double previous = 0;
+    double used = 0;
+};
+
 namespace FuelAverageRule {
 
 // Odometer order: by ODOMETER (empty first), then by date, then by ID.
@@ -67,5 +78,11 @@ void sortByOdometer(std::vector<FillUp>& rows);
 
 // Recomputes the computed columns of rows in place; rows must be in odometer order.
 FuelAverageOutcome compute(std::vector<FillUp>& rows, const FuelAverageSettings& settings);
+
+// The walk of one fuel type over rows[from..] (in odometer order) that continues a chain in
+// the given state; returns the type's summary over the covered distance given.
+FuelTypeSummary continueType(std::vector<FillUp>& rows, std::size_t from, const QString& fuelType,
+                             double coveredDistance, const FuelAverageSettings& settings,
+                             QHash<qint64, double>& closing, const FuelChainState& state);
 
 } // namespace FuelAverageRule

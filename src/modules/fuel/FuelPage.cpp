@@ -457,13 +457,37 @@ void FuelPage::recompute(Connection& connection, qint64 savedId)
     Recomputed done;
     done.savedId = savedId;
     done.stat = ::FuelStat::compute(connection, current);
-    done.average = FuelAverage::run(
-        connection, current,
-        FuelAverage::settings(done.stat.consumptionMethod, done.stat.fuelType1, done.stat.fuelType2));
+    // Figures can only change from the lowest odometer the fill-ups just written had, before
+    // or after the write; a fill-up without odometer makes every figure open to change.
+    Dataset& ds = dataset();
+    const int odometerColumn = ds.columnIndex(Odometer_);
+    std::optional<double> from;
+    bool bounded = odometerColumn >= 0;
+    for (const Dataset::WrittenRow& row : ds.lastWritten()) {
+        for (const std::vector<QVariant>* values : {&row.before, &row.after}) {
+            if (values->empty() || !bounded)
+                continue;
+            const std::optional<double> odometer = storedNumber((*values)[size_t(odometerColumn)]);
+            bounded = odometer.has_value();
+            if (odometer)
+                from = std::min(from.value_or(*odometer), *odometer);
+        }
+    }
+    FuelAverageSettings settings =
+        FuelAverage::settings(done.stat.consumptionMethod, done.stat.fuelType1, done.stat.fuelType2);
+    settings.afterDelete = std::any_of(ds.lastWritten().begin(), ds.lastWritten().end(),
+                                       [](const Dataset::WrittenRow& row) { return row.after.empty(); });
+    done.average = FuelAverage::runFrom(connection, current, settings, bounded ? from : std::nullopt);
     done.odometer = Odometer::CalcOdo(connection, current, done.stat.odometer);
     const FuelRecords::AlarmBand band = FuelRecords::alarmBand(connection, current);
     done.alarm1 = band.lower;
     done.alarm2 = band.upper;
+    // The page's rows follow from what was written here (the saved fill-up and those whose
+    // figures changed) instead of a re-read of every fill-up after the commit.
+    std::vector<qint64> written = done.average.changedIds;
+    if (savedId > 0)
+        written.push_back(savedId);
+    ds.refreshRows(written, true);
     m_recomputed = std::move(done);
     // Nothing of a rolled-back operation is shown.
     connection.onTransactionEnd([this](bool committed) {

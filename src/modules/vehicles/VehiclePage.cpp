@@ -5,7 +5,6 @@
 #include "data/DataModule.h"
 #include "data/StoredFormat.h"
 #include "data/export/SpreadsheetExporter.h"
-#include "data/VehicleRecords.h"
 #include "modules/vehicles/VehicleRowColour.h"
 #include "shell/CaptionRegistry.h"
 #include "shell/Clock.h"
@@ -436,20 +435,21 @@ void VehiclePage::lbclearvehiclepicClick()
         if (row < 0)
             return;
         const qint64 id = ds.id(row);
+        const int column = ds.column(PictureColumn);
         OutsideWrite clear;
         clear.button = QStringLiteral("lbclearvehiclepic");
         clear.right = Rights::Operation::Save;
         clear.closedLock = true;
         // Only the picture: the row's other edits stay pending for Save or Cancel, and the
-        // audit columns stay as they are, so that Save still finds the row unchanged.
+        // audit columns stay as they are, so that Save still finds the row unchanged. A row
+        // changed by another user since it was read is a conflict: nothing is cleared.
         clear.pendingConflict = false;
-        clear.write = [id](Connection& connection) {
+        clear.write = [&ds, id, row, column](Connection&) {
             if (id > 0)
-                VehicleRecords::clearPicture(connection, id);
+                ds.writeBlob(row, column, QByteArray());
         };
         if (!writeOutsideSave(clear))
             return;
-        const int column = ds.column(PictureColumn);
         if (ds.rowState(row) == Dataset::RowState::Unchanged) {
             ds.refresh();
         } else if (!ds.blob(row, column).isEmpty()) {

@@ -414,6 +414,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, VehiclePictureClear,
                                            ClearCase{"WithSaveRight", ",S,", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Another installation saves a picture after this page read the vehicle: Clear is a conflict,
+// and their picture stays.
+TEST_F(VehiclePageTest, ClearAfterAnotherUserSavedAPictureIsAConflict)
+{
+    const qint64 stored = Builders::addVehicle(conn(), {.idName = "CAR1"});
+    conn().exec("UPDATE VEHICLE SET PICTURE = x'0102' WHERE ID = ?", {stored});
+    openPage();
+    clickRow(stored);
+    Connection(db.path()).exec(QStringLiteral("UPDATE VEHICLE SET PICTURE = x'0A0B0C' WHERE ID = ?"), {stored});
+
+    dialogs.expect(Kind::Warning, "Another user has changed or deleted this record");
+    click("lbclearvehiclepic");
+    EXPECT_EQ(scalar("SELECT hex(PICTURE) FROM VEHICLE WHERE ID = ?", {stored}).toString(), "0A0B0C");
+}
+
 // --- fleet ------------------------------------------------------------------------------------
 
 TEST_F(VehiclePageTest, FleetPageOpensOnlyWithFleetManagement)

@@ -1,0 +1,79 @@
+/* The reading floor of the benchmarks: one statement read with SQLite's own C interface,
+ * every column of every row taken through the accessor of its type, as a dataset has to.
+ * Nothing is kept. Usage: trovadex_rawread FILE SQL [RUNS]; prints the seconds of each run,
+ * one per line, then the rows and the bytes of text and blob it saw. */
+#include <sqlite3.h>
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <time.h>
+
+static double now(void)
+{
+    struct timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return (double)t.tv_sec + (double)t.tv_nsec / 1e9;
+}
+
+int main(int argc, char** argv)
+{
+    if (argc < 3) {
+        fprintf(stderr, "usage: %s FILE SQL [RUNS]\n", argv[0]);
+        return 2;
+    }
+    const int runs = argc > 3 ? atoi(argv[3]) : 1;
+    sqlite3* db = NULL;
+    if (sqlite3_open_v2(argv[1], &db, SQLITE_OPEN_READONLY, NULL) != SQLITE_OK) {
+        fprintf(stderr, "%s\n", sqlite3_errmsg(db));
+        return 1;
+    }
+    long long rows = 0;
+    long long bytes = 0;
+    long long sum = 0;
+    double real = 0;
+    for (int run = 0; run < runs; ++run) {
+        sqlite3_stmt* st = NULL;
+        const double start = now();
+        if (sqlite3_prepare_v2(db, argv[2], -1, &st, NULL) != SQLITE_OK) {
+            fprintf(stderr, "%s\n", sqlite3_errmsg(db));
+            return 1;
+        }
+        const int columns = sqlite3_column_count(st);
+        rows = 0;
+        bytes = 0;
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            for (int c = 0; c < columns; ++c) {
+                switch (sqlite3_column_type(st, c)) {
+                case SQLITE_INTEGER:
+                    sum += sqlite3_column_int64(st, c);
+                    break;
+                case SQLITE_FLOAT:
+                    real += sqlite3_column_double(st, c);
+                    break;
+                case SQLITE_TEXT:
+                    sum += sqlite3_column_text(st, c)[0];
+                    bytes += sqlite3_column_bytes(st, c);
+                    break;
+                case SQLITE_BLOB:
+                    sum += sqlite3_column_blob(st, c) != NULL;
+                    bytes += sqlite3_column_bytes(st, c);
+                    break;
+                default:
+                    break;
+                }
+            }
+            ++rows;
+        }
+        if (rc != SQLITE_DONE) {
+            fprintf(stderr, "%s\n", sqlite3_errmsg(db));
+            return 1;
+        }
+        sqlite3_finalize(st);
+        printf("%.6f\n", now() - start);
+    }
+    /* The sums keep the compiler from dropping the reads. */
+    printf("rows %lld bytes %lld check %lld %g\n", rows, bytes, sum, real);
+    sqlite3_close(db);
+    return 0;
+}

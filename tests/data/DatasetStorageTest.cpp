@@ -1,0 +1,323 @@
+// Dataset: rows kept column by column read back exactly whatever each cell holds; texts
+// that are not valid UTF-8 and blobs take part in the old-value check; one blob cell
+// written at once.
+#include "data/AppError.h"
+#include "data/Connection.h"
+#include "data/Dataset.h"
+#include "data/SqliteStatement.h"
+
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+const char* const kSchema = R"(
+BEGIN;
+CREATE TABLE CELL (ID INTEGER PRIMARY KEY AUTOINCREMENT, ANY_ ANY, NAME VARCHAR, NOTE TEXT, N INTEGER,
+                   PICTURE BLOB);
+COMMIT;
+)";
+
+class DatasetStorageTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_path = m_dir.filePath(QStringLiteral("cells.db3"));
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(m_path.toUtf8().constData(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+        m_conn = std::make_unique<Connection>(m_path);
+    }
+
+    std::unique_ptr<Dataset> cells(const QString& sql = QStringLiteral("SELECT * FROM CELL ORDER BY ID"))
+    {
+        auto ds = std::make_unique<Dataset>(QStringLiteral("tblCell"), m_conn.get());
+        ds->setStatement(sql);
+        ds->open();
+        return ds;
+    }
+
+    // One value of the file as another connection reads it.
+    QVariant stored(const QString& sql) const
+    {
+        Connection other(m_path);
+        QSqlQuery q = other.exec(sql);
+        return q.next() ? q.value(0) : QVariant();
+    }
+
+    QTemporaryDir m_dir;
+    QString m_path;
+    std::unique_ptr<Connection> m_conn;
+};
+
+// Every cell of every row, read by the dataset, equals what SQLite itself returns for it:
+// the same type and the same value. Columns change kind part-way (SQLite's typing is per
+// cell), integers outgrow 1, 2 and 4 bytes, NULLs fall on and across 64-row boundaries,
+// texts repeat (shared) and are long (not shared).
+TEST_F(DatasetStorageTest, EveryCellReadsBackExactlyWhateverItsColumnMixes)
+{
+    const QString longText = QString(QLatin1Char('w')).repeated(300);
+    m_conn->exec(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+        "INSERT INTO CELL (ANY_, NAME, NOTE, N) SELECT "
+        "  CASE i % 7 WHEN 0 THEN NULL WHEN 1 THEN i WHEN 2 THEN i + 0.25 WHEN 3 THEN 'text ' || (i % 5) "
+        "    WHEN 4 THEN x'00ff10' WHEN 5 THEN -5000000000 ELSE 'é' END, "
+        "  CASE WHEN i % 64 IN (0, 63) THEN NULL ELSE 'Name ' || (i % 11) END, "
+        "  CASE WHEN i > 250 THEN ? END, "
+        "  CASE WHEN i < 100 THEN i % 3 WHEN i < 200 THEN i * 300 WHEN i < 290 THEN i * 100000 "
+        "    ELSE i * 10000000000 END FROM n"),
+        {longText});
+    // A column that only turns to another kind late, after a long run of one kind.
+    m_conn->exec(QStringLiteral("UPDATE CELL SET NOTE = 12.5 WHERE ID = 299"));
+
+    auto ds = cells();
+    ASSERT_EQ(ds->rowCount(), 300);
+    SqliteStatement direct(m_conn->handle(), QStringLiteral("SELECT * FROM CELL ORDER BY ID"));
+    int checked = 0;
+    for (int row = 0; direct.step(); ++row) {
+        for (int c = 0; c < direct.columnCount(); ++c) {
+            const QVariant expected = direct.value(c);
+            const QVariant actual = ds->value(row, c);
+            if (expected.typeId() == QMetaType::QByteArray) {
+                // Blobs are read on demand, byte for byte.
+                EXPECT_EQ(actual.typeId(), QMetaType::QByteArray) << row << "/" << c;
+                EXPECT_EQ(ds->blob(row, c), expected.toByteArray()) << row << "/" << c;
+            } else {
+                EXPECT_EQ(actual.typeId(), expected.typeId()) << row << "/" << c;
+                EXPECT_EQ(actual, expected) << row << "/" << c;
+            }
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, 300 * 6);
+    EXPECT_GT(ds->snapshotBytes(), 0u);
+
+    // Rows of every kind are found again by their old values.
+    for (int row = 0; row < ds->rowCount(); ++row)
+        ds->setValue(row, QStringLiteral("N"), row);
+    ds->applyUpdates();
+    EXPECT_EQ(stored(QStringLiteral("SELECT SUM(N) FROM CELL")).toLongLong(), 299 * 300 / 2);
+}
+
+TEST_F(DatasetStorageTest, FiltersAndSortsReadTheCompactRows)
+{
+    m_conn->exec(QStringLiteral("INSERT INTO CELL (ANY_, N) VALUES ('b', 3), (2.5, NULL), (NULL, 1), ('A', 200), (10, -70000)"));
+    auto ds = cells();
+    const int n = ds->column(QStringLiteral("N"));
+    ds->setFilter([n](const Dataset::RowView& row) { return !row.isNull(n) && row.number(n) > 2; });
+    ASSERT_EQ(ds->rowCount(), 2);
+    EXPECT_EQ(ds->value(0, n).toLongLong(), 3);
+    EXPECT_EQ(ds->value(1, n).toLongLong(), 200);
+    ds->clearFilter();
+    ds->setSort({{QStringLiteral("ANY_")}});
+    QStringList order;
+    for (int row = 0; row < ds->rowCount(); ++row)
+        order << ds->value(row, QStringLiteral("ANY_")).toString();
+    EXPECT_EQ(order, QStringList({"", "2.5", "10", "A", "b"}));
+}
+
+// Bytes that are not UTF-8 (a name written in Latin-1 by another program).
+TEST_F(DatasetStorageTest, ALatin1TextIsShownReplacedAndWrittenBackUnchanged)
+{
+    m_conn->exec(QStringLiteral("INSERT INTO CELL (NAME, NOTE) VALUES (CAST(x'4dfc6c6c6572' AS TEXT), 'a')"));
+    auto ds = cells();
+    EXPECT_EQ(ds->value(0, QStringLiteral("NAME")).toString(), QStringLiteral("M\uFFFDller"));
+
+    // Another field edited, twice (the second time against the values this dataset wrote).
+    for (const char* note : {"b", "c"}) {
+        ds->setValue(0, QStringLiteral("NOTE"), QString::fromLatin1(note));
+        ASSERT_NO_THROW(ds->applyUpdates()) << note;
+        EXPECT_EQ(stored(QStringLiteral("SELECT NOTE FROM CELL")).toString(), QString::fromLatin1(note));
+        EXPECT_EQ(stored(QStringLiteral("SELECT hex(NAME) FROM CELL")).toString(), QStringLiteral("4DFC6C6C6572"));
+    }
+    // Setting the shown text again is no edit.
+    ds->setValue(0, QStringLiteral("NAME"), QStringLiteral("M\uFFFDller"));
+    EXPECT_FALSE(ds->hasChanges());
+
+    // Another connection changing those bytes is still a conflict.
+    Connection(m_path).exec(QStringLiteral("UPDATE CELL SET NAME = CAST(x'4dfc6c6c6573' AS TEXT)"));
+    ds->setValue(0, QStringLiteral("NOTE"), QStringLiteral("d"));
+    EXPECT_THROW(ds->applyUpdates(), AppError);
+    EXPECT_EQ(stored(QStringLiteral("SELECT NOTE FROM CELL")).toString(), QStringLiteral("c"));
+
+    // Edited by the user, the field is written as typed.
+    ds->cancelUpdates();
+    ds->refresh();
+    ds->setValue(0, QStringLiteral("NAME"), QStringLiteral("M\u00fcller"));
+    ds->applyUpdates();
+    EXPECT_EQ(stored(QStringLiteral("SELECT hex(NAME) FROM CELL")).toString(), QStringLiteral("4DC3BC6C6C6572"));
+}
+
+struct BlobConflictCase {
+    const char* name;
+    const char* theirs; // what the other connection does to the picture of row 1
+};
+void PrintTo(const BlobConflictCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class DatasetBlobConflict : public DatasetStorageTest, public ::testing::WithParamInterface<BlobConflictCase> {};
+
+// A picture changed by another connection is a conflict for an edit, a delete and a blob
+// write alike; nothing is written and the buffer stays.
+TEST_P(DatasetBlobConflict, APictureChangedSinceReadIsAConflict)
+{
+    m_conn->exec(QStringLiteral("INSERT INTO CELL (NAME, PICTURE) VALUES ('car', x'0102'), ('bus', NULL)"));
+    auto ds = cells();
+    Connection(m_path).exec(QString::fromLatin1(GetParam().theirs));
+    const QVariant theirs = stored(QStringLiteral("SELECT hex(PICTURE) FROM CELL WHERE ID = 1"));
+    const int picture = ds->column(QStringLiteral("PICTURE"));
+
+    ds->setValue(1, QStringLiteral("NOTE"), QStringLiteral("pending"));
+    EXPECT_THROW(ds->writeBlob(0, picture, QByteArray()), AppError);
+    EXPECT_EQ(stored(QStringLiteral("SELECT hex(PICTURE) FROM CELL WHERE ID = 1")), theirs);
+    EXPECT_EQ(ds->changeCount(), 1); // the other row's edit is still pending
+
+    ds->setValue(0, QStringLiteral("NOTE"), QStringLiteral("mine"));
+    EXPECT_THROW(ds->applyUpdates(), AppError);
+    EXPECT_TRUE(stored(QStringLiteral("SELECT NOTE FROM CELL WHERE ID = 1")).isNull());
+    ds->cancelUpdates();
+    ds->deleteRow(0);
+    EXPECT_THROW(ds->applyUpdates(), AppError);
+    EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM CELL")).toInt(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DatasetBlobConflict,
+    ::testing::Values(BlobConflictCase{"OtherBytesSameLength", "UPDATE CELL SET PICTURE = x'0103' WHERE ID = 1"},
+                      BlobConflictCase{"Longer", "UPDATE CELL SET PICTURE = x'010203' WHERE ID = 1"},
+                      BlobConflictCase{"Cleared", "UPDATE CELL SET PICTURE = NULL WHERE ID = 1"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DatasetStorageTest, APictureSavedWhereThereWasNoneIsAConflict)
+{
+    m_conn->exec(QStringLiteral("INSERT INTO CELL (NAME) VALUES ('car')"));
+    auto ds = cells();
+    Connection(m_path).exec(QStringLiteral("UPDATE CELL SET PICTURE = x'0A' WHERE ID = 1"));
+    EXPECT_THROW(ds->writeBlob(0, ds->column(QStringLiteral("PICTURE")), QByteArray()), AppError);
+    EXPECT_EQ(stored(QStringLiteral("SELECT hex(PICTURE) FROM CELL")).toString(), QStringLiteral("0A"));
+}
+
+TEST_F(DatasetStorageTest, WriteBlobWritesOneCellAndLeavesTheOtherEditsPending)
+{
+    m_conn->exec(QStringLiteral("INSERT INTO CELL (NAME, PICTURE) VALUES ('car', x'0102')"));
+    auto ds = cells();
+    const int picture = ds->column(QStringLiteral("PICTURE"));
+    ds->setValue(0, QStringLiteral("NOTE"), QStringLiteral("pending"));
+
+    // Inside a caller's transaction that rolls back: nothing stays, the dataset neither.
+    {
+        Transaction tx(*m_conn);
+        ds->writeBlob(0, picture, QByteArray("\x05\x06", 2));
+    }
+    EXPECT_EQ(stored(QStringLiteral("SELECT hex(PICTURE) FROM CELL")).toString(), QStringLiteral("0102"));
+    EXPECT_EQ(ds->blob(0, picture), QByteArray("\x01\x02", 2));
+
+    ds->writeBlob(0, picture, QByteArray("\x05\x06", 2));
+    EXPECT_EQ(stored(QStringLiteral("SELECT hex(PICTURE) FROM CELL")).toString(), QStringLiteral("0506"));
+    EXPECT_TRUE(stored(QStringLiteral("SELECT NOTE FROM CELL")).isNull());
+    EXPECT_EQ(ds->changeCount(), 1);
+    EXPECT_EQ(ds->value(0, QStringLiteral("NOTE")).toString(), QStringLiteral("pending"));
+
+    // The pending edit is saved against the picture as written now, and so is a clear.
+    ds->applyUpdates();
+    EXPECT_EQ(stored(QStringLiteral("SELECT NOTE FROM CELL")).toString(), QStringLiteral("pending"));
+    ds->writeBlob(0, picture, QByteArray());
+    EXPECT_TRUE(stored(QStringLiteral("SELECT PICTURE FROM CELL")).isNull());
+    EXPECT_FALSE(ds->hasBlob(0, picture));
+    ds->setValue(0, QStringLiteral("NOTE"), QStringLiteral("after"));
+    ds->applyUpdates();
+    EXPECT_EQ(stored(QStringLiteral("SELECT NOTE FROM CELL")).toString(), QStringLiteral("after"));
+
+    // A row not stored yet has no cell to write.
+    ds->appendRow();
+    EXPECT_THROW(ds->writeBlob(ds->currentRow(), picture, QByteArray("x")), AppError);
+}
+
+// Every row of the dataset's view as ID and values, to compare with a fresh read.
+QStringList rowsOf(const Dataset& ds)
+{
+    QStringList rows;
+    for (int row = 0; row < ds.rowCount(); ++row) {
+        QStringList cells;
+        for (int c = 0; c < ds.columnCount(); ++c)
+            cells << (ds.value(row, c).isNull() ? QStringLiteral("<null>") : ds.value(row, c).toString());
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+struct TakenRowsCase {
+    const char* name;
+    bool listOther;   // the other write's row is among the rows handed over
+    bool complete;    // the caller says no other row of the statement was written
+    bool otherWriter; // another connection writes after the hand-over
+};
+void PrintTo(const TakenRowsCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class DatasetTakenRows : public DatasetStorageTest, public ::testing::WithParamInterface<TakenRowsCase> {};
+
+// Rows handed over after a write stand in for a re-read only while they are all that
+// changed (as the caller says) and nothing was written since: the view then equals a fresh
+// read, in the statement's order too; otherwise the refresh reads again.
+TEST_P(DatasetTakenRows, ARefreshAfterHandedOverRowsEqualsAFreshRead)
+{
+    const TakenRowsCase& c = GetParam();
+    m_conn->exec(QStringLiteral("INSERT INTO CELL (NAME, N) VALUES ('a', 10), ('b', 20), ('c', 30), ('d', 40)"));
+    const QString sql = QStringLiteral("SELECT * FROM CELL WHERE N > 0 ORDER BY N");
+    auto ds = cells(sql);
+    {
+        Transaction tx(*m_conn);
+        ds->setValue(0, QStringLiteral("N"), 35); // 'a' moves between 'c' and 'd'
+        ds->applyUpdates();
+        // A write of the same operation outside the dataset: 'b' moves to the end.
+        m_conn->exec(QStringLiteral("UPDATE CELL SET N = 50, NOTE = 'moved' WHERE NAME = 'b'"));
+        ds->refreshRows(c.listOther ? std::vector<qint64>{1, 2} : std::vector<qint64>{1}, c.complete);
+        tx.commit();
+    }
+    if (c.otherWriter)
+        Connection(m_path).exec(QStringLiteral("UPDATE CELL SET NOTE = 'theirs' WHERE NAME = 'c'"));
+    ds->refresh();
+    EXPECT_EQ(rowsOf(*ds), rowsOf(*cells(sql)));
+    EXPECT_EQ(ds->value(ds->rowCount() - 1, QStringLiteral("NAME")).toString(), QStringLiteral("b"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DatasetTakenRows,
+                         ::testing::Values(TakenRowsCase{"AllChangedRowsHandedOver", true, true, false},
+                                           TakenRowsCase{"NotAllChangedRowsHandedOver", false, false, false},
+                                           TakenRowsCase{"AnotherConnectionWroteSince", true, true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DatasetStorageTest, HandedOverRowsAreDroppedWhenTheOperationRollsBack)
+{
+    m_conn->exec(QStringLiteral("INSERT INTO CELL (NAME, N) VALUES ('a', 10)"));
+    auto ds = cells();
+    {
+        Transaction tx(*m_conn);
+        ds->setValue(0, QStringLiteral("N"), 11);
+        ds->applyUpdates();
+        m_conn->exec(QStringLiteral("UPDATE CELL SET NOTE = 'x'"));
+        ds->refreshRows({1}, true);
+        EXPECT_EQ(ds->value(0, QStringLiteral("NOTE")).toString(), QStringLiteral("x"));
+    } // rolled back
+    EXPECT_EQ(ds->value(0, QStringLiteral("N")).toLongLong(), 11); // the buffer is back
+    EXPECT_TRUE(ds->value(0, QStringLiteral("NOTE")).isNull());
+    ds->cancelUpdates();
+    ds->refresh();
+    EXPECT_EQ(ds->value(0, QStringLiteral("N")).toLongLong(), 10);
+    EXPECT_TRUE(ds->value(0, QStringLiteral("NOTE")).isNull());
+}
+
+} // namespace

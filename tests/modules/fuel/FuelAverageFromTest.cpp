@@ -1,0 +1,179 @@
+// The shortened consumption run (from the last full fill-up below a change to the end) gives
+// exactly what the run over every fill-up gives, for changes anywhere in a vehicle's chain.
+#include "modules/fuel/FuelAverage.h"
+#include "support/Builders.h"
+#include "support/TempDatabase.h"
+
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <tuple>
+
+namespace {
+
+const QString car = QStringLiteral("Car 1");
+const QString petrol = QStringLiteral("Petrol");
+const QString lpg = QStringLiteral("LPG");
+
+FuelAverageSettings settings(bool afterDelete)
+{
+    FuelAverageSettings s;
+    s.method = 2;
+    s.mask = DecimalMask(QStringLiteral("0.00"));
+    s.fuelType1 = petrol;
+    s.fuelType2 = lpg;
+    s.afterDelete = afterDelete;
+    return s;
+}
+
+using Figures = std::tuple<QVariant, QVariant, QVariant>; // MILEAGE, CONSUMPTION, DISTANCEPERUNIT
+
+struct Outcome {
+    std::map<qint64, Figures> rows;
+    FuelAverage::Result result;
+};
+
+struct FromCase {
+    const char* name;
+    const char* change; // SQL on the fill-ups, ?1..?11 standing for the IDs of the rows below
+    double from;        // the lower of the changed fill-up's odometers before and after
+    bool isDelete = false;
+};
+void PrintTo(const FromCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class FuelAverageFromTest : public ::testing::TestWithParam<FromCase> {
+protected:
+    void SetUp() override
+    {
+        Builders::addVehicle(db, {.idName = car, .fuelType1 = petrol, .fuelType2 = lpg});
+        const struct {
+            const QString& type;
+            double odometer;
+            double quantity;
+            bool full;
+            bool missed;
+        } chain[] = {
+            {petrol, 1000, 40, true, false}, {lpg, 1050, 20, true, false},    {petrol, 1300, 20, true, false},
+            {petrol, 1600, 25, false, false}, {lpg, 1700, 15, true, false},   {petrol, 2000, 30, true, true},
+            {petrol, 2400, 35, true, false}, {lpg, 2500, 18, false, false},   {petrol, 2800, 22, false, false},
+            {lpg, 3000, 21, true, false},    {petrol, 3200, 30, true, false},
+        };
+        for (const auto& f : chain)
+            ids.push_back(Builders::addFill(db, {.vehicle = car, .odometer = f.odometer, .quantity = f.quantity,
+                                                 .full = f.full, .missed = f.missed, .fuelType = f.type}));
+        FuelAverage::run(db, car, settings(false)); // the stored figures are up to date
+    }
+
+    Outcome collect(FuelAverage::Result result) const
+    {
+        Outcome run;
+        run.result = std::move(result);
+        QSqlQuery q = db.exec(QStringLiteral("SELECT ID, MILEAGE, CONSUMPTION, DISTANCEPERUNIT FROM FUEL ORDER BY ID"));
+        while (q.next())
+            run.rows[q.value(0).toLongLong()] = {q.value(1), q.value(2), q.value(3)};
+        return run;
+    }
+
+    // The case's change and one run, rolled back afterwards.
+    Outcome changedAndRun(const FromCase& c, bool shortened)
+    {
+        Transaction tx(db);
+        QString sql = QString::fromLatin1(c.change);
+        for (int i = int(ids.size()); i >= 1; --i)
+            sql.replace(QStringLiteral("?%1").arg(i), QString::number(ids[size_t(i - 1)]));
+        db.exec(sql);
+        const FuelAverageSettings s = settings(c.isDelete);
+        Outcome run = collect(shortened ? FuelAverage::runFrom(db, car, s, c.from) : FuelAverage::run(db, car, s));
+        return run; // tx rolls back
+    }
+
+    TempDatabase file;
+    Connection db{file.path()};
+    std::vector<qint64> ids;
+};
+
+TEST_P(FuelAverageFromTest, ShortenedRunAgreesWithTheFullRun)
+{
+    const FromCase& c = GetParam();
+    const Outcome full = changedAndRun(c, false);
+    const Outcome shortened = changedAndRun(c, true);
+
+    EXPECT_TRUE(shortened.result.shortened);
+    EXPECT_EQ(shortened.rows, full.rows);
+    EXPECT_EQ(shortened.result.rowsWritten, full.result.rowsWritten);
+    EXPECT_EQ(shortened.result.outcome.type1.usedQuantity, full.result.outcome.type1.usedQuantity);
+    EXPECT_EQ(shortened.result.outcome.type1.average, full.result.outcome.type1.average);
+    EXPECT_EQ(shortened.result.outcome.type2.usedQuantity, full.result.outcome.type2.usedQuantity);
+    EXPECT_EQ(shortened.result.outcome.type2.average, full.result.outcome.type2.average);
+    // Every closing consumption the shortened run saw is the full run's (the alarms use them).
+    for (auto it = shortened.result.outcome.closingConsumption.cbegin();
+         it != shortened.result.outcome.closingConsumption.cend(); ++it)
+        EXPECT_EQ(full.result.outcome.closingConsumption.value(it.key(), -1), it.value()) << "row " << it.key();
+    // The full run saw every fill-up; the shortened one only those from the change on.
+    EXPECT_GE(full.result.outcome.closingConsumption.size(), shortened.result.outcome.closingConsumption.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, FuelAverageFromTest,
+    ::testing::Values(
+        FromCase{"AppendedFullAtTheEnd",
+                 "INSERT INTO FUEL (VEHICLEID, FUELTYPE, ODOMETER, QUANTITY, \"FULL\", MISSED, \"DATE\") "
+                 "VALUES ('Car 1', 'Petrol', 3600, 33, 1, 0, '2024-01-01')",
+                 3600},
+        FromCase{"AppendedPartialAtTheEnd",
+                 "INSERT INTO FUEL (VEHICLEID, FUELTYPE, ODOMETER, QUANTITY, \"FULL\", MISSED, \"DATE\") "
+                 "VALUES ('Car 1', 'LPG', 3700, 12, 0, 0, '2024-01-01')",
+                 3700},
+        FromCase{"InsertedInTheMiddle",
+                 "INSERT INTO FUEL (VEHICLEID, FUELTYPE, ODOMETER, QUANTITY, \"FULL\", MISSED, \"DATE\") "
+                 "VALUES ('Car 1', 'LPG', 2200, 10, 1, 0, '2024-01-01')",
+                 2200},
+        FromCase{"QuantityAtTheStart", "UPDATE FUEL SET QUANTITY = 45 WHERE ID = ?1", 1000},
+        FromCase{"QuantityOfAPartialInTheMiddle", "UPDATE FUEL SET QUANTITY = 27 WHERE ID = ?4", 1600},
+        FromCase{"QuantityAtTheEnd", "UPDATE FUEL SET QUANTITY = 31 WHERE ID = ?11", 3200},
+        FromCase{"PartialBecomesFull", "UPDATE FUEL SET \"FULL\" = 1 WHERE ID = ?9", 2800},
+        FromCase{"FullBecomesPartialBeforeAMissedOne", "UPDATE FUEL SET \"FULL\" = 0 WHERE ID = ?3", 1300},
+        FromCase{"MissedMarkCleared", "UPDATE FUEL SET MISSED = 0 WHERE ID = ?6", 2000},
+        FromCase{"MarkedAsMissed", "UPDATE FUEL SET MISSED = 1 WHERE ID = ?7", 2400},
+        FromCase{"OdometerMovedDown", "UPDATE FUEL SET ODOMETER = 1900 WHERE ID = ?9", 1900},
+        FromCase{"OdometerMovedUpPastOthers", "UPDATE FUEL SET ODOMETER = 2450 WHERE ID = ?4", 1600},
+        FromCase{"FuelTypeChanged", "UPDATE FUEL SET FUELTYPE = 'Petrol' WHERE ID = ?5", 1700},
+        FromCase{"DeleteInTheMiddle", "DELETE FROM FUEL WHERE ID = ?7", 2400, true},
+        FromCase{"DeleteTheMissedOne", "DELETE FROM FUEL WHERE ID = ?6", 2000, true},
+        FromCase{"DeleteTheLast", "DELETE FROM FUEL WHERE ID = ?11", 3200, true},
+        FromCase{"DeleteTheFirst", "DELETE FROM FUEL WHERE ID = ?1", 1000, true},
+        FromCase{"DeleteTheFirstOfTheSecondType", "DELETE FROM FUEL WHERE ID = ?2", 1050, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FuelAverageFromTest, AfterTheFirstFillUpIsDeletedTheNewFirstKeepsNoFigureOfIt)
+{
+    const qint64 second = ids[2]; // Petrol at 1300 closed the segment that began at 1000
+    ASSERT_EQ(db.scalar(QStringLiteral("SELECT DISTANCEPERUNIT FROM FUEL WHERE ID = ?"), {second}).toDouble(), 15.0);
+    {
+        Transaction tx(db);
+        db.exec(QStringLiteral("DELETE FROM FUEL WHERE ID = ?"), {ids[0]});
+        FuelAverage::runFrom(db, car, settings(true), 1000);
+        tx.commit();
+    }
+    QSqlQuery q = db.exec(QStringLiteral("SELECT MILEAGE, CONSUMPTION, DISTANCEPERUNIT FROM FUEL WHERE ID = ?"), {second});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toDouble(), 0.0);
+    EXPECT_EQ(q.value(1).toDouble(), 0.0);
+    EXPECT_TRUE(q.value(2).isNull());
+}
+
+TEST_F(FuelAverageFromTest, AFillUpWithoutOdometerMakesItTheFullRun)
+{
+    Builders::insertRow(db, QStringLiteral("FUEL"),
+                        {{QStringLiteral("VEHICLEID"), car}, {QStringLiteral("FUELTYPE"), petrol},
+                         {QStringLiteral("QUANTITY"), 10}, {QStringLiteral("FULL"), 1}});
+    const FuelAverage::Result result = FuelAverage::runFrom(db, car, settings(false), 3200);
+    EXPECT_FALSE(result.shortened);
+}
+
+} // namespace
