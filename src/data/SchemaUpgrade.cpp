@@ -4,6 +4,7 @@
 #include "data/PasswordHash.h"
 #include "data/SqlIdentifier.h"
 #include "data/TextEncoder.h"
+#include "strings/Catalogue.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -832,23 +833,18 @@ QString DbVersion::message() const
     case State::Ok:
         return {};
     case State::Missing:
-        return QStringLiteral("The database file holds no DBVERSION setting, so its schema version is unknown; "
-                              "it may not be a Trovadex database. The file was not changed.");
+        return tr_("dbfile_noversion");
     case State::Empty:
-        return QStringLiteral("The DBVERSION setting of the database file is empty, so its schema version is "
-                              "unknown. The file was not changed.");
+        return tr_("dbfile_emptyversion");
     case State::NotANumber:
-        return QStringLiteral("The DBVERSION setting of the database file is \"%1\", which is not a version "
-                              "number. The file was not changed.")
+        return tr_("dbfile_versionnotnumber")
             .arg(text);
     case State::TooNew:
-        return QStringLiteral("The database file has schema version %1, newer than version %2 that this program "
-                              "knows. Use a newer version of the program; the file was not changed.")
+        return tr_("dbfile_versiontoonew")
             .arg(number)
             .arg(SchemaUpgrade::currentVersion);
     case State::TooOld:
-        return QStringLiteral("The DBVERSION setting of the database file is %1, but schema versions start at 1. "
-                              "The file was not changed.")
+        return tr_("dbfile_versiontooold")
             .arg(number);
     }
     return {};

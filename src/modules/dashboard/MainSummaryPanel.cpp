@@ -9,11 +9,13 @@
 #include "data/MainFigures.h"
 #include "data/Odometer.h"
 #include "modules/dashboard/CostSummary.h"
+#include "modules/dashboard/LastCostSums.h"
 #include "modules/dashboard/MakeFullStat.h"
 #include "modules/dashboard/UpdateReminder.h"
 #include "shell/CaptionRegistry.h"
 #include "shell/ErrorLog.h"
 #include "shell/Session.h"
+#include "shell/Clock.h"
 
 #include <QCheckBox>
 #include <QDate>
@@ -304,7 +306,7 @@ void MainSummaryPanel::reminderSteps(const QString& vehicle)
         m_reminderSteps(vehicle);
         return;
     }
-    guarded("UpdateReminder", [&] { UpdateReminder::run(m_dataModule.connection(), QDate::currentDate()); });
+    guarded("UpdateReminder", [&] { UpdateReminder::run(m_dataModule.connection(), Clock::today()); });
 }
 
 void MainSummaryPanel::btnRefreshStatClick()
@@ -323,7 +325,7 @@ void MainSummaryPanel::MakeFullStat()
         if (!m_dataModule.isConnected())
             return;
         const CostBoxes boxes = CostBoxes::fromConfig();
-        const CostSums s = ::MakeFullStat::sums(m_dataModule.connection(), m_vehicle, boxes);
+        const CostSums s = LastCostSums::sums(m_dataModule, m_vehicle, boxes);
         const std::optional<double> covered = MainFigures::instance().odometer().coveredDistance;
         const Config& config = Config::instance();
         const CostSummary summary =
