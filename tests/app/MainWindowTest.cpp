@@ -12,6 +12,7 @@
 #include "data/Connection.h"
 #include "data/IniFile.h"
 #include "data/TextEncoder.h"
+#include "modules/dashboard/ReminderPage.h"
 #include "pages/record/ModulePage.h"
 #include "shell/CaptionRegistry.h"
 #include "shell/Clock.h"
@@ -41,6 +42,7 @@
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -916,6 +918,27 @@ TEST_F(MainWindowTest, EveryRibbonAndLeftPanelButtonShowsAThemeIcon)
     }
     EXPECT_GE(checked, 59); // 51 ribbon buttons and 8 shortcuts
     EXPECT_TRUE(tiles.isEmpty()) << tiles.join(QLatin1Char(' ')).toStdString();
+}
+
+// A login refreshes the due items of the Reminder page, which has not been opened.
+TEST_F(MainWindowTest, ALoginFillsTheReminderListWithoutOpeningItsPage)
+{
+    addVehicle(QStringLiteral("CAR-1"));
+    start();
+    registerModulePages(*window);
+    {
+        Connection c(dbPath());
+        Builders::addInsurance(c, {.vehicle = QStringLiteral("CAR-1"), .company = QStringLiteral("Late Cover"),
+                                   .dueDate = Clock::today().addDays(-2)});
+    }
+    auto* list = find<QTableWidget>("remindertable");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->rowCount(), 0);
+
+    login(QStringLiteral("admin"), QStringLiteral(TROVADEX_ADMIN_PASSWORD));
+
+    ASSERT_EQ(list->rowCount(), 1);
+    EXPECT_EQ(list->item(0, ReminderPage::Name)->text(), QStringLiteral("Late Cover"));
 }
 
 // The Main page's cost analysis and the Reminder page's service-cost limit both need the cost
