@@ -12,6 +12,7 @@
 #include "modules/dashboard/LastCostSums.h"
 #include "modules/dashboard/MakeFullStat.h"
 #include "modules/dashboard/UpdateReminder.h"
+#include "pages/record/ConsumptionUnit.h"
 #include "shell/CaptionRegistry.h"
 #include "shell/ErrorLog.h"
 #include "shell/Session.h"
@@ -342,8 +343,10 @@ void MainSummaryPanel::MakeFullStat()
         for (const auto& [name, value] : sums)
             setNumber(QLatin1String(name), value);
         m_fields.value(QStringLiteral("d1"))->setText(MainFigures::figureText(covered));
-        m_fields.value(QStringLiteral("d2"))->setText(summary.d2);
-        m_fields.value(QStringLiteral("d3"))->setText(summary.d3);
+        // The fuel quantities in the vehicle's units, as the Fuel page names them.
+        const ConsumptionUnit::Units units = ConsumptionUnit::ofVehicle(m_dataModule.connection(), m_vehicle);
+        m_fields.value(QStringLiteral("d2"))->setText(ConsumptionUnit::withUnit(summary.d2, units.quantity));
+        m_fields.value(QStringLiteral("d3"))->setText(ConsumptionUnit::withUnit(summary.d3, units.quantity2));
         const QStringList averages = {summary.vp1, summary.vp2, summary.vp3, summary.vp4,
                                       summary.vp5, summary.vp6, summary.vp7, summary.vp8,
                                       summary.vp9, summary.vp10, summary.vp11, summary.vp12};
