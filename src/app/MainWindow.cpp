@@ -19,8 +19,8 @@
 #include "data/SchemaUpgrade.h"
 #include "data/StoredPicture.h"
 #include "modules/dashboard/DueAlarm.h"
-#include "modules/dashboard/ReminderPage.h"
 #include "shell/CaptionRegistry.h"
+#include "shell/Clock.h"
 #include "shell/ConfigWrite.h"
 #include "shell/Dialogs.h"
 #include "shell/ErrorLog.h"
@@ -414,7 +414,7 @@ void MainWindow::registerPage(const QString& moduleKey, QWidget* page)
 {
     const ModuleEntry* entry = NavigationTable::byKey(moduleKey);
     if (!entry || !page)
-        throw AppError(QStringLiteral("EInvalidOperation"), QStringLiteral("No module page for \"%1\"").arg(moduleKey));
+        throw AppError(ErrorClass::InvalidOperation, QStringLiteral("No module page for \"%1\"").arg(moduleKey));
     if (QWidget* old = m_pages.value(entry->page)) {
         QWidget* holder = workAreaHolder(old);
         m_workarea->removeWidget(holder);
@@ -565,7 +565,7 @@ MainWindow::OpenResult MainWindow::openDatabase()
         try {
             m_data.open(path);
         } catch (const AppError& e) {
-            if (!refuse(tr("The database %1 could not be opened: %2. Try again later, or choose another file.")
+            if (!refuse(tr_("app_dbnotopened")
                             .arg(QDir::toNativeSeparators(path), e.message())))
                 return OpenResult::NotConnected;
             continue;
@@ -645,7 +645,7 @@ void MainWindow::applyDatabaseSwitches()
 
     m_userLog = switchValue(m_data, "USERLOG") == QLatin1String("1");
     if (m_userLog && m_autoLogin) {
-        m_logId = UserLogin::writeLoginRow(m_data.connection(), m_statusUser->text(), m_options.now());
+        m_logId = UserLogin::writeLoginRow(m_data.connection(), m_statusUser->text(), Clock::now());
         m_logoutLogged = false;
     }
 }
@@ -737,7 +737,7 @@ void MainWindow::btnLoginClick()
         // leaves the login panel as it was, and the guard tells the user it is busy.
         const std::optional<UserLogin::Login> granted =
             UserLogin::logIn(m_data.connection(), m_login->userName()->currentText(), typed,
-                             m_userLog ? std::optional<QDateTime>(m_options.now()) : std::nullopt);
+                             m_userLog ? std::optional<QDateTime>(Clock::now()) : std::nullopt);
         if (!granted) {
             cursor.restore();
             m_login->password()->clear();
@@ -793,7 +793,7 @@ void MainWindow::writeLogoutTime()
 {
     if (!m_userLog || m_logId <= 0)
         return;
-    UserLogin::writeLogoutTime(m_data.connection(), m_logId, m_options.now());
+    UserLogin::writeLogoutTime(m_data.connection(), m_logId, Clock::now());
     m_logId = 0;
     m_logoutLogged = true;
 }
@@ -1114,7 +1114,7 @@ void MainWindow::backupReminder()
     Config& config = Config::instance();
     if (!config.read(ConfigKeys::BackupReminder))
         return;
-    const QDate today = m_options.now().date();
+    const QDate today = Clock::today();
     if (!config.exists(ConfigKeys::BackupDay.info()))
         config.write(ConfigKeys::BackupDay, 30);
     if (!config.exists(ConfigKeys::LastBackup.info()))
@@ -1140,8 +1140,9 @@ void MainWindow::startupPrompts()
 
 void MainWindow::refreshReminderList()
 {
-    if (auto* page = qobject_cast<ReminderPage*>(modulePage(QStringLiteral("reminder"))))
-        page->btnReminderRefreshClick();
+    for (QWidget* page : std::as_const(m_pages))
+        if (auto* steps = dynamic_cast<ModulePage*>(page))
+            steps->refreshForSession();
 }
 
 void MainWindow::sendReminderEmail(const char* procedureName)

@@ -118,9 +118,11 @@ private:
     QString languagesDir() const;
     QString moduleCaption(const ModuleEntry& entry) const;
 
+    // Asks every registered page to read again what the session relies on while the page is
+    // not shown (ModulePage::refreshForSession): the due items at start-up, login and exit.
+    void refreshReminderList();
     // Steps that belong to modules not built yet; each is one call here so that the module
     // fills it in when it lands.
-    void refreshReminderList();
     void sendReminderEmail(const char* procedureName);
     void checkForUpdate();
     void checkNewMessage();

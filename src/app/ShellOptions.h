@@ -3,7 +3,6 @@
 // folder without restarting or quitting the test program.
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QDateTime>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
@@ -32,7 +31,6 @@ struct ShellOptions {
         const QScreen* screen = QGuiApplication::primaryScreen();
         return screen ? screen->size() : QSize();
     };
-    std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
     // Shows a local file in the desktop's program for its kind; false when none took it.
     std::function<bool(const QString& path)> openDocument = [](const QString& path) {
         return QDesktopServices::openUrl(QUrl::fromLocalFile(path));

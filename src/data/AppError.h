@@ -12,6 +12,16 @@ inline constexpr QLatin1StringView ConvertError{"EConvertError"};
 inline constexpr QLatin1StringView InOutError{"EInOutError"};
 inline constexpr QLatin1StringView InvalidArgument{"EInvalidArgument"};
 inline constexpr QLatin1StringView InvalidOperation{"EInvalidOperation"};
+// An editor or object of another kind than the code expected.
+inline constexpr QLatin1StringView InvalidCast{"EInvalidCast"};
+// The standard library's failures, by the vocabulary of the error log.
+inline constexpr QLatin1StringView RangeError{"ERangeError"};
+inline constexpr QLatin1StringView Overflow{"EOverflow"};
+inline constexpr QLatin1StringView Underflow{"EUnderflow"};
+inline constexpr QLatin1StringView OutOfMemory{"EOutOfMemory"};
+inline constexpr QLatin1StringView OSError{"EOSError"};
+// Any other exception.
+inline constexpr QLatin1StringView Exception{"Exception"};
 // An update or delete found its row changed or deleted by another user since it was read.
 inline constexpr QLatin1StringView EditConflict{"EEditConflict"};
 // Another connection held the database's write lock beyond the busy time-out.

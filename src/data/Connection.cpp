@@ -131,6 +131,11 @@ int Connection::changes() const
     return sqlite3_changes(handle());
 }
 
+qint64 Connection::totalChanges() const
+{
+    return sqlite3_total_changes64(handle());
+}
+
 qint64 Connection::dataVersion() const
 {
     return scalar(QStringLiteral("pragma data_version;")).toLongLong();

@@ -40,6 +40,8 @@ public:
     QVariant scalar(const QString& sql, const QVariantList& params = {}) const;
     // Rows changed by the last write statement of this connection.
     int changes() const;
+    // Rows this connection has inserted, updated or deleted since it was opened.
+    qint64 totalChanges() const;
     // "pragma data_version": moves when another connection commits to the file.
     qint64 dataVersion() const;
 

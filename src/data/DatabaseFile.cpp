@@ -1,6 +1,7 @@
 #include "data/DatabaseFile.h"
 #include "data/AppError.h"
 #include "data/Connection.h"
+#include "strings/Catalogue.h"
 
 #include <QDir>
 #include <QFile>
@@ -70,7 +71,7 @@ void FileLocations::createDatabaseFromTemplate() const
     if (QFileInfo::exists(target))
         return;
     const auto fail = [&](const QString& why) {
-        return AppError(QStringLiteral("EInOutError"),
+        return AppError(ErrorClass::InOutError,
                         QStringLiteral("The database %1 could not be created from %2: %3").arg(target, templateFile(), why));
     };
     if (!QFileInfo(templateFile()).isFile())
@@ -93,25 +94,21 @@ void FileLocations::createDatabaseFromTemplate() const
 
 DatabaseFileCheck checkDatabaseFile(const QString& path)
 {
-    const QString unchanged = QStringLiteral(" The file was not changed.");
+    const QString unchanged = tr_("dbfile_unchanged");
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return refused(QStringLiteral("The file %1 cannot be read (%2). Ask for read access to it, or choose another "
-                                      "database file.")
+        return refused(tr_("dbfile_unreadable")
                            .arg(QDir::toNativeSeparators(path), file.errorString()));
     const QByteArray header = file.read(100);
     file.close();
     if (header.isEmpty())
-        return refused(QStringLiteral("The file %1 is empty: it is not a Trovadex database. Choose another database "
-                                      "file.%2")
+        return refused(tr_("dbfile_empty")
                            .arg(QDir::toNativeSeparators(path), unchanged));
     if (header.size() < 100 || !header.startsWith(QByteArrayLiteral("SQLite format 3\0")))
-        return refused(QStringLiteral("The file %1 is not a database file. Choose a Trovadex database file (*.db3).%2")
+        return refused(tr_("dbfile_notdatabase")
                            .arg(QDir::toNativeSeparators(path), unchanged));
 
-    const QString readOnly = QStringLiteral("The database file %1 is read-only for you, so nothing could be saved in it. "
-                                            "Ask for write access to the file and its folder, or choose another database "
-                                            "file.%2")
+    const QString readOnly = tr_("dbfile_readonly")
                                  .arg(QDir::toNativeSeparators(path), unchanged);
     DatabaseFileCheck check;
     try {
@@ -123,7 +120,7 @@ DatabaseFileCheck checkDatabaseFile(const QString& path)
         // A file in the write-ahead journal cannot even be read where its journal cannot be made.
         if (!writable(path))
             return refused(readOnly);
-        return refused(QStringLiteral("The file %1 cannot be read as a database (%2). Choose another database file.%3")
+        return refused(tr_("dbfile_notreadable")
                            .arg(QDir::toNativeSeparators(path), e.message(), unchanged));
     }
     if (!check.version.isOk())

@@ -24,7 +24,7 @@ struct FileLocations {
     QString templateFile() const;
 
     // Copies the template to the working database's place when no file is there yet; never
-    // replaces a file. Throws AppError("EInOutError") when the copy cannot be made.
+    // replaces a file. Throws AppError(ErrorClass::InOutError) when the copy cannot be made.
     void createDatabaseFromTemplate() const;
 };
 

@@ -36,7 +36,7 @@ public:
     // The key names of a section, in file order.
     QStringList readKeys(const QString& section) const;
 
-    // Writers throw AppError("EInOutError") when the file cannot be written; the value is
+    // Writers throw AppError(ErrorClass::InOutError) when the file cannot be written; the value is
     // then kept in memory for the rest of the run (it survives the re-reading of the file
     // that each later write does, and goes to disk with the first write that succeeds).
     void writeString(const QString& section, const QString& key, const QString& value);

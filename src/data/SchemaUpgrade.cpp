@@ -4,6 +4,7 @@
 #include "data/PasswordHash.h"
 #include "data/SqlIdentifier.h"
 #include "data/TextEncoder.h"
+#include "strings/Catalogue.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -832,23 +833,18 @@ QString DbVersion::message() const
     case State::Ok:
         return {};
     case State::Missing:
-        return QStringLiteral("The database file holds no DBVERSION setting, so its schema version is unknown; "
-                              "it may not be a Trovadex database. The file was not changed.");
+        return tr_("dbfile_noversion");
     case State::Empty:
-        return QStringLiteral("The DBVERSION setting of the database file is empty, so its schema version is "
-                              "unknown. The file was not changed.");
+        return tr_("dbfile_emptyversion");
     case State::NotANumber:
-        return QStringLiteral("The DBVERSION setting of the database file is \"%1\", which is not a version "
-                              "number. The file was not changed.")
+        return tr_("dbfile_versionnotnumber")
             .arg(text);
     case State::TooNew:
-        return QStringLiteral("The database file has schema version %1, newer than version %2 that this program "
-                              "knows. Use a newer version of the program; the file was not changed.")
+        return tr_("dbfile_versiontoonew")
             .arg(number)
             .arg(SchemaUpgrade::currentVersion);
     case State::TooOld:
-        return QStringLiteral("The DBVERSION setting of the database file is %1, but schema versions start at 1. "
-                              "The file was not changed.")
+        return tr_("dbfile_versiontooold")
             .arg(number);
     }
     return {};
@@ -897,7 +893,7 @@ UpgradeResult SchemaUpgrade::run(Connection& connection, const StatementHook& be
     UpgradeResult result;
     result.fromVersion = result.toVersion = start.number;
     const auto nothingToDo = [&] {
-        result.message = QStringLiteral("The database is at version %1 already; nothing was changed.").arg(currentVersion);
+        result.message = tr_("upgrade_current").arg(currentVersion);
         return result;
     };
     // A file of the current version that an older program wrote gets what the last step
@@ -917,20 +913,17 @@ UpgradeResult SchemaUpgrade::run(Connection& connection, const StatementHook& be
         const auto failed = [&](const QString& reason) {
             QString text;
             if (repairing) {
-                text = QStringLiteral("The database of version %1 lacks unique keys or columns and could not be "
-                                      "brought up to date: %2 Nothing was changed; choose another file or repair "
-                                      "this one with another tool.")
+                text = tr_("upgrade_repairfailed")
                            .arg(QString::number(version), sentence(reason));
             } else {
                 const QString outcome = version == start.number
-                    ? QStringLiteral("; nothing was changed.")
-                    : QStringLiteral(" and the upgrade goes on from there on the next start.");
-                text = QStringLiteral("Upgrading the database from version %1 to %2 failed: %3 The file stays at "
-                                      "version %1%4")
+                    ? tr_("upgrade_nothingchanged")
+                    : tr_("upgrade_goeson");
+                text = tr_("upgrade_failed")
                            .arg(QString::number(version), QString::number(version + 1), sentence(reason), outcome);
             }
             if (!result.backupPath.isEmpty())
-                text += QStringLiteral(" The file as it was before the upgrade is saved as %1.").arg(result.backupPath);
+                text += tr_("upgrade_backupkept").arg(result.backupPath);
             return databaseError(text);
         };
 
@@ -945,8 +938,7 @@ UpgradeResult SchemaUpgrade::run(Connection& connection, const StatementHook& be
             transaction.emplace(connection);
         } catch (const AppError& e) {
             if (isLocked(connection))
-                throw failed(QStringLiteral("another connection is writing to the database file; the upgrade waited "
-                                            "%1 ms for it to finish")
+                throw failed(tr_("upgrade_locked")
                                  .arg(connection.scalar(QStringLiteral("pragma busy_timeout")).toInt()));
             throw failed(e.message());
         }
@@ -1006,16 +998,15 @@ UpgradeResult SchemaUpgrade::run(Connection& connection, const StatementHook& be
 
     result.toVersion = version;
     result.message = result.fromVersion == result.toVersion
-        ? QStringLiteral("The database of version %1 was brought up to date with the unique keys, indexes and "
-                         "columns of that version.")
+        ? tr_("upgrade_repaired")
               .arg(result.toVersion)
-        : QStringLiteral("The database was upgraded from version %1 to version %2.")
+        : tr_("upgrade_done")
               .arg(result.fromVersion)
               .arg(result.toVersion);
     if (!result.renames.isEmpty())
-        result.message += QStringLiteral(" Names that stood in more than one row were made unique: %1.")
+        result.message += tr_("upgrade_renames")
                               .arg(result.renames.join(QStringLiteral("; ")));
     if (!result.backupPath.isEmpty())
-        result.message += QStringLiteral(" The file as it was before is saved as %1.").arg(result.backupPath);
+        result.message += tr_("upgrade_backup").arg(result.backupPath);
     return result;
 }

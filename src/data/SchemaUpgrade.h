@@ -51,7 +51,7 @@ public:
     // which must not be inside a transaction. A file at the current version is left alone
     // unless it needs a repair (below); that runs in one transaction after the same copy.
     // Each further row of a natural key that several rows hold gets a free name ("Car (2)")
-    // first; the first row keeps the name. Throws AppError("EDatabaseError") with a message
+    // first; the first row keeps the name. Throws AppError(ErrorClass::DatabaseError) with a message
     // that says what happened and what state the file is in; nothing is changed when the
     // version is unusable, the keys cannot be created, or the file stays locked by another
     // connection beyond the busy time-out.

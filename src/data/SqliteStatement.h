@@ -13,7 +13,7 @@ struct sqlite3_stmt;
 class SqliteStatement {
 public:
     // Prepares the first statement of sql; anything but blanks and ";" after it is refused,
-    // and so is an empty text. Throws AppError("EDatabaseError").
+    // and so is an empty text. Throws AppError(ErrorClass::DatabaseError).
     SqliteStatement(sqlite3* db, const QString& sql);
     ~SqliteStatement();
     SqliteStatement(const SqliteStatement&) = delete;

@@ -55,9 +55,14 @@ std::optional<double> average(int method, double coveredDistance, double usedQua
     }
 }
 
+QString quantityUnit(const QString& quantityUnit)
+{
+    return quantityUnit.trimmed().isEmpty() ? QStringLiteral("l") : quantityUnit.trimmed();
+}
+
 QString unit(int method, const QString& quantityUnit, const QString& distanceUnit)
 {
-    const QString quantity = quantityUnit.trimmed().isEmpty() ? QStringLiteral("l") : quantityUnit.trimmed();
+    const QString quantity = ConsumptionMethod::quantityUnit(quantityUnit);
     const QString distance = distanceUnit.trimmed().isEmpty() ? QStringLiteral("km") : distanceUnit.trimmed();
     switch (method) {
     case 1:

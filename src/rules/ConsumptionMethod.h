@@ -30,5 +30,7 @@ std::optional<double> average(int method, double coveredDistance, double usedQua
 // distance units ("l" and "km" when empty): "km/l", "l/100km", "l/km", "MPGe". Empty for an
 // unknown method.
 QString unit(int method, const QString& quantityUnit, const QString& distanceUnit);
+// The vehicle's quantity unit as those units show it ("l" when empty).
+QString quantityUnit(const QString& quantityUnit);
 
 } // namespace ConsumptionMethod

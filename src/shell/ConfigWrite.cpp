@@ -4,6 +4,7 @@
 #include "shell/Clock.h"
 #include "shell/Dialogs.h"
 #include "shell/ErrorLog.h"
+#include "strings/Catalogue.h"
 
 #include <QDir>
 #include <QSet>
@@ -14,7 +15,7 @@ bool writeConfiguration(const char* procedureName, const std::function<void()>& 
         write();
         return true;
     } catch (const AppError& e) {
-        if (e.className() != QLatin1String("EInOutError"))
+        if (e.className() != ErrorClass::InOutError)
             throw;
         // Told once for each file, however many writes it refuses.
         static QSet<QString> told;
@@ -29,11 +30,7 @@ bool writeConfiguration(const char* procedureName, const std::function<void()>& 
             // The log may stand in the same unwritable folder; the warning still tells it.
         }
         Dialogs::instance().warning(
-            QStringLiteral("Configuration"),
-            QStringLiteral("The settings could not be saved: %1. The program goes on with them in memory, but "
-                           "they are lost when the program ends. To keep your settings, make the configuration "
-                           "file %2 and its folder writable for you, or remove what stands in the file's place.")
-                .arg(message, QDir::toNativeSeparators(file)));
+            tr_("app_configcaption"), tr_("app_confignotsaved").arg(message, QDir::toNativeSeparators(file)));
         return false;
     }
 }

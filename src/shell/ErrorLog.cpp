@@ -37,53 +37,56 @@ QStringList& scopedSecrets()
 }
 
 struct ClassText {
-    const char* errorClass;
+    QLatin1StringView errorClass;
     const char* description;
 };
 
-// Descriptions of the exception classes; the first match wins.
+using namespace Qt::Literals::StringLiterals;
+
+// Descriptions of the exception classes; the first match wins. Classes the program raises
+// are named by their ErrorClass constant; the others appear only here.
 constexpr ClassText ClassTable[] = {
-    {"EAbort", " (Abort without dialog)!"},
-    {"EAbstractError", " (Abstract method error)! "},
-    {"EAssertionFailed", " (Assert call failed)! "},
-    {"EBitsError", " (Boolean array error)! "},
-    {"ECommonCalendarError", " (Calendar calc error)! "},
-    {"EDateTimeError", " (DateTime calc error)! "},
-    {"EMonthCalError", " (Month calc error)! "},
-    {"EConversionError", " (Raised by Convert)! "},
-    {"EConvertError", " (Object convert error)! "},
-    {"EDatabaseError", " (Database error)! "},
-    {"EExternal", " (Hardware/Windows error)! "},
-    {"EAccessViolation", " (Access violation)! "},
-    {"EControlC", " (User abort occured)! "},
-    {"EExternalException", " (Other Internal error)! "},
-    {"EIntError", " (Integer calc error)! "},
-    {"EDivByZero", " (Integer Divide by zero)! "},
-    {"EIntOverflow", " (Integer overflow)! "},
-    {"ERangeError", " (Out of value range)! "},
-    {"EMathError", " (Floating point error)! "},
-    {"EInvalidArgument", " (Bad argument value)! "},
-    {"EInvalidOp", " (Inappropriate operation)! "},
-    {"EOverflow", " (Value too large)! "},
-    {"EUnderflow", " (Value too small)! "},
-    {"EZeroDivide", " (Floating Divide by zero)! "},
-    {"EStackOverflow", " (Severe runtime problem: stack overflow)! "},
-    {"EHeapException", " (Dynamic memory problem)! "},
-    {"EInvalidPointer", " (Bad memory pointer)! "},
-    {"EOutOfMemory", " (Cannot allocate memory)! "},
-    {"EInOutError", " (IO error)! "},
-    {"EInvalidCast", " (Object casting error)! "},
-    {"EInvalidOperation", " (Bad component op)! "},
-    {"EMenuError", " (Menu item error)! "},
-    {"EOSError", " (Operating system error)! "},
-    {"EParserError", " (Parsing error)! "},
-    {"EPrinter", " (Printer error)! "},
-    {"EPropertyError", " (Class property error#)! "},
-    {"EPropReadOnly", " (Invalid property access)! "},
-    {"EPropWriteOnly", " (Invalid property access)! "},
-    {"EThread", " (Thread error)! "},
-    {"EVariantError", " (Variant problem)! "},
-    {"ESQLDatabaseError", " (SQL problem)! "},
+    {"EAbort"_L1, " (Abort without dialog)!"},
+    {"EAbstractError"_L1, " (Abstract method error)! "},
+    {"EAssertionFailed"_L1, " (Assert call failed)! "},
+    {"EBitsError"_L1, " (Boolean array error)! "},
+    {"ECommonCalendarError"_L1, " (Calendar calc error)! "},
+    {"EDateTimeError"_L1, " (DateTime calc error)! "},
+    {"EMonthCalError"_L1, " (Month calc error)! "},
+    {"EConversionError"_L1, " (Raised by Convert)! "},
+    {ErrorClass::ConvertError, " (Object convert error)! "},
+    {ErrorClass::DatabaseError, " (Database error)! "},
+    {"EExternal"_L1, " (Hardware/Windows error)! "},
+    {"EAccessViolation"_L1, " (Access violation)! "},
+    {"EControlC"_L1, " (User abort occured)! "},
+    {"EExternalException"_L1, " (Other Internal error)! "},
+    {"EIntError"_L1, " (Integer calc error)! "},
+    {"EDivByZero"_L1, " (Integer Divide by zero)! "},
+    {"EIntOverflow"_L1, " (Integer overflow)! "},
+    {ErrorClass::RangeError, " (Out of value range)! "},
+    {"EMathError"_L1, " (Floating point error)! "},
+    {ErrorClass::InvalidArgument, " (Bad argument value)! "},
+    {"EInvalidOp"_L1, " (Inappropriate operation)! "},
+    {ErrorClass::Overflow, " (Value too large)! "},
+    {ErrorClass::Underflow, " (Value too small)! "},
+    {"EZeroDivide"_L1, " (Floating Divide by zero)! "},
+    {"EStackOverflow"_L1, " (Severe runtime problem: stack overflow)! "},
+    {"EHeapException"_L1, " (Dynamic memory problem)! "},
+    {"EInvalidPointer"_L1, " (Bad memory pointer)! "},
+    {ErrorClass::OutOfMemory, " (Cannot allocate memory)! "},
+    {ErrorClass::InOutError, " (IO error)! "},
+    {ErrorClass::InvalidCast, " (Object casting error)! "},
+    {ErrorClass::InvalidOperation, " (Bad component op)! "},
+    {"EMenuError"_L1, " (Menu item error)! "},
+    {ErrorClass::OSError, " (Operating system error)! "},
+    {"EParserError"_L1, " (Parsing error)! "},
+    {"EPrinter"_L1, " (Printer error)! "},
+    {"EPropertyError"_L1, " (Class property error#)! "},
+    {"EPropReadOnly"_L1, " (Invalid property access)! "},
+    {"EPropWriteOnly"_L1, " (Invalid property access)! "},
+    {"EThread"_L1, " (Thread error)! "},
+    {"EVariantError"_L1, " (Variant problem)! "},
+    {"ESQLDatabaseError"_L1, " (SQL problem)! "},
 };
 
 const QString BaseClassDescription = QStringLiteral(" (Base class)! ");
@@ -135,14 +138,14 @@ void ErrorLog::append(const QString& procedure, const QString& errorClass, const
     // Append mode and a single unbuffered write: lines of other installations stay.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered) ||
         file.write(bytes) != bytes.size())
-        throw AppError(QStringLiteral("EInOutError"),
+        throw AppError(ErrorClass::InOutError,
                        QStringLiteral("Cannot write %1: %2").arg(fileName(), file.errorString()));
 }
 
 QString ErrorLog::classDescription(const QString& errorClass)
 {
     for (const ClassText& c : ClassTable)
-        if (errorClass == QLatin1String(c.errorClass))
+        if (errorClass == c.errorClass)
             return QString::fromLatin1(c.description);
     return BaseClassDescription;
 }
@@ -167,37 +170,37 @@ QString ErrorLog::dialogText(const QString& errorClass, const QString& message, 
 
 std::pair<QString, QString> ErrorLog::describe(std::exception_ptr error)
 {
-    const auto named = [](const char* cls, const std::exception& e) {
-        return std::pair{QString::fromLatin1(cls), QString::fromUtf8(e.what())};
+    const auto named = [](QLatin1StringView cls, const std::exception& e) {
+        return std::pair{QString(cls), QString::fromUtf8(e.what())};
     };
     try {
         std::rethrow_exception(error);
     } catch (const AppError& e) {
         return {e.className(), e.message()};
     } catch (const std::bad_alloc& e) {
-        return named("EOutOfMemory", e);
+        return named(ErrorClass::OutOfMemory, e);
     } catch (const std::out_of_range& e) {
-        return named("ERangeError", e);
+        return named(ErrorClass::RangeError, e);
     } catch (const std::range_error& e) {
-        return named("ERangeError", e);
+        return named(ErrorClass::RangeError, e);
     } catch (const std::invalid_argument& e) {
-        return named("EInvalidArgument", e);
+        return named(ErrorClass::InvalidArgument, e);
     } catch (const std::overflow_error& e) {
-        return named("EOverflow", e);
+        return named(ErrorClass::Overflow, e);
     } catch (const std::underflow_error& e) {
-        return named("EUnderflow", e);
+        return named(ErrorClass::Underflow, e);
     } catch (const std::bad_cast& e) {
-        return named("EInvalidCast", e);
+        return named(ErrorClass::InvalidCast, e);
     } catch (const std::ios_base::failure& e) {
-        return named("EInOutError", e);
+        return named(ErrorClass::InOutError, e);
     } catch (const std::filesystem::filesystem_error& e) {
-        return named("EInOutError", e);
+        return named(ErrorClass::InOutError, e);
     } catch (const std::system_error& e) {
-        return named("EOSError", e);
+        return named(ErrorClass::OSError, e);
     } catch (const std::exception& e) {
-        return named("Exception", e);
+        return named(ErrorClass::Exception, e);
     } catch (...) {
-        return {QStringLiteral("Exception"), QStringLiteral("Unknown exception")};
+        return {QString(ErrorClass::Exception), QStringLiteral("Unknown exception")};
     }
 }
 

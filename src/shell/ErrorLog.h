@@ -36,7 +36,7 @@ public:
     static QString entryLine(const QDateTime& when, const DisplayFormats& formats, const QString& procedure,
                              const QString& errorClass, const QString& message, bool withClass);
     // Appends one line in a single write, so installations sharing the file lose none.
-    // Throws AppError("EInOutError") when the file cannot be written.
+    // Throws AppError(ErrorClass::InOutError) when the file cannot be written.
     static void append(const QString& procedure, const QString& errorClass, const QString& message,
                        const QDateTime& when);
 

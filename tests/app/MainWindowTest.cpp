@@ -12,8 +12,10 @@
 #include "data/Connection.h"
 #include "data/IniFile.h"
 #include "data/TextEncoder.h"
+#include "modules/dashboard/ReminderPage.h"
 #include "pages/record/ModulePage.h"
 #include "shell/CaptionRegistry.h"
+#include "shell/Clock.h"
 #include "shell/ErrorLog.h"
 #include "shell/Rights.h"
 #include "shell/Session.h"
@@ -24,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <QScreen>
 #include <QAbstractButton>
 #include <QComboBox>
@@ -32,15 +36,18 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -111,6 +118,7 @@ protected:
     ~MainWindowTest() override
     {
         window.reset();
+        Clock::reset();
         // Later tests read an in-memory configuration, not this folder's file.
         Config::install(std::make_unique<IniFile>());
     }
@@ -525,7 +533,7 @@ TEST_P(StartChecks, WarnAboutAnOverdueBackupAndASmallScreen)
 {
     const StartCheckCase& c = GetParam();
     const QDate today(2024, 6, 15);
-    options.now = [today] { return QDateTime(today, QTime(10, 0)); };
+    Clock::setFixed(QDateTime(today, QTime(10, 0)));
     options.screenSize = [c] { return QSize(c.screenWidth, c.screenHeight); };
     {
         IniFile ini(iniPath());
@@ -910,6 +918,61 @@ TEST_F(MainWindowTest, EveryRibbonAndLeftPanelButtonShowsAThemeIcon)
     }
     EXPECT_GE(checked, 59); // 51 ribbon buttons and 8 shortcuts
     EXPECT_TRUE(tiles.isEmpty()) << tiles.join(QLatin1Char(' ')).toStdString();
+}
+
+// A login refreshes the due items of the Reminder page, which has not been opened.
+TEST_F(MainWindowTest, ALoginFillsTheReminderListWithoutOpeningItsPage)
+{
+    addVehicle(QStringLiteral("CAR-1"));
+    start();
+    registerModulePages(*window);
+    {
+        Connection c(dbPath());
+        Builders::addInsurance(c, {.vehicle = QStringLiteral("CAR-1"), .company = QStringLiteral("Late Cover"),
+                                   .dueDate = Clock::today().addDays(-2)});
+    }
+    auto* list = find<QTableWidget>("remindertable");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->rowCount(), 0);
+
+    login(QStringLiteral("admin"), QStringLiteral(TROVADEX_ADMIN_PASSWORD));
+
+    ASSERT_EQ(list->rowCount(), 1);
+    EXPECT_EQ(list->item(0, ReminderPage::Name)->text(), QStringLiteral("Late Cover"));
+}
+
+// The Main page's cost analysis and the Reminder page's service-cost limit both need the cost
+// sums of the vehicle a login picks: the database is asked for each of them once.
+TEST_F(MainWindowTest, ALoginReadsEachCostSumOnce)
+{
+    addVehicle(QStringLiteral("CAR-1"));
+    start();
+    registerModulePages(*window);
+    QStringList statements;
+    sqlite3* handle = window->dataModule().connection().handle();
+    sqlite3_trace_v2(
+        handle, SQLITE_TRACE_STMT,
+        [](unsigned, void* context, void* statement, void*) {
+            static_cast<QStringList*>(context)->append(
+                QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(statement))));
+            return 0;
+        },
+        &statements);
+    login(QStringLiteral("admin"), QStringLiteral(TROVADEX_ADMIN_PASSWORD));
+    QCoreApplication::processEvents();
+    sqlite3_trace_v2(handle, 0, nullptr, nullptr);
+
+    ASSERT_EQ(Session::instance().currentVehicle(), QStringLiteral("CAR-1"));
+    QMap<QString, int> runs;
+    for (const QString& statement : std::as_const(statements))
+        if (statement.contains(QLatin1String("SUM(")))
+            ++runs[statement];
+    // The licence sum stands for the cost sums: they did run.
+    EXPECT_TRUE(std::any_of(runs.keyBegin(), runs.keyEnd(), [](const QString& statement) {
+        return statement.startsWith(QLatin1String("SELECT SUM(PRICE) FROM LICENCE"));
+    }));
+    for (auto it = runs.cbegin(); it != runs.cend(); ++it)
+        EXPECT_EQ(it.value(), 1) << it.key().toStdString();
 }
 
 // Texts of the window follow a language switch.

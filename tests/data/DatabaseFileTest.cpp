@@ -4,6 +4,7 @@
 #include "data/Connection.h"
 #include "data/DatabaseFile.h"
 #include "data/SchemaUpgrade.h"
+#include "strings/Catalogue.h"
 #include "support/TempDatabase.h"
 #include "support/UnprivilegedUser.h"
 
@@ -86,6 +87,27 @@ INSTANTIATE_TEST_SUITE_P(
                                                              "INSERT INTO SETTINGS VALUES ('DBVERSION', '37');"); },
                     "newer than version 36"}),
     [](const ::testing::TestParamInfo<RefusedFile>& info) { return std::string(info.param.name); });
+
+// The reason for a refused file is a catalogue text: a language switch reaches it.
+TEST(DatabaseFile, TheReasonForARefusalIsToldInTheLanguageInForce)
+{
+    QTemporaryDir dir;
+    const QString text = dir.filePath(QStringLiteral("text.db3"));
+    writeAll(text, QByteArray(4096, 'x'));
+    const QString foreign = dir.filePath(QStringLiteral("foreign.db3"));
+    makeSqliteFile(foreign, "CREATE TABLE NOTES (ID INTEGER);");
+    Catalogue::setTranslation(
+        {PoEntry{QStringLiteral("dbfile_notdatabase"), {}, QStringLiteral("Keine Datenbank: %1.%2")},
+         PoEntry{QStringLiteral("dbfile_unchanged"), {}, QStringLiteral(" Unverändert.")},
+         PoEntry{QStringLiteral("dbfile_noversion"), {}, QStringLiteral("Ohne DBVERSION.")}});
+    const QString textReason = checkDatabaseFile(text).message;
+    const QString foreignReason = checkDatabaseFile(foreign).message;
+    Catalogue::clearTranslation();
+
+    EXPECT_EQ(textReason, QStringLiteral("Keine Datenbank: %1. Unverändert.").arg(QDir::toNativeSeparators(text)));
+    EXPECT_EQ(foreignReason, QStringLiteral("Ohne DBVERSION."));
+    EXPECT_TRUE(checkDatabaseFile(text).message.contains(QStringLiteral("not a database file")));
+}
 
 TEST(DatabaseFile, AnAcceptedFileOfAnOlderVersionIsStillUnchangedByTheLook)
 {

@@ -7,6 +7,7 @@
 #include "data/PasswordHash.h"
 #include "data/SchemaUpgrade.h"
 #include "data/TextEncoder.h"
+#include "strings/Catalogue.h"
 #include "support/TempDatabase.h"
 
 #include <QDir>
@@ -843,6 +844,22 @@ TEST(SchemaUpgrade, FileAtTheCurrentVersionIsLeftAlone)
     EXPECT_TRUE(result.backupPath.isEmpty());
     EXPECT_EQ(backupsIn(dir), QStringList());
     expectUnchanged(path, before);
+}
+
+// What the upgrade tells is a catalogue text: a language switch reaches it.
+TEST(SchemaUpgrade, ItsMessageIsInTheLanguageInForce)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Trovadex.db3"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TROVADEX_DEFAULT_DB), path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    TestConnection c(path);
+    Catalogue::setTranslation(
+        {PoEntry{QStringLiteral("upgrade_current"), {}, QStringLiteral("Schon Version %1; nichts geändert.")}});
+    const UpgradeResult result = SchemaUpgrade::run(c);
+    Catalogue::clearTranslation();
+
+    EXPECT_EQ(result.message, QStringLiteral("Schon Version 36; nichts geändert."));
 }
 
 TEST(SchemaUpgrade, SecondCopyOfTheSameVersionDoesNotOverwriteTheFirst)

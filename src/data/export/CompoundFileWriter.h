@@ -11,7 +11,7 @@ class QIODevice;
 class CompoundFileWriter {
 public:
     // Writes the container with one stream named `streamName` whose content is the
-    // concatenation of `streamParts`. Throws AppError("EInOutError") on a write failure or
+    // concatenation of `streamParts`. Throws AppError(ErrorClass::InOutError) on a write failure or
     // when the stream does not fit a version 3 file.
     static void write(QIODevice& out, const QString& streamName,
                       const QList<QByteArray>& streamParts);

@@ -21,10 +21,10 @@ public:
     explicit SpreadsheetCellWriter(Limits limits) : m_limits(std::move(limits)) {}
     virtual ~SpreadsheetCellWriter() = default;
 
-    // Throws AppError("EInOutError") when the table does not fit the format; nothing has
+    // Throws AppError(ErrorClass::InOutError) when the table does not fit the format; nothing has
     // been written then.
     void checkLimits(const SpreadsheetTable& table) const;
-    // Writes the header row and every data row; throws AppError("EInOutError") on a text
+    // Writes the header row and every data row; throws AppError(ErrorClass::InOutError) on a text
     // longer than a cell holds.
     void writeTable(const SpreadsheetTable& table);
 

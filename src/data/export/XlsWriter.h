@@ -14,7 +14,7 @@ public:
     static constexpr int maxColumns = 256;
     static constexpr int maxTextLength = 32767;
 
-    // Writes the workbook to `out`. A table beyond the limits throws AppError("EInOutError")
+    // Writes the workbook to `out`. A table beyond the limits throws AppError(ErrorClass::InOutError)
     // before anything is written; a failed write throws the same.
     static void write(const SpreadsheetTable& table, QIODevice& out);
 };

@@ -12,6 +12,6 @@ public:
     static constexpr int maxTextLength = 32767;
 
     // Writes the workbook to the file `path` (created or replaced). A table beyond the
-    // limits, or any failure of the library, throws AppError("EInOutError").
+    // limits, or any failure of the library, throws AppError(ErrorClass::InOutError).
     static void write(const SpreadsheetTable& table, const QString& path);
 };

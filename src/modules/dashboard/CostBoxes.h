@@ -34,6 +34,7 @@ struct CostBoxes {
     bool Vo2 = false; // income, subtracted
 
     static CostBoxes fromConfig();
+    bool operator==(const CostBoxes&) const = default;
 
     // The SERVICE.TYPE codes the service sums are limited to; empty means every service.
     QList<int> serviceTypes() const;

@@ -11,6 +11,7 @@
 #include "pages/record/RecordGrid.h"
 #include "pages/record/RowColouring.h"
 #include "shell/Session.h"
+#include "shell/Clock.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -106,7 +107,7 @@ void MainReminderPanel::vehicleChosen(const QString& vehicle)
 void MainReminderPanel::UpdateReminder()
 {
     guarded("UpdateReminder", [&] {
-        ::UpdateReminder::run(m_dataModule.connection(), QDate::currentDate());
+        ::UpdateReminder::run(m_dataModule.connection(), Clock::today());
         m_dataModule.rememberDataVersion();
         // The pages that show reminders read the new states; one with an edit under way keeps it.
         for (const char* name : {"tblReminder", ListDataset}) {

@@ -9,11 +9,14 @@
 #include "data/MainFigures.h"
 #include "data/Odometer.h"
 #include "modules/dashboard/CostSummary.h"
+#include "modules/dashboard/LastCostSums.h"
 #include "modules/dashboard/MakeFullStat.h"
 #include "modules/dashboard/UpdateReminder.h"
+#include "pages/record/ConsumptionUnit.h"
 #include "shell/CaptionRegistry.h"
 #include "shell/ErrorLog.h"
 #include "shell/Session.h"
+#include "shell/Clock.h"
 
 #include <QCheckBox>
 #include <QDate>
@@ -304,7 +307,7 @@ void MainSummaryPanel::reminderSteps(const QString& vehicle)
         m_reminderSteps(vehicle);
         return;
     }
-    guarded("UpdateReminder", [&] { UpdateReminder::run(m_dataModule.connection(), QDate::currentDate()); });
+    guarded("UpdateReminder", [&] { UpdateReminder::run(m_dataModule.connection(), Clock::today()); });
 }
 
 void MainSummaryPanel::btnRefreshStatClick()
@@ -323,7 +326,7 @@ void MainSummaryPanel::MakeFullStat()
         if (!m_dataModule.isConnected())
             return;
         const CostBoxes boxes = CostBoxes::fromConfig();
-        const CostSums s = ::MakeFullStat::sums(m_dataModule.connection(), m_vehicle, boxes);
+        const CostSums s = LastCostSums::sums(m_dataModule, m_vehicle, boxes);
         const std::optional<double> covered = MainFigures::instance().odometer().coveredDistance;
         const Config& config = Config::instance();
         const CostSummary summary =
@@ -340,8 +343,10 @@ void MainSummaryPanel::MakeFullStat()
         for (const auto& [name, value] : sums)
             setNumber(QLatin1String(name), value);
         m_fields.value(QStringLiteral("d1"))->setText(MainFigures::figureText(covered));
-        m_fields.value(QStringLiteral("d2"))->setText(summary.d2);
-        m_fields.value(QStringLiteral("d3"))->setText(summary.d3);
+        // The fuel quantities in the vehicle's units, as the Fuel page names them.
+        const ConsumptionUnit::Units units = ConsumptionUnit::ofVehicle(m_dataModule.connection(), m_vehicle);
+        m_fields.value(QStringLiteral("d2"))->setText(ConsumptionUnit::withUnit(summary.d2, units.quantity));
+        m_fields.value(QStringLiteral("d3"))->setText(ConsumptionUnit::withUnit(summary.d3, units.quantity2));
         const QStringList averages = {summary.vp1, summary.vp2, summary.vp3, summary.vp4,
                                       summary.vp5, summary.vp6, summary.vp7, summary.vp8,
                                       summary.vp9, summary.vp10, summary.vp11, summary.vp12};

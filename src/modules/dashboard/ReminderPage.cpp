@@ -5,12 +5,13 @@
 #include "data/DisplayFormats.h"
 #include "data/StoredFormat.h"
 #include "modules/dashboard/CostBoxes.h"
-#include "modules/dashboard/MakeFullStat.h"
+#include "modules/dashboard/LastCostSums.h"
 #include "shell/CaptionRegistry.h"
 #include "shell/ErrorLog.h"
 #include "pages/record/ModuleOpener.h"
 #include "shell/Session.h"
 #include "shell/WaitCursor.h"
+#include "shell/Clock.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -78,8 +79,8 @@ void ReminderPage::btnReminderRefreshClick()
         // The Main page's service total of the current vehicle, for its service cost limit.
         std::optional<double> serviceTotal;
         if (!vehicle.isEmpty())
-            serviceTotal = MakeFullStat::sums(connection, vehicle, CostBoxes::fromConfig()).s5;
-        showItems(DueItemScan::run(connection, DueScanSettings::fromConfig(QDate::currentDate(), vehicle, serviceTotal)));
+            serviceTotal = LastCostSums::sums(m_dataModule, vehicle, CostBoxes::fromConfig()).s5;
+        showItems(DueItemScan::run(connection, DueScanSettings::fromConfig(Clock::today(), vehicle, serviceTotal)));
     });
 }
 

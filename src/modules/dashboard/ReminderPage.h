@@ -35,6 +35,8 @@ public:
 
     // ModulePage: opening the page refreshes the list.
     bool prepare() override;
+    // ModulePage: the window's start-up, login, update and exit refresh the list.
+    void refreshForSession() override { btnReminderRefreshClick(); }
 
     // Fills the list with items (the refresh's last step).
     void showItems(std::vector<DueItem> items);

@@ -417,10 +417,10 @@ void VehiclePage::lblchangevehiclepicClick()
             return;
         QFile in(file);
         if (!in.open(QIODevice::ReadOnly))
-            throw AppError(QStringLiteral("EInOutError"), QStringLiteral("Unable to open file \"%1\"").arg(file));
+            throw AppError(ErrorClass::InOutError, QStringLiteral("Unable to open file \"%1\"").arg(file));
         const QByteArray bytes = in.readAll();
         if (QImage::fromData(bytes).isNull())
-            throw AppError(QStringLiteral("EInOutError"), QStringLiteral("\"%1\" is not a picture").arg(file));
+            throw AppError(ErrorClass::InOutError, QStringLiteral("\"%1\" is not a picture").arg(file));
         // The file's bytes as they are; the next Save writes them.
         ds.setBlob(row, ds.column(PictureColumn), bytes);
         markDirty();

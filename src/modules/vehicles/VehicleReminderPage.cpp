@@ -99,7 +99,7 @@ std::optional<QDate> VehicleReminderPage::dateOf(const QString& column) const
     const auto* edit = qobject_cast<DateEdit*>(editor(column));
     const auto stored = edit->storedValue();
     if (!stored)
-        throw AppError(QStringLiteral("EConvertError"), QStringLiteral("\"%1\" is not a valid date").arg(edit->text()));
+        throw AppError(ErrorClass::ConvertError, QStringLiteral("\"%1\" is not a valid date").arg(edit->text()));
     if (stored->isNull())
         return std::nullopt;
     return StoredFormat::parseDate(stored->toString());
@@ -112,7 +112,7 @@ std::optional<double> VehicleReminderPage::numberOf(const QString& column) const
         return std::nullopt;
     const auto value = StoredFormat::parseNumber(text, DisplayFormats::current().decimalSeparator);
     if (!value)
-        throw AppError(QStringLiteral("EConvertError"), QStringLiteral("\"%1\" is an invalid float").arg(text));
+        throw AppError(ErrorClass::ConvertError, QStringLiteral("\"%1\" is an invalid float").arg(text));
     return value;
 }
 

@@ -23,7 +23,8 @@ Units ofVehicle(const Connection& connection, const QString& vehicle)
     const QString distance = found ? q.value(2).toString() : QString();
     const QString quantity2 = found ? q.value(3).toString() : QString();
     return {ConsumptionMethod::unit(method, quantity, distance), ConsumptionMethod::unit(1, quantity, distance),
-            ConsumptionMethod::unit(method, quantity2, distance)};
+            ConsumptionMethod::unit(method, quantity2, distance), ConsumptionMethod::quantityUnit(quantity),
+            ConsumptionMethod::quantityUnit(quantity2)};
 }
 
 QString withUnit(const QString& figure, const QString& unit)

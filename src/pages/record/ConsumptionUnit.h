@@ -2,7 +2,7 @@
 // The units of a vehicle's consumption figures, from its settings (the consumption method, the
 // quantity units and the distance unit), shown after the titles of the consumption columns of
 // a record page's grid ("Consumption (l/100km)", "Distance per Unit (km/l)") and after the
-// consumption figures of a page ("6.52 l/100km").
+// consumption and fuel quantity figures of a page ("6.52 l/100km", "80.00 l").
 #include <QString>
 
 class Connection;
@@ -15,6 +15,8 @@ struct Units {
     QString consumption;     // "l/100km" (the first fuel type's quantity unit)
     QString distancePerUnit; // "km/l"
     QString consumption2;    // the same with the second fuel type's quantity unit
+    QString quantity;        // "l": the quantity unit of the first fuel type, for used quantities
+    QString quantity2;       // that of the second fuel type
 };
 
 // The units of the vehicle; a vehicle that is not found gets those of the default method.

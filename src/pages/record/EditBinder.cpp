@@ -100,7 +100,7 @@ void EditBinder::bind(const FieldDecl& field, QWidget* editor)
         if (kind != FieldKind::ReadOnly)
             connect(line, &QLineEdit::textEdited, this, edited);
     } else {
-        throw AppError(QStringLiteral("EInvalidArgument"),
+        throw AppError(ErrorClass::InvalidArgument,
                        QStringLiteral("No editor of a known kind for %1").arg(column));
     }
     NumberDisplay::shapeEditor(kind, editor);
@@ -183,7 +183,7 @@ void EditBinder::setText(const QString& column, const QString& text)
 {
     const Binding* b = find(column);
     if (!b || !b->editor)
-        throw AppError(QStringLiteral("EInvalidArgument"), QStringLiteral("No editor for %1").arg(column));
+        throw AppError(ErrorClass::InvalidArgument, QStringLiteral("No editor for %1").arg(column));
     const bool wasFilling = m_filling;
     m_filling = true;
     if (auto* combo = qobject_cast<PickCombo*>(b->editor))

@@ -7,6 +7,7 @@
 #include "pages/record/RecordChecks.h"
 #include "shell/Session.h"
 #include "strings/Catalogue.h"
+#include "shell/Clock.h"
 
 #include <QDateTime>
 
@@ -62,7 +63,7 @@ bool addRoleEntry(DataModule& dataModule, const RoleSource& role, const std::fun
     else if (role.table.compare(QLatin1String("PARTNER"), Qt::CaseInsensitive) == 0)
         datasetName = QStringLiteral("tblPartner");
     else
-        throw AppError(QStringLiteral("EInvalidArgument"),
+        throw AppError(ErrorClass::InvalidArgument,
                        QStringLiteral("No new entry can be added to %1 from a picker").arg(role.table));
 
     if (!RecordChecks::operationAllowed(Rights::Operation::Create))
@@ -76,7 +77,7 @@ bool addRoleEntry(DataModule& dataModule, const RoleSource& role, const std::fun
         for (const QString& flag : role.roles)
             table.setValue(row, flag, StoredFormat::boolValue(true));
         table.setValue(row, QStringLiteral("ACTIVE"), StoredFormat::boolValue(true));
-        RecordChecks::AuditStamp(table, row, Session::instance().currentUser(), QDateTime::currentDateTime());
+        RecordChecks::AuditStamp(table, row, Session::instance().currentUser(), Clock::now());
     });
     table.refresh();
     if (reloadLists)

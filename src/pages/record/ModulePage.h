@@ -22,4 +22,10 @@ public:
 
     // Rows the page shows after filtering; -1 when the page has no master rows.
     virtual int rowCount() const { return -1; }
+
+    // The window asks every page at start-up, after a login, on the Main page's "update
+    // reminder" and before the reminder e-mail at exit: a page whose list the session relies
+    // on while the page is not shown (the due items and their alarm) reads it again. Most
+    // pages do nothing.
+    virtual void refreshForSession() {}
 };

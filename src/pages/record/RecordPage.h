@@ -93,7 +93,7 @@ public:
     {
         T* typed = qobject_cast<T*>(editor(column));
         if (!typed)
-            throw AppError(QStringLiteral("EInvalidCast"), QStringLiteral("The editor of %1 is not a %2")
+            throw AppError(ErrorClass::InvalidCast, QStringLiteral("The editor of %1 is not a %2")
                                                                   .arg(column, QLatin1String(T::staticMetaObject.className())));
         return typed;
     }

@@ -114,6 +114,29 @@ TEST_F(MainSummaryPanelTest, FiguresOfTheChosenVehicleInTheirOrder)
     EXPECT_EQ(field("vp2"), "0");
 }
 
+// The fuel quantities name the unit of each fuel type from the vehicle's settings, as the Fuel
+// page does; a vehicle without one shows litres. A pick of another vehicle changes the unit.
+TEST_F(MainSummaryPanelTest, FuelQuantitiesNameTheirVehiclesUnits)
+{
+    Builders::addVehicle(conn(), {.idName = car, .fuelType2 = QStringLiteral("LPG")});
+    conn().exec(QStringLiteral("UPDATE VEHICLE SET QUANTITYUNIT1 = 'gal (US)', QUANTITYUNIT2 = 'kg' WHERE IDNAME = ?"), {car});
+    Builders::addFill(conn(), {.vehicle = car, .odometer = 1000, .quantity = 30});
+    Builders::addFill(conn(), {.vehicle = car, .odometer = 1400, .quantity = 12, .fuelType = QStringLiteral("LPG")});
+    Builders::addVehicle(conn(), {.idName = van});
+    Builders::addFill(conn(), {.vehicle = van, .odometer = 500, .quantity = 20});
+    panel = std::make_unique<MainSummaryPanel>(dm);
+
+    panel->vehicleChosen(car);
+    const QString carFuel = field("d2");
+    const QString carGas = field("d3");
+    panel->vehicleChosen(van);
+
+    EXPECT_TRUE(carFuel.startsWith(QLatin1String("30")) && carFuel.endsWith(QLatin1String(" gal (US)"))) << carFuel.toStdString();
+    EXPECT_TRUE(carGas.startsWith(QLatin1String("12")) && carGas.endsWith(QLatin1String(" kg"))) << carGas.toStdString();
+    EXPECT_TRUE(field("d2").startsWith(QLatin1String("20")) && field("d2").endsWith(QLatin1String(" l")))
+        << field("d2").toStdString();
+}
+
 TEST_F(MainSummaryPanelTest, OdometerFiguresFollowAHandedOffReading)
 {
     Builders::addVehicle(conn(), {.idName = car});

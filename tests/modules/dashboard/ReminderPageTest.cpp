@@ -4,6 +4,7 @@
 #include "modules/dashboard/ReminderPage.h"
 
 #include "pages/record/RecordGrid.h"
+#include "shell/Clock.h"
 #include "shell/Session.h"
 #include "strings/Catalogue.h"
 #include "support/Builders.h"
@@ -21,7 +22,33 @@
 
 namespace {
 
-class ReminderLists : public LoggedInDatabase {};
+class ReminderLists : public LoggedInDatabase {
+protected:
+    void TearDown() override
+    {
+        Clock::reset();
+        LoggedInDatabase::TearDown();
+    }
+};
+
+// The Reminder page's "today" is the program's clock: the same insurance is not yet due on
+// one fixed day and overdue on a later one.
+TEST_F(ReminderLists, ReminderPageScansAsOfTheClocksDay)
+{
+    Builders::addVehicle(conn(), {.idName = "V1"});
+    Builders::addInsurance(conn(), {.vehicle = "V1", .company = "Cover", .dueDate = QDate(2040, 6, 1)});
+    ReminderPage page(dm);
+
+    Clock::setFixed(QDateTime(QDate(2039, 6, 1), QTime(12, 0)));
+    page.btnReminderRefreshClick();
+    const int yearBefore = page.reminderTable()->rowCount();
+    Clock::setFixed(QDateTime(QDate(2040, 6, 2), QTime(12, 0)));
+    page.btnReminderRefreshClick();
+
+    EXPECT_EQ(yearBefore, 0);
+    ASSERT_EQ(page.reminderTable()->rowCount(), 1);
+    EXPECT_EQ(page.reminderTable()->item(0, ReminderPage::Name)->text(), "Cover");
+}
 
 TEST_F(ReminderLists, ReminderPageShowsTheScanInOrderWithEachRowsOwnOverdueIcon)
 {
