@@ -96,7 +96,7 @@ void VehicleReminderPage::limitLeft(int index)
 
 std::optional<QDate> VehicleReminderPage::dateOf(const QString& column) const
 {
-    const auto* edit = qobject_cast<DateEdit*>(editor(column));
+    const auto* edit = editor<DateEdit>(column);
     const auto stored = edit->storedValue();
     if (!stored)
         throw AppError(ErrorClass::ConvertError, QStringLiteral("\"%1\" is not a valid date").arg(edit->text()));
