@@ -36,6 +36,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -227,6 +228,13 @@ void RecordPage::buildGridAndPanels(QVBoxLayout* layout, QGridLayout* figures)
         return colour;
     });
     connect(m_grid, &RecordGrid::rowClicked, this, &RecordPage::cellClick);
+    // Above its form the grid keeps room for a few rows however tall the form is; the page
+    // scrolls inside the work area instead of squeezing the grid.
+    if (gridSide == splitter) {
+        constexpr int shownRows = 6;
+        m_grid->setMinimumHeight(m_grid->horizontalHeader()->sizeHint().height()
+                                 + shownRows * m_grid->verticalHeader()->defaultSectionSize() + 2 * m_grid->frameWidth());
+    }
 
     // Every part is created inside its place at once, so that it counts for the page's size
     // before the page is first shown.
@@ -298,6 +306,9 @@ void RecordPage::buildFields()
     for (int i = 0; i < m_decl.fields.size(); ++i) {
         const FieldDecl& field = m_decl.fields.at(i);
         QWidget* editor = buildEditor(field);
+        // Bound first: binding gives number and date edits their width, which decides how the
+        // buttons beside them sit.
+        m_binder->bind(field, editor);
         QWidget* row = withBesideButtons(field, editor);
         if (!field.addButton.isEmpty()) {
             auto* plus = new QPushButton(QStringLiteral("+"), row);
@@ -316,7 +327,6 @@ void RecordPage::buildFields()
         if (field.hidden)
             form->setRowVisible(row, false);
         ++rowCounts[tab][box];
-        m_binder->bind(field, editor);
     }
     for (int tab = 0; tab < m_panels.size(); ++tab)
         layOutTab(tab, boxes.at(tab), rowCounts.at(tab));
