@@ -6,19 +6,6 @@
 
 namespace FuelRecords {
 
-namespace {
-
-std::optional<double> storedNumber(const QVariant& value)
-{
-    if (value.isNull() || value.toString().isEmpty())
-        return std::nullopt;
-    bool ok = false;
-    const double number = value.toDouble(&ok);
-    return ok ? std::optional<double>(number) : std::nullopt;
-}
-
-} // namespace
-
 QStringList vehicleFuelTypes(const Connection& connection, const QString& vehicle)
 {
     QStringList types;
@@ -46,7 +33,7 @@ QStringList openTrips(const Connection& connection)
 
 std::optional<double> previousOdometer(const Connection& connection, const QString& vehicle, double odometer)
 {
-    return storedNumber(connection.scalar(
+    return StoredFormat::toNumber(connection.scalar(
         QStringLiteral("SELECT MAX(ODOMETER) FROM FUEL WHERE ODOMETER < ? AND VEHICLEID = ?"), {odometer, vehicle}));
 }
 
@@ -55,8 +42,8 @@ AlarmBand alarmBand(const Connection& connection, const QString& vehicle)
     AlarmBand band;
     QSqlQuery limits = connection.exec(QStringLiteral("SELECT ALARM1, ALARM2 FROM VEHICLE WHERE IDNAME = ?"), {vehicle});
     if (limits.next()) {
-        band.lower = storedNumber(limits.value(0));
-        band.upper = storedNumber(limits.value(1));
+        band.lower = StoredFormat::toNumber(limits.value(0));
+        band.upper = StoredFormat::toNumber(limits.value(1));
     }
     return band;
 }

@@ -75,6 +75,15 @@ bool toBool(const QVariant& value)
     }
 }
 
+std::optional<double> toNumber(const QVariant& value)
+{
+    if (value.isNull() || value.toString().isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    return ok ? std::optional<double>(number) : std::nullopt;
+}
+
 std::optional<double> parseNumber(const QString& text, QChar decimalSeparator)
 {
     const QString t = text.trimmed();

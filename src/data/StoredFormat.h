@@ -37,6 +37,8 @@ bool toBool(const QVariant& value);
 // configured one), optional exponent; surrounding blanks ignored. No thousands separators,
 // no empty text, no inf or NaN.
 std::optional<double> parseNumber(const QString& text, QChar decimalSeparator);
+// A stored number: absent for NULL, an empty text or a text that is not a number.
+std::optional<double> toNumber(const QVariant& value);
 
 // A number shown with up to maxDecimals decimals and no trailing zeros (the pattern
 // "0.####" for 4), with the given decimal separator.

@@ -56,6 +56,16 @@ TEST(StoredFormatTest, StoredBooleans)
     EXPECT_FALSE(StoredFormat::toBool(QStringLiteral("no")));
 }
 
+TEST(StoredFormatTest, StoredNumbers)
+{
+    EXPECT_EQ(StoredFormat::toNumber(qlonglong(42)), 42.0);
+    EXPECT_EQ(StoredFormat::toNumber(12.5), 12.5);
+    EXPECT_EQ(StoredFormat::toNumber(QStringLiteral("7.25")), 7.25); // a number stored as text
+    EXPECT_EQ(StoredFormat::toNumber(QVariant()), std::nullopt);
+    EXPECT_EQ(StoredFormat::toNumber(QString()), std::nullopt);
+    EXPECT_EQ(StoredFormat::toNumber(QStringLiteral("12abc")), std::nullopt);
+}
+
 struct NumberCase {
     const char* text;
     char separator;

@@ -135,16 +135,6 @@ QChar separator()
     return DisplayFormats::current().decimalSeparator;
 }
 
-// A stored number, absent for NULL, an empty text or a text that is not a number.
-std::optional<double> storedNumber(const QVariant& value)
-{
-    if (value.isNull() || value.toString().isEmpty())
-        return std::nullopt;
-    bool ok = false;
-    const double number = value.toDouble(&ok);
-    return ok ? std::optional<double>(number) : std::nullopt;
-}
-
 void enableAll(const QList<QWidget*>& widgets, bool on)
 {
     for (QWidget* w : widgets)
@@ -418,7 +408,7 @@ bool FuelPage::confirmOrder(int row) const
 {
     const Dataset& ds = dataset();
     const auto date = StoredFormat::parseDate(ds.value(row, QStringLiteral("DATE")).toString());
-    const auto odometer = storedNumber(ds.value(row, Odometer_));
+    const auto odometer = StoredFormat::toNumber(ds.value(row, Odometer_));
     if (!date || !odometer || *odometer <= 0)
         return true;
     const auto other = FillUpOrder::contradicting(dataModule().connection(), vehicle(), *date, *odometer, ds.id(row));
@@ -467,7 +457,7 @@ void FuelPage::recompute(Connection& connection, qint64 savedId)
         for (const std::vector<QVariant>* values : {&row.before, &row.after}) {
             if (values->empty() || !bounded)
                 continue;
-            const std::optional<double> odometer = storedNumber((*values)[size_t(odometerColumn)]);
+            const std::optional<double> odometer = StoredFormat::toNumber((*values)[size_t(odometerColumn)]);
             bounded = odometer.has_value();
             if (odometer)
                 from = std::min(from.value_or(*odometer), *odometer);
