@@ -134,4 +134,48 @@ TEST_F(DueItemScanTest, LastFoundComesFirst)
     EXPECT_EQ(items[1].module, tr_("msg_59"));
 }
 
+// A closed flag stored in any of SQLite's types: only the open services are due, and the scan
+// finds the same ones whether it reads them through the index of open services or not.
+TEST_F(DueItemScanTest, ClosedServicesStoredInEveryTypeAreLeftOut)
+{
+    Builders::addVehicle(db, {.idName = QStringLiteral("Van")});
+    const struct {
+        const char* name;
+        QVariant closed;
+        bool open;
+    } cases[] = {
+        {"null", QVariant(), true},
+        {"zero", 0, true},
+        {"one", 1, false},
+        {"real", 2.5, false},
+        {"real zero", 0.0, true},
+        {"text one", QStringLiteral("1"), false},
+        {"text true", QStringLiteral("True"), false},
+        {"text false", QStringLiteral("false"), true},
+        {"text zero", QStringLiteral("0"), true},
+        {"empty text", QStringLiteral(""), true},
+    };
+    QStringList expected;
+    for (const auto& c : cases) {
+        Builders::insertRow(db, QStringLiteral("SERVICE"),
+                            {{QStringLiteral("VEHICLEID"), QStringLiteral("Van")},
+                             {QStringLiteral("NAME"), QString::fromLatin1(c.name)},
+                             {QStringLiteral("DUEDATE"), QStringLiteral("2024-06-02")},
+                             {QStringLiteral("CLOSED"), c.closed}});
+        if (c.open)
+            expected << QString::fromLatin1(c.name);
+    }
+    const auto names = [this] {
+        QStringList found;
+        for (const DueItem& item : scan())
+            found << item.name;
+        found.sort();
+        return found;
+    };
+    expected.sort();
+    EXPECT_EQ(names(), expected);
+    db.exec(QStringLiteral("DROP INDEX IX_SERVICE_OPEN"));
+    EXPECT_EQ(names(), expected);
+}
+
 } // namespace
