@@ -90,17 +90,21 @@ TROVADEX_BENCH(FuelSaveAndVehiclePick)
                 throw std::runtime_error("the fill-up was not saved");
             return double(t.nsecsElapsed()) / 1e9;
         };
+        // A new fill-up after the last one, typed as a user does.
+        const auto newFillUp = [&] {
+                odometer += 480;
+                page.btnNewFuelClick();
+                page.setEditorText(QStringLiteral("ODOMETER"), QString::number(odometer, 'f', 1));
+                page.setEditorText(QStringLiteral("QUANTITY"), QStringLiteral("38.5"));
+                page.setEditorText(QStringLiteral("COST"), QStringLiteral("61.6"));
+                page.setEditorText(QStringLiteral("FULL"), QStringLiteral("1"));
+                page.setEditorText(QStringLiteral("FUELTYPE"), MainFigures::instance().fuelType1());
+        };
         // New fill-ups as a user makes them, at the end; the first of the series is not
         // counted (it brings every fill-up's computed columns up to date).
         std::vector<double> appended;
         for (int i = 0; i <= 2 * kRuns; ++i) {
-            odometer += 480;
-            page.btnNewFuelClick();
-            page.setEditorText(QStringLiteral("ODOMETER"), QString::number(odometer, 'f', 1));
-            page.setEditorText(QStringLiteral("QUANTITY"), QStringLiteral("38.5"));
-            page.setEditorText(QStringLiteral("COST"), QStringLiteral("61.6"));
-            page.setEditorText(QStringLiteral("FULL"), QStringLiteral("1"));
-            page.setEditorText(QStringLiteral("FUELTYPE"), MainFigures::instance().fuelType1());
+            newFillUp();
             const double seconds = save();
             if (i > 0)
                 appended.push_back(seconds);
@@ -128,13 +132,7 @@ TROVADEX_BENCH(FuelSaveAndVehiclePick)
         DueAlarm dueAlarm(dm);
         std::vector<double> followed;
         for (int i = 0; i < 2 * kRuns; ++i) {
-            odometer += 480;
-            page.btnNewFuelClick();
-            page.setEditorText(QStringLiteral("ODOMETER"), QString::number(odometer, 'f', 1));
-            page.setEditorText(QStringLiteral("QUANTITY"), QStringLiteral("38.5"));
-            page.setEditorText(QStringLiteral("COST"), QStringLiteral("61.6"));
-            page.setEditorText(QStringLiteral("FULL"), QStringLiteral("1"));
-            page.setEditorText(QStringLiteral("FUELTYPE"), MainFigures::instance().fuelType1());
+            newFillUp();
             QElapsedTimer t;
             t.start();
             if (!page.saveClick())

@@ -224,15 +224,7 @@ void Dataset::open()
 {
     if (isOpen())
         return;
-    auto data = read();
-    emit aboutToReset();
-    m_data = std::move(data);
-    m_changes.clear();
-    m_insertedCount = 0;
-    ++m_generation;
-    m_currentState = databaseStateNow();
-    m_order.clear();
-    rebuildView(-1, 0);
+    readRows(0);
     emit reset();
     emit currentRowChanged(m_current);
 }
@@ -255,6 +247,20 @@ void Dataset::close()
     emit currentRowChanged(m_current);
 }
 
+void Dataset::readRows(int fallbackRow)
+{
+    // Read before anything is reset, so that a failed read leaves the old rows in place.
+    auto data = read();
+    emit aboutToReset();
+    m_data = std::move(data);
+    m_changes.clear();
+    m_insertedCount = 0;
+    ++m_generation;
+    m_currentState = databaseStateNow();
+    m_order.clear();
+    rebuildView(-1, fallbackRow);
+}
+
 void Dataset::refresh()
 {
     if (!isOpen()) {
@@ -272,15 +278,7 @@ void Dataset::refresh()
         emit aboutToReset();
         rebuildView(-1, oldRow);
     } else {
-        auto data = read();
-        emit aboutToReset();
-        m_data = std::move(data);
-        m_changes.clear();
-        m_insertedCount = 0;
-        ++m_generation;
-        m_currentState = databaseStateNow();
-        m_order.clear();
-        rebuildView(-1, oldRow);
+        readRows(oldRow);
     }
     const int byId = currentId > 0 ? findId(currentId) : -1;
     if (byId >= 0)

@@ -192,6 +192,8 @@ private:
     Change& editable(int handle);
     Change changeOfSnapshot(int handle, Change::Kind kind);
     void rebuildView(int keepHandle, int fallbackRow);
+    // Reads the statement's rows anew in place of the held ones (the buffer goes with them).
+    void readRows(int fallbackRow);
     void changeView(const std::function<void()>& change);
     std::shared_ptr<const DatasetSnapshot> read() const;
     void requireTable() const;
