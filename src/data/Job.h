@@ -24,7 +24,8 @@ struct Job {
     // The name its failure is logged under ("TBackupThread.Execute").
     QString procedure;
     Access access = Access::Reads;
-    // Runs on the job's thread. Touches no widget and no object of the window's thread.
+    // Runs on the job's thread. Touches no widget and no object of the window's thread: what
+    // it needs of the configuration or the session it captures when the job is made.
     std::function<QVariant(JobContext&)> work;
 };
 
