@@ -93,8 +93,8 @@ const QList<RibbonTabSpec>& tabs()
                 cap("mbtn45", "Reports", "x-office-spreadsheet"),
                 fixed("btnReports", "Fuel Content", "battery-full")})}},
         {"spktab6", "Reminder", "spktab_6", {pane(17, "List", {cap("mbtn20", "Reminder", "appointment-soon;appointment-reminder")})}},
-        // The maker-contact links (web pages, e-mail, survey, donation) have no addresses in
-        // this product, so only the local readme, the user guide and the support page remain.
+        // The Support tab opens what ships with the program: the readme, the user guide and
+        // the support page.
         {"SpkTab7", "Support", "",
          {{"SpkPane1", "Support", "",
            {capAs("btnReadme", "Readme file", "mbtn48_1", "text-x-generic"),
@@ -106,9 +106,8 @@ const QList<RibbonTabSpec>& tabs()
 
 const QList<QString>& styleNames()
 {
-    static const QList<QString> names = {"spkOffice2007Blue", "spkOffice2007Silver",
-                                         "spkOffice2007SilverTurquoise", "spkMetroDark",
-                                         "spkMetroLight"};
+    // The index is what the configuration keeps: new styles go at the end.
+    static const QList<QString> names = {"Blue", "Silver", "Silver turquoise", "Dark", "Light"};
     return names;
 }
 

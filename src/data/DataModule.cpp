@@ -118,6 +118,14 @@ void DataModule::open(const QString& path)
         ds->setConnection(m_connection.get());
 }
 
+void DataModule::announceCommitsOf(Connection& other)
+{
+    // Heard on the other connection's thread, emitted on this module's.
+    other.setCommitListener([this](const QSet<QString>& tables) {
+        QMetaObject::invokeMethod(this, [this, tables] { emit committed(tables); }, Qt::QueuedConnection);
+    });
+}
+
 void DataModule::close()
 {
     for (const auto& ds : m_datasets)

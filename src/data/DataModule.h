@@ -80,6 +80,12 @@ public:
     // empty function removes it. Throws for a dataset without a guard.
     void setUnsavedDataGuard(const QString& datasetName, std::function<void()> guard);
 
+    // Makes another connection to the same file (a worker job's, on its own thread) announce
+    // its commits here: what it wrote reaches `committed` on this module's thread, after the
+    // commit, as the main connection's writes do. Called on the other connection's thread;
+    // the other connection must close before this module does.
+    void announceCommitsOf(Connection& other);
+
 signals:
     // Once per committed operation on the main connection: the tables it wrote (upper
     // case). Pages, figures, reminder lists and icons listen and refresh themselves.

@@ -5,6 +5,8 @@
 #include "app/MainWindow.h"
 #include "app/ModulePages.h"
 #include "app/NavigationTable.h"
+#include "app/Ribbon.h"
+#include "app/RibbonLayout.h"
 #include "app/RibbonButton.h"
 #include "data/PasswordHash.h"
 #include "app/StatusDot.h"
@@ -1041,4 +1043,28 @@ TEST_F(MainWindowTest, TheWindowFitsA1280By768ScreenOnEveryPage)
         window->showMainPage();
     }
     EXPECT_GE(pages, 6);
+}
+
+// The ribbon's styles go by plain names; the index an older configuration file keeps in
+// ToolbarStyle still chooses the same style.
+TEST_F(MainWindowTest, TheStoredRibbonStyleIndexChoosesItsStyle)
+{
+    EXPECT_EQ(RibbonLayout::styleNames(),
+              (QList<QString>{"Blue", "Silver", "Silver turquoise", "Dark", "Light"}));
+    const struct {
+        int stored;
+        const char* name;
+    } cases[] = {{0, "Blue"}, {2, "Silver turquoise"}, {3, "Dark"}};
+    for (const auto& c : cases) {
+        {
+            IniFile ini(iniPath());
+            ini.writeInteger(QStringLiteral("Settings"), QStringLiteral("ToolbarStyle"), c.stored);
+        }
+        start();
+        auto* ribbon = find<Ribbon>("maintoolbar");
+        ASSERT_NE(ribbon, nullptr);
+        EXPECT_EQ(ribbon->styleIndex(), c.stored);
+        EXPECT_EQ(RibbonLayout::styleNames().value(ribbon->styleIndex()), QLatin1String(c.name));
+        window.reset();
+    }
 }

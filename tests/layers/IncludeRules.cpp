@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QLibraryInfo>
 #include <QRegularExpression>
 #include <QTextStream>
 
@@ -10,21 +13,38 @@ namespace IncludeRules {
 
 namespace {
 
-// Rank of each layer folder: a layer includes only its own and lower ranks; two layers of
-// one rank stay apart.
-int rank(const QString& layer)
+const QString anyModule = QStringLiteral("modules/*");
+
+// The layers each layer includes besides its own.
+const QHash<QString, QStringList>& lowerLayers()
 {
-    if (layer.startsWith(QLatin1String("modules/")))
-        return 6;
-    static const QList<QPair<QString, int>> ranks = {
-        {QStringLiteral("app"), 7},    {QStringLiteral("settings"), 5}, {QStringLiteral("exchange"), 5},
-        {QStringLiteral("pages/record"), 4}, {QStringLiteral("shell"), 3}, {QStringLiteral("rules"), 2},
-        {QStringLiteral("data"), 1},   {QStringLiteral("strings"), 0},
+    static const QStringList fromPages = {QStringLiteral("pages/record"), QStringLiteral("shell"),
+                                          QStringLiteral("rules"), QStringLiteral("data"),
+                                          QStringLiteral("strings")};
+    static const QHash<QString, QStringList> table = {
+        {QStringLiteral("app"),
+         QStringList{anyModule, QStringLiteral("settings"), QStringLiteral("exchange")} + fromPages},
+        {anyModule, fromPages},
+        {QStringLiteral("settings"), fromPages},
+        {QStringLiteral("exchange"), fromPages},
+        {QStringLiteral("pages/record"), fromPages.mid(1)},
+        {QStringLiteral("shell"), fromPages.mid(2)},
+        {QStringLiteral("rules"), {}},
+        {QStringLiteral("data"), {QStringLiteral("strings")}},
+        {QStringLiteral("strings"), {}},
     };
-    for (const auto& [name, r] : ranks)
-        if (name == layer)
-            return r;
-    return -1;
+    return table;
+}
+
+// The name of a layer in the table: every area of modules/ stands for "modules/*".
+QString tableName(const QString& layer)
+{
+    return layer.startsWith(QLatin1String("modules/")) ? anyModule : layer;
+}
+
+bool isLayer(const QString& layer)
+{
+    return lowerLayers().contains(tableName(layer));
 }
 
 } // namespace
@@ -40,21 +60,52 @@ QString layerOf(const QString& relativePath)
             return QString();
         layer += QLatin1Char('/') + parts.at(1);
     }
-    return rank(layer) >= 0 ? layer : QString();
+    return isLayer(layer) ? layer : QString();
 }
 
 bool allowed(const QString& fromLayer, const QString& toLayer)
 {
+    if (!isLayer(fromLayer) || !isLayer(toLayer))
+        return false;
     if (fromLayer == toLayer)
         return true;
-    const int from = rank(fromLayer);
-    const int to = rank(toLayer);
-    return from >= 0 && to >= 0 && to < from;
+    return lowerLayers().value(tableName(fromLayer)).contains(tableName(toLayer));
 }
 
-std::vector<Violation> check(const QString& sourceRoot)
+bool coreAndSqlOnly(const QString& layer)
 {
-    static const QRegularExpression includeLine(QStringLiteral("^\\s*#\\s*include\\s*\"([^\"]+)\""));
+    return layer == QLatin1String("rules") || layer == QLatin1String("data") || layer == QLatin1String("strings");
+}
+
+QString qtHeadersPath()
+{
+    return QLibraryInfo::path(QLibraryInfo::HeadersPath);
+}
+
+QString qtModuleOf(const QString& include, const QString& qtHeaders)
+{
+    const QString first = include.section(QLatin1Char('/'), 0, 0);
+    if (include.contains(QLatin1Char('/')))
+        return first.startsWith(QLatin1String("Qt")) ? first : QString();
+    // A module's own header (<QtWidgets>) or a class header (<QWidget>, <qwidget.h>), found in
+    // the module's folder. Core and Sql are asked first: a name both know is theirs.
+    const QDir headers(qtHeaders);
+    QStringList modules = headers.entryList({QStringLiteral("Qt*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const char* preferred : {"QtSql", "QtCore"}) {
+        const QString name = QString::fromLatin1(preferred);
+        if (modules.removeAll(name) > 0)
+            modules.prepend(name);
+    }
+    for (const QString& module : modules) {
+        if (module == include || QFileInfo(headers.filePath(module + QLatin1Char('/') + include)).isFile())
+            return module;
+    }
+    return QString();
+}
+
+std::vector<Violation> check(const QString& sourceRoot, const QString& qtHeaders)
+{
+    static const QRegularExpression includeLine(QStringLiteral("^\\s*#\\s*include\\s*([\"<])([^\">]+)[\">]"));
     const QDir root(sourceRoot);
     std::vector<Violation> found;
     QDirIterator it(sourceRoot, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
@@ -82,15 +133,24 @@ std::vector<Violation> check(const QString& sourceRoot)
             const QRegularExpressionMatch m = includeLine.match(text);
             if (!m.hasMatch())
                 continue;
-            const QString include = m.captured(1);
-            // A header beside the file ("Foo.h") or outside the tree ("ui_x.h") is no layer's.
-            if (!include.contains(QLatin1Char('/')) || !root.exists(include))
+            const bool angled = m.captured(1) == QLatin1String("<");
+            const QString include = m.captured(2).trimmed();
+            if (include.contains(QLatin1Char('/')) && root.exists(include)) {
+                const QString to = layerOf(include);
+                if (to.isEmpty())
+                    found.push_back({file, line, include, QStringLiteral("the header lies in no layer")});
+                else if (!allowed(from, to))
+                    found.push_back({file, line, include, QStringLiteral("%1 may not include %2").arg(from, to)});
                 continue;
-            const QString to = layerOf(include);
-            if (to.isEmpty())
-                found.push_back({file, line, include, QStringLiteral("the header lies in no layer")});
-            else if (!allowed(from, to))
-                found.push_back({file, line, include, QStringLiteral("%1 may not include %2").arg(from, to)});
+            }
+            // A header beside the file ("Foo.h") or outside the tree ("ui_x.h") is no layer's;
+            // a header in angle brackets may be Qt's.
+            if (!angled || !coreAndSqlOnly(from))
+                continue;
+            const QString module = qtModuleOf(include, qtHeaders);
+            if (!module.isEmpty() && module != QLatin1String("QtCore") && module != QLatin1String("QtSql"))
+                found.push_back({file, line, include,
+                                 QStringLiteral("%1 sees Qt Core and Sql only, not %2").arg(from, module)});
         }
     }
     return found;

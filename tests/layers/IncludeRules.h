@@ -1,8 +1,17 @@
 #pragma once
-// The include rule of the source tree: app > modules/<area> (each area only itself) >
-// settings, exchange > pages/record > shell > rules > data > strings. A file includes headers
-// of its own layer and of the layers below it, never above and never beside.
+// The include rule of the source tree, as the layer picture of the design draws it:
+//   app            includes every layer below
+//   modules/<area> (each area only itself), settings, exchange
+//                  include pages/record, shell, rules, data and strings, never one another
+//   pages/record   includes shell, rules, data and strings
+//   shell          includes rules, data and strings
+//   rules          includes nothing of ours (plain functions, no SQL)
+//   data           includes strings
+//   strings        includes nothing of ours
+// Below the pages (rules, data, strings) the only Qt headers are those of Qt Core and Qt Sql:
+// no widget, colour, font or picture.
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -20,8 +29,15 @@ struct Violation {
 QString layerOf(const QString& relativePath);
 // Whether a file of one layer may include a header of the other.
 bool allowed(const QString& fromLayer, const QString& toLayer);
+// Whether a layer sees Qt Core and Sql only.
+bool coreAndSqlOnly(const QString& layer);
+// The Qt module ("QtCore", "QtWidgets", ...) of a header named in angle brackets, looked up in
+// the Qt header folders given; empty when it is no Qt header.
+QString qtModuleOf(const QString& include, const QString& qtHeadersPath);
+// The folder of Qt's headers this program builds against.
+QString qtHeadersPath();
 // Every include of every .h and .cpp file below sourceRoot that breaks the rule, and every
-// such file that lies in no layer.
-std::vector<Violation> check(const QString& sourceRoot);
+// such file that lies in no layer. Headers in angle brackets are looked up in qtHeaders.
+std::vector<Violation> check(const QString& sourceRoot, const QString& qtHeaders = qtHeadersPath());
 
 } // namespace IncludeRules

@@ -43,18 +43,43 @@ TEST(IncludeRules, LayersAndTheirAllowedIncludes)
         const char* to;
         bool allowed;
     } cases[] = {
-        {"app", "modules/fuel", true},         {"app", "strings", true},
+        {"app", "modules/fuel", true},          {"app", "settings", true},
+        {"app", "exchange", true},              {"app", "strings", true},
         {"modules/fuel", "modules/fuel", true}, {"modules/fuel", "modules/dashboard", false},
-        {"modules/fuel", "pages/record", true}, {"modules/fuel", "settings", true},
-        {"modules/fuel", "app", false},         {"settings", "exchange", false},
-        {"exchange", "pages/record", true},     {"pages/record", "settings", false},
-        {"pages/record", "shell", true},        {"shell", "pages/record", false},
-        {"shell", "rules", true},               {"rules", "shell", false},
-        {"rules", "data", true},                {"data", "rules", false},
+        {"modules/fuel", "pages/record", true}, {"modules/fuel", "settings", false},
+        {"modules/fuel", "exchange", false},    {"modules/fuel", "app", false},
+        {"settings", "modules/fuel", false},    {"settings", "exchange", false},
+        {"exchange", "settings", false},        {"exchange", "pages/record", true},
+        {"settings", "data", true},             {"pages/record", "settings", false},
+        {"pages/record", "shell", true},        {"pages/record", "rules", true},
+        {"shell", "pages/record", false},       {"shell", "rules", true},
+        {"shell", "data", true},                {"rules", "shell", false},
+        {"rules", "data", false},               {"rules", "strings", false},
+        {"data", "rules", false},               {"data", "shell", false},
         {"data", "strings", true},              {"strings", "data", false},
+        {"pages/other", "data", false},         {"data", "pages/other", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(IncludeRules::allowed(c.from, c.to), c.allowed) << c.from << " -> " << c.to;
+}
+
+TEST(IncludeRules, QtHeadersAreKnownByTheirModule)
+{
+    const QString qt = IncludeRules::qtHeadersPath();
+    ASSERT_TRUE(QFileInfo(qt + QStringLiteral("/QtWidgets/QWidget")).isFile()) << qt.toStdString();
+    const struct {
+        const char* include;
+        const char* module;
+    } cases[] = {
+        {"QWidget", "QtWidgets"},      {"QtWidgets/QWidget", "QtWidgets"}, {"QtWidgets", "QtWidgets"},
+        {"QColor", "QtGui"},           {"qcolor.h", "QtGui"},              {"QtGui/QBrush", "QtGui"},
+        {"QString", "QtCore"},         {"QtCore/QString", "QtCore"},       {"QAbstractTableModel", "QtCore"},
+        {"QSqlQuery", "QtSql"},        {"QtEndian", "QtCore"},             {"queue", ""},
+        {"sqlite3.h", ""},             {"openssl/evp.h", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IncludeRules::qtModuleOf(QString::fromLatin1(c.include), qt), QString::fromLatin1(c.module))
+            << c.include;
 }
 
 TEST(IncludeRules, APlantedForbiddenIncludeIsFound)
@@ -62,17 +87,23 @@ TEST(IncludeRules, APlantedForbiddenIncludeIsFound)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const std::map<QString, QString> files = {
-        {"data/Connection.h", "#include <QString>\n#include \"strings/Catalogue.h\"\n"},
-        {"data/Quoting.cpp", "#include \"data/Connection.h\"\n  #  include \"shell/Session.h\"\n"},
-        {"strings/Catalogue.h", "#pragma once\n"},
-        {"shell/Session.h", "#include \"rules/Rule.h\"\n"},
-        {"rules/Rule.h", "#include \"data/Connection.h\"\n"},
+        {"data/Connection.h", "#include <QString>\n#include \"strings/Catalogue.h\"\n#include <QSqlQuery>\n"},
+        {"data/Quoting.cpp", "#include \"data/Connection.h\"\n  #  include \"shell/Session.h\"\n"
+                             "#include <queue>\n#include <QWidget>\n"},
+        {"data/Model.h", "#include <QAbstractTableModel>\n#include <QtGui/QBrush>\n#include <data/Connection.h>\n"
+                         "#include <rules/Rule.h>\n"},
+        {"strings/Catalogue.h", "#pragma once\n#include <QtCore/QString>\n#include <QtWidgets>\n"},
+        {"shell/Session.h", "#include \"rules/Rule.h\"\n#include <QWidget>\n#include \"data/Connection.h\"\n"},
+        {"rules/Rule.h", "#include <QString>\n#include \"data/Connection.h\"\n#include <QColor>\n"},
         {"modules/fuel/FuelPage.cpp", "#include \"modules/fuel/FuelPage.h\"\n#include \"pages/record/Page.h\"\n"
-                                      "#include \"modules/dashboard/Panel.h\"\n#include \"FuelPage.h\"\n"},
-        {"modules/fuel/FuelPage.h", "#include \"data/Connection.h\"\n"},
+                                      "#include \"modules/dashboard/Panel.h\"\n#include \"FuelPage.h\"\n"
+                                      "#include \"settings/SettingsPage.h\"\n"},
+        {"modules/fuel/FuelPage.h", "#include \"data/Connection.h\"\n#include <QWidget>\n"},
         {"modules/dashboard/Panel.h", "#include \"app/Window.h\"\n"},
-        {"pages/record/Page.h", "#include \"shell/Session.h\"\n"},
-        {"app/Window.h", "#include \"modules/dashboard/Panel.h\"\n"},
+        {"settings/SettingsPage.h", "#include \"exchange/Import.h\"\n#include \"pages/record/Page.h\"\n"},
+        {"exchange/Import.h", "#include \"data/Connection.h\"\n"},
+        {"pages/record/Page.h", "#include \"shell/Session.h\"\n#include <QColor>\n"},
+        {"app/Window.h", "#include \"modules/dashboard/Panel.h\"\n#include \"settings/SettingsPage.h\"\n"},
         {"Loose.cpp", "\n"},
     };
     const QDir root(dir.path());
@@ -89,11 +120,43 @@ TEST(IncludeRules, APlantedForbiddenIncludeIsFound)
         seen.emplace_back(v.file, v.line, v.include);
     const std::vector<std::tuple<QString, int, QString>> expected = {
         {"Loose.cpp", 0, ""},
+        {"data/Model.h", 2, "QtGui/QBrush"},
+        {"data/Model.h", 4, "rules/Rule.h"},
         {"data/Quoting.cpp", 2, "shell/Session.h"},
+        {"data/Quoting.cpp", 4, "QWidget"},
         {"modules/dashboard/Panel.h", 1, "app/Window.h"},
         {"modules/fuel/FuelPage.cpp", 3, "modules/dashboard/Panel.h"},
+        {"modules/fuel/FuelPage.cpp", 5, "settings/SettingsPage.h"},
+        {"rules/Rule.h", 2, "data/Connection.h"},
+        {"rules/Rule.h", 3, "QColor"},
+        {"settings/SettingsPage.h", 1, "exchange/Import.h"},
+        {"strings/Catalogue.h", 3, "QtWidgets"},
     };
     EXPECT_EQ(seen, expected) << describe(found);
+}
+
+// The one planted line alone: a widget header in data/ fails the check of a tree that
+// otherwise keeps its layers.
+TEST(IncludeRules, AWidgetHeaderPlantedInDataFailsTheCheck)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QDir root(dir.path());
+    ASSERT_TRUE(root.mkpath(QStringLiteral("data")));
+    QFile f(root.filePath(QStringLiteral("data/Planted.cpp")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#include <QString>\n");
+    f.close();
+    ASSERT_TRUE(IncludeRules::check(dir.path()).empty());
+
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write("#include <QWidget>\n");
+    f.close();
+    const auto found = IncludeRules::check(dir.path());
+    ASSERT_EQ(found.size(), 1u) << describe(found);
+    EXPECT_EQ(found[0].file, QStringLiteral("data/Planted.cpp"));
+    EXPECT_EQ(found[0].line, 2);
+    EXPECT_EQ(found[0].include, QStringLiteral("QWidget"));
 }
 
 } // namespace

@@ -72,7 +72,7 @@ MainReminderPanel::MainReminderPanel(DataModule& dataModule, QWidget* parent)
         quint32 colour = RowColouring::Default;
         guarded("DBGrid45PrepareCanvas", [&] {
             if (Config::instance().read(ConfigKeys::ColouredGrid))
-                colour = ReminderRowColour::of(m_grid->dataset(), row, ReminderBand::Limits::fromConfig());
+                colour = ReminderRowColour::of(m_grid->dataset(), row, ReminderRowColour::configuredLimits());
         });
         return colour;
     });

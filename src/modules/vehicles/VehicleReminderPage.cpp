@@ -178,5 +178,5 @@ quint32 VehicleReminderPage::rowColour(int row) const
     const Dataset& ds = dataset();
     if (!StoredFormat::toBool(ds.value(row, QStringLiteral("ACTIVE"))))
         return RowColouring::ReminderGrey;
-    return ReminderRowColour::of(ds, row, ReminderBand::Limits::fromConfig());
+    return ReminderRowColour::of(ds, row, ReminderRowColour::configuredLimits());
 }

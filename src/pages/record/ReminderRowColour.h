@@ -5,8 +5,14 @@
 #include "data/Dataset.h"
 #include "rules/ReminderBand.h"
 
+#include <QColor>
+
 namespace ReminderRowColour {
 
+// The band limits kept in the configuration (LimitGreen ... LimitGrey).
+ReminderBand::Limits configuredLimits();
+// The colour each band paints.
+QColor bandColour(ReminderBand::Band band);
 // $BBGGRR, or RowColouring::Default.
 quint32 of(const Dataset& reminders, int row, const ReminderBand::Limits& limits);
 

@@ -1,0 +1,32 @@
+#pragma once
+// What a running job sees on its thread: its own connection to the database file (opened
+// there with the pragmas of every connection), its progress reports and the user's Cancel.
+#include <QString>
+
+class Connection;
+class JobHandle;
+
+class JobContext {
+public:
+    JobContext(JobHandle& handle, Connection& connection) : m_handle(handle), m_connection(connection) {}
+    JobContext(const JobContext&) = delete;
+    JobContext& operator=(const JobContext&) = delete;
+
+    // The job's connection; it closes when the job ends, rolling back what is not committed.
+    Connection& connection() const { return m_connection; }
+
+    // How far the job is: done of total (total 0: not known), with a line of text. Cheap to
+    // call often: reports that the window's thread has not taken yet are merged into the
+    // last one.
+    void progress(qint64 done, qint64 total, const QString& text = QString());
+
+    // Whether the user has asked the job to stop. A statement of the job's connection that is
+    // running then fails by itself (SQLite's interruption), so a long statement stops too.
+    bool isCancelled() const;
+    // Throws JobCancelled once the user has asked the job to stop.
+    void throwIfCancelled() const;
+
+private:
+    JobHandle& m_handle;
+    Connection& m_connection;
+};

@@ -1,0 +1,87 @@
+#include "shell/JobProgressDialog.h"
+#include "data/JobHandle.h"
+#include "shell/ErrorLog.h"
+#include "strings/Catalogue.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+// The bar counts in thousandths, so any count of rows or bytes fits its int range.
+constexpr int barSteps = 1000;
+
+} // namespace
+
+JobProgressDialog::JobProgressDialog(JobHandle& job, const QString& caption, QWidget* parent)
+    : QDialog(parent), m_job(&job)
+{
+    setObjectName(QStringLiteral("JobProgressDialog"));
+    setWindowTitle(caption);
+    setMinimumWidth(360);
+
+    m_text = new QLabel(this);
+    m_text->setObjectName(QStringLiteral("lbJobProgress"));
+    m_text->setWordWrap(true);
+    m_bar = new QProgressBar(this);
+    m_bar->setObjectName(QStringLiteral("pbJobProgress"));
+    m_bar->setRange(0, 0); // busy until the first report with a total
+    m_cancel = new QPushButton(tr_("rec_cancel"), this);
+    m_cancel->setObjectName(QStringLiteral("btnCancelJob"));
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_cancel);
+    auto* column = new QVBoxLayout(this);
+    column->addWidget(m_text);
+    column->addWidget(m_bar);
+    column->addLayout(buttons);
+
+    connect(m_cancel, &QPushButton::clicked, this, &JobProgressDialog::reject);
+    connect(&job, &JobHandle::progressed, this, &JobProgressDialog::showProgress);
+    connect(&job, &JobHandle::ended, this, &JobProgressDialog::jobEnded);
+    QTimer::singleShot(showAfterMs, this, [this] {
+        if (m_job && !m_job->hasEnded())
+            show();
+    });
+}
+
+void JobProgressDialog::reject()
+{
+    // Escape and the window's close button ask what Cancel asks; the window stays until the
+    // job has stopped.
+    if (m_job)
+        m_job->cancel();
+    m_cancel->setEnabled(false);
+}
+
+void JobProgressDialog::showProgress(qint64 done, qint64 total, const QString& text)
+{
+    if (total > 0) {
+        m_bar->setRange(0, barSteps);
+        m_bar->setValue(int(std::clamp<qint64>(done, 0, total) * barSteps / total));
+    } else {
+        m_bar->setRange(0, 0);
+    }
+    m_text->setText(text);
+}
+
+void JobProgressDialog::jobEnded()
+{
+    if (m_job && m_job->state() == JobHandle::State::Failed) {
+        const auto [errorClass, message] = ErrorLog::describe(m_job->error());
+        const QString procedure = m_job->procedure();
+        hide();
+        deleteLater();
+        LogError(errorClass, message, procedure);
+        return;
+    }
+    hide();
+    deleteLater();
+}

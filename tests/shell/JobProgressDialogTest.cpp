@@ -1,0 +1,107 @@
+// The progress window of a job: it shows after a moment, follows the reports, its Cancel
+// stops the job with nothing written, and a failure is logged under the job's procedure name
+// on the window's thread.
+#include "data/JobContext.h"
+#include "data/JobRunner.h"
+#include "shell/ErrorLog.h"
+#include "shell/JobProgressDialog.h"
+#include "support/LoggedInDatabase.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QThread>
+
+#include <atomic>
+
+namespace {
+
+int settingsRows(Connection& c, const QString& parameter)
+{
+    return c.scalar(QStringLiteral("SELECT COUNT(*) FROM SETTINGS WHERE PARAMETER = ?"), {parameter}).toInt();
+}
+
+class JobProgressDialogTest : public LoggedInDatabase {};
+
+TEST_F(JobProgressDialogTest, CancelStopsTheJobWithNothingWritten)
+{
+    JobRunner runner(dm);
+    JobHandle* job = runner.start({QStringLiteral("CopyRows"), Job::Access::Writes, [](JobContext& c) {
+                                       Transaction tx(c.connection());
+                                       c.connection().exec(QStringLiteral("INSERT INTO SETTINGS (PARAMETER, \"VALUE\") "
+                                                                          "VALUES ('JobTest', '1')"));
+                                       c.progress(3, 4, QStringLiteral("Copying"));
+                                       const QDeadlineTimer deadline(10000);
+                                       while (!deadline.hasExpired()) {
+                                           c.throwIfCancelled();
+                                           QThread::msleep(2);
+                                       }
+                                       tx.commit();
+                                       return QVariant();
+                                   }});
+    QPointer<JobProgressDialog> dialog = new JobProgressDialog(*job, QStringLiteral("Copy"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog && dialog->isVisible(); }, 10000));
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Copy"));
+    auto* bar = dialog->findChild<QProgressBar*>(QStringLiteral("pbJobProgress"));
+    auto* text = dialog->findChild<QLabel*>(QStringLiteral("lbJobProgress"));
+    auto* cancel = dialog->findChild<QPushButton*>(QStringLiteral("btnCancelJob"));
+    ASSERT_TRUE(bar && text && cancel);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->maximum() > 0; }, 10000));
+    EXPECT_EQ(bar->value() * 4, bar->maximum() * 3);
+    EXPECT_EQ(text->text(), QStringLiteral("Copying"));
+    EXPECT_EQ(cancel->text(), QStringLiteral("Cancel"));
+
+    QPointer<JobHandle> handle(job);
+    JobHandle::State end = JobHandle::State::Running;
+    QObject::connect(job, &JobHandle::ended, dialog, [&end](JobHandle::State s) { end = s; });
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, 10000));
+    EXPECT_EQ(end, JobHandle::State::Cancelled);
+    EXPECT_EQ(settingsRows(conn(), QStringLiteral("JobTest")), 0);
+    EXPECT_TRUE(dialogs.shown().empty());
+}
+
+TEST_F(JobProgressDialogTest, AQuickJobShowsNoWindow)
+{
+    JobRunner runner(dm);
+    JobHandle* job = runner.start({QStringLiteral("Quick"), Job::Access::Reads, [](JobContext&) { return QVariant(1); }});
+    QPointer<JobProgressDialog> dialog = new JobProgressDialog(*job, QStringLiteral("Quick"));
+    bool everShown = false;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        everShown = everShown || (dialog && dialog->isVisible());
+        return dialog.isNull();
+    }));
+    EXPECT_FALSE(everShown);
+    QTest::qWait(JobProgressDialog::showAfterMs + 100); // its timer went with it
+}
+
+TEST_F(JobProgressDialogTest, AFailureIsLoggedUnderTheJobsName)
+{
+    dialogs.expect(Kind::Error, QStringLiteral("Called by:TBackupThread.Execute"));
+    JobRunner runner(dm);
+    JobHandle* job = runner.start({QStringLiteral("TBackupThread.Execute"), Job::Access::Writes, [](JobContext& c) {
+                                       Transaction tx(c.connection());
+                                       c.connection().exec(QStringLiteral("INSERT INTO SETTINGS (PARAMETER, \"VALUE\") "
+                                                                          "VALUES ('JobTest', '1')"));
+                                       c.connection().exec(QStringLiteral("INSERT INTO NOSUCHTABLE VALUES (1)"));
+                                       tx.commit();
+                                       return QVariant();
+                                   }});
+    QPointer<JobProgressDialog> dialog = new JobProgressDialog(*job, QStringLiteral("Backup"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, 10000));
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_TRUE(dialogs.shown()[0].text.contains(QStringLiteral("NOSUCHTABLE")));
+    QFile log(ErrorLog::fileName());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString lines = QString::fromUtf8(log.readAll());
+    const QStringList logged = lines.split(QLatin1Char('\n')).filter(QStringLiteral("TBackupThread.Execute"));
+    EXPECT_EQ(logged.filter(QStringLiteral("NOSUCHTABLE")).size(), 1) << lines.toStdString();
+    EXPECT_EQ(settingsRows(conn(), QStringLiteral("JobTest")), 0);
+}
+
+} // namespace
