@@ -10,6 +10,8 @@
 // The Main page hosts the panel and hands it each vehicle pick (vehicleChosen). The figures
 // and sums of the chosen vehicle follow each commit of the tables they are read from. While
 // the panel lives, the record pages' odometer hand-off compares with its last odometer.
+#include "data/ConfigKeys.h"
+
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -18,6 +20,7 @@
 #include <functional>
 
 class DataModule;
+class ConfigForm;
 class QCheckBox;
 class QFormLayout;
 class QLabel;
@@ -36,7 +39,7 @@ public:
     // A summary field by its object name ("odometer", "vp1", ...), or nullptr.
     QLineEdit* field(const QString& objectName) const { return m_fields.value(objectName); }
     QLabel* sourceLabel(const QString& objectName) const;
-    QCheckBox* box(const QString& objectName) const { return m_boxes.value(objectName); }
+    QCheckBox* box(const QString& objectName) const;
 
 public slots:
     // DBGrid8CellClick's summaries: the vehicle (its IDNAME) has been chosen.
@@ -51,8 +54,7 @@ private:
     QFormLayout* group(QWidget* tab, const QString& captionId);
     QLineEdit* addField(QFormLayout* form, const QString& objectName, const QString& captionId);
     void buildSettings();
-    void boxClicked(const QString& name);
-    void applyCouplings(const QString& name);
+    void applyCoupling(const QString& name, BoolKey key);
     void reminderSteps(const QString& vehicle);
     void followCommit(const QSet<QString>& tables);
     void showOdometer();
@@ -64,6 +66,6 @@ private:
     QLabel* m_lastSource = nullptr;
     QLabel* m_firstSource = nullptr;
     QHash<QString, QLineEdit*> m_fields;
-    QHash<QString, QCheckBox*> m_boxes;
+    ConfigForm* m_boxForm = nullptr;
     std::function<void(const QString&)> m_reminderSteps;
 };
