@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -223,6 +224,9 @@ QCheckBox* MainSummaryPanel::box(const QString& objectName) const
 void MainSummaryPanel::buildSettings()
 {
     m_boxForm = new ConfigForm(boxFields(), 14, m_tabs);
+    // The margins a tab's own layout has.
+    const int margin = m_boxForm->style()->pixelMetric(QStyle::PM_LayoutLeftMargin);
+    m_boxForm->setContentsMargins(margin, margin, margin, margin);
     const int index = m_tabs->addTab(m_boxForm, QString());
     CaptionRegistry::instance().add(m_boxForm, QStringLiteral("main_tab_settings"), [tabs = m_tabs, index](const QString& t) {
         tabs->setTabText(index, t);

@@ -41,10 +41,10 @@ public:
     // Shows every stored value again, without writing anything.
     void reload();
 
+private:
     // Why a text cannot be taken by a number field (the refusal's text); nothing when it can.
     static std::optional<QString> numberRefusal(const ConfigFieldDecl& field, const QString& text);
 
-private:
     // The control of the field at this position of m_fields, connected to its writes.
     QWidget* build(int index, QWidget* parent);
     void showStored(int index);

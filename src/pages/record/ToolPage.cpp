@@ -40,6 +40,7 @@ PageLabelDecl caption(const QString& objectName, const QString& captionId)
 ToolPage::ToolPage(ToolPageDecl decl, QWidget* parent) : QWidget(parent), m_decl(std::move(decl))
 {
     auto* layout = new QVBoxLayout(this);
+    m_layout = layout;
     m_toolbar = new QHBoxLayout;
     layout->addLayout(m_toolbar);
     m_toolbar->addStretch(1);
@@ -51,7 +52,9 @@ ToolPage::ToolPage(ToolPageDecl decl, QWidget* parent) : QWidget(parent), m_decl
     m_groups = new QGridLayout;
     layout->addLayout(m_groups);
     m_body = new QVBoxLayout;
-    layout->addLayout(m_body, 1);
+    layout->addLayout(m_body);
+    // Keeps the tool bar and the groups at the top until a body takes the height.
+    layout->addStretch(1);
 
     for (const PageToolDecl& t : m_decl.tools) {
         QWidget* control = nullptr;
@@ -130,16 +133,27 @@ void ToolPage::addRow(const QString& groupCaptionId, const QString& captionId, Q
         return;
     }
     QFormLayout* form = group(groupCaptionId);
-    if (caption)
+    if (caption) {
         form->addRow(caption, control);
-    else
+    } else if (qobject_cast<QPushButton*>(control)) {
+        // A button across the row keeps its own width, at the left.
+        auto* row = new QHBoxLayout;
+        row->addWidget(control);
+        row->addStretch(1);
+        form->addRow(row);
+    } else {
         form->addRow(control);
+    }
 }
 
 void ToolPage::addBody(QWidget* widget, int stretch)
 {
     widget->setParent(this);
     m_body->addWidget(widget, stretch);
+    if (stretch > 0) {
+        m_layout->setStretchFactor(m_body, 1);
+        m_layout->setStretch(m_layout->count() - 1, 0);
+    }
 }
 
 QFormLayout* ToolPage::group(const QString& captionId)

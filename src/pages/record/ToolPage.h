@@ -124,6 +124,7 @@ private:
     QFormLayout* group(const QString& captionId);
 
     ToolPageDecl m_decl;
+    QVBoxLayout* m_layout = nullptr;
     QBoxLayout* m_toolbar = nullptr;
     int m_barTools = 0; // the tool bar's own controls, left of its stretch
     QGridLayout* m_groups = nullptr;
