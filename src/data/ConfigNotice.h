@@ -1,9 +1,9 @@
 #pragma once
 // The change notice of the configuration: after each write or removal of a key, the followers
 // of that key hear of it, whoever wrote it (a configuration field, a page's own write, start-up)
-// and read the new value through Config. A follower runs inside the writer's handler, so it
-// only shows what changed (repaints, shows or hides a part) and leaves writes to its own
-// handlers.
+// and read the new value through Config. A follower runs at once, inside the writer's handler
+// and on the user-interface thread that writes the configuration; what it throws reaches that
+// handler's guard.
 //
 //   ConfigNotice::follow(ConfigKeys::LimitYellow, this, [this] { grid()->viewport()->update(); });
 #include "data/ConfigKeys.h"

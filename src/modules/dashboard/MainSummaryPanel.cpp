@@ -61,7 +61,6 @@ QList<ConfigFieldDecl> boxFields()
 // unchecks its one partner.
 struct Coupling {
     BoolKey key;
-    const char* box;
     QStringList others;
     bool disables;
 };
@@ -69,12 +68,26 @@ struct Coupling {
 const std::vector<Coupling>& couplings()
 {
     static const std::vector<Coupling> list = {
-        {ConfigKeys::Vv1, "Vv1", {"Vv2"}, false},
-        {ConfigKeys::Vv2, "Vv2", {"Vv1"}, false},
-        {ConfigKeys::Vs5, "Vs5", {"Vs1", "Vs2", "Vs3", "Vs4"}, true},
-        {ConfigKeys::Vs10, "Vs10", {"Vs6", "Vs7", "Vs8", "Vs9"}, true},
+        {ConfigKeys::Vv1, {"Vv2"}, false},
+        {ConfigKeys::Vv2, {"Vv1"}, false},
+        {ConfigKeys::Vs5, {"Vs1", "Vs2", "Vs3", "Vs4"}, true},
+        {ConfigKeys::Vs10, {"Vs6", "Vs7", "Vs8", "Vs9"}, true},
     };
     return list;
+}
+
+// The coupling once its box's key has changed.
+void applyCoupling(const MainSummaryPanel& panel, const Coupling& c)
+{
+    const bool checked = Config::instance().read(c.key);
+    for (const QString& other : c.others) {
+        QCheckBox* box = panel.box(other);
+        // Unchecking the box writes its key, as a click on it would.
+        if (checked && box->isChecked())
+            box->setChecked(false);
+        if (c.disables)
+            box->setEnabled(!checked);
+    }
 }
 
 QString numberText(double value)
@@ -237,24 +250,7 @@ void MainSummaryPanel::buildSettings()
         if (c.disables && Config::instance().read(c.key))
             for (const QString& other : c.others)
                 box(other)->setEnabled(false);
-        ConfigNotice::follow(c.key, this, [this, &c] { applyCoupling(c.box, c.key); });
-    }
-}
-
-void MainSummaryPanel::applyCoupling(const QString& name, BoolKey key)
-{
-    const bool checked = Config::instance().read(key);
-    for (const Coupling& c : couplings()) {
-        if (name != QLatin1String(c.box))
-            continue;
-        for (const QString& other : c.others) {
-            QCheckBox* box = this->box(other);
-            // Unchecking the box writes its key, as a click on it would.
-            if (checked && box->isChecked())
-                box->setChecked(false);
-            if (c.disables)
-                box->setEnabled(!checked);
-        }
+        ConfigNotice::follow(c.key, this, [this, &c] { applyCoupling(*this, c); });
     }
 }
 

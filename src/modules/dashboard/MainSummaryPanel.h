@@ -10,8 +10,6 @@
 // The Main page hosts the panel and hands it each vehicle pick (vehicleChosen). The figures
 // and sums of the chosen vehicle follow each commit of the tables they are read from. While
 // the panel lives, the record pages' odometer hand-off compares with its last odometer.
-#include "data/ConfigKeys.h"
-
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -54,7 +52,6 @@ private:
     QFormLayout* group(QWidget* tab, const QString& captionId);
     QLineEdit* addField(QFormLayout* form, const QString& objectName, const QString& captionId);
     void buildSettings();
-    void applyCoupling(const QString& name, BoolKey key);
     void reminderSteps(const QString& vehicle);
     void followCommit(const QSet<QString>& tables);
     void showOdometer();
