@@ -1,7 +1,10 @@
 #include "data/Config.h"
 
+#include "data/ConfigNotice.h"
 #include "data/DisplayFormats.h"
 #include "data/TextEncoder.h"
+
+#include <exception>
 
 namespace {
 
@@ -35,6 +38,23 @@ Current& current()
 {
     static Current c;
     return c;
+}
+
+// Runs a write of the key and tells its followers afterwards. A write that the file refuses
+// still holds in memory for the rest of the run (IniFile keeps it), so it is told as well
+// before the refusal goes on to the writer.
+template <class Write>
+void announcing(const ConfigKeyInfo& key, Write&& write)
+{
+    std::exception_ptr failure;
+    try {
+        write();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    ConfigNotice::instance().announce(key);
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 } // namespace
@@ -80,18 +100,20 @@ QDate Config::read(DateKey key, const QDate& today) const
 
 void Config::write(BoolKey key, bool value)
 {
-    m_file->writeBool(sectionOf(key.info()), nameOf(key.info()), value);
+    announcing(key.info(), [&] { m_file->writeBool(sectionOf(key.info()), nameOf(key.info()), value); });
 }
 
 void Config::write(IntKey key, int value)
 {
-    m_file->writeInteger(sectionOf(key.info()), nameOf(key.info()), value);
+    announcing(key.info(), [&] { m_file->writeInteger(sectionOf(key.info()), nameOf(key.info()), value); });
 }
 
 void Config::write(FloatKey key, double value)
 {
-    m_file->writeFloat(sectionOf(key.info()), nameOf(key.info()), value,
-                       DisplayFormats::current().decimalSeparator);
+    announcing(key.info(), [&] {
+        m_file->writeFloat(sectionOf(key.info()), nameOf(key.info()), value,
+                           DisplayFormats::current().decimalSeparator);
+    });
 }
 
 void Config::write(TextKey key, const QString& value)
@@ -101,13 +123,17 @@ void Config::write(TextKey key, const QString& value)
 
 void Config::write(DateKey key, const QDate& value)
 {
-    m_file->writeDate(sectionOf(key.info()), nameOf(key.info()), value,
-                      DisplayFormats::current().shortDateFormat);
+    announcing(key.info(), [&] {
+        m_file->writeDate(sectionOf(key.info()), nameOf(key.info()), value,
+                          DisplayFormats::current().shortDateFormat);
+    });
 }
 
 void Config::writeText(const ConfigKeyInfo& key, const QString& value)
 {
-    m_file->writeString(sectionOf(key), nameOf(key), isEncoded(key) ? EncodeText(value) : value);
+    announcing(key, [&] {
+        m_file->writeString(sectionOf(key), nameOf(key), isEncoded(key) ? EncodeText(value) : value);
+    });
 }
 
 bool Config::exists(const ConfigKeyInfo& key) const
@@ -117,7 +143,7 @@ bool Config::exists(const ConfigKeyInfo& key) const
 
 void Config::remove(const ConfigKeyInfo& key)
 {
-    m_file->deleteKey(sectionOf(key), nameOf(key));
+    announcing(key, [&] { m_file->deleteKey(sectionOf(key), nameOf(key)); });
 }
 
 QString Config::consumptionPrice(const QString& consumptionType) const

@@ -1,7 +1,8 @@
 #pragma once
 // Typed access to the configuration file through the key registry: each read passes the
 // key's registered default, encoded keys are encoded on write and decoded on read, numbers
-// and dates use the formats in force (DisplayFormats).
+// and dates use the formats in force (DisplayFormats). Each write and removal of a key is told
+// to the followers of that key (ConfigNotice).
 //
 // The program keeps one configuration file for the whole run: start-up opens it with
 // Config::install(std::make_unique<IniFile>(path)) and everything else reads and writes

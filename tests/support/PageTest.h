@@ -1,8 +1,9 @@
 #pragma once
-// The base of the page tests: a logged-in database (LoggedInDatabase), the page under test
-// opened by the steps the main window runs (filterByVehicle for a page of the current vehicle,
-// rowClick, prepare), its widgets worked by their object names, and "today" fixed where a test
-// needs it (the clock is released afterwards).
+// The base of the page tests: a logged-in database (LoggedInDatabase), the page under test (any
+// module page: a record page, a tool page) opened by the steps the main window runs
+// (filterByVehicle for a record page of the current vehicle, rowClick, prepare), its widgets
+// worked by their object names, and "today" fixed where a test needs it (the clock is released
+// afterwards).
 //
 //   class NotePageTest : public PageTest<NotePage> {};
 //   TEST_F(NotePageTest, ...) { openPage(); click("btnNewNote"); type("dbnotename", "Oil"); ... }
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <type_traits>
 
 template <class Page>
 class PageTest : public LoggedInDatabase {
@@ -32,11 +34,15 @@ protected:
         LoggedInDatabase::TearDown();
     }
 
-    // The page, built once the test's rows are in the database, shown and opened.
+    // The page, built once the test's rows are in the database (given the data module when it
+    // takes one), shown and opened.
     template <class... Args>
     Page& openPage(Args&&... args)
     {
-        showPage(std::make_unique<Page>(dm, std::forward<Args>(args)...));
+        if constexpr (std::is_constructible_v<Page, DataModule&, Args&&...>)
+            showPage(std::make_unique<Page>(dm, std::forward<Args>(args)...));
+        else
+            showPage(std::make_unique<Page>(std::forward<Args>(args)...));
         open(*page);
         return *page;
     }
@@ -53,9 +59,9 @@ protected:
     }
 
     // What the main window runs when the page's module opens.
-    void open(RecordPage& p)
+    void open(ModulePage& p)
     {
-        if (p.decl().vehicleBound)
+        if (const auto* record = dynamic_cast<const RecordPage*>(&p); record && record->decl().vehicleBound)
             p.filterByVehicle(Session::instance().currentVehicle());
         p.rowClick();
         p.prepare();

@@ -2,6 +2,7 @@
 
 #include "data/CommitWatch.h"
 #include "data/Config.h"
+#include "data/ConfigNotice.h"
 #include "data/DataModule.h"
 #include "data/DecimalMask.h"
 #include "data/DisplayFormats.h"
@@ -12,6 +13,7 @@
 #include "modules/dashboard/LastCostSums.h"
 #include "modules/dashboard/MakeFullStat.h"
 #include "modules/dashboard/UpdateReminder.h"
+#include "pages/record/ConfigForm.h"
 #include "pages/record/ConsumptionUnit.h"
 #include "shell/CaptionRegistry.h"
 #include "shell/ErrorLog.h"
@@ -27,51 +29,38 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace {
 
-struct BoxSpec {
-    const char* name;
-    const char* captionId;
-    BoolKey key;
-};
-
 // The boxes of the "Settings" tab, each kept in the configuration key of its name.
-const std::vector<BoxSpec>& boxSpecs()
+QList<ConfigFieldDecl> boxFields()
 {
-    static const std::vector<BoxSpec> specs = {
-        {"Vf1", "main_vf1", ConfigKeys::Vf1},   {"Vf2", "main_vf2", ConfigKeys::Vf2},
-        {"Vv1", "main_vv1", ConfigKeys::Vv1},   {"Vv2", "main_vv2", ConfigKeys::Vv2},
-        {"Vv3", "main_vv3", ConfigKeys::Vv3},   {"Vv4", "main_vv4", ConfigKeys::Vv4},
-        {"Vv5", "main_vv5", ConfigKeys::Vv5},   {"Vs1", "main_vs1", ConfigKeys::Vs1},
-        {"Vs2", "main_vs2", ConfigKeys::Vs2},   {"Vs3", "main_vs3", ConfigKeys::Vs3},
-        {"Vs4", "main_vs4", ConfigKeys::Vs4},   {"Vs5", "main_vs5", ConfigKeys::Vs5},
-        {"Vs6", "main_vs6", ConfigKeys::Vs6},   {"Vs7", "main_vs7", ConfigKeys::Vs7},
-        {"Vs8", "main_vs8", ConfigKeys::Vs8},   {"Vs9", "main_vs9", ConfigKeys::Vs9},
-        {"Vs10", "main_vs10", ConfigKeys::Vs10}, {"Vt1", "main_vt1", ConfigKeys::Vt1},
-        {"Vt2", "main_vt2", ConfigKeys::Vt2},   {"Vt3", "main_vt3", ConfigKeys::Vt3},
-        {"Vt4", "main_vt4", ConfigKeys::Vt4},   {"Va1", "main_va1", ConfigKeys::Va1},
-        {"Va2", "main_va2", ConfigKeys::Va2},   {"Vb1", "main_vb1", ConfigKeys::Vb1},
-        {"Vb2", "main_vb2", ConfigKeys::Vb2},   {"Vo1", "main_vo1", ConfigKeys::Vo1},
-        {"Vo2", "main_vo2", ConfigKeys::Vo2},
+    using ConfigField::check;
+    return {
+        check(ConfigKeys::Vf1, "Vf1", "main_vf1"),    check(ConfigKeys::Vf2, "Vf2", "main_vf2"),
+        check(ConfigKeys::Vv1, "Vv1", "main_vv1"),    check(ConfigKeys::Vv2, "Vv2", "main_vv2"),
+        check(ConfigKeys::Vv3, "Vv3", "main_vv3"),    check(ConfigKeys::Vv4, "Vv4", "main_vv4"),
+        check(ConfigKeys::Vv5, "Vv5", "main_vv5"),    check(ConfigKeys::Vs1, "Vs1", "main_vs1"),
+        check(ConfigKeys::Vs2, "Vs2", "main_vs2"),    check(ConfigKeys::Vs3, "Vs3", "main_vs3"),
+        check(ConfigKeys::Vs4, "Vs4", "main_vs4"),    check(ConfigKeys::Vs5, "Vs5", "main_vs5"),
+        check(ConfigKeys::Vs6, "Vs6", "main_vs6"),    check(ConfigKeys::Vs7, "Vs7", "main_vs7"),
+        check(ConfigKeys::Vs8, "Vs8", "main_vs8"),    check(ConfigKeys::Vs9, "Vs9", "main_vs9"),
+        check(ConfigKeys::Vs10, "Vs10", "main_vs10"), check(ConfigKeys::Vt1, "Vt1", "main_vt1"),
+        check(ConfigKeys::Vt2, "Vt2", "main_vt2"),    check(ConfigKeys::Vt3, "Vt3", "main_vt3"),
+        check(ConfigKeys::Vt4, "Vt4", "main_vt4"),    check(ConfigKeys::Va1, "Va1", "main_va1"),
+        check(ConfigKeys::Va2, "Va2", "main_va2"),    check(ConfigKeys::Vb1, "Vb1", "main_vb1"),
+        check(ConfigKeys::Vb2, "Vb2", "main_vb2"),    check(ConfigKeys::Vo1, "Vo1", "main_vo1"),
+        check(ConfigKeys::Vo2, "Vo2", "main_vo2"),
     };
-    return specs;
-}
-
-const BoxSpec* boxSpec(const QString& name)
-{
-    for (const BoxSpec& spec : boxSpecs())
-        if (name == QLatin1String(spec.name))
-            return &spec;
-    return nullptr;
 }
 
 // A box that, checked, unchecks and disables others (unchecked, it enables them again), or
 // unchecks its one partner.
 struct Coupling {
-    const char* box;
+    BoolKey key;
     QStringList others;
     bool disables;
 };
@@ -79,12 +68,26 @@ struct Coupling {
 const std::vector<Coupling>& couplings()
 {
     static const std::vector<Coupling> list = {
-        {"Vv1", {"Vv2"}, false},
-        {"Vv2", {"Vv1"}, false},
-        {"Vs5", {"Vs1", "Vs2", "Vs3", "Vs4"}, true},
-        {"Vs10", {"Vs6", "Vs7", "Vs8", "Vs9"}, true},
+        {ConfigKeys::Vv1, {"Vv2"}, false},
+        {ConfigKeys::Vv2, {"Vv1"}, false},
+        {ConfigKeys::Vs5, {"Vs1", "Vs2", "Vs3", "Vs4"}, true},
+        {ConfigKeys::Vs10, {"Vs6", "Vs7", "Vs8", "Vs9"}, true},
     };
     return list;
+}
+
+// The coupling once its box's key has changed.
+void applyCoupling(const MainSummaryPanel& panel, const Coupling& c)
+{
+    const bool checked = Config::instance().read(c.key);
+    for (const QString& other : c.others) {
+        QCheckBox* box = panel.box(other);
+        // Unchecking the box writes its key, as a click on it would.
+        if (checked && box->isChecked())
+            box->setChecked(false);
+        if (c.disables)
+            box->setEnabled(!checked);
+    }
 }
 
 QString numberText(double value)
@@ -226,59 +229,28 @@ QLabel* MainSummaryPanel::sourceLabel(const QString& objectName) const
     return nullptr;
 }
 
+QCheckBox* MainSummaryPanel::box(const QString& objectName) const
+{
+    return m_boxForm->control<QCheckBox>(objectName);
+}
+
 void MainSummaryPanel::buildSettings()
 {
-    auto* tab = new QWidget(m_tabs);
-    auto* grid = new QGridLayout(tab);
-    const int index = m_tabs->addTab(tab, QString());
-    CaptionRegistry::instance().add(tab, QStringLiteral("main_tab_settings"), [tabs = m_tabs, index](const QString& t) {
+    m_boxForm = new ConfigForm(boxFields(), 14, m_tabs);
+    // The margins a tab's own layout has.
+    const int margin = m_boxForm->style()->pixelMetric(QStyle::PM_LayoutLeftMargin);
+    m_boxForm->setContentsMargins(margin, margin, margin, margin);
+    const int index = m_tabs->addTab(m_boxForm, QString());
+    CaptionRegistry::instance().add(m_boxForm, QStringLiteral("main_tab_settings"), [tabs = m_tabs, index](const QString& t) {
         tabs->setTabText(index, t);
     });
-    const Config& config = Config::instance();
-    int i = 0;
-    const int rows = 14;
-    for (const BoxSpec& spec : boxSpecs()) {
-        auto* box = new QCheckBox(tab);
-        const QString name = QLatin1String(spec.name);
-        box->setObjectName(name);
-        CaptionRegistry::instance().addProperty(box, "text", QLatin1String(spec.captionId));
-        box->setChecked(config.read(spec.key));
-        connect(box, &QCheckBox::clicked, this, [this, name] { boxClicked(name); });
-        grid->addWidget(box, i % rows, i / rows);
-        m_boxes.insert(name, box);
-        ++i;
-    }
-    grid->setRowStretch(rows, 1);
-    // The boxes that a checked box disables start disabled.
-    for (const Coupling& c : couplings())
-        if (c.disables && m_boxes.value(QLatin1String(c.box))->isChecked())
-            for (const QString& other : c.others)
-                m_boxes.value(other)->setEnabled(false);
-}
-
-void MainSummaryPanel::boxClicked(const QString& name)
-{
-    guarded((name + QStringLiteral("Click")).toLatin1().constData(), [&] {
-        Config::instance().write(boxSpec(name)->key, m_boxes.value(name)->isChecked());
-        applyCouplings(name);
-    });
-}
-
-void MainSummaryPanel::applyCouplings(const QString& name)
-{
-    const bool checked = m_boxes.value(name)->isChecked();
+    // The boxes that a checked box disables start disabled; afterwards the couplings follow
+    // each change of their box's key.
     for (const Coupling& c : couplings()) {
-        if (name != QLatin1String(c.box))
-            continue;
-        for (const QString& other : c.others) {
-            QCheckBox* box = m_boxes.value(other);
-            if (checked && box->isChecked()) {
-                box->setChecked(false);
-                Config::instance().write(boxSpec(other)->key, false);
-            }
-            if (c.disables)
-                box->setEnabled(!checked);
-        }
+        if (c.disables && Config::instance().read(c.key))
+            for (const QString& other : c.others)
+                box(other)->setEnabled(false);
+        ConfigNotice::follow(c.key, this, [this, &c] { applyCoupling(*this, c); });
     }
 }
 

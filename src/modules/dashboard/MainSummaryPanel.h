@@ -18,6 +18,7 @@
 #include <functional>
 
 class DataModule;
+class ConfigForm;
 class QCheckBox;
 class QFormLayout;
 class QLabel;
@@ -36,7 +37,7 @@ public:
     // A summary field by its object name ("odometer", "vp1", ...), or nullptr.
     QLineEdit* field(const QString& objectName) const { return m_fields.value(objectName); }
     QLabel* sourceLabel(const QString& objectName) const;
-    QCheckBox* box(const QString& objectName) const { return m_boxes.value(objectName); }
+    QCheckBox* box(const QString& objectName) const;
 
 public slots:
     // DBGrid8CellClick's summaries: the vehicle (its IDNAME) has been chosen.
@@ -51,8 +52,6 @@ private:
     QFormLayout* group(QWidget* tab, const QString& captionId);
     QLineEdit* addField(QFormLayout* form, const QString& objectName, const QString& captionId);
     void buildSettings();
-    void boxClicked(const QString& name);
-    void applyCouplings(const QString& name);
     void reminderSteps(const QString& vehicle);
     void followCommit(const QSet<QString>& tables);
     void showOdometer();
@@ -64,6 +63,6 @@ private:
     QLabel* m_lastSource = nullptr;
     QLabel* m_firstSource = nullptr;
     QHash<QString, QLineEdit*> m_fields;
-    QHash<QString, QCheckBox*> m_boxes;
+    ConfigForm* m_boxForm = nullptr;
     std::function<void(const QString&)> m_reminderSteps;
 };

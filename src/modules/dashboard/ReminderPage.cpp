@@ -7,18 +7,13 @@
 #include "modules/dashboard/CostBoxes.h"
 #include "modules/dashboard/LastCostSums.h"
 #include "shell/CaptionRegistry.h"
-#include "shell/ErrorLog.h"
-#include "pages/record/ModuleOpener.h"
 #include "shell/Session.h"
 #include "shell/WaitCursor.h"
 #include "shell/Clock.h"
 
-#include <QHBoxLayout>
 #include <QHeaderView>
-#include <QPushButton>
 #include <QStyle>
 #include <QTableWidget>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -27,21 +22,21 @@ QString plainNumber(double value)
     return StoredFormat::formatNumber(value, 10, DisplayFormats::current().decimalSeparator);
 }
 
+ToolPageDecl reminderDecl()
+{
+    ToolPageDecl d;
+    d.home = QStringLiteral("btnHome29");
+    d.tools = {PageTool::button(QStringLiteral("btnReminderRefresh"), QStringLiteral("rec_refresh"))};
+    return d;
+}
+
 } // namespace
 
 ReminderPage::ReminderPage(DataModule& dataModule, QWidget* parent)
-    : QWidget(parent), m_dataModule(dataModule), m_overdueIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning))
+    : ToolPage(reminderDecl(), parent), m_dataModule(dataModule),
+      m_overdueIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning))
 {
-    auto* layout = new QVBoxLayout(this);
-    auto* tools = new QHBoxLayout;
-    layout->addLayout(tools);
-    auto* refresh = captionedButton(this, QStringLiteral("btnReminderRefresh"), QStringLiteral("rec_refresh"));
-    connect(refresh, &QPushButton::clicked, this, &ReminderPage::btnReminderRefreshClick);
-    tools->addWidget(refresh);
-    tools->addStretch(1);
-    auto* home = captionedButton(this, QStringLiteral("btnHome29"), QStringLiteral("rec_main"));
-    connect(home, &QPushButton::clicked, this, &ReminderPage::btnHome29Click);
-    tools->addWidget(home);
+    onTool(QStringLiteral("btnReminderRefresh"), [this] { refresh(); });
 
     m_table = new QTableWidget(0, ColumnCount, this);
     m_table->setObjectName(QStringLiteral("remindertable"));
@@ -53,7 +48,7 @@ ReminderPage::ReminderPage(DataModule& dataModule, QWidget* parent)
     for (int c = RecordId; c < ColumnCount; ++c)
         CaptionRegistry::instance().addHeader(m_table, c, QStringLiteral("reminderlist_%1").arg(c));
     m_table->horizontalHeader()->setStretchLastSection(true);
-    layout->addWidget(m_table, 1);
+    addBody(m_table, 1);
 
     // On screen, the list follows each commit of a table the scan reads; hidden, it is read
     // again when the page opens.
@@ -69,19 +64,17 @@ bool ReminderPage::prepare()
     return true;
 }
 
-void ReminderPage::btnReminderRefreshClick()
+void ReminderPage::refresh()
 {
-    guarded("btnReminderRefreshClick", [&] {
-        WaitCursor wait;
-        showItems({});
-        const QString vehicle = Session::instance().currentVehicle();
-        const Connection& connection = m_dataModule.connection();
-        // The Main page's service total of the current vehicle, for its service cost limit.
-        std::optional<double> serviceTotal;
-        if (!vehicle.isEmpty())
-            serviceTotal = LastCostSums::sums(m_dataModule, vehicle, CostBoxes::fromConfig()).s5;
-        showItems(DueItemScan::run(connection, DueScanSettings::fromConfig(Clock::today(), vehicle, serviceTotal)));
-    });
+    WaitCursor wait;
+    showItems({});
+    const QString vehicle = Session::instance().currentVehicle();
+    const Connection& connection = m_dataModule.connection();
+    // The Main page's service total of the current vehicle, for its service cost limit.
+    std::optional<double> serviceTotal;
+    if (!vehicle.isEmpty())
+        serviceTotal = LastCostSums::sums(m_dataModule, vehicle, CostBoxes::fromConfig()).s5;
+    showItems(DueItemScan::run(connection, DueScanSettings::fromConfig(Clock::today(), vehicle, serviceTotal)));
 }
 
 void ReminderPage::showItems(std::vector<DueItem> items)
@@ -119,12 +112,4 @@ void ReminderPage::showItems(std::vector<DueItem> items)
     m_table->setUpdatesEnabled(true);
     m_alarm = DueItemScan::alarm(m_items);
     emit alarmChanged(m_alarm);
-}
-
-void ReminderPage::btnHome29Click()
-{
-    guarded("btnHome29Click", [&] {
-        if (ModuleOpener* opener = Session::instance().moduleOpener())
-            opener->showMainPage();
-    });
 }

@@ -8,17 +8,16 @@
 // The main window registers it as the page of the module "reminder":
 //   window.registerPage(QStringLiteral("reminder"), new ReminderPage(window.dataModule()));
 #include "modules/dashboard/DueItemScan.h"
-#include "pages/record/ModulePage.h"
+#include "pages/record/ToolPage.h"
 
 #include <QIcon>
-#include <QWidget>
 
 #include <vector>
 
 class DataModule;
 class QTableWidget;
 
-class ReminderPage : public QWidget, public ModulePage {
+class ReminderPage : public ToolPage {
     Q_OBJECT
 public:
     // The columns of remindertable after its untitled first column.
@@ -42,13 +41,15 @@ public:
     void showItems(std::vector<DueItem> items);
 
 public slots:
-    void btnReminderRefreshClick();
-    void btnHome29Click();
+    // The Refresh tool: the due-item scan into the list.
+    void btnReminderRefreshClick() { runTool(QStringLiteral("btnReminderRefresh")); }
 
 signals:
     void alarmChanged(bool visible);
 
 private:
+    void refresh();
+
     DataModule& m_dataModule;
     QTableWidget* m_table = nullptr;
     QIcon m_overdueIcon;

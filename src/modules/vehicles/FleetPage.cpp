@@ -1,28 +1,21 @@
 #include "modules/vehicles/FleetPage.h"
 
 #include "data/Config.h"
-#include "shell/CaptionRegistry.h"
 #include "shell/Dialogs.h"
-#include "shell/ErrorLog.h"
-#include "pages/record/ModuleOpener.h"
-#include "shell/Session.h"
 #include "strings/Catalogue.h"
 
-#include <QHBoxLayout>
-#include <QPushButton>
-#include <QVBoxLayout>
+namespace {
 
-FleetPage::FleetPage(QWidget* parent) : QWidget(parent)
+ToolPageDecl fleetDecl()
 {
-    auto* layout = new QVBoxLayout(this);
-    auto* top = new QHBoxLayout;
-    top->addStretch(1);
-    auto* home = captionedButton(this, QStringLiteral("btnHome46"), QStringLiteral("rec_main"));
-    connect(home, &QPushButton::clicked, this, &FleetPage::btnHome46Click);
-    top->addWidget(home);
-    layout->addLayout(top);
-    layout->addStretch(1);
+    ToolPageDecl d;
+    d.home = QStringLiteral("btnHome46");
+    return d;
 }
+
+} // namespace
+
+FleetPage::FleetPage(QWidget* parent) : ToolPage(fleetDecl(), parent) {}
 
 bool FleetPage::prepare()
 {
@@ -30,12 +23,4 @@ bool FleetPage::prepare()
         return true;
     Dialogs::instance().information(tr_("msg_31"), tr_("msg_247"));
     return false;
-}
-
-void FleetPage::btnHome46Click()
-{
-    guarded("btnHome46Click", [&] {
-        if (ModuleOpener* opener = Session::instance().moduleOpener())
-            opener->showMainPage();
-    });
 }

@@ -4,19 +4,13 @@
 //
 // The main window registers it as the page of the module "fleet":
 //   window.registerPage(QStringLiteral("fleet"), new FleetPage);
-#include "pages/record/ModulePage.h"
+#include "pages/record/ToolPage.h"
 
-#include <QWidget>
-
-class FleetPage : public QWidget, public ModulePage {
+class FleetPage : public ToolPage {
     Q_OBJECT
 public:
     explicit FleetPage(QWidget* parent = nullptr);
 
     // ModulePage: refused while FleetManagement is off.
     bool prepare() override;
-
-public slots:
-    // Main: back to the Main page without any question.
-    void btnHome46Click();
 };

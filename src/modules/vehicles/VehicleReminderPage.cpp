@@ -2,96 +2,43 @@
 
 #include "data/AppError.h"
 #include "data/Config.h"
+#include "data/ConfigNotice.h"
 #include "data/DataModule.h"
 #include "data/DisplayFormats.h"
 #include "data/Odometer.h"
 #include "data/StoredFormat.h"
 #include "pages/record/ReminderRowColour.h"
 #include "modules/vehicles/VehicleSubPageDecls.h"
-#include "shell/CaptionRegistry.h"
 #include "shell/Clock.h"
+#include "pages/record/ConfigForm.h"
 #include "pages/record/DateEdit.h"
-#include "pages/record/Refusal.h"
+#include "pages/record/RecordGrid.h"
 #include "shell/Dialogs.h"
-#include "shell/ErrorLog.h"
 #include "pages/record/RowColouring.h"
 #include "strings/Catalogue.h"
 
-#include <QFormLayout>
-#include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
-
-#include <utility>
-
-namespace {
-
-struct LimitEdit {
-    const char* objectName;
-    const char* captionId;
-    FloatKey key;
-};
-
-const LimitEdit limitEdits[4] = {
-    {"limit1", "reminder_limit_1", ConfigKeys::LimitGreen},
-    {"limit2", "reminder_limit_2", ConfigKeys::LimitYellow},
-    {"limit3", "reminder_limit_3", ConfigKeys::LimitRed},
-    {"limit4", "reminder_limit_4", ConfigKeys::LimitGrey},
-};
-
-} // namespace
 
 VehicleReminderPage::VehicleReminderPage(DataModule& dataModule, QWidget* parent)
     : RecordPage(dataModule, VehicleSubPageDecls::reminder(), parent)
 {
-    auto* group = new QGroupBox(this);
-    CaptionRegistry::instance().addProperty(group, "title", QStringLiteral("reminder_limits"));
-    auto* form = new QFormLayout(group);
-    const Config& config = Config::instance();
-    for (int i = 0; i < 4; ++i) {
-        auto* edit = new QLineEdit(group);
-        edit->setObjectName(QLatin1String(limitEdits[i].objectName));
-        edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("0000000000")));
-        // The stored limits, shown without writing them back.
-        edit->setText(StoredFormat::formatNumber(config.read(limitEdits[i].key), 4,
-                                                 DisplayFormats::current().decimalSeparator));
-        connect(edit, &QLineEdit::textChanged, this, [this, i] { limitChange(i); });
-        connect(edit, &QLineEdit::editingFinished, this, [this, i] { limitLeft(i); });
-        auto* label = new QLabel(group);
-        CaptionRegistry::instance().addProperty(label, "text", QLatin1String(limitEdits[i].captionId));
-        form->addRow(label, edit);
-        m_limits[i] = edit;
-    }
-    addPanelRow(0, QString(), group);
+    // The limits of the colour bands; a limit above 100 is not taken.
+    const QString group = QStringLiteral("reminder_limits");
+    m_limits = new ConfigForm({
+        ConfigField::number(ConfigKeys::LimitGreen, "limit1", "reminder_limit_1").atMost(100).inGroup(group),
+        ConfigField::number(ConfigKeys::LimitYellow, "limit2", "reminder_limit_2").atMost(100).inGroup(group),
+        ConfigField::number(ConfigKeys::LimitRed, "limit3", "reminder_limit_3").atMost(100).inGroup(group),
+        ConfigField::number(ConfigKeys::LimitGrey, "limit4", "reminder_limit_4").atMost(100).inGroup(group),
+    });
+    addPanelRow(0, QString(), m_limits);
+    // The row colours follow the limits at once.
+    for (const FloatKey key : {ConfigKeys::LimitYellow, ConfigKeys::LimitRed, ConfigKeys::LimitGrey})
+        ConfigNotice::follow(key, this, [this] { grid()->viewport()->update(); });
 }
 
 QLineEdit* VehicleReminderPage::limitEdit(int number) const
 {
-    return number >= 1 && number <= 4 ? m_limits[number - 1] : nullptr;
-}
-
-void VehicleReminderPage::limitChange(int index)
-{
-    const LimitEdit& limit = limitEdits[index];
-    guarded(QByteArray(limit.objectName).append("Change").constData(), [&] {
-        const QString text = m_limits[index]->text();
-        const auto value = StoredFormat::parseNumber(text, DisplayFormats::current().decimalSeparator);
-        if (!value)
-            return; // a text on its way to a number; leaving the edit tells what is wrong
-        if (*value <= 100)
-            Config::instance().write(limit.key, *value);
-    });
-}
-
-void VehicleReminderPage::limitLeft(int index)
-{
-    QLineEdit* edit = m_limits[index];
-    const QString text = edit->text().trimmed();
-    if (StoredFormat::parseNumber(text, DisplayFormats::current().decimalSeparator))
-        return;
-    Refusal::refuse(edit, Refusal::notANumber(Refusal::fieldName(QLatin1String(limitEdits[index].captionId),
-                                                                 QLatin1String(limitEdits[index].objectName)),
-                                              text));
+    return m_limits->control<QLineEdit>(QStringLiteral("limit%1").arg(number));
 }
 
 std::optional<QDate> VehicleReminderPage::dateOf(const QString& column) const

@@ -9,6 +9,7 @@
 
 #include <optional>
 
+class ConfigForm;
 class QLineEdit;
 
 class VehicleReminderPage : public RecordPage {
@@ -16,6 +17,7 @@ class VehicleReminderPage : public RecordPage {
 public:
     explicit VehicleReminderPage(DataModule& dataModule, QWidget* parent = nullptr);
 
+    // The limit edits limit1 to limit4.
     QLineEdit* limitEdit(int number) const;
 
 protected:
@@ -24,13 +26,10 @@ protected:
     quint32 rowColour(int row) const override;
 
 private:
-    void limitChange(int number);
-    // Leaving a limit edit whose text is no number: the refusal, with the focus back on it.
-    void limitLeft(int number);
     std::optional<QDate> dateOf(const QString& column) const;
     std::optional<double> numberOf(const QString& column) const;
     void refuse(const char* textId) const;
 
-    QLineEdit* m_limits[4] = {};
+    ConfigForm* m_limits = nullptr; // limit1 to limit4
     std::optional<ReminderState> m_state; // computed by the checks of the Save under way
 };

@@ -37,6 +37,21 @@ QString negative(const QString& field, const QString& typed)
     return tr_("input_negative").arg(field, typed);
 }
 
+QString notWhole(const QString& field, const QString& typed)
+{
+    return tr_("input_whole").arg(field, typed);
+}
+
+QString tooSmall(const QString& field, const QString& typed, const QString& minimum)
+{
+    return tr_("input_toosmall").arg(field, typed, minimum);
+}
+
+QString tooLarge(const QString& field, const QString& typed, const QString& maximum)
+{
+    return tr_("input_toolarge").arg(field, typed, maximum);
+}
+
 QString tooLong(const QString& field, int limit)
 {
     return tr_("input_toolong").arg(field).arg(limit);

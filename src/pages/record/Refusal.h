@@ -19,6 +19,10 @@ QString fieldName(const QString& captionId, const QString& column);
 QString notANumber(const QString& field, const QString& typed);
 QString notADate(const QString& field, const QString& typed, const QString& format);
 QString negative(const QString& field, const QString& typed);
+QString notWhole(const QString& field, const QString& typed);
+// A number below the smallest or above the largest the field takes (given as shown).
+QString tooSmall(const QString& field, const QString& typed, const QString& minimum);
+QString tooLarge(const QString& field, const QString& typed, const QString& maximum);
 QString tooLong(const QString& field, int limit);
 // The record is used by rows of these tables (upper-case names): "fill-ups, expenses".
 QString stillUsed(const QStringList& tables);

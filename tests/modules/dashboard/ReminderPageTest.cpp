@@ -4,12 +4,14 @@
 #include "modules/dashboard/ReminderPage.h"
 
 #include "pages/record/RecordGrid.h"
+#include "pages/record/RecordPageFixture.h" // FakeOpener
 #include "shell/Clock.h"
 #include "shell/Session.h"
 #include "strings/Catalogue.h"
 #include "support/Builders.h"
 #include "support/CommitNotices.h"
 #include "support/LoggedInDatabase.h"
+#include "support/PageTest.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -102,6 +104,29 @@ TEST_F(ReminderLists, ReminderPageShowsTheScanInOrderWithEachRowsOwnOverdueIcon)
     page.btnReminderRefreshClick();
     EXPECT_EQ(table->rowCount(), 0);
     EXPECT_FALSE(page.alarm());
+}
+
+class ReminderPageOpened : public PageTest<ReminderPage> {};
+
+// Opened as the main window opens it, the page scans; its Refresh tool scans again and its Main
+// button goes back to the Main page.
+TEST_F(ReminderPageOpened, OpensScansAgainOnRefreshAndLeavesThroughMain)
+{
+    Builders::addVehicle(conn(), {.idName = "V1"});
+    Builders::addInsurance(conn(), {.vehicle = "V1", .company = "Late Cover", .dueDate = QDate::currentDate().addDays(-1)});
+    openPage();
+    ASSERT_EQ(page->reminderTable()->rowCount(), 1);
+
+    Builders::addInsurance(conn(), {.vehicle = "V1", .company = "Later Cover", .dueDate = QDate::currentDate()});
+    click("btnReminderRefresh");
+    EXPECT_EQ(page->reminderTable()->rowCount(), 2);
+
+    FakeOpener opener;
+    Session::instance().setModuleOpener(&opener);
+    click("btnHome29");
+    Session::instance().setModuleOpener(nullptr);
+    EXPECT_EQ(opener.shown, 1);
+    EXPECT_TRUE(page->isVisible()); // the window, not the page, switches to the Main page
 }
 
 // One operation that writes: the statement, its table marked, committed.

@@ -1,0 +1,136 @@
+#pragma once
+// The base of the module pages that are no record page (calculators, charts, comparison, query
+// maker, SQL, import, online data, administration, settings, backup, messages, reports): a
+// tool bar with the page's declared tools on the left and its Main button on the right, framed
+// groups below it that hold declared tools, captioned labels and the page's own captioned
+// controls, and the page's body under them. Every caption follows the language through the
+// caption registry.
+//
+// A tool's handler runs in the error guard under "<objectName>Click"; Main runs under
+// "<Main button>Click", asks the page's leave check and then shows the Main page.
+//
+//   ToolPageDecl loanDecl()
+//   {
+//       ToolPageDecl d;
+//       d.home = "btnHome36";
+//       d.tools = {PageTool::button("btnCalcLoan", "loan_calculate").inGroup("loan_inputs")};
+//       d.labels = {PageLabel::caption("lblloanhint", "loan_hint").inGroup("loan_inputs")};
+//       return d;
+//   }
+//
+//   LoanPage::LoanPage(QWidget* parent) : ToolPage(loanDecl(), parent)
+//   {
+//       addRow("loan_inputs", "loan_amount", m_amount = new QLineEdit);
+//       addBody(m_table = new QTableWidget, 1);
+//       onTool("btnCalcLoan", [this] { calculate(); });
+//   }
+//
+// The places are named: an empty group is the tool bar, any other the framed group of that
+// caption id, made where it is first named (declared tools, then labels, then addRow).
+#include "pages/record/ModulePage.h"
+#include "pages/record/RecordPageDecl.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QBoxLayout;
+class QFormLayout;
+class QGridLayout;
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+
+// A control of the page's own: a button, or a check box whose handler runs when it toggles.
+struct PageToolDecl {
+    QString objectName;
+    QString captionId;
+    ToolKind kind = ToolKind::Button;
+    QString group; // caption id of the framed group; empty: the tool bar
+
+    PageToolDecl& inGroup(const QString& groupCaptionId)
+    {
+        group = groupCaptionId;
+        return *this;
+    }
+};
+
+// A label whose text is a catalogue text.
+struct PageLabelDecl {
+    QString objectName;
+    QString captionId;
+    QString group; // caption id of the framed group; empty: the tool bar
+
+    PageLabelDecl& inGroup(const QString& groupCaptionId)
+    {
+        group = groupCaptionId;
+        return *this;
+    }
+};
+
+namespace PageTool {
+PageToolDecl button(const QString& objectName, const QString& captionId);
+PageToolDecl check(const QString& objectName, const QString& captionId);
+} // namespace PageTool
+
+namespace PageLabel {
+PageLabelDecl caption(const QString& objectName, const QString& captionId);
+} // namespace PageLabel
+
+struct ToolPageDecl {
+    QString home; // the Main button "btnHome<N>"
+    QList<PageToolDecl> tools;
+    QList<PageLabelDecl> labels;
+    int groupColumns = 1; // the framed groups are laid out in this many columns
+};
+
+class ToolPage : public QWidget, public ModulePage {
+    Q_OBJECT
+public:
+    explicit ToolPage(ToolPageDecl decl, QWidget* parent = nullptr);
+
+    const ToolPageDecl& decl() const { return m_decl; }
+
+    // A declared tool, a declared tool that is a button, and a declared label, by object name.
+    QWidget* tool(const QString& objectName) const { return m_tools.value(objectName); }
+    QPushButton* button(const QString& objectName) const;
+    QLabel* label(const QString& objectName) const { return m_labels.value(objectName); }
+
+    // Runs a declared tool's handler in its guard, as a click on the tool does, whether the
+    // tool is on screen or not. False when the handler failed (it has been logged).
+    bool runTool(const QString& objectName);
+
+public slots:
+    // Main: the page's leave check, then the Main page. True when the page was left.
+    bool homeClick();
+
+protected:
+    // The handler of a declared tool: a button's click, a check box's toggle.
+    void onTool(const QString& objectName, std::function<void()> handler);
+    // A control of the page's own at a named place, with its caption left of it (no caption:
+    // across the group's width).
+    void addRow(const QString& group, const QString& captionId, QWidget* control);
+    // The page's body below the groups, in the order added.
+    void addBody(QWidget* widget, int stretch = 0);
+
+    // Main's leave check: a page that holds input it would lose asks here and drops it when
+    // the user lets it go. False keeps the page on screen.
+    virtual bool mayLeave() { return true; }
+
+private:
+    QFormLayout* group(const QString& captionId);
+
+    ToolPageDecl m_decl;
+    QVBoxLayout* m_layout = nullptr;
+    QBoxLayout* m_toolbar = nullptr;
+    int m_barTools = 0; // the tool bar's own controls, left of its stretch
+    QGridLayout* m_groups = nullptr;
+    QVBoxLayout* m_body = nullptr;
+    QHash<QString, QFormLayout*> m_groupForms;
+    QHash<QString, QWidget*> m_tools;
+    QHash<QString, QLabel*> m_labels;
+    QHash<QString, std::function<void()>> m_handlers;
+};

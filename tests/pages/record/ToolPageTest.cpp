@@ -1,0 +1,180 @@
+// The tool page: declared tools at their places run their handlers in the error guard, Main
+// leaves through the page's leave check, and the captions follow the language.
+#include "data/AppError.h"
+#include "pages/record/ToolPage.h"
+#include "pages/record/RecordPageFixture.h" // FakeOpener
+#include "shell/ErrorLog.h"
+#include "shell/Language.h"
+#include "shell/Session.h"
+#include "strings/Catalogue.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Kind = Dialogs::Kind;
+
+ToolPageDecl testDecl()
+{
+    ToolPageDecl d;
+    d.home = QStringLiteral("btnHome99");
+    d.tools = {
+        PageTool::button(QStringLiteral("btnCalc"), QStringLiteral("rec_refresh")),
+        PageTool::check(QStringLiteral("cbTwice"), QStringLiteral("rec_all")).inGroup(QStringLiteral("reminder_limits")),
+        PageTool::button(QStringLiteral("btnBroken"), QStringLiteral("rec_new")),
+    };
+    d.labels = {PageLabel::caption(QStringLiteral("lblHint"), QStringLiteral("reminder_limit_1"))
+                    .inGroup(QStringLiteral("reminder_limits"))};
+    return d;
+}
+
+class TestToolPage : public ToolPage {
+public:
+    TestToolPage() : ToolPage(testDecl())
+    {
+        onTool(QStringLiteral("btnCalc"), [this] { ++calculated; });
+        onTool(QStringLiteral("cbTwice"), [this] { ++toggled; });
+        onTool(QStringLiteral("btnBroken"), [] {
+            throw AppError(ErrorClass::ConvertError, QStringLiteral("\"x\" is not a valid integer value"));
+        });
+        input = new QLineEdit;
+        input->setObjectName(QStringLiteral("edtInput"));
+        addRow(QStringLiteral("reminder_limits"), QStringLiteral("reminder_limit_2"), input);
+    }
+
+    int calculated = 0;
+    int toggled = 0;
+    int asked = 0;
+    bool keep = false;
+    QLineEdit* input = nullptr;
+
+protected:
+    bool mayLeave() override
+    {
+        ++asked;
+        return !keep;
+    }
+};
+
+class ToolPageTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Session::instance().setModuleOpener(&opener);
+        page.show();
+    }
+    void TearDown() override { Session::instance().setModuleOpener(nullptr); }
+
+    template <class W = QWidget>
+    W* find(const char* name)
+    {
+        W* w = page.findChild<W*>(QLatin1String(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+
+    ScriptedDialogs dialogs;
+    FakeOpener opener;
+    TestToolPage page;
+};
+
+TEST_F(ToolPageTest, MainLeavesOnlyWhenThePageLetsGo)
+{
+    QPushButton* home = find<QPushButton>("btnHome99");
+    ASSERT_NE(home, nullptr);
+    EXPECT_EQ(home->text(), tr_("rec_main"));
+
+    page.keep = true;
+    home->click();
+    EXPECT_EQ(page.asked, 1);
+    EXPECT_EQ(opener.shown, 0);
+    EXPECT_FALSE(page.homeClick());
+
+    page.keep = false;
+    home->click();
+    EXPECT_EQ(page.asked, 3);
+    EXPECT_EQ(opener.shown, 1);
+    EXPECT_TRUE(opener.LeaveAllowed());
+}
+
+TEST_F(ToolPageTest, DeclaredToolsSitAtTheirPlacesAndRunTheirHandlers)
+{
+    find<QPushButton>("btnCalc")->click();
+    find<QPushButton>("btnCalc")->click();
+    find<QCheckBox>("cbTwice")->click();
+    EXPECT_EQ(page.calculated, 2);
+    EXPECT_EQ(page.toggled, 1);
+    // A tool's handler also runs without its tool being clicked.
+    EXPECT_TRUE(page.runTool(QStringLiteral("btnCalc")));
+    EXPECT_EQ(page.calculated, 3);
+
+    // The tool bar's tools sit on the page, left of Main; the grouped ones in their frame.
+    const auto* group = qobject_cast<QGroupBox*>(find<QCheckBox>("cbTwice")->parentWidget());
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->title(), tr_("reminder_limits"));
+    EXPECT_EQ(find<QLabel>("lblHint")->parentWidget(), group);
+    EXPECT_EQ(page.input->parentWidget(), group);
+    EXPECT_EQ(find<QPushButton>("btnCalc")->parentWidget(), &page);
+    page.resize(800, 400);
+    EXPECT_LT(find<QPushButton>("btnCalc")->x(), find<QPushButton>("btnHome99")->x());
+    EXPECT_EQ(page.label(QStringLiteral("lblHint"))->text(), tr_("reminder_limit_1"));
+}
+
+TEST_F(ToolPageTest, AFailingHandlerIsLoggedUnderItsToolsName)
+{
+    dialogs.expect(Kind::Error, QStringLiteral("Called by:btnBrokenClick"));
+    find<QPushButton>("btnBroken")->click();
+    EXPECT_EQ(dialogs.pending(), 0u);
+    EXPECT_EQ(ErrorLog::ErrProc, QStringLiteral("btnBrokenClick"));
+    EXPECT_EQ(ErrorLog::ErrClass, QStringLiteral("EConvertError"));
+    // The page goes on working.
+    find<QPushButton>("btnCalc")->click();
+    EXPECT_EQ(page.calculated, 1);
+}
+
+TEST_F(ToolPageTest, CaptionsFollowTheLanguage)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto write = [&](const char* name, const QByteArray& bytes) {
+        QFile f(dir.filePath(QLatin1String(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    write("language.txt", "en\nde\n");
+    write("de.po", "msgid \"\"\n"
+                   "msgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+                   "msgctxt \"rec_main\"\nmsgid \"Main\"\nmsgstr \"Start\"\n\n"
+                   "msgctxt \"reminder_limits\"\nmsgid \"Limits\"\nmsgstr \"Grenzen\"\n\n"
+                   "msgctxt \"reminder_limit_1\"\nmsgid \"New\"\nmsgstr \"Neu\"\n\n"
+                   "msgctxt \"reminder_limit_2\"\nmsgid \"In progress\"\nmsgstr \"Laufend\"\n");
+    auto previousConfig = Config::install(std::make_unique<IniFile>());
+
+    ASSERT_TRUE(Language::apply(QStringLiteral("de"), dir.path()));
+    const QString home = find<QPushButton>("btnHome99")->text();
+    const QString group = qobject_cast<QGroupBox*>(page.input->parentWidget())->title();
+    const QString hint = page.label(QStringLiteral("lblHint"))->text();
+    const auto* inputCaption = qobject_cast<QLabel*>(
+        static_cast<QFormLayout*>(page.input->parentWidget()->layout())->labelForField(page.input));
+    const QString caption = inputCaption ? inputCaption->text() : QString();
+    Language::apply(QStringLiteral("en"), dir.path());
+    Config::install(std::move(previousConfig));
+
+    EXPECT_EQ(home, "Start");
+    EXPECT_EQ(group, "Grenzen");
+    EXPECT_EQ(hint, "Neu");
+    EXPECT_EQ(caption, "Laufend");
+    EXPECT_EQ(find<QPushButton>("btnHome99")->text(), "Main");
+}
+
+} // namespace
