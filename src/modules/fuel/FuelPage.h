@@ -54,7 +54,6 @@ protected:
     void writeAfterRow(Connection& connection, int row) override;
     bool writeAfterDelete(Connection& connection) override;
     void pageExtras() override;
-    void onRowClick(int row) override;
     quint32 rowColour(int row) const override;
     void loadLists() override;
 
@@ -82,16 +81,9 @@ private:
     using Calculation = std::optional<double> (*)(std::optional<double>, std::optional<double>);
     void calculate(const char* procedure, const QString& target, const QString& first, const QString& second,
                    Calculation calculation);
-    // The controls of a fill-up that does (not) come from own stock.
-    void setStockControls(bool fromStock, bool stockLocked);
     void setMileageEditable(bool on);
     void sortByOdometer();
 
-    QPushButton* m_calcCost = nullptr;
-    QPushButton* m_calcQuantity = nullptr;
-    QPushButton* m_calcUnitPrice = nullptr;
-    QPushButton* m_calcMileage = nullptr;
-    QPushButton* m_exchange = nullptr;
     QLineEdit* m_fuelType1 = nullptr;
     QLineEdit* m_fuelType2 = nullptr;
     QLineEdit* m_usedQuantity1 = nullptr;

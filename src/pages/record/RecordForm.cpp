@@ -1,9 +1,12 @@
 #include "pages/record/RecordForm.h"
 
+#include "data/AppError.h"
 #include "data/Dataset.h"
 #include "pages/record/DateEdit.h"
 #include "pages/record/EditBinder.h"
 #include "pages/record/PickCombo.h"
+#include "pages/record/PictureView.h"
+#include "pages/record/RadioGroup.h"
 #include "pages/record/RecordGrid.h"
 #include "pages/record/RecordGridModel.h"
 #include "pages/record/RowColouring.h"
@@ -214,23 +217,33 @@ void RecordForm::buildFields(Dataset& dataset)
         // Bound first: binding gives number and date edits their width, which decides how the
         // buttons beside them sit.
         m_binder->bind(field, editor);
-        QWidget* row = withBesideButtons(field, editor);
+        QWidget* row = field.kind == FieldKind::Picture ? withPictureLinks(field, editor)
+                                                        : withBesideButtons(field, editor);
+        QList<QWidget*> companions;
         if (!field.addButton.isEmpty()) {
-            auto* plus = new QPushButton(QStringLiteral("+"), row);
-            plus->setObjectName(field.addButton);
-            plus->setFixedWidth(plus->sizeHint().height());
-            row->layout()->addWidget(plus);
+            QPushButton* plus = addPlusButton(row, field.addButton);
             m_addButtons.append({plus, &field});
+            companions << plus;
         }
-        auto* label = new QLabel(&m_page);
-        if (!field.captionId.isEmpty())
-            CaptionRegistry::instance().addProperty(label, "text", field.captionId);
-        m_labels.insert(field.column, label);
+        for (const BesideButton& beside : field.beside)
+            companions << row->findChild<QPushButton*>(beside.objectName);
         const int tab = std::clamp(field.tabIndex, 0, int(m_panels.size()) - 1);
         const auto [form, box] = formFor(tab, field.group);
-        form->addRow(label, row);
+        // A radio group carries its caption as its title, a picture spans its tab.
+        if (field.kind == FieldKind::Radio || field.kind == FieldKind::Picture) {
+            form->addRow(row);
+        } else {
+            auto* label = new QLabel(&m_page);
+            if (!field.captionId.isEmpty())
+                CaptionRegistry::instance().addProperty(label, "text", field.captionId);
+            m_labels.insert(field.column, label);
+            form->addRow(label, row);
+            companions << label;
+        }
         if (field.hidden)
             form->setRowVisible(row, false);
+        if (field.enabledWhen)
+            m_binder->addCompanions(field.column, companions);
         ++rowCounts[tab][box];
     }
     for (int tab = 0; tab < m_panels.size(); ++tab)
@@ -239,6 +252,38 @@ void RecordForm::buildFields(Dataset& dataset)
     // A page of a grid only: no edit area.
     if (m_decl.fields.isEmpty() && !m_tabs)
         m_panels.first()->hide();
+}
+
+QPushButton* RecordForm::addPlusButton(QWidget* row, const QString& objectName)
+{
+    auto* plus = new QPushButton(QStringLiteral("+"), row);
+    plus->setObjectName(objectName);
+    plus->setFixedWidth(plus->sizeHint().height());
+    row->layout()->addWidget(plus);
+    return plus;
+}
+
+QWidget* RecordForm::withPictureLinks(const FieldDecl& field, QWidget* picture)
+{
+    auto* holder = new QWidget(&m_page);
+    auto* v = new QVBoxLayout(holder);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->addWidget(picture);
+    auto* links = new QHBoxLayout;
+    const PictureLinks& names = field.pictureLinks;
+    for (const auto& [name, captionId] : {std::pair{names.change, names.changeCaption}, {names.clear, names.clearCaption}}) {
+        if (name.isEmpty())
+            continue;
+        auto* link = new QPushButton(holder);
+        link->setObjectName(name);
+        link->setFlat(true);
+        link->setCursor(Qt::PointingHandCursor);
+        CaptionRegistry::instance().addProperty(link, "text", captionId);
+        links->addWidget(link);
+    }
+    links->addStretch(1);
+    v->addLayout(links);
+    return holder;
 }
 
 QWidget* RecordForm::withBesideButtons(const FieldDecl& field, QWidget* editor)
@@ -342,14 +387,38 @@ void RecordForm::buildTools()
     int afterRefresh = m_afterRefresh;
     for (const ToolDecl& tool : m_decl.tools) {
         QWidget* control = nullptr;
-        if (tool.kind == ToolKind::CheckBox) {
-            control = new QCheckBox(&m_page);
-            control->setObjectName(tool.objectName);
-            CaptionRegistry::instance().addProperty(control, "text", tool.captionId);
-        } else {
+        QWidget* named = nullptr; // the control that carries the tool's name
+        switch (tool.kind) {
+        case ToolKind::Button:
             control = captionedButton(&m_page, tool.objectName, tool.captionId);
+            break;
+        case ToolKind::CheckBox:
+            control = new QCheckBox(&m_page);
+            CaptionRegistry::instance().addProperty(control, "text", tool.captionId);
+            break;
+        case ToolKind::Edit:
+            control = new QLineEdit(&m_page);
+            break;
+        case ToolKind::Picker: {
+            auto* combo = new PickCombo(&m_page);
+            m_toolPickers.append({combo, &tool});
+            named = combo;
+            control = combo;
+            if (!tool.addButton.isEmpty()) {
+                control = new QWidget(&m_page);
+                auto* h = new QHBoxLayout(control);
+                h->setContentsMargins(0, 0, 0, 0);
+                h->addWidget(combo, 1);
+                m_toolAddButtons.append({addPlusButton(control, tool.addButton), &tool});
+            }
+            break;
         }
-        if (tool.place == ToolPlace::AfterRefresh) {
+        }
+        (named ? named : control)->setObjectName(tool.objectName);
+        if (tool.place == ToolPlace::Panel) {
+            // A button spans the row with its caption; other controls are captioned beside.
+            addPanelRow(tool.tab, tool.kind == ToolKind::Button ? QString() : tool.captionId, control);
+        } else if (tool.place == ToolPlace::AfterRefresh) {
             m_toolbar->insertWidget(afterRefresh++, control);
         } else {
             // Before the stretch that keeps Main on the right.
@@ -438,8 +507,26 @@ QWidget* RecordForm::buildEditor(const FieldDecl& field)
         editor = combo;
         break;
     }
+    case FieldKind::Radio: {
+        auto* group = new RadioGroup(field.options, &m_page);
+        CaptionRegistry::instance().addProperty(group, "title", field.captionId);
+        editor = group;
+        break;
+    }
+    case FieldKind::Picture:
+        editor = new PictureView(&m_page);
+        break;
+    case FieldKind::Property:
+        if (field.makeWidget)
+            editor = field.makeWidget(&m_page);
+        if (!editor)
+            throw AppError(ErrorClass::InvalidArgument, QStringLiteral("No editor made for %1").arg(field.column));
+        editor->setParent(&m_page);
+        break;
     }
     editor->setObjectName(field.objectName);
+    if (field.height > 0)
+        editor->setMaximumHeight(field.height);
     return editor;
 }
 

@@ -2,8 +2,9 @@
 // The widgets of a record page, built from its declaration into the page: the tool bar with
 // the page's own tools at their named places, the filter radios, the figures, the grid and the
 // edit area side by side or one above the other, tabs and inner tabs, framed groups, the
-// fields bound to the dataset with the buttons beside them, hidden fields, and the tab control
-// for pages that belong to the row.
+// fields of every kind bound to the dataset (with their height, the buttons beside them, and
+// the caption and buttons that an enabled-when rule switches with them), hidden fields, tools
+// in the panel, and the tab control for pages that belong to the row.
 //
 // The form holds no behaviour: the record page connects the buttons, radios, grid, "+"
 // buttons and binder that it finds here. Every widget is a child of the page, so the page
@@ -50,9 +51,11 @@ public:
 
     QWidget* fieldLabel(const QString& column) const { return m_labels.value(column); }
     QLineEdit* figure(const QString& objectName) const { return m_figures.value(objectName); }
-    // The declared pickers and "+" buttons, each with its field.
+    // The declared pickers and "+" buttons, each with its field, and those of the tools.
     const QList<QPair<PickCombo*, const FieldDecl*>>& pickers() const { return m_pickers; }
     const QList<QPair<QPushButton*, const FieldDecl*>>& addButtons() const { return m_addButtons; }
+    const QList<QPair<PickCombo*, const ToolDecl*>>& toolPickers() const { return m_toolPickers; }
+    const QList<QPair<QPushButton*, const ToolDecl*>>& toolAddButtons() const { return m_toolAddButtons; }
 
     // A control of the page's own as a row of a tab's panel, captioned or across the row.
     void addPanelRow(int tab, const QString& captionId, QWidget* field);
@@ -78,6 +81,8 @@ private:
     void buildTools();
     QWidget* buildEditor(const FieldDecl& field);
     QWidget* withBesideButtons(const FieldDecl& field, QWidget* editor);
+    QWidget* withPictureLinks(const FieldDecl& field, QWidget* picture);
+    QPushButton* addPlusButton(QWidget* row, const QString& objectName);
 
     QWidget& m_page;
     const RecordPageDecl& m_decl;
@@ -96,4 +101,6 @@ private:
     QRadioButton* m_inactive = nullptr;
     QList<QPair<PickCombo*, const FieldDecl*>> m_pickers;
     QList<QPair<QPushButton*, const FieldDecl*>> m_addButtons;
+    QList<QPair<PickCombo*, const ToolDecl*>> m_toolPickers;
+    QList<QPair<QPushButton*, const ToolDecl*>> m_toolAddButtons;
 };

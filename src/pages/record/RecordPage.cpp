@@ -29,6 +29,8 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -130,6 +132,14 @@ void RecordPage::connectForm()
         connect(tabs, &QTabWidget::currentChanged, this, [this] { emit currentTabChanged(currentTab()); });
     for (const auto& [plus, field] : m_form->addButtons())
         connect(plus, &QPushButton::clicked, this, [this, field = field] { addClick(*field); });
+    for (const auto& [plus, tool] : m_form->toolAddButtons())
+        connect(plus, &QPushButton::clicked, this, [this, tool = tool] { addToolClick(*tool); });
+    for (const FieldDecl& field : m_decl.fields) {
+        if (field.kind != FieldKind::Picture)
+            continue;
+        onClick(field.pictureLinks.change, [this, &field] { pictureChangeClick(field); });
+        onClick(field.pictureLinks.clear, [this, &field] { pictureClearClick(field); });
+    }
     connect(m_form->binder(), &EditBinder::edited, this, [this] { dirtyMarker(); });
 }
 
@@ -411,6 +421,8 @@ void RecordPage::loadLists()
     QList<ListLoader::Picker> pickers;
     for (const auto& [combo, field] : m_form->pickers())
         pickers.append({combo, field->list, field->roleSource});
+    for (const auto& [combo, tool] : m_form->toolPickers())
+        pickers.append({combo, tool->list, std::nullopt});
     ListLoader(m_dataModule.connection()).fill(pickers);
 }
 
@@ -423,6 +435,77 @@ void RecordPage::addClick(const FieldDecl& field)
         else
             ListAddButton::addLookupValue(m_dataModule, field.list, reload,
                                           [this, &field](const QString& value) { setEditorText(field.column, value); });
+    });
+}
+
+void RecordPage::addToolClick(const ToolDecl& tool)
+{
+    guardedAs(procedure(tool.addButton, "Click"), [&] {
+        auto* picker = findChild<PickCombo*>(tool.objectName);
+        ListAddButton::addLookupValue(m_dataModule, tool.list, [this] { loadLists(); },
+                                      [picker](const QString& value) {
+                                          if (picker)
+                                              picker->setValue(value);
+                                      });
+    });
+}
+
+// --- pictures -----------------------------------------------------------------------------
+
+void RecordPage::pictureChangeClick(const FieldDecl& field)
+{
+    guardedAs(procedure(field.pictureLinks.change, "Click"), [&] {
+        Dataset& ds = dataset();
+        const int row = ds.currentRow();
+        if (row < 0)
+            return;
+        QString folder = Config::instance().read(ConfigKeys::AttachmentFolderName);
+        if (folder.isEmpty())
+            folder = QCoreApplication::applicationDirPath();
+        const QString file = Dialogs::instance().openFile(
+            QString(), folder, QStringLiteral("Pictures (*.png *.jpg *.jpeg *.bmp *.gif);;All files (*)"));
+        if (file.isEmpty())
+            return;
+        QFile in(file);
+        if (!in.open(QIODevice::ReadOnly))
+            throw AppError(ErrorClass::InOutError, QStringLiteral("Unable to open file \"%1\"").arg(file));
+        const QByteArray bytes = in.readAll();
+        if (QImage::fromData(bytes).isNull())
+            throw AppError(ErrorClass::InOutError, QStringLiteral("\"%1\" is not a picture").arg(file));
+        // The file's bytes as they are; the next Save writes them.
+        ds.setBlob(row, ds.column(field.column), bytes);
+        markDirty();
+    });
+}
+
+void RecordPage::pictureClearClick(const FieldDecl& field)
+{
+    guardedAs(procedure(field.pictureLinks.clear, "Click"), [&] {
+        Dataset& ds = dataset();
+        const int row = ds.currentRow();
+        if (row < 0)
+            return;
+        const qint64 id = ds.id(row);
+        const int column = ds.column(field.column);
+        OutsideWrite clear;
+        clear.button = field.pictureLinks.clear;
+        clear.right = Rights::Operation::Save;
+        clear.closedLock = true;
+        // Only the picture: the row's other edits stay pending for Save or Cancel, and the
+        // audit columns stay as they are, so that Save still finds the row unchanged. A row
+        // changed by another user since it was read is a conflict: nothing is cleared.
+        clear.pendingConflict = false;
+        clear.write = [&ds, id, row, column](Connection&) {
+            if (id > 0)
+                ds.writeBlob(row, column, QByteArray());
+        };
+        if (!writeOutsideSave(clear))
+            return;
+        if (ds.rowState(row) == Dataset::RowState::Unchanged)
+            ds.refresh();
+        else if (!ds.blob(row, column).isEmpty())
+            ds.setBlob(row, column, QByteArray()); // a picture chosen but not saved yet goes too
+        m_form->binder()->refill(field.column);
     });
 }
 

@@ -246,6 +246,11 @@ private:
     void readDueOdometerBase();
     void afterChange();
     void addClick(const FieldDecl& field);
+    void addToolClick(const ToolDecl& tool);
+    // A picture field's links: Change loads a picture file into the row (written by Save);
+    // Clear removes the stored picture at once and nothing else.
+    void pictureChangeClick(const FieldDecl& field);
+    void pictureClearClick(const FieldDecl& field);
     void dirtyMarker();
     void radioToggled();
     void applyFilter();
