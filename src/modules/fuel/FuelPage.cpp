@@ -258,11 +258,6 @@ void FuelPage::loadLists()
 
 // --- New, row click, controls -------------------------------------------------------------
 
-void FuelPage::btnNewFuelClick()
-{
-    newClick();
-}
-
 void FuelPage::onNew(int row)
 {
     (void)row;

@@ -5,9 +5,8 @@
 // odometer readings, and reads the Main page's fuel figures (FuelStat, CalcOdo) anew; a saved
 // fill-up that closes a segment outside the vehicle's alarm band raises a consumption alarm.
 //
-// Other pages open a new prefilled fill-up through the ModuleOpener: they open the module
-// "fuel", invoke btnNewFuelClick on its page and fill the new row of tblFuel (MID, SID, ...),
-// leaving it for the user to save.
+// Other pages open a new prefilled fill-up through ModuleOpener::openNew("fuel", values) (MID,
+// SID, date, note, trip), which leaves it for the user to save.
 //
 // The main window registers it as the page of the module "fuel":
 //   window.registerPage(QStringLiteral("fuel"), new FuelPage(window.dataModule()));
@@ -35,8 +34,6 @@ public:
     bool prepare() override;
 
 public slots:
-    // New: the entry other pages invoke for a prefilled fill-up.
-    void btnNewFuelClick();
     void btncalcfuelcostClick();
     void btncalcfuelquantityClick();
     void btncalcfuelunitpriceClick();

@@ -513,50 +513,86 @@ void RecordPage::pictureClearClick(const FieldDecl& field)
 
 void RecordPage::newClick()
 {
+    guardedAs(procedure(m_decl.buttons.newButton, "Click"), [&] { newRecord(); });
+}
+
+void RecordPage::newRecord()
+{
+    if (QTabWidget* tabs = m_form->tabs())
+        tabs->setCurrentIndex(0);
+    if (m_newInProgress)
+        return;
+    // A row of an owner that is not stored could not refer to it.
+    if (m_decl.owner.present() && m_ownerKey.isEmpty())
+        return;
+    beforeNew();
+    // The right is checked before the radios change, so that a refusal leaves the page as it was.
+    if (!RecordChecks::operationAllowed(Rights::Operation::Create))
+        return;
+    if (QRadioButton* all = m_form->allRadio())
+        all->setChecked(true);
+    setRadiosEnabled(false);
+    const QString current = vehicle();
+    if (m_decl.vehicleBound && current.isEmpty())
+        Dialogs::instance().warning(tr_("msg_24"), tr_("msg_36"));
+
+    Dataset& ds = dataset();
+    if (ds.rowCount() == 0)
+        cancelRecord();
+    const int row = ds.appendRow();
+    // The schema's column defaults first (ACTIVE ticked where it defaults to 1).
+    for (const auto& [column, value] : ColumnDefaults::of(m_dataModule.connection(), m_decl.table))
+        if (ds.columnIndex(column) >= 0)
+            ds.setValue(row, column, value);
+    if (m_decl.vehicleBound && !current.isEmpty())
+        ds.setValue(row, QStringLiteral("VEHICLEID"), current);
+    if (m_decl.owner.present())
+        ds.setValue(row, m_decl.owner.column, m_ownerKey);
+    for (const FieldDecl& field : m_decl.fields)
+        if (field.newValue)
+            ds.setValue(row, field.column, field.newValue(*this));
+    onNew(row);
+
+    setNewRecordMarker(true);
+    enable(m_decl.buttons.save, true);
+    enable(m_decl.buttons.cancel, true);
+    enable(m_decl.buttons.remove, false);
+    if (QWidget* key = editor(m_decl.keyField))
+        key->setFocus();
+    loadLists();
+}
+
+bool RecordPage::newWith(const QVariantMap& values)
+{
+    bool filled = false;
     guardedAs(procedure(m_decl.buttons.newButton, "Click"), [&] {
-        if (QTabWidget* tabs = m_form->tabs())
-            tabs->setCurrentIndex(0);
-        if (m_newInProgress)
-            return;
-        // A row of an owner that is not stored could not refer to it.
-        if (m_decl.owner.present() && m_ownerKey.isEmpty())
-            return;
-        beforeNew();
-        // The right is checked before the radios change, so that a refusal leaves the page as it was.
+        // Checked first, so that a new record already in progress takes no values either.
         if (!RecordChecks::operationAllowed(Rights::Operation::Create))
             return;
-        if (QRadioButton* all = m_form->allRadio())
-            all->setChecked(true);
-        setRadiosEnabled(false);
-        const QString current = vehicle();
-        if (m_decl.vehicleBound && current.isEmpty())
-            Dialogs::instance().warning(tr_("msg_24"), tr_("msg_36"));
-
+        newRecord();
         Dataset& ds = dataset();
-        if (ds.rowCount() == 0)
-            cancelRecord();
-        const int row = ds.appendRow();
-        // The schema's column defaults first (ACTIVE ticked where it defaults to 1).
-        for (const auto& [column, value] : ColumnDefaults::of(m_dataModule.connection(), m_decl.table))
-            if (ds.columnIndex(column) >= 0)
-                ds.setValue(row, column, value);
-        if (m_decl.vehicleBound && !current.isEmpty())
-            ds.setValue(row, QStringLiteral("VEHICLEID"), current);
-        if (m_decl.owner.present())
-            ds.setValue(row, m_decl.owner.column, m_ownerKey);
-        for (const FieldDecl& field : m_decl.fields)
-            if (field.newValue)
-                ds.setValue(row, field.column, field.newValue(*this));
-        onNew(row);
-
-        setNewRecordMarker(true);
+        const int row = ds.currentRow();
+        if (!m_newInProgress || row < 0 || ds.rowState(row) != Dataset::RowState::Inserted)
+            return;
+        for (auto it = values.cbegin(); it != values.cend(); ++it) {
+            if (ds.columnIndex(it.key()) < 0) {
+                cancelRecord();
+                throw AppError(ErrorClass::InvalidArgument,
+                               QStringLiteral("%1 has no column %2").arg(m_decl.dataset, it.key()));
+            }
+        }
+        for (auto it = values.cbegin(); it != values.cend(); ++it) {
+            const int column = ds.columnIndex(it.key());
+            if (ds.isBlobColumn(column))
+                ds.setBlob(row, column, it.value().toByteArray());
+            else
+                ds.setValue(row, column, it.value());
+        }
         enable(m_decl.buttons.save, true);
         enable(m_decl.buttons.cancel, true);
-        enable(m_decl.buttons.remove, false);
-        if (QWidget* key = editor(m_decl.keyField))
-            key->setFocus();
-        loadLists();
+        filled = true;
     });
+    return filled;
 }
 
 // --- Save -------------------------------------------------------------------------------

@@ -115,6 +115,14 @@ public:
     QString editorText(const QString& column) const;
     void setEditorText(const QString& column, const QString& text);
 
+    // New with values another page gives (ModuleOpener::openNew): the create right, New, then
+    // each value into its column in its own type (a date stored as a date, a number as a
+    // number), shown in the editors; the row stays unsaved and pending, so Save writes it and
+    // the unsaved-data guard asks about it. A new record already in progress takes the values.
+    // Throws (after dropping the new row) for a column the dataset lacks. True when the new
+    // row holds the values.
+    bool newWith(const QVariantMap& values);
+
     // NewRecordMarker: a new record is in progress (its mandatory edits are yellow).
     bool newRecordInProgress() const { return m_newInProgress; }
 
@@ -215,6 +223,7 @@ protected:
     virtual void loadLists();
 
     // The steps without their guard, for hooks and page code.
+    void newRecord();
     bool save();
     void cancelRecord();
     void setButtonsAtRest();
