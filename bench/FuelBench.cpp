@@ -93,7 +93,7 @@ TROVADEX_BENCH(FuelSaveAndVehiclePick)
         // A new fill-up after the last one, typed as a user does.
         const auto newFillUp = [&] {
                 odometer += 480;
-                page.btnNewFuelClick();
+                page.newClick();
                 page.setEditorText(QStringLiteral("ODOMETER"), QString::number(odometer, 'f', 1));
                 page.setEditorText(QStringLiteral("QUANTITY"), QStringLiteral("38.5"));
                 page.setEditorText(QStringLiteral("COST"), QStringLiteral("61.6"));

@@ -26,6 +26,7 @@
 #include "shell/ErrorLog.h"
 #include "shell/Language.h"
 #include "pages/record/ModulePage.h"
+#include "pages/record/RecordPage.h"
 #include "shell/Session.h"
 #include "shell/WaitCursor.h"
 #include "strings/Catalogue.h"
@@ -805,6 +806,15 @@ bool MainWindow::openModule(const QString& moduleKey)
         return false;
     runModuleOpener(*entry);
     return currentPage() == entry->page;
+}
+
+bool MainWindow::openNew(const QString& moduleKey, const QVariantMap& values)
+{
+    // The module's right, the current vehicle and leaving the open page, as any opening.
+    if (!openModule(moduleKey))
+        return false;
+    auto* page = qobject_cast<RecordPage*>(modulePage(moduleKey));
+    return page && page->newWith(values);
 }
 
 QString MainWindow::moduleCaption(const ModuleEntry& entry) const

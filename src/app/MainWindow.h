@@ -48,6 +48,7 @@ public:
 
     // ModuleOpener
     bool openModule(const QString& moduleKey) override;
+    bool openNew(const QString& moduleKey, const QVariantMap& values) override;
     bool LeaveModules() override;
     bool LeaveAllowed() const override { return m_leaveAllowed; }
     QString CurrentModule() const override { return m_currentModule; }

@@ -16,6 +16,7 @@
 #include "data/TextEncoder.h"
 #include "modules/dashboard/ReminderPage.h"
 #include "pages/record/ModulePage.h"
+#include "pages/record/RecordPage.h"
 #include "shell/CaptionRegistry.h"
 #include "shell/Clock.h"
 #include "shell/ErrorLog.h"
@@ -975,6 +976,59 @@ TEST_F(MainWindowTest, ALoginReadsEachCostSumOnce)
     }));
     for (auto it = runs.cbegin(); it != runs.cend(); ++it)
         EXPECT_EQ(it.value(), 1) << it.key().toStdString();
+}
+
+// A page opens another module on a new record it fills (a trip opening its fill-up): the
+// record waits there unsaved, in the stored form of each value, for the user to save.
+TEST_F(MainWindowTest, OpenNewFillsAnUnsavedRowOnTheModulesPage)
+{
+    addVehicle(QStringLiteral("CAR-1"));
+    start();
+    registerModulePages(*window);
+    login(QStringLiteral("admin"), QStringLiteral(TROVADEX_ADMIN_PASSWORD));
+    ASSERT_TRUE(window->openNew(QStringLiteral("fuel"), {{"DATE", QDate(2024, 5, 6)},
+                                                         {"MID", 9},
+                                                         {"SID", 4},
+                                                         {"NOTE", QStringLiteral("Trip to the coast")}}));
+    EXPECT_EQ(window->CurrentModule(), QStringLiteral("fuel"));
+    auto* fuel = qobject_cast<RecordPage*>(window->modulePage(QStringLiteral("fuel")));
+    ASSERT_NE(fuel, nullptr);
+    EXPECT_EQ(window->currentPage(), 2);
+    const Dataset& ds = fuel->dataset();
+    const int row = ds.currentRow();
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(ds.rowState(row), Dataset::RowState::Inserted);
+    EXPECT_EQ(ds.value(row, QStringLiteral("DATE")), QVariant(QStringLiteral("2024-05-06")));
+    EXPECT_EQ(ds.value(row, QStringLiteral("MID")), QVariant(qlonglong(9)));
+    EXPECT_EQ(ds.value(row, QStringLiteral("VEHICLEID")).toString(), QStringLiteral("CAR-1"));
+    EXPECT_EQ(ds.value(row, QStringLiteral("ODOMETER")).toInt(), 0); // New's own values stay
+    EXPECT_EQ(fuel->editorText(QStringLiteral("NOTE")), QStringLiteral("Trip to the coast"));
+    EXPECT_TRUE(fuel->newRecordInProgress());
+    EXPECT_TRUE(find<QAbstractButton>("btnSaveFuel")->isEnabled());
+    Connection check(dbPath());
+    EXPECT_EQ(check.scalar(QStringLiteral("SELECT COUNT(*) FROM FUEL")).toInt(), 0);
+
+    // The row is pending: leaving the page asks, and No keeps it.
+    dialogs.expect(Kind::Question, QStringLiteral("Unsaved data!"), Dialogs::Answer::No);
+    click("lefthome");
+    EXPECT_EQ(window->currentPage(), 2);
+    EXPECT_TRUE(fuel->newRecordInProgress());
+}
+
+TEST_F(MainWindowTest, OpenNewIsRefusedWithoutTheModulesRight)
+{
+    addVehicle(QStringLiteral("CAR-1"));
+    addUser(QStringLiteral("anna"), QStringLiteral("pw"), QStringLiteral(",2,"));
+    start();
+    registerModulePages(*window);
+    login(QStringLiteral("anna"), QStringLiteral("pw"));
+    dialogs.expect(Kind::Warning, QStringLiteral("You have no right to open this module!"));
+    EXPECT_FALSE(window->openNew(QStringLiteral("fuel"), {{"NOTE", QStringLiteral("Trip")}}));
+    EXPECT_EQ(window->currentPage(), 0);
+    auto* fuel = qobject_cast<RecordPage*>(window->modulePage(QStringLiteral("fuel")));
+    ASSERT_NE(fuel, nullptr);
+    EXPECT_FALSE(fuel->newRecordInProgress());
+    EXPECT_FALSE(fuel->dataset().isOpen() && fuel->dataset().hasChanges());
 }
 
 // Texts of the window follow a language switch.

@@ -49,6 +49,27 @@ const QStringList& distributionColumns()
     return columns;
 }
 
+// A fill-up from own stock takes its dealer, unit price and cost from the batch; its quantity
+// is typed unless the stored fill-up already came from stock. The batch and the switch are
+// locked once the batch has been lowered, and there is nothing to switch to without the stock
+// batches' routines.
+bool ownFuel(const RowValues& row)
+{
+    return !row.flag(FromStock_);
+}
+bool quantityTyped(const RowValues& row)
+{
+    return !row.storedFlag(FromStock_);
+}
+bool stockSwitch(const RowValues& row)
+{
+    return FuelStock::installed() && !(row.flag(FromStock_) && row.flag(StockOk_));
+}
+bool batchChoice(const RowValues& row)
+{
+    return FuelStock::installed() && row.flag(FromStock_) && !row.flag(StockOk_);
+}
+
 // Row colours of the grid ($BBGGRR).
 constexpr quint32 MissedColour = 0xCAE4FF;
 constexpr quint32 FullColour = 0xA6ECB0;
@@ -75,18 +96,25 @@ RecordPageDecl fuelDecl()
         Field::pick("BRAND", "dbfuelbrand", "fuel_brand", 17).withAdd("btnadd"),
         Field::date("DATE", "dbfueldate", "fuel_date"),
         Field::role("DEALER", "dbfueldealer", "fuel_dealer", RoleSource::partners({"PETROLSTATION"}))
-            .withAdd("btnadd54"),
-        Field::number("QUANTITY", "dbfuelquantity", "fuel_quantity").zeroAtNew().withButton("btncalcfuelquantity", "="),
-        Field::number("UNITPRICE", "dbfuelunitprice", "fuel_unitprice").withButton("btncalcfuelunitprice", "="),
+            .withAdd("btnadd54")
+            .enabledIf(ownFuel),
+        Field::number("QUANTITY", "dbfuelquantity", "fuel_quantity")
+            .zeroAtNew()
+            .withButton("btncalcfuelquantity", "=")
+            .enabledIf(quantityTyped),
+        Field::number("UNITPRICE", "dbfuelunitprice", "fuel_unitprice")
+            .withButton("btncalcfuelunitprice", "=")
+            .enabledIf(ownFuel),
         Field::number("COST", "dbfuelcost", "fuel_cost")
             .zeroAtNew()
             .withButton("btncalcfuelcost", "=")
-            .withButton("btnexchange", "E"),
+            .withButton("btnexchange", "E")
+            .enabledIf(ownFuel),
         Field::check("FULL", "dbfuelfull", "fuel_full"),
         Field::pick("PRODUCT", "dbfuelproduct", "fuel_product", 20).withAdd("btnadd56"),
         Field::check("MISSED", "dbfuelmissed", "fuel_missed"),
-        Field::check("FROMSTOCK", "dbfuelfromstock", "fuel_fromstock"),
-        Field::pick("STOCKID", "dbfuelstockid", "fuel_stockid", 0),
+        Field::check("FROMSTOCK", "dbfuelfromstock", "fuel_fromstock").enabledIf(stockSwitch),
+        Field::pick("STOCKID", "dbfuelstockid", "fuel_stockid", 0).enabledIf(batchChoice),
         // Kept with the row but never shown.
         Field::check("STOCKOK", "dbfuelstockok", "fuel_stockok").hide(),
         // "Others"
@@ -135,27 +163,18 @@ QChar separator()
     return DisplayFormats::current().decimalSeparator;
 }
 
-void enableAll(const QList<QWidget*>& widgets, bool on)
-{
-    for (QWidget* w : widgets)
-        if (w)
-            w->setEnabled(on);
-}
-
 } // namespace
 
 FuelPage::FuelPage(DataModule& dataModule, QWidget* parent) : RecordPage(dataModule, fuelDecl(), parent)
 {
-    m_calcCost = button(QStringLiteral("btncalcfuelcost"));
-    m_exchange = button(QStringLiteral("btnexchange"));
-    m_calcQuantity = button(QStringLiteral("btncalcfuelquantity"));
-    m_calcUnitPrice = button(QStringLiteral("btncalcfuelunitprice"));
-    m_calcMileage = button(QStringLiteral("btncalcfuelmileage"));
-    connect(m_calcCost, &QPushButton::clicked, this, &FuelPage::btncalcfuelcostClick);
-    connect(m_exchange, &QPushButton::clicked, this, &FuelPage::btnexchangeClick);
-    connect(m_calcQuantity, &QPushButton::clicked, this, &FuelPage::btncalcfuelquantityClick);
-    connect(m_calcUnitPrice, &QPushButton::clicked, this, &FuelPage::btncalcfuelunitpriceClick);
-    connect(m_calcMileage, &QPushButton::clicked, this, &FuelPage::btncalcfuelmileageClick);
+    connect(button(QStringLiteral("btncalcfuelcost")), &QPushButton::clicked, this, &FuelPage::btncalcfuelcostClick);
+    connect(button(QStringLiteral("btnexchange")), &QPushButton::clicked, this, &FuelPage::btnexchangeClick);
+    connect(button(QStringLiteral("btncalcfuelquantity")), &QPushButton::clicked, this,
+            &FuelPage::btncalcfuelquantityClick);
+    connect(button(QStringLiteral("btncalcfuelunitprice")), &QPushButton::clicked, this,
+            &FuelPage::btncalcfuelunitpriceClick);
+    connect(button(QStringLiteral("btncalcfuelmileage")), &QPushButton::clicked, this,
+            &FuelPage::btncalcfuelmileageClick);
     m_fuelType1 = figure(QStringLiteral("fueltype1"));
     m_fuelType2 = figure(QStringLiteral("fueltype2"));
     m_usedQuantity1 = figure(QStringLiteral("usedquantity1"));
@@ -173,7 +192,6 @@ FuelPage::FuelPage(DataModule& dataModule, QWidget* parent) : RecordPage(dataMod
 
     connect(&MainFigures::instance(), &MainFigures::changed, this, &FuelPage::showFuelTypes);
     showFuelTypes();
-    setStockControls(false, false);
     setMileageEditable(false);
 }
 
@@ -240,41 +258,11 @@ void FuelPage::loadLists()
 
 // --- New, row click, controls -------------------------------------------------------------
 
-void FuelPage::btnNewFuelClick()
-{
-    newClick();
-}
-
 void FuelPage::onNew(int row)
 {
     (void)row;
     m_batches.clear();
-    setStockControls(false, false);
     setMileageEditable(false);
-}
-
-void FuelPage::onRowClick(int row)
-{
-    const Dataset& ds = dataset();
-    setStockControls(StoredFormat::toBool(ds.value(row, FromStock_)), StoredFormat::toBool(ds.value(row, StockOk_)));
-}
-
-void FuelPage::setStockControls(bool fromStock, bool stockLocked)
-{
-    QWidget* check = editor(FromStock_);
-    QWidget* picker = editor(StockId_);
-    const QList<QWidget*> ownFuel{editor(Dealer_), editor(UnitPrice_), editor(Cost_), editor(Quantity_),
-                                  m_calcCost,      m_calcQuantity,      m_calcUnitPrice, m_exchange};
-    // Without the stock batches' routines there is nothing to take fuel from.
-    const bool stock = FuelStock::installed();
-    if (!fromStock) {
-        check->setEnabled(stock);
-        enableAll({picker, fieldLabel(StockId_)}, false);
-        enableAll(ownFuel, true);
-        return;
-    }
-    enableAll(ownFuel, false);
-    enableAll({check, picker, fieldLabel(StockId_)}, stock && !stockLocked);
 }
 
 void FuelPage::setMileageEditable(bool on)
@@ -291,10 +279,6 @@ void FuelPage::dbfuelfromstockChange()
         picker->setItems({});
         setEditorText(StockId_, QString());
         setEditorText(Dealer_, QString());
-        const QList<QWidget*> ownFuel{editor(Dealer_), editor(UnitPrice_), editor(Cost_), m_calcUnitPrice, m_calcCost,
-                                      m_exchange};
-        enableAll({picker, fieldLabel(StockId_)}, checked);
-        enableAll(ownFuel, !checked);
         if (!checked)
             return;
         setEditorText(UnitPrice_, QStringLiteral("0"));

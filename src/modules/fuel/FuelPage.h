@@ -5,9 +5,8 @@
 // odometer readings, and reads the Main page's fuel figures (FuelStat, CalcOdo) anew; a saved
 // fill-up that closes a segment outside the vehicle's alarm band raises a consumption alarm.
 //
-// Other pages open a new prefilled fill-up through the ModuleOpener: they open the module
-// "fuel", invoke btnNewFuelClick on its page and fill the new row of tblFuel (MID, SID, ...),
-// leaving it for the user to save.
+// Other pages open a new prefilled fill-up through ModuleOpener::openNew("fuel", values) (MID,
+// SID, date, note, trip), which leaves it for the user to save.
 //
 // The main window registers it as the page of the module "fuel":
 //   window.registerPage(QStringLiteral("fuel"), new FuelPage(window.dataModule()));
@@ -35,8 +34,6 @@ public:
     bool prepare() override;
 
 public slots:
-    // New: the entry other pages invoke for a prefilled fill-up.
-    void btnNewFuelClick();
     void btncalcfuelcostClick();
     void btncalcfuelquantityClick();
     void btncalcfuelunitpriceClick();
@@ -54,7 +51,6 @@ protected:
     void writeAfterRow(Connection& connection, int row) override;
     bool writeAfterDelete(Connection& connection) override;
     void pageExtras() override;
-    void onRowClick(int row) override;
     quint32 rowColour(int row) const override;
     void loadLists() override;
 
@@ -82,16 +78,9 @@ private:
     using Calculation = std::optional<double> (*)(std::optional<double>, std::optional<double>);
     void calculate(const char* procedure, const QString& target, const QString& first, const QString& second,
                    Calculation calculation);
-    // The controls of a fill-up that does (not) come from own stock.
-    void setStockControls(bool fromStock, bool stockLocked);
     void setMileageEditable(bool on);
     void sortByOdometer();
 
-    QPushButton* m_calcCost = nullptr;
-    QPushButton* m_calcQuantity = nullptr;
-    QPushButton* m_calcUnitPrice = nullptr;
-    QPushButton* m_calcMileage = nullptr;
-    QPushButton* m_exchange = nullptr;
     QLineEdit* m_fuelType1 = nullptr;
     QLineEdit* m_fuelType2 = nullptr;
     QLineEdit* m_usedQuantity1 = nullptr;

@@ -2,63 +2,35 @@
 
 #include "data/DataModule.h"
 #include "modules/vehicles/VehicleSubPageDecls.h"
-#include "pages/record/ListAddButton.h"
-#include "pages/record/ListLoader.h"
 #include "pages/record/PickCombo.h"
 #include "pages/record/RecordChecks.h"
-#include "shell/CaptionRegistry.h"
 #include "shell/ErrorLog.h"
 
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-
-namespace {
-
-constexpr int AccessoryList = 25;
-
-} // namespace
 
 AccessoryPage::AccessoryPage(DataModule& dataModule, QWidget* parent)
     : RecordPage(dataModule, VehicleSubPageDecls::accessory(), parent)
 {
-    auto* listRow = new QWidget(this);
-    auto* h = new QHBoxLayout(listRow);
-    h->setContentsMargins(0, 0, 0, 0);
-    m_list = new PickCombo(listRow);
-    m_list->setObjectName(QStringLiteral("dbaccessorylist"));
-    h->addWidget(m_list, 1);
-    auto* plus = new QPushButton(QStringLiteral("+"), listRow);
-    plus->setObjectName(QStringLiteral("btnadd27"));
-    plus->setFixedWidth(plus->sizeHint().height());
-    connect(plus, &QPushButton::clicked, this, [this] {
-        guarded("btnadd27Click", [&] {
-            ListAddButton::addLookupValue(this->dataModule(), AccessoryList, [this] { loadLists(); },
-                                          [this](const QString& value) { m_list->setValue(value); });
-        });
-    });
-    h->addWidget(plus);
-    addPanelRow(0, QStringLiteral("lbl_accessory_1"), listRow);
-
-    m_note = new QLineEdit(this);
-    m_note->setObjectName(QStringLiteral("dbaccessorynote"));
-    addPanelRow(0, QStringLiteral("lbl_accessory_2"), m_note);
-
-    auto* add = captionedButton(this, QStringLiteral("btnAddAccessory"), QStringLiteral("accessory_add"));
-    connect(add, &QPushButton::clicked, this, &AccessoryPage::btnAddAccessoryClick);
-    addPanelRow(0, QString(), add);
+    connect(button(QStringLiteral("btnAddAccessory")), &QPushButton::clicked, this,
+            &AccessoryPage::btnAddAccessoryClick);
 }
 
-void AccessoryPage::loadLists()
+PickCombo* AccessoryPage::accessoryList() const
 {
-    RecordPage::loadLists();
-    ListLoader(dataModule().connection()).fill({{m_list, AccessoryList, std::nullopt}});
+    return qobject_cast<PickCombo*>(tool(QStringLiteral("dbaccessorylist")));
+}
+
+QLineEdit* AccessoryPage::accessoryNote() const
+{
+    return qobject_cast<QLineEdit*>(tool(QStringLiteral("dbaccessorynote")));
 }
 
 void AccessoryPage::btnAddAccessoryClick()
 {
     guarded("btnAddAccessoryClick", [&] {
-        const QString accessory = m_list->value();
+        const QString accessory = accessoryList()->value();
+        const QString note = accessoryNote()->text();
         OutsideWrite add;
         add.button = QStringLiteral("btnAddAccessory");
         add.right = Rights::Operation::Create;
@@ -68,7 +40,7 @@ void AccessoryPage::btnAddAccessoryClick()
             const int row = ds.appendRow();
             ds.setValue(row, QStringLiteral("VEHICLEID"), ownerKey());
             ds.setValue(row, QStringLiteral("ACCESSORY"), accessory);
-            ds.setValue(row, QStringLiteral("NOTE"), m_note->text().isEmpty() ? QVariant() : QVariant(m_note->text()));
+            ds.setValue(row, QStringLiteral("NOTE"), note.isEmpty() ? QVariant() : QVariant(note));
             ds.setValue(row, QStringLiteral("ACTIVE"), 1);
         };
         // "Add" stands for the tab's Save too: both rights count.

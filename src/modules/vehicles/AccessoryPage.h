@@ -12,17 +12,12 @@ class AccessoryPage : public RecordPage {
 public:
     explicit AccessoryPage(DataModule& dataModule, QWidget* parent = nullptr);
 
-    PickCombo* accessoryList() const { return m_list; }
-    QLineEdit* accessoryNote() const { return m_note; }
+    PickCombo* accessoryList() const;
+    QLineEdit* accessoryNote() const;
 
 public slots:
     void btnAddAccessoryClick();
 
 protected:
     void onRowClick(int row) override;
-    void loadLists() override;
-
-private:
-    PickCombo* m_list = nullptr;
-    QLineEdit* m_note = nullptr;
 };

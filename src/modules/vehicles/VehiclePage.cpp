@@ -1,12 +1,10 @@
 #include "modules/vehicles/VehiclePage.h"
 
-#include "data/AppError.h"
 #include "data/Config.h"
 #include "data/DataModule.h"
 #include "data/StoredFormat.h"
 #include "data/export/SpreadsheetExporter.h"
 #include "modules/vehicles/VehicleRowColour.h"
-#include "shell/CaptionRegistry.h"
 #include "shell/Clock.h"
 #include "pages/record/CurrencyConverter.h"
 #include "shell/Dialogs.h"
@@ -16,19 +14,10 @@
 #include "shell/Session.h"
 #include "strings/Catalogue.h"
 
-#include <QButtonGroup>
-#include <QCoreApplication>
-#include <QFile>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QImage>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QVBoxLayout>
 
-#include <cmath>
 #include <utility>
 
 namespace {
@@ -62,7 +51,8 @@ FieldDecl date(const char* column, Tab tab)
 }
 FieldDecl memo(const char* column, Tab tab)
 {
-    return named(Field::memo, column, tab);
+    // Notes keep to a few lines, so that the other fields of their tab stay in view.
+    return named(Field::memo, column, tab).withHeight(100);
 }
 FieldDecl pick(const char* column, const char* objectName, int list, const char* addButton, Tab tab)
 {
@@ -71,6 +61,15 @@ FieldDecl pick(const char* column, const char* objectName, int list, const char*
         .withAdd(QLatin1String(addButton))
         .onTab(tab);
 }
+// The consumption methods 1 to 5, each a radio button.
+QList<RadioOption> consumptionMethods()
+{
+    QList<RadioOption> options;
+    for (int method = 1; method <= ConsumptionMethods; ++method)
+        options.append({method, QStringLiteral("dbvehicleconsumption%1").arg(method), QStringLiteral("vcons_%1").arg(method)});
+    return options;
+}
+
 // Fields that sit together in one framed box of their tab.
 QList<FieldDecl> group(const char* captionId, QList<FieldDecl> fields)
 {
@@ -88,7 +87,11 @@ RecordPageDecl vehicleDecl()
     d.grid = QStringLiteral("DBGrid3");
     d.gridColumns = {{"ID", "title_3_1"},    {"PLATE", "title_3_2"}, {"IDNAME", "title_3_3"}, {"YEAR", "title_3_4"},
                      {"MAKER", "title_3_5"}, {"MODEL", "title_3_6"}, {"ACTIVE", "title_3_7"}};
-    d.fields = group("vgrp_vehicledata",
+    d.fields = QList<FieldDecl>{Field::picture(PictureColumn, "picvehicle",
+                                               {"lblchangevehiclepic", "vpic_change", "lbclearvehiclepic",
+                                                "vpic_clear"})
+                                    .onTab(Picture)}
+               + group("vgrp_vehicledata",
                      {
                          Field::text(Name, QStringLiteral("dbvehiclename"), QStringLiteral("vfld_idname")).onTab(General),
                          number("YEAR", General),
@@ -164,7 +167,7 @@ RecordPageDecl vehicleDecl()
                        })
                + group("vgrp_replacement",
                        {number("MAXODOMETER", Purchase), number("MAXSERVICECOST", Purchase), date("FIXDATE", Purchase)})
-               // Unit; the consumption method is kept in a hidden edit and shown by its radio group
+               // Unit, with the consumption method as radio buttons
                + QList<FieldDecl>{
                    pick("FUELTYPE1", "dbvehiclefueltype1", 4, "btnadd7", Unit),
                    pick("FUELTYPE2", "dbvehiclefueltype2", 4, "btnadd8", Unit),
@@ -173,7 +176,8 @@ RecordPageDecl vehicleDecl()
                    pick("DISTANCEUNIT", "dbvehicledistanceunit", 18, "btnadd6", Unit),
                    pick("MEASURE1", "dbvehiclemeasure1", 24, "btnadd25", Unit),
                    pick("MEASURE2", "dbvehiclemeasure2", 24, "btnadd26", Unit),
-                   Field::number(ConsumptionColumn, "dbvehicleconsumptionvalue", QString()).onTab(Unit).hide(),
+                   Field::radios(ConsumptionColumn, "dbvehicleconsumption", "vgrp_consumption", consumptionMethods())
+                       .onTab(Unit),
                    // Leasing
                    number("LEASINGFREQUENCY", Leasing),
                    date("LEASINGFROM", Leasing),
@@ -220,88 +224,14 @@ std::optional<QDate> storedDate(const QVariant& value)
 
 VehiclePage::VehiclePage(DataModule& dataModule, QWidget* parent) : RecordPage(dataModule, vehicleDecl(), parent)
 {
-    buildPictureTab();
-    buildConsumptionGroup();
     connect(button(QStringLiteral("btnexchange3")), &QPushButton::clicked, this, &VehiclePage::btnexchange3Click);
-    for (const char* note : {"NOTE", "DRIVERNOTE", "INSPECTIONNOTE"})
-        editor(QLatin1String(note))->setMaximumHeight(100);
     m_shownName = figure(QStringLiteral("pagevehiclename"));
 
     Dataset& ds = dataset();
-    const auto rowChanged = [this] {
-        announcePageVehicle();
-        showPicture();
-    };
-    connect(&ds, &Dataset::currentRowChanged, this, rowChanged);
-    connect(&ds, &Dataset::reset, this, rowChanged);
-    connect(&ds, &Dataset::valueChanged, this, [this](int, int column) {
-        const Dataset& d = dataset();
-        if (column < 0 || d.columnName(column).compare(PictureColumn, Qt::CaseInsensitive) == 0)
-            showPicture();
-    });
-    connect(this, &RecordPage::currentTabChanged, this, [this] { showPicture(); });
+    connect(&ds, &Dataset::currentRowChanged, this, [this] { announcePageVehicle(); });
+    connect(&ds, &Dataset::reset, this, [this] { announcePageVehicle(); });
 
     enableScrollGuard();
-}
-
-void VehiclePage::buildPictureTab()
-{
-    m_picture = new QLabel(this);
-    m_picture->setObjectName(QStringLiteral("picvehicle"));
-    m_picture->setAlignment(Qt::AlignCenter);
-    m_picture->setMinimumSize(320, 240);
-    m_picture->setFrameShape(QFrame::StyledPanel);
-    addPanelRow(Picture, QString(), m_picture);
-    auto* links = new QWidget(this);
-    auto* h = new QHBoxLayout(links);
-    h->setContentsMargins(0, 0, 0, 0);
-    const auto link = [&](const char* name, const char* captionId, void (VehiclePage::*slot)()) {
-        auto* b = new QPushButton(links);
-        b->setObjectName(QLatin1String(name));
-        b->setFlat(true);
-        b->setCursor(Qt::PointingHandCursor);
-        CaptionRegistry::instance().addProperty(b, "text", QLatin1String(captionId));
-        connect(b, &QPushButton::clicked, this, slot);
-        h->addWidget(b);
-    };
-    link("lblchangevehiclepic", "vpic_change", &VehiclePage::lblchangevehiclepicClick);
-    link("lbclearvehiclepic", "vpic_clear", &VehiclePage::lbclearvehiclepicClick);
-    h->addStretch(1);
-    addPanelRow(Picture, QString(), links);
-}
-
-void VehiclePage::buildConsumptionGroup()
-{
-    // The method is kept in a hidden edit bound to CONSUMPTION; a radio puts its number there
-    // as if typed, so the row takes it and the DirtyMarker runs.
-    auto* value = editor<QLineEdit>(ConsumptionColumn);
-    auto* box = new QGroupBox(this);
-    box->setObjectName(QStringLiteral("dbvehicleconsumption"));
-    CaptionRegistry::instance().addProperty(box, "title", QStringLiteral("vgrp_consumption"));
-    auto* v = new QVBoxLayout(box);
-    auto* radios = new QButtonGroup(box);
-    for (int method = 1; method <= ConsumptionMethods; ++method) {
-        auto* r = new QRadioButton(box);
-        r->setObjectName(QStringLiteral("dbvehicleconsumption%1").arg(method));
-        CaptionRegistry::instance().addProperty(r, "text", QStringLiteral("vcons_%1").arg(method));
-        radios->addButton(r, method);
-        v->addWidget(r);
-    }
-    connect(radios, &QButtonGroup::idClicked, this,
-            [this](int method) { setEditorText(ConsumptionColumn, QString::number(method)); });
-    const auto showMethod = [radios](const QString& text) {
-        bool ok = false;
-        const double stored = text.toDouble(&ok);
-        QAbstractButton* chosen = ok ? radios->button(int(std::lround(stored))) : nullptr;
-        // An exclusive group cannot be emptied while it holds a checked radio.
-        radios->setExclusive(false);
-        for (QAbstractButton* b : radios->buttons())
-            b->setChecked(b == chosen);
-        radios->setExclusive(true);
-    };
-    connect(value, &QLineEdit::textChanged, box, showMethod);
-    showMethod(value->text());
-    addPanelRow(Unit, QString(), box);
 }
 
 // --- page vehicle, sub-pages ------------------------------------------------------------
@@ -377,87 +307,7 @@ quint32 VehiclePage::rowColour(int row) const
                                     Config::instance().read(ConfigKeys::DefaultReminderDay));
 }
 
-// --- picture, currency converter -----------------------------------------------------------
-
-void VehiclePage::showPicture()
-{
-    // The picture of the selected vehicle only, read when its tab is on screen.
-    if (!isVisible() || currentTab() != Picture)
-        return;
-    const Dataset& ds = dataset();
-    const int row = ds.currentRow();
-    const int column = ds.isOpen() ? ds.columnIndex(PictureColumn) : -1;
-    QPixmap picture;
-    if (row >= 0 && column >= 0 && ds.hasBlob(row, column))
-        picture.loadFromData(ds.blob(row, column));
-    m_picture->setPixmap(picture.isNull() ? QPixmap()
-                                          : picture.scaled(m_picture->size(), Qt::KeepAspectRatio,
-                                                           Qt::SmoothTransformation));
-}
-
-void VehiclePage::showEvent(QShowEvent* event)
-{
-    RecordPage::showEvent(event);
-    showPicture();
-}
-
-void VehiclePage::lblchangevehiclepicClick()
-{
-    guarded("lblchangevehiclepicClick", [&] {
-        Dataset& ds = dataset();
-        const int row = ds.currentRow();
-        if (row < 0)
-            return;
-        QString folder = Config::instance().read(ConfigKeys::AttachmentFolderName);
-        if (folder.isEmpty())
-            folder = QCoreApplication::applicationDirPath();
-        const QString file = Dialogs::instance().openFile(
-            QString(), folder, QStringLiteral("Pictures (*.png *.jpg *.jpeg *.bmp *.gif);;All files (*)"));
-        if (file.isEmpty())
-            return;
-        QFile in(file);
-        if (!in.open(QIODevice::ReadOnly))
-            throw AppError(ErrorClass::InOutError, QStringLiteral("Unable to open file \"%1\"").arg(file));
-        const QByteArray bytes = in.readAll();
-        if (QImage::fromData(bytes).isNull())
-            throw AppError(ErrorClass::InOutError, QStringLiteral("\"%1\" is not a picture").arg(file));
-        // The file's bytes as they are; the next Save writes them.
-        ds.setBlob(row, ds.column(PictureColumn), bytes);
-        markDirty();
-    });
-}
-
-void VehiclePage::lbclearvehiclepicClick()
-{
-    guarded("lbclearvehiclepicClick", [&] {
-        Dataset& ds = dataset();
-        const int row = ds.currentRow();
-        if (row < 0)
-            return;
-        const qint64 id = ds.id(row);
-        const int column = ds.column(PictureColumn);
-        OutsideWrite clear;
-        clear.button = QStringLiteral("lbclearvehiclepic");
-        clear.right = Rights::Operation::Save;
-        clear.closedLock = true;
-        // Only the picture: the row's other edits stay pending for Save or Cancel, and the
-        // audit columns stay as they are, so that Save still finds the row unchanged. A row
-        // changed by another user since it was read is a conflict: nothing is cleared.
-        clear.pendingConflict = false;
-        clear.write = [&ds, id, row, column](Connection&) {
-            if (id > 0)
-                ds.writeBlob(row, column, QByteArray());
-        };
-        if (!writeOutsideSave(clear))
-            return;
-        if (ds.rowState(row) == Dataset::RowState::Unchanged) {
-            ds.refresh();
-        } else if (!ds.blob(row, column).isEmpty()) {
-            ds.setBlob(row, column, QByteArray()); // a picture chosen but not saved yet goes too
-        }
-        showPicture();
-    });
-}
+// --- currency converter ---------------------------------------------------------------------
 
 void VehiclePage::btnexchange3Click()
 {

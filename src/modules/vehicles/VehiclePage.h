@@ -18,7 +18,6 @@
 
 #include <functional>
 
-class QLabel;
 class QLineEdit;
 
 class VehiclePage : public RecordPage {
@@ -37,10 +36,6 @@ public:
     void rowClick() override;
 
 public slots:
-    // The picture tab: Change loads a picture file into the row (written by Save); Clear
-    // removes the stored picture at once and nothing else.
-    void lblchangevehiclepicClick();
-    void lbclearvehiclepicClick();
     // "E": the currency converter writes into the purchase price.
     void btnexchange3Click();
 
@@ -52,17 +47,11 @@ protected:
     bool checkSave(int row) override;
     void pageExtras() override;
     quint32 rowColour(int row) const override;
-    void showEvent(QShowEvent* event) override;
 
 private:
-    void arrangeTabs();
-    void buildPictureTab();
-    void buildConsumptionGroup();
-    void showPicture();
     void announcePageVehicle();
 
     QLineEdit* m_shownName = nullptr;
-    QLabel* m_picture = nullptr;
     std::function<QString()> m_siteFilter;
     QString m_pageVehicle;
     // What the last committed write did, for the steps after it: a rename of a stored vehicle.

@@ -175,6 +175,14 @@ RecordPageDecl accessory()
                      {"ACTIVE", "title_25_4"}};
     d.listLoader = QStringLiteral("LoadVehicleLists");
     d.changeHandler = QStringLiteral("dbaccessorylistChange");
+    // "Add" takes the accessory from the list and the note as typed; neither is bound to a row.
+    ToolDecl list{QStringLiteral("dbaccessorylist"), QStringLiteral("lbl_accessory_1"), ToolPlace::Panel,
+                  ToolKind::Picker};
+    list.list = 25;
+    list.addButton = QStringLiteral("btnadd27");
+    d.tools = {list,
+               {QStringLiteral("dbaccessorynote"), QStringLiteral("lbl_accessory_2"), ToolPlace::Panel, ToolKind::Edit},
+               {QStringLiteral("btnAddAccessory"), QStringLiteral("accessory_add"), ToolPlace::Panel}};
     return d;
 }
 

@@ -8,11 +8,13 @@
 #include "shell/ErrorLog.h"
 #include "pages/record/NumberDisplay.h"
 #include "pages/record/PickCombo.h"
+#include "pages/record/PictureView.h"
 #include "pages/record/RecordGridModel.h"
 #include "pages/record/Refusal.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMetaProperty>
 #include <QPlainTextEdit>
 
 #include <cmath>
@@ -25,6 +27,12 @@ constexpr int oneLineLimit = 32767;
 QVariant textOrNull(const QString& text)
 {
     return text.isEmpty() ? QVariant() : QVariant(text);
+}
+
+QMetaProperty metaProperty(const QWidget* editor, const QByteArray& name)
+{
+    const QMetaObject* meta = editor->metaObject();
+    return meta->property(meta->indexOfProperty(name.constData()));
 }
 
 bool isDateType(const QString& declaredType)
@@ -76,6 +84,7 @@ EditBinder::EditBinder(Dataset& dataset, QObject* parent) : QObject(parent), m_d
             setUnparsed(*b, std::nullopt);
             fillOne(*b);
         }
+        applyRules();
     });
 }
 
@@ -83,12 +92,28 @@ void EditBinder::bind(const FieldDecl& field, QWidget* editor)
 {
     const QString& column = field.column;
     const FieldKind kind = field.kind;
-    m_bindings.push_back({column, kind, editor, field.captionId});
+    m_bindings.push_back({column, kind, editor, field.captionId, field.property, field.enabledWhen, {}});
     const std::size_t index = m_bindings.size() - 1;
     const auto edited = [this, index] {
         guarded(m_procedure.constData(), [&] { userEdit(m_bindings[index]); });
     };
-    if (auto* combo = qobject_cast<PickCombo*>(editor)) {
+    if (!field.property.isEmpty()) {
+        const QMetaProperty property = metaProperty(editor, field.property);
+        if (!property.isValid() || !property.isWritable())
+            throw AppError(ErrorClass::InvalidArgument, QStringLiteral("%1 has no writable property %2")
+                                                            .arg(field.objectName, QLatin1String(field.property)));
+        // A property without a notify signal is shown, and written only through setText.
+        if (property.hasNotifySignal())
+            connect(editor, property.notifySignal(), this,
+                    metaObject()->method(metaObject()->indexOfSlot("propertyEdited()")));
+    } else if (auto* picture = qobject_cast<PictureView*>(editor)) {
+        // The current row's picture, read when the view is on screen.
+        picture->setSource([this, column]() -> QByteArray {
+            const int row = m_dataset.currentRow();
+            const int c = m_dataset.isOpen() ? m_dataset.columnIndex(column) : -1;
+            return row >= 0 && c >= 0 && m_dataset.hasBlob(row, c) ? m_dataset.blob(row, c) : QByteArray();
+        });
+    } else if (auto* combo = qobject_cast<PickCombo*>(editor)) {
         connect(combo, &PickCombo::edited, this, edited);
     } else if (auto* date = qobject_cast<DateEdit*>(editor)) {
         connect(date, &DateEdit::edited, this, edited);
@@ -115,6 +140,52 @@ const EditBinder::Binding* EditBinder::find(const QString& column) const
     return nullptr;
 }
 
+EditBinder::Binding* EditBinder::find(const QString& column)
+{
+    return const_cast<Binding*>(std::as_const(*this).find(column));
+}
+
+void EditBinder::addCompanions(const QString& column, const QList<QWidget*>& widgets)
+{
+    Binding* b = find(column);
+    if (!b)
+        return;
+    for (QWidget* w : widgets)
+        if (w)
+            b->companions.append(w);
+    applyRules();
+}
+
+void EditBinder::refill(const QString& column)
+{
+    if (const Binding* b = find(column))
+        fillOne(*b);
+}
+
+void EditBinder::propertyEdited()
+{
+    for (const Binding& b : m_bindings) {
+        if (b.editor == sender()) {
+            guarded(m_procedure.constData(), [&] { userEdit(b); });
+            return;
+        }
+    }
+}
+
+void EditBinder::applyRules()
+{
+    const RowValues row(m_dataset, m_dataset.currentRow());
+    for (const Binding& b : m_bindings) {
+        if (!b.enabledWhen || !b.editor)
+            continue;
+        const bool on = b.enabledWhen(row);
+        b.editor->setEnabled(on);
+        for (const QPointer<QWidget>& w : b.companions)
+            if (w)
+                w->setEnabled(on);
+    }
+}
+
 QWidget* EditBinder::editor(const QString& column) const
 {
     const Binding* b = find(column);
@@ -129,6 +200,7 @@ void EditBinder::fill()
         m_grid->clearShownTexts();
     for (const Binding& b : m_bindings)
         fillOne(b);
+    applyRules();
 }
 
 void EditBinder::fillOne(const Binding& b)
@@ -141,7 +213,14 @@ void EditBinder::fillOne(const Binding& b)
     const QString type = column >= 0 ? m_dataset.columnType(column) : QString();
     const bool wasFilling = m_filling;
     m_filling = true;
-    if (auto* combo = qobject_cast<PickCombo*>(b.editor)) {
+    if (!b.property.isEmpty()) {
+        const QMetaProperty property = metaProperty(b.editor, b.property);
+        // NULL as the property type's empty value, so that a typed property takes it.
+        const bool anyType = property.metaType().id() == QMetaType::QVariant;
+        property.write(b.editor, value.isNull() && !anyType ? QVariant(property.metaType()) : value);
+    } else if (auto* picture = qobject_cast<PictureView*>(b.editor)) {
+        picture->invalidate();
+    } else if (auto* combo = qobject_cast<PickCombo*>(b.editor)) {
         combo->setValue(value.toString());
     } else if (auto* date = qobject_cast<DateEdit*>(b.editor)) {
         date->setStoredValue(value);
@@ -166,6 +245,8 @@ QString EditBinder::text(const QString& column) const
     const Binding* b = find(column);
     if (!b || !b->editor)
         return QString();
+    if (!b->property.isEmpty())
+        return b->editor->property(b->property.constData()).toString();
     if (auto* combo = qobject_cast<PickCombo*>(b->editor))
         return combo->value();
     if (auto* date = qobject_cast<DateEdit*>(b->editor))
@@ -186,7 +267,9 @@ void EditBinder::setText(const QString& column, const QString& text)
         throw AppError(ErrorClass::InvalidArgument, QStringLiteral("No editor for %1").arg(column));
     const bool wasFilling = m_filling;
     m_filling = true;
-    if (auto* combo = qobject_cast<PickCombo*>(b->editor))
+    if (!b->property.isEmpty())
+        b->editor->setProperty(b->property.constData(), text);
+    else if (auto* combo = qobject_cast<PickCombo*>(b->editor))
         combo->setValue(text);
     else if (auto* date = qobject_cast<DateEdit*>(b->editor))
         date->setText(text);
@@ -202,6 +285,12 @@ void EditBinder::setText(const QString& column, const QString& text)
 
 std::optional<QVariant> EditBinder::typedValue(const Binding& b) const
 {
+    if (!b.property.isEmpty()) {
+        const QVariant value = b.editor->property(b.property.constData());
+        if (value.isNull() || (value.typeId() == QMetaType::QString && value.toString().isEmpty()))
+            return QVariant();
+        return value;
+    }
     if (auto* combo = qobject_cast<PickCombo*>(b.editor))
         return textOrNull(combo->value());
     if (auto* date = qobject_cast<DateEdit*>(b.editor))
@@ -253,6 +342,7 @@ void EditBinder::userEdit(const Binding& b)
         }
         m_writing = false;
     }
+    applyRules();
     emit edited(b.column);
 }
 

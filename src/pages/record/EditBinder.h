@@ -8,6 +8,9 @@
 // the page's grid too (the row keeps its last value); acceptTyped() then refuses it.
 // A one-line text field tells the user when its length limit is reached instead of cutting
 // silently, and never cuts a stored text that is longer.
+// Radio groups and widgets of any kind are bound through a property (the one the declaration
+// names), pictures are shown while on screen, and fields with an enabled-when rule are
+// enabled with their caption and buttons after every change of the row or of a value.
 #include "pages/record/RecordPageDecl.h"
 
 #include <QObject>
@@ -29,8 +32,14 @@ public:
     explicit EditBinder(Dataset& dataset, QObject* parent = nullptr);
 
     // An editor of the field's kind (QLineEdit, QPlainTextEdit, DateEdit, QCheckBox,
-    // PickCombo) for its column; the field's caption names it in refusals.
+    // PickCombo, PictureView, or any widget with the field's property) for its column; the
+    // field's caption names it in refusals.
     void bind(const FieldDecl& field, QWidget* editor);
+    // Widgets that are enabled with a field's editor by its enabled-when rule (its caption
+    // and buttons).
+    void addCompanions(const QString& column, const QList<QWidget*>& widgets);
+    // Shows a column's value again (a picture written outside the change buffer).
+    void refill(const QString& column);
     QWidget* editor(const QString& column) const;
 
     // Fills every editor from the current row (empty when there is none).
@@ -54,13 +63,21 @@ signals:
     // The user changed the value of a column.
     void edited(const QString& column);
 
+private slots:
+    // The notify signal of a property-bound editor.
+    void propertyEdited();
+
 private:
     struct Binding {
         QString column;
         FieldKind kind;
         QPointer<QWidget> editor;
         QString captionId;
+        QByteArray property; // bound through this property; empty: by the editor's kind
+        EnabledWhen enabledWhen;
+        QList<QPointer<QWidget>> companions;
     };
+    Binding* find(const QString& column);
     const Binding* find(const QString& column) const;
     void fillOne(const Binding& binding);
     void userEdit(const Binding& binding);
@@ -69,6 +86,8 @@ private:
     // Marks the column's typed text as not parsing (or parsing again: nothing).
     void setUnparsed(const Binding& binding, const std::optional<QString>& text);
     void tellLengthLimit(const Binding& binding, QLineEdit* line);
+    // The enabled-when rules over the current row.
+    void applyRules();
 
     Dataset& m_dataset;
     std::vector<Binding> m_bindings;

@@ -8,9 +8,7 @@
 #include "data/Odometer.h"
 #include "data/StoredFormat.h"
 #include "data/export/SpreadsheetExporter.h"
-#include "shell/CaptionRegistry.h"
 #include "pages/record/ConsumptionUnit.h"
-#include "pages/record/DateEdit.h"
 #include "shell/Dialogs.h"
 #include "pages/record/EditBinder.h"
 #include "shell/ErrorLog.h"
@@ -19,7 +17,9 @@
 #include "pages/record/ModuleOpener.h"
 #include "pages/record/PickCombo.h"
 #include "pages/record/RecordChecks.h"
+#include "pages/record/RecordForm.h"
 #include "pages/record/RecordGrid.h"
+#include "pages/record/RecordGridModel.h"
 #include "pages/record/RowColouring.h"
 #include "shell/Clock.h"
 #include "shell/Session.h"
@@ -27,25 +27,15 @@
 #include "shell/WaitCursor.h"
 #include "strings/Catalogue.h"
 
-#include <QApplication>
-#include <QScopeGuard>
-#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QFormLayout>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QLabel>
+#include <QFile>
+#include <QImage>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSplitter>
+#include <QScopeGuard>
 #include <QTabWidget>
-#include <QTimer>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -76,7 +66,8 @@ RecordPage::RecordPage(DataModule& dataModule, RecordPageDecl decl, QWidget* par
         m_decl.changeHandler = QStringLiteral("db") + m_decl.table.toLower() + QStringLiteral("Change");
     if (m_decl.stateColumn.isEmpty())
         m_decl.stateColumn = m_decl.radios.column;
-    buildForm();
+    m_form = std::make_unique<RecordForm>(*this, m_decl, dataset());
+    connectForm();
     setButtonsAtRest();
     if (m_decl.owner.present()) {
         Dataset& owner = m_dataModule.dataset(m_decl.owner.dataset);
@@ -93,6 +84,9 @@ RecordPage::RecordPage(DataModule& dataModule, RecordPageDecl decl, QWidget* par
 
 RecordPage::~RecordPage()
 {
+    // The form goes before the widgets it points to; none of them may call back meanwhile.
+    if (QTabWidget* tabs = m_form->tabs())
+        tabs->disconnect(this);
     // The guard calls back into this page; it goes with the page.
     if (m_scrollGuard)
         guarded("RecordPage", [&] { m_dataModule.setUnsavedDataGuard(m_decl.dataset, nullptr); });
@@ -103,123 +97,29 @@ Dataset& RecordPage::dataset() const
     return m_dataModule.dataset(m_decl.dataset);
 }
 
-// --- the form ---------------------------------------------------------------------------
-
-void RecordPage::buildForm()
+void RecordPage::connectForm()
 {
-    auto* layout = new QVBoxLayout(this);
-    buildToolbar(layout);
-    buildRadios(layout);
-    QGridLayout* figures = buildFigures();
-    if (figures && m_decl.figurePlace == FigurePlace::AboveGrid)
-        layout->addLayout(figures);
-    buildGridAndPanels(layout, m_decl.figurePlace == FigurePlace::AboveForm ? figures : nullptr);
-    buildFields();
-    buildInnerTabs();
-    buildTools();
-    // The parts that sit in a layout go in once their fields are, so that the layout takes
-    // their full size.
-    if (m_decl.figurePlace == FigurePlace::AboveForm && !m_decl.figures.isEmpty()) {
-        QWidget* editArea = m_tabs ? static_cast<QWidget*>(m_tabs) : m_panels.first();
-        static_cast<QVBoxLayout*>(editArea->parentWidget()->layout())->addWidget(editArea, 1);
-    }
-    // The first widths once every part is in, so that the parts' sizes are known.
-    if (auto* gridSide = qobject_cast<QSplitter*>(m_grid->parentWidget());
-        gridSide && gridSide->orientation() == Qt::Horizontal && !m_decl.splitSizes.isEmpty())
-        gridSide->setSizes(m_decl.splitSizes);
-}
-
-void RecordPage::buildToolbar(QVBoxLayout* layout)
-{
-    m_toolbar = new QHBoxLayout;
-    layout->addLayout(m_toolbar);
-    const auto addButton = [this](const QString& name, const char* captionId, auto slot) {
-        if (name.isEmpty())
-            return;
-        auto* b = captionedButton(this, name, QLatin1String(captionId));
-        connect(b, &QPushButton::clicked, this, slot);
-        m_toolbar->addWidget(b);
+    const auto onClick = [this](const QString& name, auto slot) {
+        if (QPushButton* b = button(name))
+            connect(b, &QPushButton::clicked, this, slot);
     };
     const ButtonNames& names = m_decl.buttons;
-    addButton(names.newButton, "rec_new", [this] { newClick(); });
-    addButton(names.save, "rec_save", [this] { saveClick(); });
-    addButton(names.remove, "rec_delete", [this] { deleteClick(); });
-    addButton(names.cancel, "rec_cancel", [this] { cancelClick(); });
-    addButton(names.refresh, "rec_refresh", [this] { refreshClick(); });
-    m_afterRefresh = m_toolbar->count();
-    addButton(names.first, "rec_first", [this] { firstClick(); });
-    addButton(names.last, "rec_last", [this] { lastClick(); });
-    addButton(names.exportButton, "rec_export", [this] { exportClick(); });
-    m_toolbar->addStretch(1);
-    addButton(names.home, "rec_main", [this] { homeClick(); });
-}
-
-void RecordPage::buildRadios(QVBoxLayout* layout)
-{
-    if (!m_decl.radios.present())
-        return;
-    auto* radios = new QHBoxLayout;
-    const bool closed = m_decl.radios.column.compare(QLatin1String("CLOSED"), Qt::CaseInsensitive) == 0;
-    const auto radio = [&](const QString& name, const char* captionId) {
-        auto* r = new QRadioButton(this);
-        r->setObjectName(name);
-        CaptionRegistry::instance().addProperty(r, "text", QLatin1String(captionId));
-        connect(r, &QRadioButton::toggled, this, [this](bool on) {
-            if (on)
-                radioToggled();
-        });
-        radios->addWidget(r);
-        return r;
-    };
-    m_all = radio(m_decl.radios.all, "rec_all");
-    m_active = radio(m_decl.radios.active, closed ? "rec_open" : "rec_active");
-    m_inactive = radio(m_decl.radios.inactive, closed ? "rec_closed" : "rec_inactive");
-    radios->addStretch(1);
-    const QSignalBlocker block(m_all);
-    m_all->setChecked(true);
-    layout->addLayout(radios);
-}
-
-QGridLayout* RecordPage::buildFigures()
-{
-    if (m_decl.figures.isEmpty())
-        return nullptr;
-    auto* grid = new QGridLayout;
-    int lastColumn = 0;
-    for (const FigureDecl& f : m_decl.figures) {
-        if (!f.captionId.isEmpty()) {
-            auto* label = new QLabel(this);
-            CaptionRegistry::instance().addProperty(label, "text", f.captionId);
-            grid->addWidget(label, f.row, 2 * f.column, f.captionRows, 1);
-        }
-        auto* edit = new QLineEdit(this);
-        edit->setObjectName(f.objectName);
-        edit->setReadOnly(true);
-        grid->addWidget(edit, f.row, 2 * f.column + 1);
-        m_figures.insert(f.objectName, edit);
-        lastColumn = std::max(lastColumn, 2 * f.column + 1);
-    }
-    // Above the grid the figures keep their width; above the form they take the row.
-    if (m_decl.figurePlace == FigurePlace::AboveGrid)
-        grid->setColumnStretch(lastColumn + 1, 1);
-    return grid;
-}
-
-void RecordPage::buildGridAndPanels(QVBoxLayout* layout, QGridLayout* figures)
-{
-    // The dataset object exists before the database opens; only its rows wait.
-    Dataset& ds = m_dataModule.dataset(m_decl.dataset);
-    auto* splitter = new QSplitter(Qt::Vertical, this);
-    layout->addWidget(splitter, 1);
-    QSplitter* gridSide = splitter;
-    if (m_decl.arrangement == Arrangement::GridBesideForm) {
-        gridSide = new QSplitter(Qt::Horizontal, splitter);
-        splitter->addWidget(gridSide);
-    }
-    m_grid = new RecordGrid(ds, gridSide);
-    m_grid->setObjectName(m_decl.grid);
-    m_grid->setColumns(m_decl.gridColumns);
-    m_grid->gridModel()->setRowColour([this](int row) {
+    onClick(names.newButton, [this] { newClick(); });
+    onClick(names.save, [this] { saveClick(); });
+    onClick(names.remove, [this] { deleteClick(); });
+    onClick(names.cancel, [this] { cancelClick(); });
+    onClick(names.refresh, [this] { refreshClick(); });
+    onClick(names.first, [this] { firstClick(); });
+    onClick(names.last, [this] { lastClick(); });
+    onClick(names.exportButton, [this] { exportClick(); });
+    onClick(names.home, [this] { homeClick(); });
+    for (QRadioButton* r : {m_form->allRadio(), m_form->activeRadio(), m_form->inactiveRadio()})
+        if (r)
+            connect(r, &QRadioButton::toggled, this, [this](bool on) {
+                if (on)
+                    radioToggled();
+            });
+    m_form->grid()->gridModel()->setRowColour([this](int row) {
         quint32 colour = RowColouring::Default;
         guardedAs(procedure(m_decl.grid, "PrepareCanvas"), [&] {
             if (Config::instance().read(ConfigKeys::ColouredGrid))
@@ -227,322 +127,63 @@ void RecordPage::buildGridAndPanels(QVBoxLayout* layout, QGridLayout* figures)
         });
         return colour;
     });
-    connect(m_grid, &RecordGrid::rowClicked, this, &RecordPage::cellClick);
-    // Above its form the grid keeps room for a few rows however tall the form is; the page
-    // scrolls inside the work area instead of squeezing the grid.
-    if (gridSide == splitter) {
-        constexpr int shownRows = 6;
-        m_grid->setMinimumHeight(m_grid->horizontalHeader()->sizeHint().height()
-                                 + shownRows * m_grid->verticalHeader()->defaultSectionSize() + 2 * m_grid->frameWidth());
+    connect(m_form->grid(), &RecordGrid::rowClicked, this, &RecordPage::cellClick);
+    if (QTabWidget* tabs = m_form->tabs())
+        connect(tabs, &QTabWidget::currentChanged, this, [this] { emit currentTabChanged(currentTab()); });
+    for (const auto& [plus, field] : m_form->addButtons())
+        connect(plus, &QPushButton::clicked, this, [this, field = field] { addClick(*field); });
+    for (const auto& [plus, tool] : m_form->toolAddButtons())
+        connect(plus, &QPushButton::clicked, this, [this, tool = tool] { addToolClick(*tool); });
+    for (const FieldDecl& field : m_decl.fields) {
+        if (field.kind != FieldKind::Picture)
+            continue;
+        onClick(field.pictureLinks.change, [this, &field] { pictureChangeClick(field); });
+        onClick(field.pictureLinks.clear, [this, &field] { pictureClearClick(field); });
     }
-
-    // Every part is created inside its place at once, so that it counts for the page's size
-    // before the page is first shown.
-    QWidget* side = nullptr;
-    if (figures) {
-        side = new QWidget(gridSide);
-        auto* sideLayout = new QVBoxLayout(side);
-        sideLayout->setContentsMargins(0, 0, 0, 0);
-        sideLayout->addLayout(figures);
-    }
-    QWidget* editParent = side ? side : static_cast<QWidget*>(gridSide);
-    QWidget* editArea = nullptr;
-    if (!m_decl.tabs.isEmpty()) {
-        m_tabs = new QTabWidget(editParent);
-        m_tabs->setObjectName(m_decl.pageControl);
-        editArea = m_tabs;
-        connect(m_tabs, &QTabWidget::currentChanged, this, [this] { emit currentTabChanged(currentTab()); });
-    }
-    QSet<int> inner;
-    for (const InnerTabs& tabs : m_decl.innerTabs)
-        for (int t : tabs.tabs)
-            inner.insert(t);
-    const int tabCount = std::max<int>(1, int(m_decl.tabs.size()));
-    for (int t = 0; t < tabCount; ++t) {
-        auto* panel = new QWidget(m_tabs ? static_cast<QWidget*>(m_tabs) : editParent);
-        m_panels << panel;
-        if (!m_tabs) {
-            editArea = panel;
-        } else if (!inner.contains(t)) {
-            const int index = m_tabs->addTab(panel, QString());
-            CaptionRegistry::instance().add(panel, m_decl.tabs.at(t), [tabs = m_tabs, index](const QString& text) {
-                tabs->setTabText(index, text);
-            });
-        }
-    }
-    // Beside the figures the edit area goes into its place once its fields are in (buildForm).
-    if (side)
-        editArea = side;
-    gridSide->addWidget(editArea);
-    if (gridSide != splitter)
-        gridSide->setStretchFactor(1, 1);
-    if (!m_decl.detailPages.isEmpty()) {
-        m_detailTabs = new QTabWidget(splitter);
-        m_detailTabs->setObjectName(m_decl.detailPages);
-        splitter->addWidget(m_detailTabs);
-        splitter->setStretchFactor(0, 3);
-        splitter->setStretchFactor(1, 2);
-        m_detailTabs->hide(); // until a page is added
-    }
+    connect(m_form->binder(), &EditBinder::edited, this, [this] { dirtyMarker(); });
 }
 
-void RecordPage::buildFields()
+RecordGrid* RecordPage::grid() const
 {
-    m_binder = new EditBinder(dataset(), this);
-    m_binder->setProcedureName(m_decl.changeHandler);
-    // Per tab, its boxes in the order their first field comes; the fields without a group
-    // go into an untitled box after the groups.
-    QList<QList<QPair<QString, QFormLayout*>>> boxes(m_panels.size());
-    QList<QList<int>> rowCounts(m_panels.size());
-    const auto formFor = [&](int tab, const QString& group) {
-        auto& list = boxes[tab];
-        for (qsizetype i = 0; i < list.size(); ++i)
-            if (list.at(i).first == group)
-                return std::pair{list.at(i).second, i};
-        list.append({group, new QFormLayout});
-        rowCounts[tab].append(0);
-        return std::pair{list.last().second, list.size() - 1};
-    };
-    for (int i = 0; i < m_decl.fields.size(); ++i) {
-        const FieldDecl& field = m_decl.fields.at(i);
-        QWidget* editor = buildEditor(field);
-        // Bound first: binding gives number and date edits their width, which decides how the
-        // buttons beside them sit.
-        m_binder->bind(field, editor);
-        QWidget* row = withBesideButtons(field, editor);
-        if (!field.addButton.isEmpty()) {
-            auto* plus = new QPushButton(QStringLiteral("+"), row);
-            plus->setObjectName(field.addButton);
-            plus->setFixedWidth(plus->sizeHint().height());
-            row->layout()->addWidget(plus);
-            connect(plus, &QPushButton::clicked, this, [this, i] { addClick(m_decl.fields.at(i)); });
-        }
-        auto* label = new QLabel(this);
-        if (!field.captionId.isEmpty())
-            CaptionRegistry::instance().addProperty(label, "text", field.captionId);
-        m_labels.insert(field.column, label);
-        const int tab = std::clamp(field.tabIndex, 0, int(m_panels.size()) - 1);
-        const auto [form, box] = formFor(tab, field.group);
-        form->addRow(label, row);
-        if (field.hidden)
-            form->setRowVisible(row, false);
-        ++rowCounts[tab][box];
-    }
-    for (int tab = 0; tab < m_panels.size(); ++tab)
-        layOutTab(tab, boxes.at(tab), rowCounts.at(tab));
-    m_binder->showUnparsedIn(m_grid->gridModel());
-    // A page of a grid only: no edit area.
-    if (m_decl.fields.isEmpty() && !m_tabs)
-        m_panels.first()->hide();
-    connect(m_binder, &EditBinder::edited, this, [this] { dirtyMarker(); });
+    return m_form->grid();
 }
 
-QWidget* RecordPage::withBesideButtons(const FieldDecl& field, QWidget* editor)
+QWidget* RecordPage::fieldLabel(const QString& column) const
 {
-    if (field.beside.isEmpty() && field.addButton.isEmpty())
-        return editor;
-    auto* row = new QWidget(this);
-    auto* h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 0, 0, 0);
-    // An edit of limited width (numbers, dates) keeps it, with its buttons right beside it.
-    const bool limited = editor->maximumWidth() < QWIDGETSIZE_MAX;
-    h->addWidget(editor, limited ? 0 : 1);
-    for (const BesideButton& beside : field.beside) {
-        auto* b = new QPushButton(beside.text, row);
-        b->setObjectName(beside.objectName);
-        b->setFixedWidth(b->sizeHint().height());
-        h->addWidget(b);
-    }
-    if (limited)
-        h->addStretch(1);
-    return row;
-}
-
-void RecordPage::layOutTab(int tab, const QList<QPair<QString, QFormLayout*>>& boxes, const QList<int>& rowCounts)
-{
-    QWidget* panel = m_panels.at(tab);
-    const bool grouped = std::any_of(boxes.begin(), boxes.end(), [](const auto& box) { return !box.first.isEmpty(); });
-    if (!grouped) {
-        if (boxes.isEmpty())
-            new QFormLayout(panel);
-        else
-            panel->setLayout(boxes.first().second);
-        return;
-    }
-    // The groups side by side in columns, each below the others of the column that has the
-    // fewest rows so far; the untitled box of the other fields comes last.
-    auto* layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* holder = new QWidget(panel);
-    auto* columns = new QHBoxLayout(holder);
-    columns->setContentsMargins(0, 0, 0, 0);
-    QList<QVBoxLayout*> stacks;
-    QList<int> heights;
-    for (int c = 0; c < std::max(1, m_decl.groupColumns); ++c) {
-        stacks << new QVBoxLayout;
-        heights << 0;
-        columns->addLayout(stacks.last(), 1);
-    }
-    QList<int> order;
-    for (int i = 0; i < boxes.size(); ++i)
-        if (!boxes.at(i).first.isEmpty())
-            order << i;
-    for (int i = 0; i < boxes.size(); ++i)
-        if (boxes.at(i).first.isEmpty())
-            order << i;
-    for (int i : order) {
-        const auto& [captionId, form] = boxes.at(i);
-        QWidget* box = nullptr;
-        if (captionId.isEmpty()) {
-            box = new QWidget(holder);
-        } else {
-            auto* group = new QGroupBox(holder);
-            group->setObjectName(captionId);
-            CaptionRegistry::instance().addProperty(group, "title", captionId);
-            box = group;
-        }
-        box->setLayout(form);
-        const auto lowest = std::min_element(heights.begin(), heights.end());
-        stacks.at(std::distance(heights.begin(), lowest))->addWidget(box);
-        *lowest += rowCounts.at(i);
-    }
-    for (QVBoxLayout* stack : stacks)
-        stack->addStretch(1);
-    layout->addWidget(holder);
-}
-
-void RecordPage::buildInnerTabs()
-{
-    for (const InnerTabs& decl : m_decl.innerTabs) {
-        auto* inner = new QTabWidget;
-        inner->setObjectName(decl.objectName);
-        for (int t : decl.tabs) {
-            QWidget* panel = m_panels.value(t);
-            if (!panel)
-                continue;
-            const int index = inner->addTab(panel, QString());
-            CaptionRegistry::instance().add(panel, m_decl.tabs.value(t),
-                                            [inner, index](const QString& text) { inner->setTabText(index, text); });
-        }
-        // In the field column of the host's form, below its fields.
-        QWidget* host = m_panels.value(decl.hostTab);
-        if (auto* form = host ? qobject_cast<QFormLayout*>(host->layout()) : nullptr)
-            form->addRow(QString(), inner);
-        else
-            addPanelRow(decl.hostTab, QString(), inner);
-    }
-}
-
-void RecordPage::buildTools()
-{
-    int afterRefresh = m_afterRefresh;
-    for (const ToolDecl& tool : m_decl.tools) {
-        QWidget* control = nullptr;
-        if (tool.kind == ToolKind::CheckBox) {
-            control = new QCheckBox(this);
-            control->setObjectName(tool.objectName);
-            CaptionRegistry::instance().addProperty(control, "text", tool.captionId);
-        } else {
-            control = captionedButton(this, tool.objectName, tool.captionId);
-        }
-        if (tool.place == ToolPlace::AfterRefresh) {
-            m_toolbar->insertWidget(afterRefresh++, control);
-        } else {
-            // Before the stretch that keeps Main on the right.
-            int stretch = m_toolbar->count() - 1;
-            while (stretch > 0 && !m_toolbar->itemAt(stretch)->spacerItem())
-                --stretch;
-            m_toolbar->insertWidget(stretch, control);
-        }
-    }
+    return m_form->fieldLabel(column);
 }
 
 void RecordPage::addPanelRow(int tab, const QString& captionId, QWidget* field)
 {
-    QWidget* panel = m_panels.value(tab);
-    if (!panel)
-        return;
-    // A page of a grid only hides its edit area until it gets a row (the tabs show their own).
-    if (!m_tabs && panel->isHidden())
-        panel->show();
-    if (auto* form = qobject_cast<QFormLayout*>(panel->layout())) {
-        if (captionId.isEmpty()) {
-            form->addRow(field);
-        } else {
-            auto* label = new QLabel(this);
-            CaptionRegistry::instance().addProperty(label, "text", captionId);
-            form->addRow(label, field);
-        }
-    } else if (auto* box = qobject_cast<QBoxLayout*>(panel->layout())) {
-        box->addWidget(field);
-    }
+    m_form->addPanelRow(tab, captionId, field);
 }
 
 void RecordPage::addDetailPage(RecordPage* page, const QString& captionId)
 {
-    if (!m_detailTabs)
+    if (!m_form->detailTabs())
         return;
-    m_detailTabs->addTab(page, QString());
-    CaptionRegistry::instance().add(page, captionId, [tabs = m_detailTabs, page](const QString& caption) {
-        tabs->setTabText(tabs->indexOf(page), caption);
-    });
-    m_detailTabs->show();
+    m_form->addDetailTab(page, captionId);
     addLinePage(page);
+}
+
+QTabWidget* RecordPage::detailPages() const
+{
+    return m_form->detailTabs();
 }
 
 int RecordPage::currentTab() const
 {
-    if (!m_tabs)
-        return 0;
-    return int(m_panels.indexOf(m_tabs->currentWidget()));
+    return m_form->currentTab();
 }
 
 void RecordPage::showTab(int tab)
 {
-    if (m_tabs && m_panels.value(tab) && m_tabs->indexOf(m_panels.at(tab)) >= 0)
-        m_tabs->setCurrentWidget(m_panels.at(tab));
-}
-
-QWidget* RecordPage::buildEditor(const FieldDecl& field)
-{
-    QWidget* editor = nullptr;
-    switch (field.kind) {
-    case FieldKind::Text:
-    case FieldKind::Number:
-        editor = new QLineEdit(this);
-        break;
-    case FieldKind::ReadOnly: {
-        auto* line = new QLineEdit(this);
-        line->setReadOnly(true);
-        editor = line;
-        break;
-    }
-    case FieldKind::Memo:
-        editor = new QPlainTextEdit(this);
-        break;
-    case FieldKind::Date:
-        editor = new DateEdit(DateEdit::Mode::Date, this);
-        break;
-    case FieldKind::DateTime:
-        editor = new DateEdit(DateEdit::Mode::DateTime, this);
-        break;
-    case FieldKind::Check:
-        editor = new QCheckBox(this);
-        break;
-    case FieldKind::Pick: {
-        auto* combo = new PickCombo(this);
-        m_pickers.append({combo, &field});
-        editor = combo;
-        break;
-    }
-    }
-    editor->setObjectName(field.objectName);
-    return editor;
+    m_form->showTab(tab);
 }
 
 QWidget* RecordPage::editor(const QString& column) const
 {
-    return m_binder->editor(column);
+    return m_form->binder()->editor(column);
 }
 
 QPushButton* RecordPage::button(const QString& objectName) const
@@ -552,7 +193,7 @@ QPushButton* RecordPage::button(const QString& objectName) const
 
 QLineEdit* RecordPage::figure(const QString& objectName) const
 {
-    return m_figures.value(objectName);
+    return m_form->figure(objectName);
 }
 
 QWidget* RecordPage::tool(const QString& objectName) const
@@ -562,12 +203,12 @@ QWidget* RecordPage::tool(const QString& objectName) const
 
 QString RecordPage::editorText(const QString& column) const
 {
-    return m_binder->text(column);
+    return m_form->binder()->text(column);
 }
 
 void RecordPage::setEditorText(const QString& column, const QString& text)
 {
-    m_binder->setText(column, text);
+    m_form->binder()->setText(column, text);
 }
 
 void RecordPage::enable(const QString& objectName, bool on) const
@@ -598,29 +239,12 @@ void RecordPage::setButtonsAtRest()
 void RecordPage::setNewRecordMarker(bool on)
 {
     m_newInProgress = on;
-    const QColor yellow = RowColouring::toColor(RowColouring::NewRecordMarker);
-    for (const QString& column : m_decl.required) {
-        QWidget* w = editor(column);
-        if (!w)
-            continue;
-        if (auto* date = qobject_cast<DateEdit*>(w))
-            w = date->lineEdit();
-        if (on) {
-            QPalette p = w->palette();
-            p.setColor(QPalette::Base, yellow);
-            p.setColor(QPalette::Button, yellow);
-            w->setPalette(p);
-        } else {
-            w->setPalette(QPalette()); // back to the control's own colour
-        }
-    }
+    m_form->markRequired(on);
 }
 
 void RecordPage::setRadiosEnabled(bool on)
 {
-    for (QRadioButton* r : {m_all, m_active, m_inactive})
-        if (r)
-            r->setEnabled(on);
+    m_form->setRadiosEnabled(on);
 }
 
 // --- filter radios ----------------------------------------------------------------------
@@ -634,12 +258,12 @@ void RecordPage::radioToggled()
 void RecordPage::filterByVehicle(const QString& vehicle)
 {
     m_filterVehicle = vehicle;
-    if (m_all) {
-        const QSignalBlocker block(m_all);
-        m_all->setChecked(true);
+    if (QRadioButton* all = m_form->allRadio()) {
+        const QSignalBlocker block(all);
+        all->setChecked(true);
     }
     applyFilter();
-    ConsumptionUnit::showIn(*m_grid, m_dataModule, vehicle);
+    ConsumptionUnit::showIn(*m_form->grid(), m_dataModule, vehicle);
     readDueOdometerBase();
 }
 
@@ -651,9 +275,11 @@ void RecordPage::applyFilter()
     const bool closedColumn = stateColumn.compare(QLatin1String("CLOSED"), Qt::CaseInsensitive) == 0;
     // The "Active"/"Open" radio lists rows whose state is "on"; an empty flag counts as false.
     int state = 0; // 0 all, 1 active/open, 2 inactive/closed
-    if (m_active && m_active->isChecked())
+    const QRadioButton* active = m_form->activeRadio();
+    const QRadioButton* inactive = m_form->inactiveRadio();
+    if (active && active->isChecked())
         state = 1;
-    else if (m_inactive && m_inactive->isChecked())
+    else if (inactive && inactive->isChecked())
         state = 2;
     const Dataset::Filter scope = m_scopeFilter;
     const Dataset::Filter extra = m_extraFilter;
@@ -737,8 +363,8 @@ void RecordPage::readDueOdometerBase()
 void RecordPage::afterChange()
 {
     readDueOdometerBase();
-    if (m_grid)
-        m_grid->viewport()->update();
+    if (m_form)
+        m_form->grid()->viewport()->update();
 }
 
 void RecordPage::showEvent(QShowEvent* event)
@@ -793,8 +419,10 @@ void RecordPage::LoadLists()
 void RecordPage::loadLists()
 {
     QList<ListLoader::Picker> pickers;
-    for (const auto& [combo, field] : m_pickers)
+    for (const auto& [combo, field] : m_form->pickers())
         pickers.append({combo, field->list, field->roleSource});
+    for (const auto& [combo, tool] : m_form->toolPickers())
+        pickers.append({combo, tool->list, std::nullopt});
     ListLoader(m_dataModule.connection()).fill(pickers);
 }
 
@@ -810,54 +438,161 @@ void RecordPage::addClick(const FieldDecl& field)
     });
 }
 
+void RecordPage::addToolClick(const ToolDecl& tool)
+{
+    guardedAs(procedure(tool.addButton, "Click"), [&] {
+        auto* picker = findChild<PickCombo*>(tool.objectName);
+        ListAddButton::addLookupValue(m_dataModule, tool.list, [this] { loadLists(); },
+                                      [picker](const QString& value) {
+                                          if (picker)
+                                              picker->setValue(value);
+                                      });
+    });
+}
+
+// --- pictures -----------------------------------------------------------------------------
+
+void RecordPage::pictureChangeClick(const FieldDecl& field)
+{
+    guardedAs(procedure(field.pictureLinks.change, "Click"), [&] {
+        Dataset& ds = dataset();
+        const int row = ds.currentRow();
+        if (row < 0)
+            return;
+        QString folder = Config::instance().read(ConfigKeys::AttachmentFolderName);
+        if (folder.isEmpty())
+            folder = QCoreApplication::applicationDirPath();
+        const QString file = Dialogs::instance().openFile(
+            QString(), folder, QStringLiteral("Pictures (*.png *.jpg *.jpeg *.bmp *.gif);;All files (*)"));
+        if (file.isEmpty())
+            return;
+        QFile in(file);
+        if (!in.open(QIODevice::ReadOnly))
+            throw AppError(ErrorClass::InOutError, QStringLiteral("Unable to open file \"%1\"").arg(file));
+        const QByteArray bytes = in.readAll();
+        if (QImage::fromData(bytes).isNull())
+            throw AppError(ErrorClass::InOutError, QStringLiteral("\"%1\" is not a picture").arg(file));
+        // The file's bytes as they are; the next Save writes them.
+        ds.setBlob(row, ds.column(field.column), bytes);
+        markDirty();
+    });
+}
+
+void RecordPage::pictureClearClick(const FieldDecl& field)
+{
+    guardedAs(procedure(field.pictureLinks.clear, "Click"), [&] {
+        Dataset& ds = dataset();
+        const int row = ds.currentRow();
+        if (row < 0)
+            return;
+        const qint64 id = ds.id(row);
+        const int column = ds.column(field.column);
+        OutsideWrite clear;
+        clear.button = field.pictureLinks.clear;
+        clear.right = Rights::Operation::Save;
+        clear.closedLock = true;
+        // Only the picture: the row's other edits stay pending for Save or Cancel, and the
+        // audit columns stay as they are, so that Save still finds the row unchanged. A row
+        // changed by another user since it was read is a conflict: nothing is cleared.
+        clear.pendingConflict = false;
+        clear.write = [&ds, id, row, column](Connection&) {
+            if (id > 0)
+                ds.writeBlob(row, column, QByteArray());
+        };
+        if (!writeOutsideSave(clear))
+            return;
+        if (ds.rowState(row) == Dataset::RowState::Unchanged)
+            ds.refresh();
+        else if (!ds.blob(row, column).isEmpty())
+            ds.setBlob(row, column, QByteArray()); // a picture chosen but not saved yet goes too
+        m_form->binder()->refill(field.column);
+    });
+}
+
 // --- New --------------------------------------------------------------------------------
 
 void RecordPage::newClick()
 {
+    guardedAs(procedure(m_decl.buttons.newButton, "Click"), [&] { newRecord(); });
+}
+
+void RecordPage::newRecord()
+{
+    if (QTabWidget* tabs = m_form->tabs())
+        tabs->setCurrentIndex(0);
+    if (m_newInProgress)
+        return;
+    // A row of an owner that is not stored could not refer to it.
+    if (m_decl.owner.present() && m_ownerKey.isEmpty())
+        return;
+    beforeNew();
+    // The right is checked before the radios change, so that a refusal leaves the page as it was.
+    if (!RecordChecks::operationAllowed(Rights::Operation::Create))
+        return;
+    if (QRadioButton* all = m_form->allRadio())
+        all->setChecked(true);
+    setRadiosEnabled(false);
+    const QString current = vehicle();
+    if (m_decl.vehicleBound && current.isEmpty())
+        Dialogs::instance().warning(tr_("msg_24"), tr_("msg_36"));
+
+    Dataset& ds = dataset();
+    if (ds.rowCount() == 0)
+        cancelRecord();
+    const int row = ds.appendRow();
+    // The schema's column defaults first (ACTIVE ticked where it defaults to 1).
+    for (const auto& [column, value] : ColumnDefaults::of(m_dataModule.connection(), m_decl.table))
+        if (ds.columnIndex(column) >= 0)
+            ds.setValue(row, column, value);
+    if (m_decl.vehicleBound && !current.isEmpty())
+        ds.setValue(row, QStringLiteral("VEHICLEID"), current);
+    if (m_decl.owner.present())
+        ds.setValue(row, m_decl.owner.column, m_ownerKey);
+    for (const FieldDecl& field : m_decl.fields)
+        if (field.newValue)
+            ds.setValue(row, field.column, field.newValue(*this));
+    onNew(row);
+
+    setNewRecordMarker(true);
+    enable(m_decl.buttons.save, true);
+    enable(m_decl.buttons.cancel, true);
+    enable(m_decl.buttons.remove, false);
+    if (QWidget* key = editor(m_decl.keyField))
+        key->setFocus();
+    loadLists();
+}
+
+bool RecordPage::newWith(const QVariantMap& values)
+{
+    bool filled = false;
     guardedAs(procedure(m_decl.buttons.newButton, "Click"), [&] {
-        if (m_tabs)
-            m_tabs->setCurrentIndex(0);
-        if (m_newInProgress)
-            return;
-        // A row of an owner that is not stored could not refer to it.
-        if (m_decl.owner.present() && m_ownerKey.isEmpty())
-            return;
-        beforeNew();
-        // The right is checked before the radios change, so that a refusal leaves the page as it was.
+        // Checked first, so that a new record already in progress takes no values either.
         if (!RecordChecks::operationAllowed(Rights::Operation::Create))
             return;
-        if (m_all)
-            m_all->setChecked(true);
-        setRadiosEnabled(false);
-        const QString current = vehicle();
-        if (m_decl.vehicleBound && current.isEmpty())
-            Dialogs::instance().warning(tr_("msg_24"), tr_("msg_36"));
-
+        newRecord();
         Dataset& ds = dataset();
-        if (ds.rowCount() == 0)
-            cancelRecord();
-        const int row = ds.appendRow();
-        // The schema's column defaults first (ACTIVE ticked where it defaults to 1).
-        for (const auto& [column, value] : ColumnDefaults::of(m_dataModule.connection(), m_decl.table))
-            if (ds.columnIndex(column) >= 0)
-                ds.setValue(row, column, value);
-        if (m_decl.vehicleBound && !current.isEmpty())
-            ds.setValue(row, QStringLiteral("VEHICLEID"), current);
-        if (m_decl.owner.present())
-            ds.setValue(row, m_decl.owner.column, m_ownerKey);
-        for (const FieldDecl& field : m_decl.fields)
-            if (field.newValue)
-                ds.setValue(row, field.column, field.newValue(*this));
-        onNew(row);
-
-        setNewRecordMarker(true);
+        const int row = ds.currentRow();
+        if (!m_newInProgress || row < 0 || ds.rowState(row) != Dataset::RowState::Inserted)
+            return;
+        for (auto it = values.cbegin(); it != values.cend(); ++it) {
+            if (ds.columnIndex(it.key()) < 0) {
+                cancelRecord();
+                throw AppError(ErrorClass::InvalidArgument,
+                               QStringLiteral("%1 has no column %2").arg(m_decl.dataset, it.key()));
+            }
+        }
+        for (auto it = values.cbegin(); it != values.cend(); ++it) {
+            const int column = ds.columnIndex(it.key());
+            if (ds.isBlobColumn(column))
+                ds.setBlob(row, column, it.value().toByteArray());
+            else
+                ds.setValue(row, column, it.value());
+        }
         enable(m_decl.buttons.save, true);
         enable(m_decl.buttons.cancel, true);
-        enable(m_decl.buttons.remove, false);
-        if (QWidget* key = editor(m_decl.keyField))
-            key->setFocus();
-        loadLists();
+        filled = true;
     });
+    return filled;
 }
 
 // --- Save -------------------------------------------------------------------------------
@@ -896,12 +631,12 @@ bool RecordPage::save()
         }
     }
     // A typed text that is no number or date, or a negative number where none may stand.
-    if (!m_binder->acceptTyped(m_decl.notNegative))
+    if (!m_form->binder()->acceptTyped(m_decl.notNegative))
         return false;
     if (!checkSave(recordNumber))
         return false;
 
-    for (const auto& [combo, field] : m_pickers)
+    for (const auto& [combo, field] : m_form->pickers())
         if (combo->value().isEmpty())
             ds.setValue(recordNumber, field->column, QVariant()); // EmptyPickToNull
     const int vehicleColumn = ds.columnIndex(QStringLiteral("VEHICLEID"));
@@ -1043,8 +778,8 @@ void RecordPage::restorePosition(qint64 id, int recordNumber, bool announce)
             return;
         }
         // The row is hidden by the filter now.
-        if (m_all && !m_all->isChecked()) {
-            m_all->setChecked(true);
+        if (QRadioButton* all = m_form->allRadio(); all && !all->isChecked()) {
+            all->setChecked(true);
             Dialogs::instance().information(tr_("msg_122"), tr_("msg_228"));
             if (ds.locateId(id))
                 return;
@@ -1088,7 +823,7 @@ void RecordPage::deleteClick()
             ds.refresh();
         setButtonsAtRest();
         m_dataModule.rememberDataVersion();
-        m_grid->viewport()->update();
+        m_form->grid()->viewport()->update();
         pageExtras();
         afterChange();
     });
@@ -1248,7 +983,7 @@ void RecordPage::markDirty()
     const Dataset& ds = dataset();
     const int row = ds.currentRow();
     // A typed text that does not parse changes no value, yet Save must be there to refuse it.
-    if (row < 0 || (ds.rowState(row) != Dataset::RowState::Modified && !m_binder->hasUnparsed()))
+    if (row < 0 || (ds.rowState(row) != Dataset::RowState::Modified && !m_form->binder()->hasUnparsed()))
         return; // a new row: New has enabled Save and Cancel already
     enable(m_decl.buttons.cancel, true);
     if (ds.id(row) > 0)

@@ -12,11 +12,11 @@
 // "Click" (btnSaveNoteClick), the grid's name with "CellClick" and "PrepareCanvas", the list
 // loader's name, the DirtyMarker's name, and "+" buttons as btnadd<N>Click.
 //
-// The page builds its whole screen from the declaration: tool bar with the page's own tools
-// at their named places, radios, figures, grid and edit area side by side or one above the
-// other, tabs and inner tabs, framed groups, buttons beside editors, hidden fields and a tab
-// control for pages that belong to its row. A page adds its own controls only through
-// addPanelRow and addDetailPage; it never reaches into the layouts.
+// The page's whole screen is built from the declaration by its RecordForm (tool bar with the
+// page's own tools at their named places, radios, figures, grid and edit area, tabs and inner
+// tabs, framed groups, buttons beside editors, hidden fields and a tab control for pages that
+// belong to its row); the page connects it to the behaviour here. A page adds its own
+// controls only through addPanelRow and addDetailPage; it never reaches into the layouts.
 //
 // Writes outside Save (a button that appends a row or changes one at once) go through
 // writeOutsideSave, which makes the same checks as Save and runs the write as one operation.
@@ -36,21 +36,15 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class Connection;
 class DataModule;
-class EditBinder;
-class PickCombo;
-class QBoxLayout;
-class QFormLayout;
-class QGridLayout;
 class QLineEdit;
 class QPushButton;
-class QRadioButton;
-class QSplitter;
 class QTabWidget;
-class QVBoxLayout;
+class RecordForm;
 class RecordGrid;
 
 // What a button that writes outside Save needs (writeOutsideSave).
@@ -82,7 +76,7 @@ public:
     DataModule& dataModule() const { return m_dataModule; }
     // The page's master dataset (read on first use).
     Dataset& dataset() const;
-    RecordGrid* grid() const { return m_grid; }
+    RecordGrid* grid() const;
 
     // The editor of a column, a tool button by its object name, and a declared figure or tool.
     QWidget* editor(const QString& column) const;
@@ -98,7 +92,7 @@ public:
         return typed;
     }
     // The caption left of a column's editor.
-    QWidget* fieldLabel(const QString& column) const { return m_labels.value(column); }
+    QWidget* fieldLabel(const QString& column) const;
     QPushButton* button(const QString& objectName) const;
     QLineEdit* figure(const QString& objectName) const;
     QWidget* tool(const QString& objectName) const;
@@ -108,7 +102,7 @@ public:
     // A page that belongs to this page's row, as a tab of the declared detailPages control;
     // Main and Refresh ask about its unsaved rows too.
     void addDetailPage(RecordPage* page, const QString& captionId);
-    QTabWidget* detailPages() const { return m_detailTabs; }
+    QTabWidget* detailPages() const;
     // The detail tab on screen, and bringing one to the front.
     int currentTab() const;
     void showTab(int tab);
@@ -120,6 +114,14 @@ public:
     // takes it and the DirtyMarker runs), as the currency converter's "Use" does.
     QString editorText(const QString& column) const;
     void setEditorText(const QString& column, const QString& text);
+
+    // New with values another page gives (ModuleOpener::openNew): the create right, New, then
+    // each value into its column in its own type (a date stored as a date, a number as a
+    // number), shown in the editors; the row stays unsaved and pending, so Save writes it and
+    // the unsaved-data guard asks about it. A new record already in progress takes the values.
+    // Throws (after dropping the new row) for a column the dataset lacks. True when the new
+    // row holds the values.
+    bool newWith(const QVariantMap& values);
 
     // NewRecordMarker: a new record is in progress (its mandatory edits are yellow).
     bool newRecordInProgress() const { return m_newInProgress; }
@@ -221,6 +223,7 @@ protected:
     virtual void loadLists();
 
     // The steps without their guard, for hooks and page code.
+    void newRecord();
     bool save();
     void cancelRecord();
     void setButtonsAtRest();
@@ -246,23 +249,17 @@ protected:
     QString vehicle() const;
 
 private:
-    // buildForm's steps, in this order.
-    void buildForm();
-    void buildToolbar(QVBoxLayout* layout);
-    void buildRadios(QVBoxLayout* layout);
-    QGridLayout* buildFigures();
-    void buildGridAndPanels(QVBoxLayout* layout, QGridLayout* figures);
-    void buildFields();
-    void layOutTab(int tab, const QList<QPair<QString, QFormLayout*>>& boxes, const QList<int>& rowCounts);
-    void buildInnerTabs();
-    void buildTools();
-    QWidget* buildEditor(const FieldDecl& field);
-    QWidget* withBesideButtons(const FieldDecl& field, QWidget* editor);
-
+    // The form's buttons, radios, grid, tabs, "+" buttons and binder to the handlers.
+    void connectForm();
     void ownerRowChanged();
     void readDueOdometerBase();
     void afterChange();
     void addClick(const FieldDecl& field);
+    void addToolClick(const ToolDecl& tool);
+    // A picture field's links: Change loads a picture file into the row (written by Save);
+    // Clear removes the stored picture at once and nothing else.
+    void pictureChangeClick(const FieldDecl& field);
+    void pictureClearClick(const FieldDecl& field);
     void dirtyMarker();
     void radioToggled();
     void applyFilter();
@@ -271,19 +268,7 @@ private:
 
     DataModule& m_dataModule;
     RecordPageDecl m_decl;
-    RecordGrid* m_grid = nullptr;
-    EditBinder* m_binder = nullptr;
-    QBoxLayout* m_toolbar = nullptr;
-    int m_afterRefresh = 0; // tool bar position of the AfterRefresh tools
-    QTabWidget* m_tabs = nullptr;
-    QTabWidget* m_detailTabs = nullptr;
-    QList<QWidget*> m_panels;
-    QHash<QString, QWidget*> m_labels;
-    QHash<QString, QLineEdit*> m_figures;
-    QRadioButton* m_all = nullptr;
-    QRadioButton* m_active = nullptr;
-    QRadioButton* m_inactive = nullptr;
-    QList<QPair<PickCombo*, const FieldDecl*>> m_pickers;
+    std::unique_ptr<RecordForm> m_form;
     QList<QPointer<RecordPage>> m_linePages;
     Dataset::Filter m_scopeFilter;
     Dataset::Filter m_extraFilter;

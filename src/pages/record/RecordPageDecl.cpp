@@ -1,7 +1,9 @@
 #include "pages/record/RecordPageDecl.h"
 
 #include "data/Config.h"
+#include "data/Dataset.h"
 #include "data/RecordNumber.h"
+#include "data/StoredFormat.h"
 #include "shell/Clock.h"
 #include "shell/Dialogs.h"
 #include "data/DataModule.h"
@@ -115,7 +117,59 @@ FieldDecl role(const QString& column, const QString& objectName, const QString& 
     return f;
 }
 
+FieldDecl radios(const QString& column, const QString& objectName, const QString& captionId,
+                 QList<RadioOption> options)
+{
+    FieldDecl f = make(column, FieldKind::Radio, objectName, captionId);
+    f.options = std::move(options);
+    f.property = "value";
+    return f;
+}
+
+FieldDecl picture(const QString& column, const QString& objectName, PictureLinks links)
+{
+    FieldDecl f = make(column, FieldKind::Picture, objectName, QString());
+    f.pictureLinks = std::move(links);
+    return f;
+}
+
+FieldDecl bound(const QString& column, const QString& objectName, const QString& captionId, MakeWidget makeEditor,
+                const QByteArray& property)
+{
+    FieldDecl f = make(column, FieldKind::Property, objectName, captionId);
+    f.makeWidget = std::move(makeEditor);
+    f.property = property;
+    return f;
+}
+
 } // namespace Field
+
+int RowValues::columnOf(const QString& column) const
+{
+    return m_row >= 0 && m_dataset.isOpen() && m_row < m_dataset.rowCount() ? m_dataset.columnIndex(column) : -1;
+}
+
+QVariant RowValues::value(const QString& column) const
+{
+    const int c = columnOf(column);
+    return c >= 0 ? m_dataset.value(m_row, c) : QVariant();
+}
+
+QVariant RowValues::stored(const QString& column) const
+{
+    const int c = columnOf(column);
+    return c >= 0 ? m_dataset.originalValue(m_row, c) : QVariant();
+}
+
+bool RowValues::flag(const QString& column) const
+{
+    return StoredFormat::toBool(value(column));
+}
+
+bool RowValues::storedFlag(const QString& column) const
+{
+    return StoredFormat::toBool(stored(column));
+}
 
 ButtonNames ButtonNames::standard(const QString& x, int home, int exportNumber, int firstLast)
 {

@@ -36,7 +36,15 @@
 //
 // Where fields sit is declared with them, never by counting rows: .onTab(1), .inGroup("grp_x")
 // (a framed box on its tab), .withButton("btncalcnotecost", "=") (right of the editor; the page
-// connects button("btncalcnotecost")), .hide() (bound, not shown). Beside them: d.innerTabs,
+// connects button("btncalcnotecost")), .hide() (bound, not shown), .withHeight(100). A field
+// that only some rows may change says when, over the row's values:
+//
+//   Field::number("COST", "dbfuelcost", "fuel_cost")
+//       .enabledIf([](const RowValues& row) { return !row.flag("FROMSTOCK"); })
+//
+// Beside the usual editors: Field::radios (the checked button's value is the column's),
+// Field::picture (a stored picture with its "change" and "clear" links) and Field::bound (any
+// widget, bound through one of its properties). Beside the fields: d.innerTabs,
 // d.figures (read-only edits above the grid or the form), d.tools (the page's own controls at
 // a named place of the tool bar), d.arrangement and d.detailPages. The lines of another
 // page's row declare it as their owner:
@@ -62,6 +70,8 @@
 #include <functional>
 #include <optional>
 
+class Dataset;
+class QWidget;
 class RecordPage;
 class SpreadsheetExporter;
 
@@ -74,7 +84,51 @@ enum class FieldKind {
     Check,    // check box, stored 0/1
     Pick,     // pick-list combo: a LIST number or a role source
     ReadOnly, // shown, never written by the page
+    Radio,    // framed radio buttons (RadioGroup): the checked button's value is the column's
+    Picture,  // a stored picture (blob) with links that change and clear it
+    Property, // a widget of any kind, bound through one of its properties
 };
+
+// One button of a radio group: the value it stores, its object name and its caption.
+struct RadioOption {
+    QVariant value;
+    QString objectName;
+    QString captionId;
+};
+
+// The links under a picture. "Change" loads a picture file into the row, which the next Save
+// writes; "Clear" removes the stored picture at once (a write outside Save, with the save
+// right and the closed-record lock) and leaves the row's other edits pending.
+struct PictureLinks {
+    QString change;        // object name of the link ("lblchangevehiclepic")
+    QString changeCaption; // its caption id
+    QString clear;
+    QString clearCaption;
+};
+
+// The current row as an enabled-when rule reads it: a column's value as it stands, with the
+// user's edits, and as it was read from the database (null for a new row). Without a current
+// row, or for a column the dataset lacks, every value is null.
+class RowValues {
+public:
+    RowValues(const Dataset& dataset, int row) : m_dataset(dataset), m_row(row) {}
+    QVariant value(const QString& column) const;
+    QVariant stored(const QString& column) const;
+    // The value read as a stored Boolean (0/1, empty as false).
+    bool flag(const QString& column) const;
+    bool storedFlag(const QString& column) const;
+
+private:
+    int columnOf(const QString& column) const;
+    const Dataset& m_dataset;
+    int m_row;
+};
+
+// When a field may be changed: its editor, its caption and its buttons follow the rule after
+// every change of the row or of a value.
+using EnabledWhen = std::function<bool(const RowValues& row)>;
+// Makes the editor of a Property field.
+using MakeWidget = std::function<QWidget*(QWidget* parent)>;
 
 // A small button right of a field's editor: the calculator "=", the converter "E", "...".
 // The page connects it to its handler (button(objectName)).
@@ -110,6 +164,12 @@ struct FieldDecl {
     QString group;      // catalogue id of the framed box the field sits in on its tab; empty: none
     QList<BesideButton> beside; // buttons right of the editor, in this order
     bool hidden = false; // kept with the row and bound, never shown
+    QList<RadioOption> options; // Radio: its buttons, in this order
+    PictureLinks pictureLinks;  // Picture
+    MakeWidget makeWidget;      // Property: makes the editor
+    QByteArray property;        // Radio and Property: the editor's property that holds the value
+    EnabledWhen enabledWhen;    // empty: always enabled
+    int height = 0;             // the editor's greatest height in pixels; 0: its own
 
     FieldDecl& atNew(NewValue value)
     {
@@ -142,6 +202,16 @@ struct FieldDecl {
         hidden = true;
         return *this;
     }
+    FieldDecl& enabledIf(EnabledWhen rule)
+    {
+        enabledWhen = std::move(rule);
+        return *this;
+    }
+    FieldDecl& withHeight(int pixels)
+    {
+        height = pixels;
+        return *this;
+    }
 };
 
 namespace Field {
@@ -156,6 +226,16 @@ FieldDecl readOnly(const QString& column, const QString& objectName, const QStri
 FieldDecl pick(const QString& column, const QString& objectName, const QString& captionId, int list);
 // A picker of people, partners, sites, vehicles or trips.
 FieldDecl role(const QString& column, const QString& objectName, const QString& captionId, RoleSource source);
+// Radio buttons in a box titled by the caption; no button is checked for a value none holds.
+FieldDecl radios(const QString& column, const QString& objectName, const QString& captionId,
+                 QList<RadioOption> options);
+// A stored picture across its tab, its links below it.
+FieldDecl picture(const QString& column, const QString& objectName, PictureLinks links);
+// Any widget, bound through one of its properties as QDataWidgetMapper::addMapping does: the
+// property's value is written into the column when its notify signal reports a change, and
+// the column's value is put into the property when the row changes. An empty value is NULL.
+FieldDecl bound(const QString& column, const QString& objectName, const QString& captionId, MakeWidget makeEditor,
+                const QByteArray& property);
 } // namespace Field
 
 // Object names of the tool buttons; an empty name means the page has no such button.
@@ -210,17 +290,27 @@ enum class Arrangement {
     GridBesideForm, // the grid left of the edit area
 };
 
-// A control of the page's own on the tool bar.
+// A control of the page's own that is bound to no column: on the tool bar, or as a row of a
+// tab's panel below its fields (a button there spans the row, other kinds are captioned).
 enum class ToolPlace {
     AfterRefresh, // after Refresh, before First, Last and Export
     BeforeMain,   // at the end of the left group, before the Main side
+    Panel,        // a row of the panel of `tab`
 };
-enum class ToolKind { Button, CheckBox };
+enum class ToolKind {
+    Button,
+    CheckBox,
+    Picker, // a picker of a LIST number, filled by the list loader, with its "+" when named
+    Edit,   // a one-line edit
+};
 struct ToolDecl {
     QString objectName;
     QString captionId;
     ToolPlace place = ToolPlace::BeforeMain;
     ToolKind kind = ToolKind::Button;
+    int list = 0;      // Picker: LIST number
+    QString addButton{}; // Picker: the "+" beside it (ListAddButton); empty: none
+    int tab = 0;       // Panel: the detail tab
 };
 
 // Detail tabs that sit in a tab control of their own at the bottom of another tab.

@@ -340,11 +340,7 @@ TEST_F(FuelPageTest, DeleteRecomputesTheFollowingFillUps)
 TEST_F(FuelPageTest, OtherPagesOpenAPrefilledFillUp)
 {
     makePage();
-    ASSERT_TRUE(QMetaObject::invokeMethod(page.get(), "btnNewFuelClick"));
-    Dataset& fuel = dm.dataset(QStringLiteral("tblFuel"));
-    fuel.setField(QStringLiteral("MID"), 9);
-    fuel.setField(QStringLiteral("SID"), 4);
-    fuel.setField(QStringLiteral("NOTE"), QStringLiteral("Trip to the coast"));
+    ASSERT_TRUE(page->newWith({{"MID", 9}, {"SID", 4}, {"NOTE", QStringLiteral("Trip to the coast")}}));
     EXPECT_EQ(page->editorText(QStringLiteral("NOTE")), "Trip to the coast");
     EXPECT_EQ(text("dbfuelodometer"), "0"); // New's defaults stay
     type(QStringLiteral("dbfuelodometer"), QStringLiteral("5000"));

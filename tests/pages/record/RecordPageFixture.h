@@ -78,6 +78,7 @@ protected:
 class FakeOpener : public ModuleOpener {
 public:
     bool openModule(const QString&) override { return false; }
+    bool openNew(const QString&, const QVariantMap&) override { return false; }
     bool LeaveModules() override { return true; }
     bool LeaveAllowed() const override { return m_left; }
     QString CurrentModule() const override { return QString(); }

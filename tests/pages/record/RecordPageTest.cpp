@@ -237,6 +237,71 @@ TEST_F(RecordPageFixture, NewTwiceAppendsOneRowWithItsDefaults)
     EXPECT_NE(widget<DateEdit>("dbaccidentdate")->lineEdit()->palette().color(QPalette::Base), marker);
 }
 
+// New with the values another page gives: each in its own type, shown, pending until Save.
+TEST_F(RecordPageFixture, NewWithPutsTheValuesIntoAnUnsavedRow)
+{
+    makePage();
+    ASSERT_TRUE(page->newWith({{"DATE", QDate(2024, 5, 6)},
+                               {"ODOMETER", 1234.5},
+                               {"LOCATION", QStringLiteral("Bridge")},
+                               {"CLOSED", true}}));
+    const Dataset& ds = page->dataset();
+    const int row = ds.currentRow();
+    EXPECT_EQ(ds.rowState(row), Dataset::RowState::Inserted);
+    EXPECT_EQ(ds.value(row, "DATE"), QVariant(QStringLiteral("2024-05-06")));
+    EXPECT_EQ(ds.value(row, "ODOMETER"), QVariant(1234.5));
+    EXPECT_EQ(ds.value(row, "CLOSED"), QVariant(qlonglong(1)));
+    EXPECT_EQ(ds.value(row, "COST").toDouble(), 0.0); // New's defaults stay
+    EXPECT_EQ(page->editorText("DATE"), "2024-05-06");
+    EXPECT_EQ(page->editorText("LOCATION"), "Bridge");
+    EXPECT_EQ(page->editorText("CLOSED"), "1");
+    EXPECT_TRUE(page->newRecordInProgress());
+    EXPECT_TRUE(enabled("btnSaveAccident"));
+    EXPECT_EQ(count("ACCIDENT"), 0);
+
+    pick("dbaccidentdriver", "Anna Driver");
+    click("btnSaveAccident");
+    EXPECT_EQ(scalar("SELECT \"DATE\" || ' ' || ODOMETER || ' ' || LOCATION || ' ' || CLOSED || ' ' || VEHICLEID "
+                     "FROM ACCIDENT")
+                  .toString(),
+              "2024-05-06 1234.5 Bridge 1 CAR1");
+}
+
+struct NewWithRefusal {
+    const char* name;
+    const char* level;    // the user's access level
+    const char* column;   // the column given a value
+    Dialogs::Kind kind;
+    const char* message;
+};
+void PrintTo(const NewWithRefusal& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class NewWithRefused : public RecordPageFixture, public ::testing::WithParamInterface<NewWithRefusal> {};
+
+TEST_P(NewWithRefused, LeavesNoRow)
+{
+    const NewWithRefusal c = GetParam();
+    addAccident();
+    makePage();
+    Session::instance().setRights(QString::fromLatin1(c.level), QString(), false);
+    dialogs.expect(c.kind, QString::fromLatin1(c.message));
+    EXPECT_FALSE(page->newWith({{QString::fromLatin1(c.column), QStringLiteral("x")}}));
+    EXPECT_FALSE(page->dataset().hasChanges());
+    EXPECT_FALSE(page->newRecordInProgress());
+    EXPECT_EQ(page->dataset().rowCount(), 1);
+    EXPECT_FALSE(enabled("btnSaveAccident"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NewWithRefused,
+                         ::testing::Values(NewWithRefusal{"WithoutTheCreateRight", ",S,D,", "LOCATION",
+                                                          Dialogs::Kind::Warning, "You have no right to create!"},
+                                           NewWithRefusal{"AnUnknownColumn", "", "NOSUCHCOLUMN",
+                                                          Dialogs::Kind::Error, "tblAccident has no column NOSUCHCOLUMN"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(RecordPageFixture, NewWithoutVehicleWarnsAndSaveRefuses)
 {
     Session::instance().setCurrentVehicle(QString());
