@@ -74,6 +74,7 @@ public slots:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     enum class OpenResult { Connected, NotConnected, Restarting };
@@ -90,6 +91,9 @@ private:
     void addWorkAreaPage(int index, QWidget* page);
     QWidget* workAreaHolder(QWidget* page) const;
     void FormCreate();
+    // Moves and shrinks the window so that it lies, frame included, within the free area of
+    // its screen (the desktop's panels left out).
+    void fitToScreen();
     void applyModuleVisibility();
     OpenResult openDatabase();
     FileLocations fileLocations() const;
@@ -153,6 +157,7 @@ private:
     QHash<int, QWidget*> m_pages; // work-area index -> page
 
     bool m_shown = false;
+    bool m_frameFitted = false; // fitted once the window manager's frame was known
     int m_dbVersion = 0;
     QString m_refusal; // why the last database file was refused, for the closing message
     QString m_appVersion;
