@@ -481,22 +481,24 @@ void MainWindow::applyModuleVisibility()
 void MainWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    fitToScreen();
-    // A desktop that draws no frame never reports one: the user's own moves are left alone
-    // after the first seconds.
-    QTimer::singleShot(3000, this, [this] { m_frameFitted = true; });
+    // A window manager draws its frame around the window after the window is first shown and
+    // tells its size only then: the window is fitted again once the frame is known. A desktop
+    // that draws no frame never tells one; the window is then left as it is after a few
+    // seconds. Later showings (after a minimise) keep where the user put the window.
+    if (!m_fitStarted) {
+        m_fitStarted = true;
+        fitToScreen();
+        auto* poll = new QTimer(this);
+        poll->setInterval(100);
+        connect(poll, &QTimer::timeout, this, [this, poll, tries = 0]() mutable {
+            fitToScreen();
+            if (m_frameFitted || ++tries >= 30)
+                poll->deleteLater();
+        });
+        poll->start();
+    }
     if (!m_shown)
         QTimer::singleShot(0, this, &MainWindow::FormShow);
-}
-
-bool MainWindow::event(QEvent* event)
-{
-    // A window manager reports the frame it draws around the window after the window is shown;
-    // the window is fitted again once, when the frame is known.
-    const bool handled = QMainWindow::event(event);
-    if (!m_frameFitted && isVisible() && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
-        fitToScreen();
-    return handled;
 }
 
 void MainWindow::fitToScreen()

@@ -74,7 +74,6 @@ public slots:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    bool event(QEvent* event) override;
 
 private:
     enum class OpenResult { Connected, NotConnected, Restarting };
@@ -157,6 +156,7 @@ private:
     QHash<int, QWidget*> m_pages; // work-area index -> page
 
     bool m_shown = false;
+    bool m_fitStarted = false;  // the window was shown and fitted to its screen once
     bool m_frameFitted = false; // fitted once the window manager's frame was known
     int m_dbVersion = 0;
     QString m_refusal; // why the last database file was refused, for the closing message
