@@ -52,6 +52,7 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <limits>
 
@@ -101,16 +102,19 @@ QPixmap pictureOf(DataModule& data, QByteArray (*read)(const Connection&, const 
     return picture;
 }
 
-// The stored window rectangle moved and shrunk to lie within the screen's free area, so that a
-// size stored on a larger screen (or the 1280 x 1024 default) never reaches below a smaller one.
-QRect fittedToScreen(QRect stored, const QRect& available)
+// The stored window rectangle (the inside of the window, as geometry() gives it) moved and
+// shrunk so that the window with its frame (title bar and borders) lies within the screen's
+// free area: a size stored on a larger screen (or the 1280 x 1024 default) never reaches below
+// a smaller one, and the title bar never goes above it.
+QRect fittedToScreen(QRect stored, const QMargins& frame, const QRect& available)
 {
     if (!available.isValid())
         return stored;
-    stored.setWidth(std::min(stored.width(), available.width()));
-    stored.setHeight(std::min(stored.height(), available.height()));
-    stored.moveLeft(std::clamp(stored.left(), available.left(), available.right() - stored.width() + 1));
-    stored.moveTop(std::clamp(stored.top(), available.top(), available.bottom() - stored.height() + 1));
+    const QRect room = available.marginsRemoved(frame);
+    stored.setWidth(std::max(1, std::min(stored.width(), room.width())));
+    stored.setHeight(std::max(1, std::min(stored.height(), room.height())));
+    stored.moveLeft(std::clamp(stored.left(), room.left(), std::max(room.left(), room.right() - stored.width() + 1)));
+    stored.moveTop(std::clamp(stored.top(), room.top(), std::max(room.top(), room.bottom() - stored.height() + 1)));
     return stored;
 }
 
@@ -398,9 +402,9 @@ void MainWindow::FormCreate()
             config.write(ConfigKeys::Starts, starts < std::numeric_limits<int>::max() ? starts + 1 : starts);
         });
 
-        setGeometry(fittedToScreen(QRect(config.read(ConfigKeys::Left), config.read(ConfigKeys::Top),
-                                         config.read(ConfigKeys::Width), config.read(ConfigKeys::Height)),
-                                   screen() ? screen()->availableGeometry() : QRect()));
+        setGeometry(QRect(config.read(ConfigKeys::Left), config.read(ConfigKeys::Top), config.read(ConfigKeys::Width),
+                          config.read(ConfigKeys::Height)));
+        fitToScreen();
         if (config.read(ConfigKeys::FullScreen))
             setWindowState(windowState() | Qt::WindowMaximized);
         else
@@ -478,8 +482,36 @@ void MainWindow::applyModuleVisibility()
 void MainWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
+    // A window manager draws its frame around the window after the window is first shown and
+    // tells its size only then: the window is fitted again once the frame is known. A desktop
+    // that draws no frame never tells one; the window is then left as it is after a few
+    // seconds. Later showings (after a minimise) keep where the user put the window.
+    if (!m_fitStarted) {
+        m_fitStarted = true;
+        fitToScreen();
+        auto* poll = new QTimer(this);
+        poll->setInterval(100);
+        connect(poll, &QTimer::timeout, this, [this, poll, tries = 0]() mutable {
+            fitToScreen();
+            if (m_frameFitted || ++tries >= 30)
+                poll->deleteLater();
+        });
+        poll->start();
+    }
     if (!m_shown)
         QTimer::singleShot(0, this, &MainWindow::FormShow);
+}
+
+void MainWindow::fitToScreen()
+{
+    if (isMaximized() || isFullScreen() || !screen())
+        return;
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    if (isVisible() && !frame.isNull())
+        m_frameFitted = true;
+    const QRect fitted = fittedToScreen(geometry(), frame, screen()->availableGeometry());
+    if (fitted != geometry())
+        setGeometry(fitted);
 }
 
 void MainWindow::FormShow()
@@ -547,6 +579,15 @@ MainWindow::OpenResult MainWindow::openDatabase()
         dialogs.error(tr_("msg_7"), reason);
         return chooseAnother();
     };
+    // Another installation holds the file (it upgrades or repairs it, or saves): this one
+    // waits with the busy message until the file is free, then looks at it again. Stopping the
+    // wait refuses the file for this run.
+    const auto waitWhileBusy = [&]() -> bool {
+        const QString shown = QDir::toNativeSeparators(path);
+        if (dialogs.waitUntil(tr_("msg_7"), tr_("app_dbwaiting").arg(shown), [&] { return !databaseFileBusy(path); }))
+            return true;
+        return refuse(tr_("app_dbwaitstopped").arg(shown));
+    };
 
     for (;;) {
         if (!QFileInfo(path).isFile()) {
@@ -558,16 +599,13 @@ MainWindow::OpenResult MainWindow::openDatabase()
         }
         // Nothing is written to a file before it is known to be ours.
         const DatabaseFileCheck check = checkDatabaseFile(path);
-        if (!check.accepted) {
-            if (!refuse(check.message))
+        if (check.busy) {
+            if (!waitWhileBusy())
                 return OpenResult::NotConnected;
             continue;
         }
-        try {
-            m_data.open(path);
-        } catch (const AppError& e) {
-            if (!refuse(tr_("app_dbnotopened")
-                            .arg(QDir::toNativeSeparators(path), e.message())))
+        if (!check.accepted) {
+            if (!refuse(check.message))
                 return OpenResult::NotConnected;
             continue;
         }
@@ -580,27 +618,46 @@ MainWindow::OpenResult MainWindow::openDatabase()
             storeDatabasePath(path);
         if (m_dbVersion < SchemaUpgrade::currentVersion || check.needsRepair) {
             // An older file is brought up to date, then the program starts again on it; a file
-            // of this version that an older program wrote is repaired in place. A failed step
-            // leaves the file at its last good version, unopened.
+            // of this version that an older program wrote is repaired in place. Both keep the
+            // file's journal until they have succeeded: a failed step leaves the file at its
+            // last good version, unopened, as it was.
             UpgradeResult result;
             try {
-                result = SchemaUpgrade::run(m_data.connection());
+                result = upgradeDatabaseFile(path);
             } catch (const AppError& e) {
-                m_data.close();
+                if (e.className() == ErrorClass::DatabaseBusy) {
+                    if (!waitWhileBusy())
+                        return OpenResult::NotConnected;
+                    continue;
+                }
                 if (!refuse(e.message()))
                     return OpenResult::NotConnected;
                 continue;
             }
+            const bool worthTelling = !result.renames.isEmpty() || !result.closedAccounts.isEmpty() || !result.backupExact;
             if (m_dbVersion < SchemaUpgrade::currentVersion) {
-                m_data.close();
-                dialogs.information(tr_("msg_7"), result.renames.isEmpty()
-                                                      ? tr_("msg_128")
-                                                      : tr_("msg_128") + QStringLiteral("\n\n") + result.message);
+                dialogs.information(tr_("msg_7"), worthTelling ? tr_("msg_128") + QStringLiteral("\n\n") + result.message
+                                                               : tr_("msg_128"));
                 btnRestartClick();
                 return OpenResult::Restarting;
             }
             if (!result.backupPath.isEmpty())
                 dialogs.information(tr_("msg_7"), result.message);
+        }
+        try {
+            m_data.open(path);
+        } catch (const AppError& e) {
+            if (e.className() == ErrorClass::DatabaseBusy) {
+                if (!waitWhileBusy())
+                    return OpenResult::NotConnected;
+                continue;
+            }
+            const QString reason = e.className() == ErrorClass::DiskFull
+                ? tr_("app_dbdiskfull").arg(QDir::toNativeSeparators(path))
+                : tr_("app_dbnotopened").arg(QDir::toNativeSeparators(path), e.message());
+            if (!refuse(reason))
+                return OpenResult::NotConnected;
+            continue;
         }
         m_refusal.clear();
         m_data.openDatasets();

@@ -91,6 +91,9 @@ private:
     void addWorkAreaPage(int index, QWidget* page);
     QWidget* workAreaHolder(QWidget* page) const;
     void FormCreate();
+    // Moves and shrinks the window so that it lies, frame included, within the free area of
+    // its screen (the desktop's panels left out).
+    void fitToScreen();
     void applyModuleVisibility();
     OpenResult openDatabase();
     FileLocations fileLocations() const;
@@ -154,6 +157,8 @@ private:
     QHash<int, QWidget*> m_pages; // work-area index -> page
 
     bool m_shown = false;
+    bool m_fitStarted = false;  // the window was shown and fitted to its screen once
+    bool m_frameFitted = false; // fitted once the window manager's frame was known
     int m_dbVersion = 0;
     QString m_refusal; // why the last database file was refused, for the closing message
     QString m_appVersion;

@@ -26,6 +26,8 @@ inline constexpr QLatin1StringView Exception{"Exception"};
 inline constexpr QLatin1StringView EditConflict{"EEditConflict"};
 // Another connection held the database's write lock beyond the busy time-out.
 inline constexpr QLatin1StringView DatabaseBusy{"EDatabaseBusy"};
+// The disk that holds the database has no room left for a write.
+inline constexpr QLatin1StringView DiskFull{"EDiskFull"};
 } // namespace ErrorClass
 
 class AppError : public std::runtime_error {
@@ -53,5 +55,12 @@ inline AppError conflictError(const QString& message)
 }
 
 // A failed SQLite call by its result code (primary or extended): a database that another
-// connection keeps locked is told apart from every other failure.
-AppError sqliteError(int resultCode, const QString& message);
+// connection keeps locked, and a disk that is full, are told apart from every other failure.
+// With the database's path, an input/output failure on a disk without free room counts as a
+// full disk too (SQLite reports some of those, such as a journal index it cannot extend, as
+// a plain I/O error).
+AppError sqliteError(int resultCode, const QString& message, const QString& databasePath = {});
+
+// True when the disk that holds the file (or would hold it) has almost no room left: less
+// than a write of the journal needs.
+bool diskFullAt(const QString& path);

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QUrl>
 
 #include <sqlite3.h>
 
@@ -26,10 +27,11 @@ QString errorText(const QSqlError& e)
     return text;
 }
 
-// The failure of a statement, told apart by SQLite's result code (a locked database).
-AppError statementError(const QSqlError& e)
+// The failure of a statement, told apart by SQLite's result code (a locked database, a full
+// disk).
+AppError statementError(const QSqlError& e, const QString& path)
 {
-    return sqliteError(e.nativeErrorCode().toInt(), errorText(e));
+    return sqliteError(e.nativeErrorCode().toInt(), errorText(e), path);
 }
 
 } // namespace
@@ -39,19 +41,29 @@ Connection::Connection(const QString& path, Access access) : m_name(nextConnecti
     if (!QFileInfo(path).isFile())
         throw databaseError(QStringLiteral("Database file not found: %1").arg(path));
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-    db.setDatabaseName(path);
-    // The driver must not create a missing file; the check above and this option keep it so.
-    const bool readOnly = access == Access::ReadOnly;
-    db.setConnectOptions(readOnly ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=500;QSQLITE_OPEN_READONLY")
-                                  : QStringLiteral("QSQLITE_BUSY_TIMEOUT=500"));
+    // The driver must not create a missing file; the check above and these options keep it so.
+    const bool readOnly = access == Access::ReadOnly || access == Access::Immutable;
+    QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=500");
+    if (readOnly)
+        options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+    if (access == Access::Immutable) {
+        QUrl uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+        uri.setQuery(QStringLiteral("immutable=1"));
+        db.setDatabaseName(QString::fromUtf8(uri.toEncoded()));
+        options += QStringLiteral(";QSQLITE_OPEN_URI");
+    } else {
+        db.setDatabaseName(path);
+    }
+    db.setConnectOptions(options);
     if (!db.open()) {
         const QString msg = errorText(db.lastError());
+        const int code = db.lastError().nativeErrorCode().toInt();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_name);
-        throw databaseError(msg);
+        throw sqliteError(code, msg, path);
     }
     try {
-        if (!readOnly)
+        if (access == Access::ReadWrite)
             exec(QStringLiteral("pragma journal_mode=wal;"));
         exec(QStringLiteral("pragma busy_timeout=500;"));
         exec(QStringLiteral("pragma foreign_keys = 1;"));
@@ -100,12 +112,12 @@ QSqlQuery Connection::exec(const QString& sql, const QVariantList& params) const
     QSqlQuery q(db());
     q.setForwardOnly(true);
     if (!q.prepare(sql))
-        throw statementError(q.lastError());
+        throw statementError(q.lastError(), m_path);
     // Dates, date-times and Booleans go in their stored forms, never as the driver's own.
     for (const QVariant& p : params)
         q.addBindValue(StoredFormat::bindable(p));
     if (!q.exec())
-        throw statementError(q.lastError());
+        throw statementError(q.lastError(), m_path);
     return q;
 }
 

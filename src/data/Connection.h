@@ -2,6 +2,10 @@
 // One SQLite connection through Qt's driver, with the pragmas every connection of the
 // program sets (write-ahead journal, 500 ms busy time-out, foreign keys on). A read-only
 // connection looks at a file without changing a byte of it (its journal mode stays).
+// A connection that keeps the journal writes without switching the file's journal mode (the
+// schema upgrade: a file whose upgrade fails stays in the mode it had). An immutable one reads
+// a file that nothing has open and nothing writes, without a lock and without making the
+// journal files beside it.
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSet>
@@ -16,7 +20,7 @@ struct sqlite3;
 
 class Connection {
 public:
-    enum class Access { ReadWrite, ReadOnly };
+    enum class Access { ReadWrite, ReadOnly, KeepJournal, Immutable };
 
     // Opens an existing file (never creates one) and sets the pragmas. Throws AppError.
     explicit Connection(const QString& path, Access access = Access::ReadWrite);

@@ -7,6 +7,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTemporaryFile>
+
+#include <sqlite3.h>
+
+#include <memory>
 
 namespace {
 
@@ -14,15 +19,9 @@ const char* const WorkingDatabase = "database/Trovadex.db3";
 const char* const TemplateDatabase = "database/Trovadex-template.db3";
 const char* const ConfigName = "Trovadex.ini";
 
-// The file beside the executable when one stands there (a folder of that name included, so
-// that a broken portable file is reported, not silently replaced), else the one in the
-// user's folder.
-QString besideOr(const QString& programFolder, const char* relative, const QString& userFolder, const QString& name)
+QString beside(const QString& programFolder, const char* relative)
 {
-    const QString beside = QDir(programFolder).filePath(QLatin1String(relative));
-    if (QFileInfo::exists(beside))
-        return beside;
-    return QDir(userFolder).filePath(name);
+    return QDir(programFolder).filePath(QLatin1String(relative));
 }
 
 DatabaseFileCheck refused(const QString& message)
@@ -42,6 +41,22 @@ bool writable(const QString& path)
     return QFileInfo(file.absolutePath()).isWritable() || (shm.exists() && shm.isWritable());
 }
 
+// A file in the write-ahead journal with no log beside it is open nowhere (every connection
+// keeps the log while it is open) and its log is empty: read as it stands, without a lock
+// and without making the log and its index beside it, which a read-only connection could
+// not remove again. Any other file is read through the ordinary read-only connection.
+Connection::Access lookAccess(const QString& path, const QByteArray& header)
+{
+    const bool walFile = header.size() >= 20 && header.at(18) == 2 && header.at(19) == 2;
+    if (walFile && !QFileInfo::exists(path + QStringLiteral("-wal")))
+        return Connection::Access::Immutable;
+    return Connection::Access::ReadOnly;
+}
+
+struct SqliteCloser {
+    void operator()(sqlite3* db) const { sqlite3_close(db); }
+};
+
 } // namespace
 
 FileLocations FileLocations::standard(const QString& programFolder)
@@ -50,19 +65,26 @@ FileLocations FileLocations::standard(const QString& programFolder)
             QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)};
 }
 
+bool FileLocations::portable() const
+{
+    // A folder of either name counts too, so that a broken portable file is reported, not
+    // silently replaced by the user's.
+    return QFileInfo::exists(beside(programFolder, WorkingDatabase)) || QFileInfo::exists(beside(programFolder, ConfigName));
+}
+
 QString FileLocations::configFile() const
 {
-    return besideOr(programFolder, ConfigName, userConfigFolder, QLatin1String(ConfigName));
+    return portable() ? beside(programFolder, ConfigName) : QDir(userConfigFolder).filePath(QLatin1String(ConfigName));
 }
 
 QString FileLocations::databaseFile() const
 {
-    return besideOr(programFolder, WorkingDatabase, userDataFolder, QStringLiteral("Trovadex.db3"));
+    return portable() ? beside(programFolder, WorkingDatabase) : QDir(userDataFolder).filePath(QStringLiteral("Trovadex.db3"));
 }
 
 QString FileLocations::templateFile() const
 {
-    return QDir(programFolder).filePath(QLatin1String(TemplateDatabase));
+    return beside(programFolder, TemplateDatabase);
 }
 
 void FileLocations::createDatabaseFromTemplate() const
@@ -78,18 +100,30 @@ void FileLocations::createDatabaseFromTemplate() const
         throw fail(QStringLiteral("the template is missing"));
     if (!QDir().mkpath(QFileInfo(target).absolutePath()))
         throw fail(QStringLiteral("its folder cannot be created"));
-    // Copied under a temporary name and renamed, so that neither a half copy nor a copy over a
-    // file that appeared meanwhile can happen.
-    const QString temp = target + QStringLiteral(".new");
-    QFile::remove(temp);
-    if (!QFile::copy(templateFile(), temp))
-        throw fail(QStringLiteral("the copy could not be written"));
-    QFile::setPermissions(temp, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (QFileInfo::exists(target) || !QFile::rename(temp, target)) {
-        QFile::remove(temp);
-        if (!QFileInfo::exists(target))
-            throw fail(QStringLiteral("the copy could not be renamed"));
+    // Copied under a name of its own (another start may be copying at the same moment) and
+    // renamed, so that neither a half copy nor a copy over a file that appeared meanwhile
+    // can happen. The template is only read as a file, never opened as a database.
+    QFile from(templateFile());
+    if (!from.open(QIODevice::ReadOnly))
+        throw fail(from.errorString());
+    QTemporaryFile temp(target + QStringLiteral(".XXXXXX.new"));
+    if (!temp.open())
+        throw fail(QStringLiteral("the copy could not be written (%1)").arg(temp.errorString()));
+    while (!from.atEnd()) {
+        const QByteArray bytes = from.read(1 << 20);
+        if (bytes.isEmpty() || temp.write(bytes) != bytes.size())
+            throw fail(QStringLiteral("the copy could not be written (%1)").arg(temp.errorString()));
     }
+    if (!temp.flush())
+        throw fail(QStringLiteral("the copy could not be written (%1)").arg(temp.errorString()));
+    temp.close();
+    // QFile::rename never replaces an existing file.
+    if (QFile::rename(temp.fileName(), target)) {
+        temp.setAutoRemove(false);
+        return;
+    }
+    if (!QFileInfo::exists(target))
+        throw fail(QStringLiteral("the copy could not be renamed"));
 }
 
 DatabaseFileCheck checkDatabaseFile(const QString& path)
@@ -112,11 +146,18 @@ DatabaseFileCheck checkDatabaseFile(const QString& path)
                                  .arg(QDir::toNativeSeparators(path), unchanged);
     DatabaseFileCheck check;
     try {
-        const Connection connection(path, Connection::Access::ReadOnly);
+        const Connection connection(path, lookAccess(path, header));
         check.version = readDbVersion(connection);
         if (check.version.isOk() && check.version.number == SchemaUpgrade::currentVersion)
             check.needsRepair = SchemaUpgrade::needsRepair(connection);
     } catch (const AppError& e) {
+        if (e.className() == ErrorClass::DatabaseBusy) {
+            DatabaseFileCheck busy = refused(tr_("dbfile_busy").arg(QDir::toNativeSeparators(path)));
+            busy.busy = true;
+            return busy;
+        }
+        if (e.className() == ErrorClass::DiskFull)
+            return refused(tr_("dbfile_diskfull").arg(QDir::toNativeSeparators(path)));
         // A file in the write-ahead journal cannot even be read where its journal cannot be made.
         if (!writable(path))
             return refused(readOnly);
@@ -129,4 +170,25 @@ DatabaseFileCheck checkDatabaseFile(const QString& path)
         return refused(readOnly);
     check.accepted = true;
     return check;
+}
+
+UpgradeResult upgradeDatabaseFile(const QString& path)
+{
+    Connection connection(path, Connection::Access::KeepJournal);
+    return SchemaUpgrade::run(connection);
+}
+
+bool databaseFileBusy(const QString& path)
+{
+    sqlite3* raw = nullptr;
+    const int opened = sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    const std::unique_ptr<sqlite3, SqliteCloser> db(raw);
+    if (opened != SQLITE_OK)
+        return false; // not ours to wait for: the next look says what is wrong
+    // No busy time-out: the answer is for now.
+    const int rc = sqlite3_exec(db.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
+        return true;
+    sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
 }

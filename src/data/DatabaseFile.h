@@ -2,11 +2,11 @@
 // Where the database and the configuration file of this installation live, and the look at
 // a database file before it is opened for writing.
 //
-// A `database/Trovadex.db3` or `Trovadex.ini` beside the executable is used where it stands
-// (a portable installation, or files a user or an installer put there); otherwise each lives
-// in the user's data or configuration folder. The build ships a template database under
-// another name beside the executable; a missing working database is made as a copy of it,
-// and nothing ever copies over an existing file.
+// A `database/Trovadex.db3` or a `Trovadex.ini` beside the executable makes the installation
+// portable: both files are then used (or made) beside the executable, whatever the user's
+// folders hold. Otherwise each lives in the user's data or configuration folder. The build
+// ships a template database under another name beside the executable; a missing working
+// database is made as a copy of it, and nothing ever copies over an existing file.
 #include "data/SchemaUpgrade.h"
 
 #include <QString>
@@ -19,6 +19,8 @@ struct FileLocations {
     // The locations the platform's conventions give for this program.
     static FileLocations standard(const QString& programFolder);
 
+    // True when a working database or a configuration stands beside the executable.
+    bool portable() const;
     QString configFile() const;
     QString databaseFile() const;
     QString templateFile() const;
@@ -31,6 +33,9 @@ struct FileLocations {
 // What a look at a database file found, before anything is written to it.
 struct DatabaseFileCheck {
     bool accepted = false;
+    // Refused for now: another connection keeps the file locked (an installation upgrading or
+    // repairing it); the file may be looked at again once it is free.
+    bool busy = false;
     QString message;       // why the file was refused, in plain words; empty when accepted
     DbVersion version;     // the version the file states
     bool needsRepair = false; // a current-version file that lacks what the last step ensures
@@ -38,5 +43,16 @@ struct DatabaseFileCheck {
 
 // Looks at the file on a read-only connection: the SQLite header, the SETTINGS row
 // DBVERSION, the version range, whether the program may write to it, and whether a file of
-// the current version needs a repair. Leaves every byte of the file as it was.
+// the current version needs a repair. Leaves every byte of the file as it was and makes
+// nothing beside it.
 DatabaseFileCheck checkDatabaseFile(const QString& path);
+
+// Brings a file that the check found of an older version, or in need of a repair, up to date
+// (SchemaUpgrade::run) on a connection of its own that leaves the file's journal mode as it
+// is: a file whose upgrade fails keeps the mode it had, and the copy made first is the file
+// as it was. Throws AppError; ErrorClass::DatabaseBusy while another connection holds the file.
+UpgradeResult upgradeDatabaseFile(const QString& path);
+
+// True while another connection holds the file's write lock (or keeps readers out while it
+// commits), so that neither an upgrade nor the switch of its journal could start now.
+bool databaseFileBusy(const QString& path);

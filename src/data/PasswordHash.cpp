@@ -53,6 +53,12 @@ bool isHash(const QString& stored)
     return stored.startsWith(Scheme + u'$') && stored.count(u'$') == 3;
 }
 
+QString closed()
+{
+    // No iterations: check() refuses such a hash before deriving anything.
+    return Scheme + QStringLiteral("$0$$");
+}
+
 Check check(const QString& typed, const QString& stored)
 {
     if (!isHash(stored)) {

@@ -23,4 +23,8 @@ Check check(const QString& typed, const QString& stored);
 // True when the stored value is one of our hashes (and not an older encoded value).
 bool isHash(const QString& stored);
 
+// A stored value of the hash form that no password matches: the account stays closed until
+// a password is set. Used in place of a stored value that no password could ever open.
+QString closed();
+
 } // namespace PasswordHash

@@ -1,6 +1,7 @@
 #include "data/SchemaUpgrade.h"
 #include "data/AppError.h"
 #include "data/Connection.h"
+#include "data/ListColumns.h"
 #include "data/PasswordHash.h"
 #include "data/SqlIdentifier.h"
 #include "data/TextEncoder.h"
@@ -11,11 +12,14 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QStringList>
+#include <QTemporaryFile>
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -105,7 +109,17 @@ void addMissingIncomeColumns(Connection& c)
     }
 }
 
-// A password still in the older reversible form is replaced by its hash.
+// True when the stored value is one that the older reversible form can give: the encoding of
+// some password. Any other value ("!!!", a blank) was never a password anybody could type.
+bool isReversiblePassword(const QString& stored)
+{
+    return !stored.isEmpty() && EncodeText(DecodeText(stored)) == stored;
+}
+
+// A password still in the older reversible form is replaced by its hash; a value that is no
+// password of that form becomes one that matches nothing, so that its account stays closed
+// (as it was) until an administrator sets a password. Decoding such a value would give the
+// empty password and open the account to anyone.
 void hashReversiblePasswords(Connection& c)
 {
     QSqlQuery q = c.exec(QStringLiteral("SELECT ID, PASSWORD FROM USERS WHERE PASSWORD IS NOT NULL AND PASSWORD <> ''"));
@@ -117,10 +131,28 @@ void hashReversiblePasswords(Connection& c)
     }
     q.finish();
     for (const auto& [id, stored] : older) {
-        c.exec(QStringLiteral("UPDATE USERS SET PASSWORD = ? WHERE ID = ? AND PASSWORD = ?"),
-               {PasswordHash::make(DecodeText(stored)), id, stored});
+        const QString replacement =
+            isReversiblePassword(stored) ? PasswordHash::make(DecodeText(stored)) : PasswordHash::closed();
+        c.exec(QStringLiteral("UPDATE USERS SET PASSWORD = ? WHERE ID = ? AND PASSWORD = ?"), {replacement, id, stored});
         c.markWritten(QStringLiteral("USERS"));
     }
+}
+
+// The accounts whose stored password is neither a hash nor a value of the reversible form:
+// hashReversiblePasswords closes them.
+QStringList accountsWithUnreadablePasswords(const Connection& c)
+{
+    if (!tableExists(c, QStringLiteral("USERS")))
+        return {};
+    QStringList names;
+    QSqlQuery q = c.exec(QStringLiteral(
+        "SELECT USERNAME, PASSWORD FROM USERS WHERE PASSWORD IS NOT NULL AND PASSWORD <> '' ORDER BY ID"));
+    while (q.next()) {
+        const QString stored = q.value(1).toString();
+        if (!PasswordHash::isHash(stored) && !isReversiblePassword(stored))
+            names << q.value(0).toString();
+    }
+    return names;
 }
 
 bool hasReversiblePasswords(const Connection& c)
@@ -237,40 +269,59 @@ QString freeName(const Connection& c, const QString& table, const QString& colum
     }
 }
 
-// The columns that refer to a list value, with the list each of them shows: the list of the
-// values it holds that stand in one list only (most of them, when they disagree). A column
-// that holds no such value belongs to no known list.
-struct ListColumn {
-    QString table;
-    QString column;
-    QString listType;
-};
-
-std::vector<ListColumn> listColumns(const Connection& c)
+bool hasColumn(const Connection& c, const QString& table, const QString& column)
 {
-    std::vector<ListColumn> columns;
+    return tableExists(c, table) && columnNames(c, table).contains(column.toUpper());
+}
+
+// "fill-ups: 3, odometer readings: 1": how many rows of which tables, in the user's words.
+QString rowCounts(const std::vector<std::pair<QString, qint64>>& counts)
+{
+    QStringList parts;
+    for (const auto& [table, n] : counts) {
+        const QString id = QStringLiteral("usedby_") + table.toLower();
+        parts << tr_("upgrade_count").arg(Catalogue::contains(id) ? tr_(id) : table.toLower(), QString::number(n));
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
+// The rows of other tables that refer to this value of a natural key, counted by table.
+std::vector<std::pair<QString, qint64>> referringRows(const Connection& c, const QString& table, const QString& column,
+                                                      const QString& value)
+{
+    std::map<QString, qint64> counts;
     QSqlQuery q = c.exec(QStringLiteral(
         "SELECT m.name, f.\"from\" FROM sqlite_master m, pragma_foreign_key_list(m.name) f "
-        "WHERE m.type = 'table' AND upper(f.\"table\") = 'LIST' AND upper(f.\"to\") = 'VALUE' ORDER BY m.name, f.\"from\""));
+        "WHERE m.type = 'table' AND upper(f.\"table\") = ? AND upper(f.\"to\") = ? ORDER BY m.name, f.\"from\""),
+                         {table.toUpper(), column.toUpper()});
+    std::vector<std::pair<QString, QString>> columns;
     while (q.next())
-        columns.push_back({q.value(0).toString(), q.value(1).toString(), QString()});
-    for (ListColumn& lc : columns) {
-        const QVariant type = c.scalar(
-            QStringLiteral("SELECT L.TYPE FROM %1 R JOIN LIST L ON L.VALUE = R.%2 "
-                           "WHERE R.%2 IN (SELECT VALUE FROM LIST GROUP BY VALUE HAVING COUNT(*) = 1) "
-                           "GROUP BY L.TYPE ORDER BY COUNT(*) DESC LIMIT 1")
-                .arg(quoted(lc.table), quoted(lc.column)));
-        if (type.isValid() && !type.isNull())
-            lc.listType = type.toString();
+        columns.emplace_back(q.value(0).toString(), q.value(1).toString());
+    q.finish();
+    for (const auto& [referring, from] : columns) {
+        const qint64 n = c.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(quoted(referring), quoted(from)),
+                                  {value})
+                             .toLongLong();
+        if (n > 0)
+            counts[referring.toUpper()] += n;
     }
-    return columns;
+    return {counts.begin(), counts.end()};
+}
+
+// The name of a list in the user's words ("Fuel Product"), from its number.
+QString listName(const QString& type)
+{
+    const QString id = QStringLiteral("list_") + type.trimmed();
+    return Catalogue::contains(id) ? tr_(id) : type;
 }
 
 // Gives each further row of a natural key that several rows hold a free suffixed name; the
-// first row (by row id) keeps the name. References stay with the first row, except those to
-// a list value of another list: the rows of the columns that show that list follow the new
+// first row (by row id) keeps the name. References stay with the first row: they cannot tell
+// the rows apart. A list value that stands in another list than the first row's is the value
+// of its own list, so every column that holds that list's values (ListColumns) follows the new
 // name. Runs with foreign keys off (without the unique key every write to a referring table
-// fails), so the references are written here. Each rename is told in `renames`.
+// fails), so the references are written here. Each rename is told in `renames`, in the
+// user's words, with where the records that named it are now.
 void resolveDuplicates(Connection& c, const std::vector<UniqueKey>& keys, QStringList& renames)
 {
     for (const UniqueKey& key : keys) {
@@ -292,11 +343,8 @@ void resolveDuplicates(Connection& c, const std::vector<UniqueKey>& keys, QStrin
         while (q.next())
             rows.push_back({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString()});
         q.finish();
-        if (rows.empty())
-            continue;
-        std::vector<ListColumn> referring;
-        if (isList)
-            referring = listColumns(c);
+        const QString kindId = QStringLiteral("upgrade_kind_") + key.table.toLower();
+        const QString kind = Catalogue::contains(kindId) ? tr_(kindId) : key.table.toLower();
         for (size_t i = 0; i < rows.size(); ++i) {
             const Row& row = rows[i];
             const Row& first = *std::find_if(rows.begin(), rows.end(),
@@ -307,17 +355,39 @@ void resolveDuplicates(Connection& c, const std::vector<UniqueKey>& keys, QStrin
             c.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?").arg(quoted(key.table), quoted(column)),
                    {name, row.rowid});
             c.markWritten(key.table);
-            if (isList && row.type != first.type) {
-                for (const ListColumn& lc : referring) {
-                    if (lc.listType != row.type)
-                        continue;
-                    c.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?").arg(quoted(lc.table), quoted(lc.column)),
-                           {name, row.value});
-                    c.markWritten(lc.table);
+            if (!isList) {
+                QString told = tr_("upgrade_renamed").arg(kind, row.value, name);
+                const auto referring = referringRows(c, key.table, column, row.value);
+                if (!referring.empty())
+                    told += tr_("upgrade_renamedrows").arg(row.value, rowCounts(referring), kind);
+                renames << told;
+                continue;
+            }
+            if (row.type == first.type) {
+                renames << tr_("upgrade_renamedtwice").arg(listName(row.type), row.value, name);
+                continue;
+            }
+            QString told = tr_("upgrade_renamedlistvalue").arg(row.value, listName(row.type), name, listName(first.type));
+            std::vector<std::pair<QString, qint64>> followed;
+            for (const ListColumns::Column& lc : ListColumns::ofList(row.type.trimmed().toInt())) {
+                const QString table = QLatin1String(lc.table);
+                const QString listColumn = QLatin1String(lc.column);
+                if (!hasColumn(c, table, listColumn))
+                    continue;
+                c.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?").arg(quoted(table), quoted(listColumn)),
+                       {name, row.value});
+                if (const int n = c.changes(); n > 0) {
+                    c.markWritten(table);
+                    auto at = std::find_if(followed.begin(), followed.end(), [&](const auto& f) { return f.first == table; });
+                    if (at == followed.end())
+                        followed.emplace_back(table, n);
+                    else
+                        at->second += n;
                 }
             }
-            renames << QStringLiteral("\"%1\" of the table %2 (row %3) is now \"%4\"")
-                           .arg(row.value, key.table, QString::number(row.rowid), name);
+            if (!followed.empty())
+                told += tr_("upgrade_renamedfollowed").arg(rowCounts(followed), name, listName(row.type));
+            renames << told;
         }
     }
 }
@@ -431,43 +501,139 @@ SqliteHandle openRaw(const QString& path, int flags)
     return handle;
 }
 
-// Copies the file beside itself, as the write transaction that the first step holds found
-// it: a reader of its own feeds SQLite's online backup (the writing connection may not).
-QString backUp(const Connection& c, int version)
+bool sameBytes(const QString& a, const QString& b)
+{
+    QFile first(a);
+    QFile second(b);
+    if (!first.open(QIODevice::ReadOnly) || !second.open(QIODevice::ReadOnly) || first.size() != second.size())
+        return false;
+    constexpr qint64 Chunk = 1 << 20;
+    while (!first.atEnd()) {
+        const QByteArray x = first.read(Chunk);
+        if (x.isEmpty() || x != second.read(Chunk))
+            return false;
+    }
+    return true;
+}
+
+// A new file beside the copy's final name, readable by its owner only from the start (the
+// copy holds every record, passwords' hashes included), renamed into place once complete, so
+// that an interrupted copy never stands under the name of a copy.
+class PartialCopy {
+public:
+    explicit PartialCopy(const QString& finalName) : m_file(finalName + QStringLiteral(".XXXXXX.part"))
+    {
+        if (!m_file.open())
+            throw databaseError(m_file.errorString());
+        m_file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    ~PartialCopy()
+    {
+        if (!m_done)
+            QFile::remove(m_file.fileName());
+    }
+    PartialCopy(const PartialCopy&) = delete;
+    PartialCopy& operator=(const PartialCopy&) = delete;
+
+    QTemporaryFile& file() { return m_file; }
+    QString path() const { return m_file.fileName(); }
+
+    // Makes the copy durable and gives it the first free name of `names`; never replaces a file.
+    QString finish(const std::function<QString(int)>& names)
+    {
+        m_file.flush();
+        if (::fsync(m_file.handle()) != 0)
+            throw databaseError(QStringLiteral("the copy could not be written to the disk"));
+        m_file.setAutoRemove(false);
+        m_file.close();
+        for (int n = 1; n < 1000; ++n) {
+            const QString target = names(n);
+            if (QFileInfo::exists(target))
+                continue;
+            if (QFile::rename(m_file.fileName(), target)) {
+                m_done = true;
+                return target;
+            }
+        }
+        throw databaseError(QStringLiteral("the copy could not be given a free name beside %1").arg(names(1)));
+    }
+
+private:
+    QTemporaryFile m_file;
+    bool m_done = false;
+};
+
+// Copies the file beside itself before the first write, as the transaction that the first
+// step holds finds it. No other connection can write meanwhile, so the file's own bytes are
+// the file as it was, header and journal mode included, unless committed pages still stand in
+// a write-ahead log that another installation keeps from being checkpointed: then SQLite's
+// online backup copies the records (`exact` false). A copy of this version with the same bytes
+// that an interrupted attempt left is the copy: a file gets one per version.
+QString backUp(const Connection& c, int version, bool& exact)
 {
     const QString source = QFileInfo(c.path()).absoluteFilePath();
-    QString target = QStringLiteral("%1.v%2.bak").arg(source, QString::number(version));
-    for (int n = 2; QFileInfo::exists(target); ++n)
-        target = QStringLiteral("%1.v%2.%3.bak").arg(source, QString::number(version), QString::number(n));
+    const auto name = [&](int n) {
+        return n == 1 ? QStringLiteral("%1.v%2.bak").arg(source, QString::number(version))
+                      : QStringLiteral("%1.v%2.%3.bak").arg(source, QString::number(version), QString::number(n));
+    };
+    const bool wal = c.scalar(QStringLiteral("pragma journal_mode")).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
+    exact = !wal || QFileInfo(source + QStringLiteral("-wal")).size() == 0;
     QString error;
     try {
-        // The copy is readable by its owner only, whatever the permissions of the database:
-        // it is created empty with them before SQLite writes into it.
-        QFile created(target);
-        if (!created.open(QIODevice::WriteOnly | QIODevice::NewOnly)
-            || !created.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-            throw databaseError(created.errorString());
-        created.close();
-        const SqliteHandle from = openRaw(source, SQLITE_OPEN_READONLY);
-        const SqliteHandle to = openRaw(target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-        sqlite3_backup* backup = sqlite3_backup_init(to.get(), "main", from.get(), "main");
-        if (!backup) {
-            error = QString::fromUtf8(sqlite3_errmsg(to.get()));
-        } else {
+        if (exact) {
+            for (int n = 1; QFileInfo::exists(name(n)); ++n)
+                if (sameBytes(name(n), source))
+                    return name(n);
+            QFile from(source);
+            if (!from.open(QIODevice::ReadOnly))
+                throw databaseError(from.errorString());
+            PartialCopy copy(name(1));
+            constexpr qint64 Chunk = 1 << 20;
+            while (!from.atEnd()) {
+                const QByteArray bytes = from.read(Chunk);
+                if (bytes.isEmpty() || copy.file().write(bytes) != bytes.size())
+                    throw databaseError(copy.file().errorString());
+            }
+            return copy.finish(name);
+        }
+        // A reader of its own feeds the online backup (the writing connection may not).
+        PartialCopy copy(name(1));
+        copy.file().close();
+        {
+            const SqliteHandle from = openRaw(source, SQLITE_OPEN_READONLY);
+            const SqliteHandle to = openRaw(copy.path(), SQLITE_OPEN_READWRITE);
+            sqlite3_backup* backup = sqlite3_backup_init(to.get(), "main", from.get(), "main");
+            if (!backup)
+                throw databaseError(QString::fromUtf8(sqlite3_errmsg(to.get())));
             const int rc = sqlite3_backup_step(backup, -1);
             if (rc != SQLITE_DONE)
                 error = QString::fromUtf8(sqlite3_errstr(rc));
             if (sqlite3_backup_finish(backup) != SQLITE_OK && error.isEmpty())
                 error = QString::fromUtf8(sqlite3_errmsg(to.get()));
+            if (!error.isEmpty())
+                throw databaseError(error);
         }
+        if (!copy.file().open())
+            throw databaseError(copy.file().errorString());
+        return copy.finish(name);
     } catch (const AppError& e) {
         error = e.message();
     }
-    if (!error.isEmpty()) {
-        QFile::remove(target);
-        throw databaseError(QStringLiteral("the copy of the file could not be written to %1 (%2)").arg(target, error));
+    throw databaseError(QStringLiteral("the copy of the file could not be written beside it as %1 (%2)").arg(name(1), error));
+}
+
+// Before the first write: a file in the write-ahead journal whose log this connection can
+// empty into the file gets a byte copy. Another installation that reads the file keeps the
+// log; then the copy is one of the records (backUp).
+void checkpointForCopy(Connection& c)
+{
+    if (c.scalar(QStringLiteral("pragma journal_mode")).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
+        return;
+    try {
+        c.exec(QStringLiteral("pragma wal_checkpoint(TRUNCATE)"));
+    } catch (const AppError&) {
+        // Another installation holds the log; the copy takes the records instead.
     }
-    return target;
 }
 
 bool isLocked(const Connection& c)
@@ -909,8 +1075,9 @@ UpgradeResult SchemaUpgrade::run(Connection& connection, const StatementHook& be
         static const Step repairStep{currentVersion, {}};
         const Step& step = repairing ? repairStep : steps().at(static_cast<size_t>(version - 1));
         Q_ASSERT(step.from == version);
-        // What a failure leaves behind, in words for the message.
-        const auto failed = [&](const QString& reason) {
+        // What a failure leaves behind, in words for the message. Another installation holding
+        // the file and a full disk keep their class: the caller waits, or tells the disk.
+        const auto failed = [&](const QString& reason, const QString& errorClass) {
             QString text;
             if (repairing) {
                 text = tr_("upgrade_repairfailed")
@@ -923,8 +1090,10 @@ UpgradeResult SchemaUpgrade::run(Connection& connection, const StatementHook& be
                            .arg(QString::number(version), QString::number(version + 1), sentence(reason), outcome);
             }
             if (!result.backupPath.isEmpty())
-                text += tr_("upgrade_backupkept").arg(result.backupPath);
-            return databaseError(text);
+                text += (result.backupExact ? tr_("upgrade_backupkept") : tr_("upgrade_backupkeptrecords"))
+                            .arg(result.backupPath);
+            const bool kept = errorClass == ErrorClass::DatabaseBusy || errorClass == ErrorClass::DiskFull;
+            return AppError(kept ? errorClass : QString(ErrorClass::DatabaseError), text);
         };
 
         // Renaming duplicates writes to tables whose references cannot be checked before
@@ -933,16 +1102,20 @@ UpgradeResult SchemaUpgrade::run(Connection& connection, const StatementHook& be
         std::optional<ForeignKeysOff> foreignKeysOff;
         if (!step.rebuiltTables.isEmpty() || renaming || repairing)
             foreignKeysOff.emplace(connection);
+        if (result.backupPath.isEmpty())
+            checkpointForCopy(connection);
         std::optional<Transaction> transaction;
         try {
             transaction.emplace(connection);
         } catch (const AppError& e) {
             if (isLocked(connection))
                 throw failed(tr_("upgrade_locked")
-                                 .arg(connection.scalar(QStringLiteral("pragma busy_timeout")).toInt()));
-            throw failed(e.message());
+                                 .arg(connection.scalar(QStringLiteral("pragma busy_timeout")).toInt()),
+                             ErrorClass::DatabaseBusy);
+            throw failed(e.message(), e.className());
         }
         QStringList renames;
+        QStringList closedAccounts;
         try {
             // Another installation may have moved the file on meanwhile.
             const DbVersion now = readDbVersion(connection);
@@ -955,7 +1128,11 @@ UpgradeResult SchemaUpgrade::run(Connection& connection, const StatementHook& be
             if (repairing && !needsRepair(connection))
                 return nothingToDo();
             if (result.backupPath.isEmpty())
-                result.backupPath = backUp(connection, version);
+                result.backupPath = backUp(connection, version, result.backupExact);
+            // The steps that reach this version hash the stored passwords and close the
+            // accounts whose value no password could open.
+            if (repairing || version == currentVersion - 1)
+                closedAccounts = accountsWithUnreadablePasswords(connection);
             if (repairing)
                 bringToCurrentShape(connection, keys, renames);
             else if (renaming)
@@ -984,12 +1161,13 @@ UpgradeResult SchemaUpgrade::run(Connection& connection, const StatementHook& be
             transaction->commit();
         } catch (const AppError& e) {
             transaction.reset();
-            throw failed(e.message());
+            throw failed(e.className() == ErrorClass::DiskFull ? tr_("upgrade_diskfull") : e.message(), e.className());
         } catch (const std::exception& e) {
             transaction.reset();
-            throw failed(QString::fromUtf8(e.what()));
+            throw failed(QString::fromUtf8(e.what()), ErrorClass::Exception);
         }
         result.renames << renames;
+        result.closedAccounts << closedAccounts;
         if (repairing)
             repairPending = false;
         else
@@ -1004,9 +1182,14 @@ UpgradeResult SchemaUpgrade::run(Connection& connection, const StatementHook& be
               .arg(result.fromVersion)
               .arg(result.toVersion);
     if (!result.renames.isEmpty())
-        result.message += tr_("upgrade_renames")
-                              .arg(result.renames.join(QStringLiteral("; ")));
+        result.message += tr_("upgrade_renames").arg(result.renames.join(QStringLiteral(". ")) + QLatin1Char('.'));
+    if (!result.closedAccounts.isEmpty()) {
+        QStringList names;
+        for (const QString& name : result.closedAccounts)
+            names << QStringLiteral("\"%1\"").arg(name);
+        result.message += tr_("upgrade_closedaccounts").arg(names.join(QStringLiteral(", ")));
+    }
     if (!result.backupPath.isEmpty())
-        result.message += tr_("upgrade_backup").arg(result.backupPath);
+        result.message += (result.backupExact ? tr_("upgrade_backup") : tr_("upgrade_backuprecords")).arg(result.backupPath);
     return result;
 }

@@ -34,8 +34,13 @@ struct UpgradeResult {
     int fromVersion = 0;
     int toVersion = 0;
     QString backupPath; // the copy made before the first step; empty when nothing was done
-    QStringList renames; // each further row of a duplicate natural key and its new name
-    QString message;    // what was done, listing the renames and naming the copy
+    // The copy holds the file's own bytes; false when it holds its records only (another
+    // installation kept committed pages in the file's write-ahead log).
+    bool backupExact = true;
+    QStringList renames; // each further row of a duplicate natural key, its new name and its records
+    // Accounts whose stored password no password could open: they stay closed.
+    QStringList closedAccounts;
+    QString message;    // what was done, listing the renames and the closed accounts, naming the copy
 };
 
 class SchemaUpgrade {
@@ -54,7 +59,8 @@ public:
     // first; the first row keeps the name. Throws AppError(ErrorClass::DatabaseError) with a message
     // that says what happened and what state the file is in; nothing is changed when the
     // version is unusable, the keys cannot be created, or the file stays locked by another
-    // connection beyond the busy time-out.
+    // connection beyond the busy time-out (then the class is ErrorClass::DatabaseBusy: the
+    // caller may wait and run it again; ErrorClass::DiskFull when the disk has no room).
     static UpgradeResult run(Connection& connection, const StatementHook& beforeStatement = {});
 
     // True when a file of the current version lacks what the last step ensures (a unique

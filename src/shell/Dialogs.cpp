@@ -2,6 +2,9 @@
 
 #include "shell/QtDialogs.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 namespace {
 
 Dialogs*& installed()
@@ -36,6 +39,17 @@ QString Dialogs::saveFileAs(const QString& caption, const QString& dir, const QS
 {
     (void)selectedFilter;
     return saveFile(caption, dir, filter);
+}
+
+bool Dialogs::waitUntil(const QString& caption, const QString& text, const std::function<bool()>& finished)
+{
+    (void)caption;
+    (void)text;
+    while (!finished()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(200);
+    }
+    return true;
 }
 
 Dialogs& Dialogs::instance()

@@ -5,11 +5,12 @@
 #include <QFlags>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class Dialogs {
 public:
-    enum class Kind { Information, Warning, Error, Question, Input, OpenFile, SaveFile };
+    enum class Kind { Information, Warning, Error, Question, Input, OpenFile, SaveFile, Wait };
 
     enum class Answer { Ok = 0x1, Yes = 0x2, No = 0x4, Cancel = 0x8 };
     Q_DECLARE_FLAGS(Answers, Answer)
@@ -30,6 +31,13 @@ public:
     // and receives the one the user chose. By default the first one stands.
     virtual QString saveFileAs(const QString& caption, const QString& dir, const QString& filter,
                                QString& selectedFilter);
+
+    // A message that stays while something outside this program goes on (another installation
+    // upgrading the database): `finished` is asked every few hundred milliseconds while the
+    // window stays responsive, and the message closes once it says true. The user may stop
+    // waiting with Cancel. True when `finished` said true, false when the user stopped waiting.
+    // By default it waits without showing anything, as a service without a user would.
+    virtual bool waitUntil(const QString& caption, const QString& text, const std::function<bool()>& finished);
 
     // Shorthands.
     void information(const QString& caption, const QString& text);

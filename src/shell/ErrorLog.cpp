@@ -256,6 +256,8 @@ QString ErrorLog::expectedMessageId(const QString& errorClass)
         return QStringLiteral("dbsituation_conflict");
     if (errorClass == ErrorClass::DatabaseBusy)
         return QStringLiteral("dbsituation_busy");
+    if (errorClass == ErrorClass::DiskFull)
+        return QStringLiteral("dbsituation_diskfull");
     return QString();
 }
 

@@ -3,8 +3,9 @@
 // message and the handler's procedure name (ErrClass, ErrMsg, ErrProc) and calls LogError,
 // which appends one line to "error.log" in the working directory and shows a dialog that
 // explains the failure and suggests a remedy. The program then carries on. An edit conflict
-// and a busy database are situations of shared use, not failures: they get a plain message
-// and no log line.
+// and a busy database are situations of shared use, and a full disk one of the computer, not
+// failures of the program: they get a plain message and no log line (a full disk could not
+// take the line anyway).
 //
 //   guarded("btnSaveFuelClick", [&] { ... });
 //
@@ -51,9 +52,9 @@ public:
     // The text of the error dialog.
     static QString dialogText(const QString& errorClass, const QString& message, const QString& procedure);
 
-    // An edit conflict or a busy database: expected in shared use, so LogError shows the
-    // plain message of the situation (what happened, what the user can do) and writes no
-    // log line.
+    // An edit conflict, a busy database or a full disk: expected situations, so LogError
+    // shows the plain message of the situation (what happened, what the user can do) and
+    // writes no log line.
     static bool isExpected(const QString& errorClass);
     // The catalogue id of that message; empty for every other class.
     static QString expectedMessageId(const QString& errorClass);

@@ -1,9 +1,12 @@
 #include "shell/QtDialogs.h"
+#include "strings/Catalogue.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QProgressDialog>
+#include <QTimer>
 
 namespace {
 
@@ -73,4 +76,29 @@ QString QtDialogs::saveFileAs(const QString& caption, const QString& dir, const 
 {
     return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, dir, filter, &selectedFilter,
                                         QFileDialog::DontConfirmOverwrite);
+}
+
+bool QtDialogs::waitUntil(const QString& caption, const QString& text, const std::function<bool()>& finished)
+{
+    if (finished())
+        return true;
+    // A busy bar (no range) with Cancel; the check runs from the dialog's own event loop.
+    QProgressDialog box(QApplication::activeWindow());
+    box.setLabelText(text);
+    box.setRange(0, 0);
+    box.setCancelButtonText(tr_("rec_cancel"));
+    box.setWindowTitle(caption);
+    box.setWindowModality(Qt::WindowModal);
+    box.setMinimumDuration(0);
+    bool done = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &box, [&] {
+        if (finished()) {
+            done = true;
+            box.accept();
+        }
+    });
+    poll.start(250);
+    box.exec();
+    return done;
 }

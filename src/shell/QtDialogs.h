@@ -12,4 +12,5 @@ public:
     QString saveFile(const QString& caption, const QString& dir, const QString& filter) override;
     QString saveFileAs(const QString& caption, const QString& dir, const QString& filter,
                        QString& selectedFilter) override;
+    bool waitUntil(const QString& caption, const QString& text, const std::function<bool()>& finished) override;
 };

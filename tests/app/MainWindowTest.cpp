@@ -894,7 +894,8 @@ TEST(ShippedDocuments, TheUserGuideCoversItsTopics)
     QFile guide(QStringLiteral(TROVADEX_BIN_DIR "/doc/userguide.html"));
     ASSERT_TRUE(guide.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(guide.readAll());
-    for (const char* topic : {"First start", "Login and password", "Where the files live", "Vehicles",
+    for (const char* topic : {"First start", "Login and password", "Where the files live",
+                              "Moving between your own folders and a portable installation", "Vehicles",
                               "Fill-ups and consumption", "Reminders", "Sharing one database", "Backups"})
         EXPECT_TRUE(text.contains(QLatin1String(topic))) << topic;
     QFile readme(QStringLiteral(TROVADEX_BIN_DIR "/readme.txt"));
@@ -1056,6 +1057,22 @@ TEST_F(MainWindowTest, TheWindowsTextsFollowALanguageSwitch)
     EXPECT_EQ(addVehicle, QStringLiteral("Fahrzeug anlegen"));
     EXPECT_TRUE(vehicleLabel);
     EXPECT_EQ(find<QAbstractButton>("btnLogin")->text(), QStringLiteral("Login"));
+}
+
+// The stored window (1280 x 1024 at 0, 0 unless configured) is fitted to the free area of its
+// screen with its frame: the title bar and the borders stay on the screen, not just the inside.
+TEST_F(MainWindowTest, TheWindowWithItsFrameLiesWithinTheScreensFreeArea)
+{
+    start();
+    window->show();
+    QTest::qWait(20);
+    ASSERT_TRUE(window->screen());
+    const QRect available = window->screen()->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    ASSERT_GT(frame.height(), window->geometry().height()) << "the platform draws no frame to fit";
+    EXPECT_TRUE(available.contains(frame)) << "frame at " << frame.x() << "," << frame.y() << " size " << frame.width()
+                                           << "x" << frame.height() << " on " << available.width() << "x"
+                                           << available.height();
 }
 
 // The window fits the smallest screen the program declares (1280 x 768) on the Main page and

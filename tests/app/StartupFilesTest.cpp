@@ -6,6 +6,7 @@
 #include "data/Config.h"
 #include "data/Connection.h"
 #include "data/IniFile.h"
+#include "data/SchemaUpgrade.h"
 #include "data/TextEncoder.h"
 #include "shell/ErrorLog.h"
 #include "support/ScriptedDialogs.h"
@@ -16,9 +17,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimer>
 
+#include <sqlite3.h>
+
+#include <atomic>
 #include <climits>
+#include <future>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -73,7 +80,137 @@ protected:
     }
 };
 
+// Runs SQL through a plain SQLite handle, as an older program or a tool would: foreign keys
+// off, the journal the file has.
+void runRaw(const QString& path, const QByteArray& sql)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
+              SQLITE_OK);
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, sql.constData(), nullptr, nullptr, &error);
+    const std::string message = error ? error : "";
+    sqlite3_free(error);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK) << message;
+}
+
+QStringList filesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files);
+}
+
 } // namespace
+
+// A database beside the executable makes the installation portable even where the user's
+// folder has a configuration (naming the user's database): the configuration is then read
+// and written beside the executable too, and the user's files stay as they are.
+TEST_F(StartupFilesTest, APortableDatabaseIsUsedWithTheConfigurationBesideItEvenWhenTheUsersFolderHasOne)
+{
+    ASSERT_TRUE(QDir().mkpath(options.userDataFolder));
+    ASSERT_TRUE(QFile::copy(templatePath(), workingPath()));
+    writeIni(QStringLiteral("DatabaseName"), EncodeText(workingPath()));
+    const QByteArray homeIni = readAll(iniPath());
+    const QString portable = folder.filePath(QStringLiteral("bin/database/Trovadex.db3"));
+    ASSERT_TRUE(QFile::copy(templatePath(), portable));
+    {
+        Connection c(portable);
+        c.exec(QStringLiteral("INSERT INTO VEHICLE (IDNAME, PLATE, ACTIVE) VALUES ('ON THE STICK', 'S-1', 1)"));
+    }
+    start();
+
+    ASSERT_TRUE(window->dataModule().isConnected());
+    EXPECT_EQ(window->dataModule().connection().path(), portable);
+    EXPECT_EQ(window->dataModule().connection().scalar(QStringLiteral("SELECT COUNT(*) FROM VEHICLE WHERE IDNAME = 'ON THE STICK'")).toInt(), 1);
+    const QString besideIni = folder.filePath(QStringLiteral("bin/Trovadex.ini"));
+    EXPECT_EQ(DecodeText(IniFile(besideIni).readString(QStringLiteral("Settings"), QStringLiteral("DatabaseName"), {})),
+              portable);
+    EXPECT_EQ(readAll(iniPath()), homeIni);
+}
+
+// An older file that passes the look and then fails its upgrade is left as it was: still in
+// its own journal (the switch to the write-ahead log comes only after a successful upgrade),
+// every byte the same, nothing beside it but the copy, and the message says so.
+TEST_F(StartupFilesTest, AnOlderFileWhoseUpgradeFailsIsLeftInItsOwnJournalByteForByte)
+{
+    ASSERT_TRUE(QDir().mkpath(options.userDataFolder));
+    QFile script(QStringLiteral(TROVADEX_FIXTURES "/upgrade/v01.sql"));
+    ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+    // A breakdown the rebuilt table cannot hold stops the first step.
+    runRaw(workingPath(), script.readAll() + "\nUPDATE BREAKDOWN SET NAME = NULL WHERE ID = 2;");
+    const QByteArray before = readAll(workingPath());
+    ASSERT_EQ(before.at(18), 1);
+    writeIni(QStringLiteral("DatabaseName"), EncodeText(workingPath()));
+    dialogs.expect(Kind::Error, QStringLiteral("stays at version 1; nothing was changed"))
+        .expectFile(Kind::OpenFile, QString())
+        .expect(Kind::Error, QStringLiteral("stays at version 1; nothing was changed"));
+    start();
+
+    EXPECT_FALSE(window->dataModule().isConnected());
+    window.reset();
+    EXPECT_TRUE(readAll(workingPath()) == before) << "the file changed";
+    EXPECT_EQ(filesIn(options.userDataFolder), QStringList({QStringLiteral("Trovadex.db3"), QStringLiteral("Trovadex.db3.v1.bak")}));
+}
+
+struct SecondInstallationCase {
+    const char* name;
+    bool writeAheadLog; // the journal of the older file
+};
+
+class StartupWhileAnotherRepairs : public StartupFilesTest, public ::testing::WithParamInterface<SecondInstallationCase> {};
+
+// Two installations open an older file at once. The first repairs it and takes longer than the
+// busy time-out (many passwords to hash, a large file); the second waits with the busy message
+// until the first is done and then opens the repaired file: one repair, one copy, no refusal.
+TEST_P(StartupWhileAnotherRepairs, TheSecondWaitsWithTheBusyMessageAndOpensTheRepairedFile)
+{
+    ASSERT_TRUE(QDir().mkpath(options.userDataFolder));
+    ASSERT_TRUE(QFile::copy(templatePath(), workingPath()));
+    runRaw(workingPath(), QByteArray(GetParam().writeAheadLog ? "PRAGMA journal_mode=WAL;" : "PRAGMA journal_mode=DELETE;")
+                              + "DROP INDEX UX_VEHICLE_IDNAME;"
+                                "INSERT INTO VEHICLE (IDNAME, PLATE, ACTIVE) VALUES ('VAN', 'V-1', 1), ('VAN', 'V-2', 1);");
+    writeIni(QStringLiteral("DatabaseName"), EncodeText(workingPath()));
+    const qsizetype linesBefore = logLines().size();
+
+    // The first holds its repair open until the second shows that it waits (or for 20 s).
+    std::promise<void> repairing;
+    std::future<void> inside = repairing.get_future();
+    std::atomic<bool> release{false};
+    std::thread first([&] {
+        Connection c(workingPath(), Connection::Access::KeepJournal);
+        SchemaUpgrade::run(c, [&](int, int) {
+            repairing.set_value();
+            for (int i = 0; i < 2000 && !release; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        });
+    });
+    inside.wait();
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (const auto& shown : dialogs.shown())
+            if (shown.kind == Kind::Wait)
+                release = true;
+    });
+    watch.start(50);
+    dialogs.expect(Kind::Wait, QStringLiteral("is busy: another installation is writing to it"));
+    start();
+    release = true;
+    first.join();
+
+    ASSERT_TRUE(window->dataModule().isConnected());
+    EXPECT_EQ(dialogs.shown().size(), 1u);
+    Connection& c = window->dataModule().connection();
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT PLATE FROM VEHICLE WHERE IDNAME = 'VAN (2)'")).toString(), QStringLiteral("V-2"));
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM VEHICLE WHERE IDNAME LIKE 'VAN%'")).toInt(), 2);
+    EXPECT_EQ(QDir(options.userDataFolder).entryList({QStringLiteral("*.bak")}, QDir::Files),
+              QStringList({QStringLiteral("Trovadex.db3.v36.bak")}));
+    EXPECT_EQ(logLines().size(), linesBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Journals, StartupWhileAnotherRepairs,
+                         ::testing::Values(SecondInstallationCase{"RollbackJournal", false},
+                                           SecondInstallationCase{"WriteAheadLog", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StartupFilesTest, WithoutAWorkingDatabaseOneIsMadeFromTheTemplateInTheUsersFolder)
 {
@@ -170,7 +307,7 @@ TEST_F(StartupFilesTest, AnOlderVersion36FileIsRepairedWithItsRenamesToldAndTake
         c.exec(QStringLiteral("DROP INDEX UX_VEHICLE_IDNAME"));
         c.exec(QStringLiteral("INSERT INTO VEHICLE (IDNAME, PLATE, ACTIVE) VALUES ('VAN', 'V-1', 1), ('VAN', 'V-2', 1)"));
     }
-    dialogs.expect(Kind::Information, QStringLiteral("is now \"VAN (2)\""));
+    dialogs.expect(Kind::Information, QStringLiteral("A second vehicle named \"VAN\" is now called \"VAN (2)\""));
     start();
 
     ASSERT_TRUE(window->dataModule().isConnected());

@@ -18,6 +18,10 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 namespace {
 
 QByteArray readAll(const QString& path)
@@ -127,6 +131,49 @@ TEST(DatabaseFile, AnAcceptedFileOfAnOlderVersionIsStillUnchangedByTheLook)
     EXPECT_EQ(before.at(19), 1);
 }
 
+struct LookCase {
+    const char* name;
+    std::function<void(const QString& path)> make;
+    bool accepted;
+};
+
+class LookAtAWriteAheadFile : public ::testing::TestWithParam<LookCase> {};
+
+// A file in the write-ahead journal that nothing has open (the template, a foreign file) is
+// looked at without a byte of it changed and without anything made beside it: the index and
+// log files that a read-only connection would make could not be removed again.
+TEST_P(LookAtAWriteAheadFile, MakesNothingBesideIt)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("look.db3"));
+    GetParam().make(path);
+    const QByteArray before = readAll(path);
+    ASSERT_EQ(before.at(18), 2);
+    const QStringList filesBefore = QDir(dir.path()).entryList(QDir::Files);
+
+    const DatabaseFileCheck check = checkDatabaseFile(path);
+
+    EXPECT_EQ(check.accepted, GetParam().accepted) << check.message.toStdString();
+    EXPECT_EQ(readAll(path), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), filesBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LookAtAWriteAheadFile,
+    ::testing::Values(
+        LookCase{"TheTemplate", [](const QString& p) { ASSERT_TRUE(QFile::copy(QStringLiteral(TROVADEX_DEFAULT_DB), p)); },
+                 true},
+        LookCase{"ForeignSqlite",
+                 [](const QString& p) { makeSqliteFile(p, "PRAGMA journal_mode=WAL; CREATE TABLE NOTES (ID INTEGER);"
+                                                          "INSERT INTO NOTES VALUES (1);"); },
+                 false},
+        LookCase{"NewerVersion",
+                 [](const QString& p) { makeSqliteFile(p, "PRAGMA journal_mode=WAL;"
+                                                          "CREATE TABLE SETTINGS (PARAMETER VARCHAR, VALUE VARCHAR);"
+                                                          "INSERT INTO SETTINGS VALUES ('DBVERSION', '40');"); },
+                 false}),
+    [](const ::testing::TestParamInfo<LookCase>& info) { return std::string(info.param.name); });
+
 TEST(DatabaseFile, ACurrentFileNeedsNoRepairUntilItLosesAUniqueKey)
 {
     TempDatabase db;
@@ -188,6 +235,57 @@ TEST_F(FileLocationsTest, FilesBesideTheExecutableAreUsedElseTheUserFolders)
     EXPECT_EQ(files.databaseFile(), beside("database/Trovadex.db3"));
     EXPECT_EQ(files.configFile(), beside("Trovadex.ini"));
     EXPECT_NE(QFileInfo(files.templateFile()).fileName(), QStringLiteral("Trovadex.db3"));
+}
+
+// A portable installation keeps both files beside the executable: a working database there
+// brings the configuration there too, and a configuration there the database.
+TEST_F(FileLocationsTest, AFileBesideTheExecutableMakesBothFilesPortable)
+{
+    ASSERT_TRUE(QDir().mkpath(files.userConfigFolder));
+    writeAll(QDir(files.userConfigFolder).filePath(QStringLiteral("Trovadex.ini")), "[Settings]\n");
+    EXPECT_FALSE(files.portable());
+    writeAll(beside("database/Trovadex.db3"), "x");
+    EXPECT_TRUE(files.portable());
+    EXPECT_EQ(files.configFile(), beside("Trovadex.ini"));
+    EXPECT_EQ(files.databaseFile(), beside("database/Trovadex.db3"));
+    QFile::remove(beside("database/Trovadex.db3"));
+    writeAll(beside("Trovadex.ini"), "");
+    EXPECT_TRUE(files.portable());
+    EXPECT_EQ(files.databaseFile(), beside("database/Trovadex.db3"));
+}
+
+// Two first starts at once each copy under a name of their own: neither removes the other's
+// copy in progress, and the working database is one whole copy of the template.
+TEST_F(FileLocationsTest, FirstStartsAtOnceCopyTheTemplateUnderNamesOfTheirOwn)
+{
+    const QString working = files.databaseFile();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(working).absolutePath()));
+    // What another start's copy in progress could be called.
+    const QStringList others = {working + QStringLiteral(".new"), working + QStringLiteral(".tmp")};
+    for (const QString& other : others)
+        writeAll(other, "another start's copy in progress");
+
+    std::vector<std::thread> starts;
+    std::atomic<int> failures{0};
+    for (int i = 0; i < 8; ++i)
+        starts.emplace_back([&] {
+            try {
+                files.createDatabaseFromTemplate();
+            } catch (...) {
+                ++failures;
+            }
+        });
+    for (std::thread& t : starts)
+        t.join();
+
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(readAll(working), readAll(files.templateFile()));
+    for (const QString& other : others)
+        EXPECT_EQ(readAll(other), QByteArray("another start's copy in progress")) << other.toStdString();
+    QStringList left = QDir(QFileInfo(working).absolutePath()).entryList(QDir::Files);
+    left.sort();
+    EXPECT_EQ(left, QStringList({QStringLiteral("Trovadex.db3"), QStringLiteral("Trovadex.db3.new"),
+                                 QStringLiteral("Trovadex.db3.tmp")}));
 }
 
 TEST_F(FileLocationsTest, AMissingWorkingDatabaseIsCopiedFromTheTemplateAndAnExistingOneNeverReplaced)

@@ -4,6 +4,8 @@
 // repair of a version-36 file of an older program, and no reversible password left.
 #include "data/AppError.h"
 #include "data/Connection.h"
+#include "data/DatabaseFile.h"
+#include "data/ListColumns.h"
 #include "data/PasswordHash.h"
 #include "data/SchemaUpgrade.h"
 #include "data/TextEncoder.h"
@@ -229,8 +231,16 @@ void expectRowsKept(const Rows& before, const Rows& after, int fromVersion)
                 if (sourceEmptied) {
                     EXPECT_EQ(v->second, QStringLiteral("NULL")) << "row " << id;
                 } else if (passwordHashed) {
+                    // A value of the reversible form becomes the hash of its password; any other
+                    // value (the fixtures' "encoded-1" is none) an account that stays closed.
                     EXPECT_TRUE(PasswordHash::isHash(v->second)) << "row " << id;
-                    EXPECT_EQ(PasswordHash::check(DecodeText(value), v->second), PasswordHash::Check::Ok) << "row " << id;
+                    const bool reversible = EncodeText(DecodeText(value)) == value;
+                    EXPECT_EQ(PasswordHash::check(DecodeText(value), v->second),
+                              reversible ? PasswordHash::Check::Ok : PasswordHash::Check::Wrong)
+                        << "row " << id;
+                    if (!reversible) {
+                        EXPECT_EQ(PasswordHash::check(QString(), v->second), PasswordHash::Check::Wrong) << "row " << id;
+                    }
                 } else if (!versionMoved) {
                     EXPECT_EQ(v->second, value) << now.toStdString() << "." << column.toStdString() << " of row " << id;
                 }
@@ -592,6 +602,7 @@ struct DuplicateCase {
     const char* table;
     const char* column;
     const char* value;
+    const char* told; // the rename in the user's words: what the record is and where its rows went
 };
 
 class SchemaUpgradeDuplicate : public ::testing::TestWithParam<DuplicateCase> {};
@@ -640,9 +651,14 @@ TEST_P(SchemaUpgradeDuplicate, FurtherRowsOfADuplicateNaturalKeyTakeAFreeName)
     EXPECT_EQ(rowsOf(c), expected);
     EXPECT_EQ(result.renames.size(), given.size());
     for (const QString& name : given)
-        EXPECT_TRUE(result.message.contains(QStringLiteral("\"%1\" of the table %2 (row ").arg(value, table))
-                    && result.message.contains(QStringLiteral("is now \"%1\"").arg(name)))
+        EXPECT_TRUE(result.message.contains(QStringLiteral("is now called \"%1\"").arg(name))
+                    || result.message.contains(QStringLiteral("is now \"%1\"").arg(name)))
             << result.message.toStdString();
+    // The user's words, not the schema's: no table name, no row number.
+    EXPECT_TRUE(result.message.contains(QString::fromUtf8(dc.told))) << result.message.toStdString();
+    EXPECT_FALSE(result.message.contains(QStringLiteral("table"))) << result.message.toStdString();
+    EXPECT_FALSE(result.message.contains(QStringLiteral("row "))) << result.message.toStdString();
+    EXPECT_FALSE(result.message.contains(table)) << result.message.toStdString();
     EXPECT_TRUE(result.message.contains(result.backupPath)) << result.message.toStdString();
     EXPECT_FALSE(c.exec(QStringLiteral("PRAGMA foreign_key_check")).next());
 }
@@ -650,15 +666,20 @@ TEST_P(SchemaUpgradeDuplicate, FurtherRowsOfADuplicateNaturalKeyTakeAFreeName)
 INSTANTIATE_TEST_SUITE_P(
     Cases, SchemaUpgradeDuplicate,
     ::testing::Values(
-        DuplicateCase{"Vehicle", "INSERT INTO VEHICLE (IDNAME) VALUES ('CAR-1');", "VEHICLE", "IDNAME", "CAR-1"},
+        DuplicateCase{"Vehicle", "INSERT INTO VEHICLE (IDNAME) VALUES ('CAR-1');", "VEHICLE", "IDNAME", "CAR-1",
+                      "A second vehicle named \"CAR-1\" is now called \"CAR-1 (2)\"; the records that named "
+                      "\"CAR-1\" (accessories: 1, accidents: 1, breakdowns: 1, "},
         DuplicateCase{"ListValueInTheSameList", "INSERT INTO LIST (TYPE, VALUE, ACTIVE) VALUES ('4', 'L4 one', 1);",
-                      "LIST", "VALUE", "L4 one"},
-        DuplicateCase{"User", "INSERT INTO USERS (USERNAME) VALUES ('maria');", "USERS", "USERNAME", "maria"},
+                      "LIST", "VALUE", "L4 one",
+                      "The list Fuel Type held \"L4 one\" twice: the second value is now \"L4 one (2)\", and the "
+                      "records that named \"L4 one\" keep the first"},
+        DuplicateCase{"User", "INSERT INTO USERS (USERNAME) VALUES ('maria');", "USERS", "USERNAME", "maria",
+                      "A second user named \"maria\" is now called \"maria (2)\""},
         DuplicateCase{"PersonWhoseFreeNameIsTaken",
                       "INSERT INTO PEOPLE (FULLNAME) VALUES ('Ann Driver (2)'), ('Ann Driver'), ('Ann Driver');",
-                      "PEOPLE", "FULLNAME", "Ann Driver"},
+                      "PEOPLE", "FULLNAME", "Ann Driver", "A second person named \"Ann Driver\" is now called"},
         DuplicateCase{"PartnerWithPercent", "INSERT INTO PARTNER (NAME) VALUES ('Tyres %1'), ('Tyres %1');", "PARTNER",
-                      "NAME", "Tyres %1"}),
+                      "NAME", "Tyres %1", "A second partner named \"Tyres %1\" is now called \"Tyres %1 (2)\""}),
     [](const ::testing::TestParamInfo<DuplicateCase>& info) { return std::string(info.param.name); });
 
 // A list value that stands in two lists: the rows of the columns that show the second list
@@ -683,6 +704,10 @@ TEST(SchemaUpgrade, AListValueOfTwoListsIsRenamedInTheColumnsOfTheSecondList)
               QStringLiteral("L4 one"));
     EXPECT_EQ(count(c, QStringLiteral("SELECT COUNT(*) FROM EXPENSE WHERE TYPE = 'L9 one'")), expenses);
     EXPECT_EQ(result.renames.size(), 1);
+    EXPECT_TRUE(result.message.contains(QStringLiteral(
+        "The value \"L9 one\" of the list Fuel Type is now \"L9 one (2)\", since the list Expense Type holds "
+        "\"L9 one\" too; the records that held it as a value of the list Fuel Type (vehicles: 1) now hold \"L9 one (2)\"")))
+        << result.message.toStdString();
     EXPECT_FALSE(c.exec(QStringLiteral("PRAGMA foreign_key_check")).next());
 }
 
@@ -748,7 +773,11 @@ TEST(SchemaUpgrade, TheRepairRenamesDuplicateVehiclesAndKeepsTheirFillUpsOnTheFi
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT PLATE FROM VEHICLE WHERE IDNAME = 'VAN (2)'")).toString(), QStringLiteral("V-2"));
     EXPECT_EQ(count(c, QStringLiteral("SELECT COUNT(*) FROM FUEL WHERE VEHICLEID = 'VAN'")), 1);
     ASSERT_EQ(result.renames.size(), 1);
-    EXPECT_TRUE(result.message.contains(QStringLiteral("is now \"VAN (2)\""))) << result.message.toStdString();
+    // Where the second vehicle's fill-ups went.
+    EXPECT_TRUE(result.message.contains(QStringLiteral(
+        "A second vehicle named \"VAN\" is now called \"VAN (2)\"; the records that named \"VAN\" (fill-ups: 1) do "
+        "not say which of the two they belong to, so they all belong to the first vehicle \"VAN\" now")))
+        << result.message.toStdString();
     c.exec(QStringLiteral("INSERT INTO FUEL (VEHICLEID, DATE, ODOMETER, QUANTITY, FULL) VALUES ('VAN (2)', '2024-05-02', 10, 5, 1)"));
 }
 
@@ -875,6 +904,279 @@ TEST(SchemaUpgrade, SecondCopyOfTheSameVersionDoesNotOverwriteTheFirst)
     EXPECT_EQ(result.backupPath, QFileInfo(path).absoluteFilePath() + QStringLiteral(".v35.2.bak"));
     ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
     EXPECT_EQ(earlier.readAll(), QByteArray("an earlier copy"));
+}
+
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The knowledge of which list a column holds stands for the schema: every column of a new
+// file that refers to a list value is in it, and everything in it is a column of a new file.
+TEST(ListColumns, NameEveryColumnOfTheSchemaThatHoldsAListValue)
+{
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("fresh.db3"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TROVADEX_DEFAULT_DB), copy));
+    const TestConnection c(copy);
+    QStringList known;
+    for (const ListColumns::Column& lc : ListColumns::all()) {
+        const QString name = QStringLiteral("%1.%2").arg(QLatin1String(lc.table), QLatin1String(lc.column));
+        EXPECT_FALSE(known.contains(name)) << name.toStdString() << " twice";
+        known << name;
+        EXPECT_TRUE(lc.list >= 1 && lc.list <= 49) << name.toStdString();
+        EXPECT_TRUE(c.scalar(QStringLiteral("SELECT 1 FROM pragma_table_info(?) WHERE upper(name) = ?"),
+                             {QLatin1String(lc.table), QLatin1String(lc.column)})
+                        .isValid())
+            << name.toStdString() << " is no column of a new file";
+    }
+    QSqlQuery q = c.exec(QStringLiteral(
+        "SELECT upper(m.name), upper(f.\"from\") FROM sqlite_master m, pragma_foreign_key_list(m.name) f "
+        "WHERE m.type = 'table' AND upper(f.\"table\") = 'LIST' AND upper(f.\"to\") = 'VALUE'"));
+    int referring = 0;
+    while (q.next()) {
+        ++referring;
+        const QString name = q.value(0).toString() + QLatin1Char('.') + q.value(1).toString();
+        EXPECT_TRUE(known.contains(name)) << name.toStdString() << " refers to a list value of no known list";
+    }
+    EXPECT_GT(referring, 50);
+}
+
+struct FollowCase {
+    const char* name;
+    const char* firstList;  // the list of the row that keeps the value
+    const char* secondList; // the list of the row that is renamed
+    const char* value;
+    const char* rows;       // SQL that stores the value in columns of both lists
+    const char* followed;   // "TABLE.COLUMN" that must hold the new name
+    const char* kept;       // "TABLE.COLUMN" that must keep the value
+};
+
+class SchemaUpgradeListFollow : public ::testing::TestWithParam<FollowCase> {};
+
+// A list value that stands in two lists: every column that holds values of the renamed row's
+// list follows the new name, whether it refers to LIST or only holds a picked value, and even
+// where no value of that column tells its list; the columns of the other list keep the value.
+TEST_P(SchemaUpgradeListFollow, EveryColumnOfTheRenamedValuesListFollowsIt)
+{
+    const FollowCase fc = GetParam();
+    QTemporaryDir dir;
+    const QByteArray extra = QStringLiteral("INSERT INTO LIST (TYPE, VALUE, ACTIVE) VALUES ('%1', '%3', 1), ('%2', '%3', 1);")
+                                 .arg(QLatin1String(fc.firstList), QLatin1String(fc.secondList), QLatin1String(fc.value))
+                                 .toUtf8()
+        + "INSERT INTO VEHICLE (IDNAME, ACTIVE) VALUES ('CAR', 1);" + fc.rows;
+    const QString path = olderCurrentFile(dir, extra);
+    TestConnection c(path);
+
+    const UpgradeResult result = SchemaUpgrade::run(c);
+
+    const QString value = QString::fromUtf8(fc.value);
+    const QString renamed = value + QStringLiteral(" (2)");
+    const auto column = [&](const char* name) {
+        const QStringList parts = QString::fromUtf8(name).split(QLatin1Char('.'));
+        QStringList values;
+        QSqlQuery q = c.exec(QStringLiteral("SELECT \"%2\" FROM \"%1\" WHERE \"%2\" IS NOT NULL").arg(parts[0], parts[1]));
+        while (q.next())
+            values << q.value(0).toString();
+        return values;
+    };
+    for (const QString& followed : QString::fromUtf8(fc.followed).split(QLatin1Char(' '))) {
+        SCOPED_TRACE(followed.toStdString());
+        const QStringList values = column(followed.toUtf8().constData());
+        ASSERT_FALSE(values.isEmpty());
+        EXPECT_EQ(values, QStringList(values.size(), renamed));
+    }
+    for (const QString& kept : QString::fromUtf8(fc.kept).split(QLatin1Char(' '))) {
+        SCOPED_TRACE(kept.toStdString());
+        const QStringList values = column(kept.toUtf8().constData());
+        ASSERT_FALSE(values.isEmpty());
+        EXPECT_EQ(values, QStringList(values.size(), value));
+    }
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT TYPE FROM LIST WHERE VALUE = ?"), {renamed}).toString(),
+              QString::fromUtf8(fc.secondList));
+    EXPECT_TRUE(result.message.contains(renamed)) << result.message.toStdString();
+    EXPECT_FALSE(c.exec(QStringLiteral("PRAGMA foreign_key_check")).next());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SchemaUpgradeListFollow,
+    ::testing::Values(
+        // The fill-ups hold the fuel type without a reference; no vehicle holds the value.
+        FollowCase{"FuelTypeOfFillUps", "20", "4", "Diesel B7",
+                   "INSERT INTO FUEL (VEHICLEID, DATE, ODOMETER, QUANTITY, FULL, FUELTYPE, PRODUCT) "
+                   "VALUES ('CAR', '2024-05-01', 1000, 40, 1, 'Diesel B7', 'Diesel B7'), "
+                   "('CAR', '2024-05-08', 1500, 35, 1, 'Diesel B7', 'Diesel B7');",
+                   "FUEL.FUELTYPE", "FUEL.PRODUCT"},
+        FollowCase{"FuelTypeOfVehiclesFillUpsAndTravelOrders", "20", "4", "Autogas",
+                   "UPDATE VEHICLE SET FUELTYPE1 = 'Autogas', FUELTYPE2 = 'Autogas' WHERE IDNAME = 'CAR';"
+                   "INSERT INTO FUEL (VEHICLEID, DATE, ODOMETER, QUANTITY, FULL, FUELTYPE, PRODUCT) "
+                   "VALUES ('CAR', '2024-05-01', 1000, 40, 1, 'Autogas', 'Autogas');"
+                   "INSERT INTO TRAVELORDER (VEHICLEID, FUELTYPE) VALUES ('CAR', 'Autogas');",
+                   "VEHICLE.FUELTYPE1 VEHICLE.FUELTYPE2 FUEL.FUELTYPE TRAVELORDER.FUELTYPE", "FUEL.PRODUCT"},
+        // Picked, not referenced.
+        FollowCase{"Accessory", "9", "25", "Roof box",
+                   "INSERT INTO ACCESSORY (VEHICLEID, ACCESSORY, ACTIVE) VALUES ('CAR', 'Roof box', 1);"
+                   "INSERT INTO EXPENSE (VEHICLEID, TYPE) VALUES ('CAR', 'Roof box');",
+                   "ACCESSORY.ACCESSORY", "EXPENSE.TYPE"},
+        FollowCase{"Account", "9", "44", "Fleet",
+                   "INSERT INTO EXPENSE (VEHICLEID, TYPE, ACCOUNT) VALUES ('CAR', 'Fleet', 'Fleet');"
+                   "UPDATE VEHICLE SET ACCOUNT = 'Fleet' WHERE IDNAME = 'CAR';",
+                   "EXPENSE.ACCOUNT VEHICLE.ACCOUNT", "EXPENSE.TYPE"}),
+    [](const ::testing::TestParamInfo<FollowCase>& info) { return std::string(info.param.name); });
+
+struct CopyCase {
+    const char* name;
+    bool writeAheadLog;  // the file is in the write-ahead journal
+    bool heldByAnother;  // another connection keeps committed pages in its log
+};
+
+class SchemaUpgradeCopy : public ::testing::TestWithParam<CopyCase> {};
+
+// The copy made before the first write is the file as it was, byte for byte, in either
+// journal; where another installation keeps pages in the log, it holds the same records and
+// the message says it is no byte copy.
+TEST_P(SchemaUpgradeCopy, IsTheFileAsItWas)
+{
+    const CopyCase cc = GetParam();
+    QTemporaryDir dir;
+    QFile script(fixtureScript(21));
+    ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+    const QString path = dir.filePath(QStringLiteral("Trovadex.db3"));
+    runRaw(path, script.readAll() + (cc.writeAheadLog ? "\nPRAGMA journal_mode=WAL;" : ""));
+    const QByteArray before = fileBytes(path);
+    ASSERT_EQ(before.at(18), cc.writeAheadLog ? 2 : 1);
+    const Rows rowsBefore = readRows(Connection(path, Connection::Access::ReadOnly));
+    ASSERT_TRUE(fileBytes(path) == before);
+
+    std::unique_ptr<TestConnection> other;
+    if (cc.heldByAnother) {
+        other = std::make_unique<TestConnection>(path);
+        other->exec(QStringLiteral("pragma wal_autocheckpoint = 0"));
+        other->exec(QStringLiteral("UPDATE VEHICLE SET NOTE = 'written by another' WHERE IDNAME = 'CAR-1'"));
+        other->exec(QStringLiteral("BEGIN"));
+        other->scalar(QStringLiteral("SELECT COUNT(*) FROM VEHICLE")); // a reader keeps the log
+    }
+    const Rows rowsAsItWas = readRows(Connection(path, Connection::Access::ReadOnly));
+
+    const UpgradeResult result = upgradeDatabaseFile(path);
+    if (other)
+        other->exec(QStringLiteral("COMMIT"));
+    other.reset();
+
+    ASSERT_FALSE(result.backupPath.isEmpty());
+    EXPECT_EQ(result.backupExact, !cc.heldByAnother);
+    if (cc.heldByAnother) {
+        EXPECT_TRUE(result.message.contains(QStringLiteral("not a byte-for-byte copy"))) << result.message.toStdString();
+        EXPECT_TRUE(readRows(result.backupPath) == rowsAsItWas);
+    } else {
+        EXPECT_TRUE(fileBytes(result.backupPath) == before) << "the copy differs from the file as it was";
+        EXPECT_TRUE(result.message.contains(QStringLiteral("The file as it was before is saved as %1").arg(result.backupPath)))
+            << result.message.toStdString();
+        EXPECT_TRUE(readRows(result.backupPath) == rowsBefore);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SchemaUpgradeCopy,
+                         ::testing::Values(CopyCase{"RollbackJournal", false, false},
+                                           CopyCase{"WriteAheadLog", true, false},
+                                           CopyCase{"LogHeldByAnotherInstallation", true, true}),
+                         [](const ::testing::TestParamInfo<CopyCase>& info) { return std::string(info.param.name); });
+
+// A repair that is stopped before its commit (a kill, a failure) and run again makes no
+// further copy: the file is the same, so is its copy.
+TEST(SchemaUpgrade, AnInterruptedRepairLeavesOneCopyOfTheFilePerVersion)
+{
+    QTemporaryDir dir;
+    const QString path = olderCurrentFile(dir);
+    const QByteArray original = fileBytes(path);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        TestConnection c(path);
+        EXPECT_THROW(SchemaUpgrade::run(c, failAt(36, 0)), AppError);
+    }
+    EXPECT_EQ(backupsIn(dir), QStringList({QStringLiteral("Trovadex.db3.v36.bak")}));
+    UpgradeResult result;
+    {
+        TestConnection c(path);
+        result = SchemaUpgrade::run(c);
+    }
+    EXPECT_EQ(backupsIn(dir), QStringList({QStringLiteral("Trovadex.db3.v36.bak")}));
+    EXPECT_EQ(result.backupPath, QFileInfo(path).absoluteFilePath() + QStringLiteral(".v36.bak"));
+    EXPECT_TRUE(fileBytes(result.backupPath) == original);
+    EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("*.part")}, QDir::Files).isEmpty());
+}
+
+struct OddPasswordCase {
+    const char* name;
+    const char* stored;
+};
+
+class SchemaUpgradeOddPassword : public ::testing::TestWithParam<OddPasswordCase> {};
+
+// A stored password that no typed password could open (not a value of the reversible form)
+// keeps its account closed through the upgrade and the repair: it never becomes the hash of
+// the empty password. The message names the account.
+TEST_P(SchemaUpgradeOddPassword, LeavesItsAccountClosed)
+{
+    const QString stored = QString::fromUtf8(GetParam().stored);
+    const QStringList tries = {QString(), QStringLiteral(" "), QStringLiteral("!!!"), stored, DecodeText(stored),
+                               QStringLiteral("admin")};
+    const auto opens = [&](const QString& value) {
+        QStringList opened;
+        for (const QString& typed : tries)
+            if (PasswordHash::check(typed, value) != PasswordHash::Check::Wrong)
+                opened << QStringLiteral("\"%1\"").arg(typed);
+        return opened;
+    };
+    EXPECT_EQ(opens(stored), QStringList()) << "before";
+
+    struct File {
+        const char* how;
+        QString path;
+    };
+    QTemporaryDir dir;
+    const QString older = makeFixtureFile(dir, 35, QStringLiteral("older.db3"));
+    QTemporaryDir currentDir;
+    const QString current = olderCurrentFile(currentDir);
+    for (const File& file : {File{"upgrade", older}, File{"repair", current}}) {
+        SCOPED_TRACE(file.how);
+        {
+            TestConnection c(file.path);
+            c.exec(QStringLiteral("INSERT INTO USERS (USERNAME, ADMINISTRATOR, PASSWORD) VALUES ('bang', 1, ?)"), {stored});
+        }
+        TestConnection c(file.path);
+        const UpgradeResult result = SchemaUpgrade::run(c);
+        const QString now = c.scalar(QStringLiteral("SELECT PASSWORD FROM USERS WHERE USERNAME = 'bang'")).toString();
+        EXPECT_TRUE(PasswordHash::isHash(now)) << now.toStdString();
+        EXPECT_EQ(opens(now), QStringList()) << "after the " << file.how;
+        EXPECT_TRUE(result.closedAccounts.contains(QStringLiteral("bang")));
+        EXPECT_TRUE(result.message.contains(QStringLiteral("\"bang\""))) << result.message.toStdString();
+        EXPECT_TRUE(result.message.contains(QStringLiteral("stay closed"))) << result.message.toStdString();
+        EXPECT_FALSE(SchemaUpgrade::needsRepair(c));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SchemaUpgradeOddPassword,
+                         ::testing::Values(OddPasswordCase{"Bangs", "!!!"}, OddPasswordCase{"OneBlank", " "},
+                                           OddPasswordCase{"OneLetter", "F"},
+                                           OddPasswordCase{"AnImpossibleLength", "encoded-1"}),
+                         [](const ::testing::TestParamInfo<OddPasswordCase>& info) { return std::string(info.param.name); });
+
+TEST(SchemaUpgrade, AReadablePasswordNextToAnOddOneStillOpensItsAccount)
+{
+    TempDatabase db;
+    {
+        Connection c(db.path());
+        c.exec(QStringLiteral("INSERT INTO USERS (USERNAME, PASSWORD) VALUES ('old', ?), ('bang', '!!!')"),
+               {EncodeText(QStringLiteral("s3cret"))});
+    }
+    TestConnection c(db.path());
+    const UpgradeResult result = SchemaUpgrade::run(c);
+    EXPECT_EQ(PasswordHash::check(QStringLiteral("s3cret"),
+                                  c.scalar(QStringLiteral("SELECT PASSWORD FROM USERS WHERE USERNAME = 'old'")).toString()),
+              PasswordHash::Check::Ok);
+    EXPECT_EQ(result.closedAccounts, QStringList({QStringLiteral("bang")}));
 }
 
 } // namespace

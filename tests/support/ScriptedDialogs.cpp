@@ -1,6 +1,9 @@
 #include "support/ScriptedDialogs.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QStringList>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +19,7 @@ const char* kindName(Dialogs::Kind kind)
     case Dialogs::Kind::Input: return "input";
     case Dialogs::Kind::OpenFile: return "open-file";
     case Dialogs::Kind::SaveFile: return "save-file";
+    case Dialogs::Kind::Wait: return "wait";
     }
     return "?";
 }
@@ -133,4 +137,22 @@ QString ScriptedDialogs::saveFileAs(const QString& caption, const QString& dir, 
         selectedFilter = e->filter;
     }
     return e->reply.value_or(QString());
+}
+
+bool ScriptedDialogs::waitUntil(const QString& caption, const QString& text, const std::function<bool()>& finished)
+{
+    const auto e = take(Kind::Wait, caption, text);
+    if (!e || e->answer == Answer::Cancel)
+        return false;
+    QElapsedTimer timer;
+    timer.start();
+    while (!finished()) {
+        if (timer.elapsed() > 60000) {
+            ADD_FAILURE() << "waited a minute in vain: " << text.toStdString();
+            return false;
+        }
+        QCoreApplication::processEvents();
+        QThread::msleep(20);
+    }
+    return true;
 }

@@ -28,6 +28,8 @@ public:
     ScriptedDialogs& expect(Kind kind, const QString& textContains, Answer answer = Answer::Ok);
     // An input box whose prompt contains the given part; nothing means the user cancels.
     ScriptedDialogs& expectInput(const QString& promptContains, std::optional<QString> reply);
+    // A wait message (Kind::Wait) is expected like a message: Answer::Ok waits until the
+    // condition is met (a test fails after a minute), Answer::Cancel stops waiting at once.
     // A file dialog (OpenFile or SaveFile); an empty path means the user cancels.
     ScriptedDialogs& expectFile(Kind kind, const QString& path);
     // A save dialog where the user picks the file type `filter` (one entry of the offered
@@ -46,6 +48,7 @@ public:
     QString saveFile(const QString& caption, const QString& dir, const QString& filter) override;
     QString saveFileAs(const QString& caption, const QString& dir, const QString& filter,
                        QString& selectedFilter) override;
+    bool waitUntil(const QString& caption, const QString& text, const std::function<bool()>& finished) override;
 
 private:
     struct Expected {

@@ -1,0 +1,104 @@
+#include "support/SmallDisk.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/mount.h>
+#include <unistd.h>
+
+namespace SmallDisk {
+
+namespace {
+
+const char* const FolderVariable = "TROVADEX_SMALL_DISK";
+const char* const SizeVariable = "TROVADEX_SMALL_DISK_KIB";
+
+// The way to a private mount table here: root may make one, others only inside a user
+// namespace of their own where the system allows it.
+QStringList unshareArguments()
+{
+    if (::geteuid() == 0)
+        return {QStringLiteral("--mount"), QStringLiteral("--propagation"), QStringLiteral("private")};
+    return {QStringLiteral("--map-root-user"), QStringLiteral("--mount"), QStringLiteral("--propagation"),
+            QStringLiteral("private")};
+}
+
+} // namespace
+
+Run runThisTest(int sizeKiB)
+{
+    Run run;
+    const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+    if (unshare.isEmpty()) {
+        run.unavailable = true;
+        run.output = QStringLiteral("no unshare program to make a private mount table");
+        return run;
+    }
+    QProcess probe;
+    probe.start(unshare, unshareArguments() << QStringLiteral("true"));
+    if (!probe.waitForFinished(30000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0) {
+        run.unavailable = true;
+        run.output = QStringLiteral("a private mount table cannot be made here: ") + QString::fromLocal8Bit(probe.readAllStandardError());
+        return run;
+    }
+    QTemporaryDir mountPoint;
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const QString filter = QStringLiteral("--gtest_filter=%1.%2").arg(QLatin1String(test->test_suite_name()),
+                                                                      QLatin1String(test->name()));
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QLatin1String(FolderVariable), mountPoint.path());
+    environment.insert(QLatin1String(SizeVariable), QString::number(sizeKiB));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(unshare, unshareArguments() << QCoreApplication::applicationFilePath() << filter);
+    if (!child.waitForFinished(100000)) {
+        child.kill();
+        child.waitForFinished();
+    }
+    run.output = QString::fromLocal8Bit(child.readAll());
+    run.exitCode = child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
+    return run;
+}
+
+bool inChild()
+{
+    return qEnvironmentVariableIsSet(FolderVariable);
+}
+
+QString folder()
+{
+    static const QString mounted = [] {
+        const QString path = qEnvironmentVariable(FolderVariable);
+        const QByteArray options = "size=" + qgetenv(SizeVariable) + "k,mode=0700";
+        if (::mount("tmpfs", QFile::encodeName(path).constData(), "tmpfs", 0, options.constData()) != 0) {
+            ADD_FAILURE() << "the small disk could not be mounted at " << path.toStdString();
+            return QString();
+        }
+        return path;
+    }();
+    return mounted;
+}
+
+QString fill(const QString& diskFolder)
+{
+    const QString path = QDir(diskFolder).filePath(QStringLiteral("filler"));
+    QFile filler(path);
+    if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return path;
+    const QByteArray block(4096, 'x');
+    while (filler.write(block) == block.size()) {
+    }
+    for (qint64 written = 1; written == 1;)
+        written = filler.write("x", 1);
+    return path;
+}
+
+} // namespace SmallDisk

@@ -1,0 +1,37 @@
+#pragma once
+// A small disk of its own for a test that needs to fill one: the test runs again in a child
+// process of this test program that has a private mount table (as root, or in a user
+// namespace where the system allows one), with a small tmpfs mounted at a temporary folder.
+// The real system's file systems are never touched.
+//
+//   TEST(FullDisk, ...) {
+//       if (!SmallDisk::inChild()) {
+//           const SmallDisk::Run run = SmallDisk::runThisTest(4096);
+//           if (run.unavailable) GTEST_SKIP() << run.output;
+//           EXPECT_EQ(run.exitCode, 0) << run.output;
+//           return;
+//       }
+//       const QString disk = SmallDisk::folder(); // a tmpfs of 4096 KiB, empty
+//       ...
+//   }
+#include <QString>
+
+namespace SmallDisk {
+
+struct Run {
+    bool unavailable = false; // no private mount table can be made here (the output says why)
+    int exitCode = -1;
+    QString output; // what the child printed
+};
+
+// In the test program: runs the current test in a child process with the small disk.
+Run runThisTest(int sizeKiB);
+
+// In the child: true, and the folder where the small disk is mounted.
+bool inChild();
+QString folder();
+
+// Fills the disk up with one file until no byte more fits; returns its path.
+QString fill(const QString& diskFolder);
+
+} // namespace SmallDisk
