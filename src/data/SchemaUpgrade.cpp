@@ -119,7 +119,6 @@ void hashReversiblePasswords(Connection& c)
     for (const auto& [id, stored] : older) {
         c.exec(QStringLiteral("UPDATE USERS SET PASSWORD = ? WHERE ID = ? AND PASSWORD = ?"),
                {PasswordHash::make(DecodeText(stored)), id, stored});
-        c.markWritten(QStringLiteral("USERS"));
     }
 }
 
@@ -306,14 +305,12 @@ void resolveDuplicates(Connection& c, const std::vector<UniqueKey>& keys, QStrin
             const QString name = freeName(c, key.table, column, row.value);
             c.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?").arg(quoted(key.table), quoted(column)),
                    {name, row.rowid});
-            c.markWritten(key.table);
             if (isList && row.type != first.type) {
                 for (const ListColumn& lc : referring) {
                     if (lc.listType != row.type)
                         continue;
                     c.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?").arg(quoted(lc.table), quoted(lc.column)),
                            {name, row.value});
-                    c.markWritten(lc.table);
                 }
             }
             renames << QStringLiteral("\"%1\" of the table %2 (row %3) is now \"%4\"")

@@ -606,9 +606,7 @@ TEST_F(MainWindowTest, TheDueItemIconAndTheCurrentVehicleFollowTheCommits)
         Transaction save(c);
         Builders::addInsurance(c, {.vehicle = QStringLiteral("CAR-1"), .company = QStringLiteral("Late Cover"),
                                    .dueDate = QDate::currentDate().addDays(-2)});
-        c.markWritten(QStringLiteral("INSURANCE"));
         c.exec(QStringLiteral("UPDATE VEHICLE SET IDNAME = 'CAR-9' WHERE IDNAME = 'CAR-1'"));
-        c.markWritten(QStringLiteral("VEHICLE"));
         save.commit();
     }
     CommitNotices::deliver();
@@ -620,9 +618,7 @@ TEST_F(MainWindowTest, TheDueItemIconAndTheCurrentVehicleFollowTheCommits)
     {
         Transaction save(c);
         c.exec(QStringLiteral("DELETE FROM INSURANCE"));
-        c.markWritten(QStringLiteral("INSURANCE"));
         c.exec(QStringLiteral("UPDATE VEHICLE SET ACTIVE = 0 WHERE IDNAME = 'CAR-9'"));
-        c.markWritten(QStringLiteral("VEHICLE"));
         save.commit();
     }
     CommitNotices::deliver();

@@ -22,6 +22,7 @@
 // writeOutsideSave, which makes the same checks as Save and runs the write as one operation.
 //
 // The page may be built before the database is open; it reads its dataset when first used.
+#include "pages/record/ListLoader.h"
 #include "pages/record/ModulePage.h"
 #include "pages/record/RecordPageDecl.h"
 
@@ -38,6 +39,7 @@
 #include <functional>
 #include <optional>
 
+class CommitNotice;
 class Connection;
 class DataModule;
 class EditBinder;
@@ -127,6 +129,9 @@ public:
     // An extra filter term (the site filter); with siteMessage a saved row that it hides is
     // announced with msg_229. nullptr removes it.
     void setScopeFilter(Dataset::Filter filter, bool siteMessage);
+    // The rows of a table this page's pickers list: only those whose column value passes
+    // (the site filter); nullptr lifts it. Other pages keep their own.
+    void setListScope(const QString& table, const QString& column, std::function<bool(const QVariant&)> accept);
     // A line grid of this page whose unsaved changes the guard of Refresh and Main also asks
     // about, in the order added.
     void addLinePage(RecordPage* lines);
@@ -260,6 +265,8 @@ private:
     QWidget* withBesideButtons(const FieldDecl& field, QWidget* editor);
 
     void ownerRowChanged();
+    // A vehicle-bound page follows a rename of the vehicle whose rows it shows.
+    void followRename(const CommitNotice& notice);
     void readDueOdometerBase();
     void afterChange();
     void addClick(const FieldDecl& field);
@@ -286,6 +293,7 @@ private:
     QList<QPair<PickCombo*, const FieldDecl*>> m_pickers;
     QList<QPointer<RecordPage>> m_linePages;
     Dataset::Filter m_scopeFilter;
+    ListLoader::Scopes m_listScopes;
     Dataset::Filter m_extraFilter;
     QString m_ownerKey;
     std::optional<double> m_dueOdometerBase;

@@ -26,13 +26,13 @@ protected:
     void SetUp() override
     {
         LoggedInDatabase::SetUp();
-        MainFigures::instance().reset();
+        dm.mainFigures().reset();
     }
 
     void TearDown() override
     {
         panel.reset();
-        MainFigures::instance().reset();
+        dm.mainFigures().reset();
         LoggedInDatabase::TearDown();
     }
 

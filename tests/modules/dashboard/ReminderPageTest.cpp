@@ -104,12 +104,11 @@ TEST_F(ReminderLists, ReminderPageShowsTheScanInOrderWithEachRowsOwnOverdueIcon)
     EXPECT_FALSE(page.alarm());
 }
 
-// One operation that writes: the statement, its table marked, committed.
-void committedWrite(Connection& c, const QString& table, const std::function<void()>& write)
+// One operation that writes, committed.
+void committedWrite(Connection& c, const std::function<void()>& write)
 {
     Transaction tx(c);
     write();
-    c.markWritten(table);
     tx.commit();
 }
 
@@ -123,7 +122,7 @@ TEST_F(ReminderLists, TheDueItemAlarmFollowsTheCommitsOfTheScannedTables)
     EXPECT_FALSE(alarm.isRaised());
     ASSERT_EQ(changed.size(), 1);
 
-    committedWrite(conn(), "INSURANCE", [&] {
+    committedWrite(conn(), [&] {
         Builders::addInsurance(conn(), {.vehicle = "V1", .company = "Late Cover", .dueDate = today.addDays(-1)});
     });
     EXPECT_FALSE(alarm.isRaised()); // once control is back in the event loop
@@ -133,16 +132,15 @@ TEST_F(ReminderLists, TheDueItemAlarmFollowsTheCommitsOfTheScannedTables)
     EXPECT_TRUE(changed.last().at(0).toBool());
 
     // A table the scan does not read: no scan. A rolled-back delete: no scan either.
-    committedWrite(conn(), "USERS", [] {});
+    committedWrite(conn(), [&] { conn().exec("UPDATE USERS SET LANGUAGE = 'en'"); });
     {
         Transaction tx(conn());
         conn().exec("DELETE FROM INSURANCE");
-        conn().markWritten("INSURANCE");
     }
     CommitNotices::deliver();
     EXPECT_EQ(changed.size(), 2);
 
-    committedWrite(conn(), "INSURANCE", [&] { conn().exec("DELETE FROM INSURANCE"); });
+    committedWrite(conn(), [&] { conn().exec("DELETE FROM INSURANCE"); });
     CommitNotices::deliver();
     EXPECT_FALSE(alarm.isRaised());
     EXPECT_EQ(changed.size(), 3);
@@ -157,7 +155,7 @@ TEST_F(ReminderLists, ReminderPageOnScreenFollowsTheCommits)
     ASSERT_TRUE(page.prepare());
     EXPECT_EQ(page.reminderTable()->rowCount(), 0);
 
-    committedWrite(conn(), "INSURANCE", [&] {
+    committedWrite(conn(), [&] {
         Builders::addInsurance(conn(), {.vehicle = "V1", .company = "Late Cover", .dueDate = today.addDays(-1)});
     });
     CommitNotices::deliver();
@@ -165,7 +163,7 @@ TEST_F(ReminderLists, ReminderPageOnScreenFollowsTheCommits)
 
     // Hidden, it waits for the page to open again.
     page.hide();
-    committedWrite(conn(), "INSURANCE", [&] {
+    committedWrite(conn(), [&] {
         Builders::addInsurance(conn(), {.vehicle = "V1", .company = "Later Cover", .dueDate = today});
     });
     CommitNotices::deliver();
@@ -214,7 +212,6 @@ TEST_F(ReminderLists, MainListFollowsTheCurrentVehicleAndTheSaves)
         Builders::addReminder(conn(), {.vehicle = "CAR1", .name = "Saved", .startDate = today.addDays(-1),
                                        .endDate = today.addDays(1)});
         conn().exec("UPDATE REMINDER SET STATUS = 50 WHERE NAME = 'Saved'");
-        conn().markWritten("REMINDER");
         save.commit();
     }
     EXPECT_EQ(shown(), 1); // not before control is back in the event loop

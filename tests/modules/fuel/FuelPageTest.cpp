@@ -5,8 +5,8 @@
 #include "data/MainFigures.h"
 #include "modules/dashboard/MainSummaryPanel.h"
 #include "support/CommitNotices.h"
-#include "modules/fuel/FuelStock.h"
 #include "modules/fuel/PopupNote.h"
+#include "pages/record/PickCombo.h"
 #include "pages/record/RecordGrid.h"
 #include "pages/record/RowColouring.h"
 #include "shell/Session.h"
@@ -35,14 +35,7 @@ protected:
         // Method 2 (quantity per 100 distance units); alarm band 5..9.
         Builders::addVehicle(conn(), {.idName = van, .fuelType1 = petrol, .alarm1 = 5.0, .alarm2 = 9.0});
         Builders::addVehicle(conn(), {.idName = QStringLiteral("Other car"), .fuelType1 = petrol});
-        MainFigures::instance().reset();
-    }
-
-    void TearDown() override
-    {
-        PageTest::TearDown();
-        MainFigures::instance().reset();
-        FuelStock::remove();
+        dm.mainFigures().reset();
     }
 
     int fillUps() { return count(QStringLiteral("SELECT COUNT(*) FROM FUEL")); }
@@ -55,10 +48,7 @@ protected:
     // The page as the Main page's vehicle pick and the Fuel button leave it.
     FuelPage& makePage()
     {
-        MainFigures& figures = MainFigures::instance();
-        figures.zeroOdometer();
-        figures.FuelStat(conn(), van);
-        figures.CalcOdo(conn(), van);
+        dm.mainFigures().setVehicle(van);
         return openPage();
     }
 
@@ -129,8 +119,8 @@ TEST_F(FuelPageTest, TwoListenersHearEachSaveOnceAndNothingOfARollback)
     std::vector<QSet<QString>> first;
     std::vector<QSet<QString>> second;
     QObject listeners;
-    QObject::connect(&dm, &DataModule::committed, &listeners, [&](const QSet<QString>& t) { first.push_back(t); });
-    QObject::connect(&dm, &DataModule::committed, &listeners, [&](const QSet<QString>& t) { second.push_back(t); });
+    QObject::connect(&dm, &DataModule::committed, &listeners, [&](const CommitNotice& n) { first.push_back(n.tables()); });
+    QObject::connect(&dm, &DataModule::committed, &listeners, [&](const CommitNotice& n) { second.push_back(n.tables()); });
 
     // The row, its reading and the recomputed figures: one operation, one notice.
     newFillUp(QStringLiteral("10500"), QStringLiteral("40"));
@@ -288,8 +278,8 @@ TEST_F(FuelPageTest, SaveWritesRowReadingAndConsumptionInOneTransaction)
                      {van}).toInt(), 1);
     // The Main page's figures and the page's summary follow the save.
     CommitNotices::deliver();
-    EXPECT_EQ(MainFigures::instance().odometer().last, 10500.0);
-    EXPECT_EQ(MainFigures::instance().odometer().coveredDistance, 500.0);
+    EXPECT_EQ(dm.mainFigures().odometer().last, 10500.0);
+    EXPECT_EQ(dm.mainFigures().odometer().coveredDistance, 500.0);
     EXPECT_EQ(text("usedquantity1"), "80.00");
     EXPECT_EQ(text("avgconsumption1"), "16.00 l/100km"); // with the vehicle's unit
     EXPECT_EQ(text("fueltype1"), petrol);
@@ -311,7 +301,7 @@ TEST_F(FuelPageTest, SaveWritesRowReadingAndConsumptionInOneTransaction)
     click(QStringLiteral("btnSaveFuel"));
     EXPECT_EQ(fillUps(), 2);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM ODOREADING WHERE ODOMETER = 11000").toInt(), 0);
-    EXPECT_EQ(MainFigures::instance().odometer().last, 10500.0);
+    EXPECT_EQ(dm.mainFigures().odometer().last, 10500.0);
     EXPECT_TRUE(enabled(QStringLiteral("btnSaveFuel"))); // the fill-up waits in the page
     EXPECT_EQ(text("dbfuelodometer"), "11000");
 }
@@ -356,21 +346,16 @@ TEST_F(FuelPageTest, OtherPagesOpenAPrefilledFillUp)
     EXPECT_EQ(scalar("SELECT VEHICLEID FROM FUEL WHERE ID = ?", {id}).toString(), van);
 }
 
-TEST_F(FuelPageTest, OwnStockSwitchAndTheWithdrawalHook)
+TEST_F(FuelPageTest, OwnStockSwitchAndTheWithdrawal)
 {
+    setConfig(ConfigKeys::SavePartMovements, true);
+    const qint64 tank = Builders::addBatch(conn(), {.partNumber = QStringLiteral("FUEL"), .inStock = 50});
+    conn().exec(QStringLiteral("UPDATE PARTINVENTORY SET FUEL = 1, NAME = 'Tank' WHERE ID = ?"), {tank});
+    const qint64 empty = Builders::addBatch(conn(), {.partNumber = QStringLiteral("FUEL"), .inStock = 0});
+    conn().exec(QStringLiteral("UPDATE PARTINVENTORY SET FUEL = 1 WHERE ID = ?"), {empty});
+    Builders::addBatch(conn(), {.partNumber = QStringLiteral("OIL"), .inStock = 9}); // no fuel
+    const QString label = QStringLiteral("%1-FUEL-50-Tank").arg(tank);
     makePage();
-    click(QStringLiteral("btnNewFuel"));
-    EXPECT_FALSE(enabled(QStringLiteral("dbfuelfromstock"))); // nothing to take fuel from yet
-    click(QStringLiteral("btnCancelFuel"));
-
-    std::vector<std::pair<qint64, bool>> withdrawals; // fill-up ID, inside a transaction
-    FuelStock::install([](const Connection&) { return QStringList{QStringLiteral("7-FUEL-50-Tank")}; },
-                       [](const Connection&, const QString& label, double quantity) {
-                           return label == QLatin1String("7-FUEL-50-Tank") && quantity <= 50;
-                       },
-                       [&](Connection& c, const FuelWithdrawal& w) {
-                           withdrawals.emplace_back(w.fillUpId, c.inTransaction());
-                       });
     newFillUp(QStringLiteral("5000"), QStringLiteral("60"));
     widget<QCheckBox>(QStringLiteral("dbfuelfromstock"))->click();
     EXPECT_TRUE(enabled(QStringLiteral("dbfuelstockid")));
@@ -379,21 +364,26 @@ TEST_F(FuelPageTest, OwnStockSwitchAndTheWithdrawalHook)
     EXPECT_TRUE(enabled(QStringLiteral("dbfuelquantity")));
     EXPECT_EQ(text("dbfuelcost"), "0");
     EXPECT_EQ(text("dbfuelunitprice"), "0");
+    // Only the fuel batches that hold stock.
+    EXPECT_EQ(widget<PickCombo>(QStringLiteral("dbfuelstockid"))->items(), QStringList{label});
 
     dialogs.expect(Kind::Warning, "Missing data!"); // no batch chosen
     click(QStringLiteral("btnSaveFuel"));
-    pick(QStringLiteral("dbfuelstockid"), QStringLiteral("7-FUEL-50-Tank"));
+    pick(QStringLiteral("dbfuelstockid"), label);
     dialogs.expect(Kind::Warning, "Fuel quantity is not enough in the selected inventory stock!");
     click(QStringLiteral("btnSaveFuel"));
     EXPECT_EQ(fillUps(), 0);
-    EXPECT_TRUE(withdrawals.empty());
 
+    // Taken in the fill-up's own save: the batch lowered, the movement and the used-part row.
     type(QStringLiteral("dbfuelquantity"), QStringLiteral("40"));
     click(QStringLiteral("btnSaveFuel"));
     const qint64 id = newestId();
-    ASSERT_EQ(withdrawals.size(), 1u);
-    EXPECT_EQ(withdrawals.front(), std::make_pair(id, true));
     EXPECT_EQ(scalar("SELECT STOCKOK FROM FUEL WHERE ID = ?", {id}).toInt(), 1);
+    EXPECT_EQ(scalar("SELECT INSTOCK FROM PARTINVENTORY WHERE ID = ?", {tank}).toDouble(), 10.0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PARTUSED WHERE SID = ? AND PIID = ? AND FUEL = 1 AND QUANTITY = 40 "
+                    "AND VEHICLEID = ? AND NAME = ?", {id, tank, van, petrol}), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM MOVEMENT WHERE SID = ? AND MID = 8 AND ITEM = ? AND \"FROM\" = 'Part stock' "
+                    "AND \"TO\" = 'Fuel' AND QUANTITY = 40 AND CLOSED = 1", {id, label}), 1);
 
     // Once lowered, the switch and the picker are locked and a later save lowers nothing.
     clickRow(id);
@@ -402,7 +392,27 @@ TEST_F(FuelPageTest, OwnStockSwitchAndTheWithdrawalHook)
     EXPECT_FALSE(enabled(QStringLiteral("dbfuelquantity")));
     page->setEditorText(QStringLiteral("NOTE"), QStringLiteral("again"));
     click(QStringLiteral("btnSaveFuel"));
-    EXPECT_EQ(withdrawals.size(), 1u);
+    EXPECT_EQ(scalar("SELECT INSTOCK FROM PARTINVENTORY WHERE ID = ?", {tank}).toDouble(), 10.0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PARTUSED"), 1);
+}
+
+// Another installation took from the batch after the list was filled: its label no longer
+// names a batch, the save ends in an error and nothing of the fill-up is stored.
+TEST_F(FuelPageTest, AWithdrawalFromABatchThatChangedMeanwhileWritesNothing)
+{
+    const qint64 tank = Builders::addBatch(conn(), {.partNumber = QStringLiteral("FUEL"), .inStock = 50});
+    conn().exec(QStringLiteral("UPDATE PARTINVENTORY SET FUEL = 1, NAME = 'Tank' WHERE ID = ?"), {tank});
+    makePage();
+    newFillUp(QStringLiteral("5000"), QStringLiteral("30"));
+    widget<QCheckBox>(QStringLiteral("dbfuelfromstock"))->click();
+    pick(QStringLiteral("dbfuelstockid"), QStringLiteral("%1-FUEL-50-Tank").arg(tank));
+    conn().exec(QStringLiteral("UPDATE PARTINVENTORY SET INSTOCK = 45 WHERE ID = ?"), {tank});
+    dialogs.expect(Kind::Error, "No stock batch");
+    click(QStringLiteral("btnSaveFuel"));
+    EXPECT_EQ(fillUps(), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PARTUSED"), 0);
+    EXPECT_TRUE(enabled(QStringLiteral("btnSaveFuel"))); // the fill-up waits in the page
+    EXPECT_EQ(scalar("SELECT INSTOCK FROM PARTINVENTORY WHERE ID = ?", {tank}).toDouble(), 45.0);
 }
 
 TEST_F(FuelPageTest, RowColoursByFullAndMissed)
