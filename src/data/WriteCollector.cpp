@@ -33,6 +33,7 @@ WriteCollector::WriteCollector(sqlite3* db) : m_db(db)
     sqlite3_preupdate_hook(m_db, &WriteCollector::preUpdate, this);
     sqlite3_commit_hook(m_db, &WriteCollector::committing, this);
     sqlite3_rollback_hook(m_db, &WriteCollector::rollingBack, this);
+    sqlite3_set_authorizer(m_db, &WriteCollector::authorizing, this);
 }
 
 WriteCollector::~WriteCollector()
@@ -40,6 +41,7 @@ WriteCollector::~WriteCollector()
     sqlite3_preupdate_hook(m_db, nullptr, nullptr);
     sqlite3_commit_hook(m_db, nullptr, nullptr);
     sqlite3_rollback_hook(m_db, nullptr, nullptr);
+    sqlite3_set_authorizer(m_db, nullptr, nullptr);
 }
 
 void WriteCollector::readShapes()
@@ -99,7 +101,7 @@ void WriteCollector::note(int op, const char* tableName, long long oldRow, long 
     if (after)
         m_pending.addRow(table, newRow);
     const auto shape = m_shapes.constFind(table);
-    if (shape == m_shapes.constEnd() || shape->columns != sqlite3_preupdate_count(m_db)) {
+    if (m_shapesStale || shape == m_shapes.constEnd() || shape->columns != sqlite3_preupdate_count(m_db)) {
         m_shapesStale = true;
         m_pending.setVehiclesUnknown(table);
         return;
@@ -122,6 +124,22 @@ void WriteCollector::note(int op, const char* tableName, long long oldRow, long 
     }
     if (shape->renames && before && after && !old.isEmpty() && !now.isEmpty() && old != now)
         m_pending.addRename(old, now);
+}
+
+int WriteCollector::authorizing(void* self, int action, const char*, const char*, const char*, const char*)
+{
+    // Told while a statement is compiled: one that creates, drops or alters a table makes the
+    // shapes read so far unsure. Nothing is refused.
+    switch (action) {
+    case SQLITE_CREATE_TABLE:
+    case SQLITE_DROP_TABLE:
+    case SQLITE_ALTER_TABLE:
+        static_cast<WriteCollector*>(self)->m_shapesStale = true;
+        break;
+    default:
+        break;
+    }
+    return SQLITE_OK;
 }
 
 int WriteCollector::committing(void* self)

@@ -7,9 +7,10 @@
 // committed notice when it commits and are dropped when it rolls back.
 //
 // Which column of a table names the vehicle is read from the schema when the collector starts:
-// the column that refers to VEHICLE (IDNAME), and IDNAME in VEHICLE itself. A table the
-// collector meets with another shape (created or altered since) is noted with its vehicles
-// unknown, and the shapes are read again the next time the committed notice is taken.
+// the column that refers to VEHICLE (IDNAME), and IDNAME in VEHICLE itself. Once a statement
+// that creates, drops or alters a table has been compiled, or a table turns up with another
+// shape, rows are noted with their vehicles unknown until the shapes have been read again,
+// which happens the next time the committed notice is taken.
 #include "data/CommitNotice.h"
 
 #include <QHash>
@@ -46,6 +47,7 @@ private:
 
     static void preUpdate(void* self, sqlite3* db, int op, const char* database, const char* table,
                           long long oldRow, long long newRow);
+    static int authorizing(void* self, int action, const char*, const char*, const char*, const char*);
     static int committing(void* self);
     static void rollingBack(void* self);
     void note(int op, const char* table, long long oldRow, long long newRow);

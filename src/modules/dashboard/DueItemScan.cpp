@@ -357,13 +357,16 @@ std::vector<AlarmScope> alarmScopes(const CommitNotice* notice)
             if (!notice) {
                 scope.tests.push_back(i);
                 scope.vehicles.reset();
-            } else if (notice->wrote(table)) {
-                scope.tests.push_back(i);
-                widen(notice->vehicles({table}));
-            } else if (odometer && notice->wrote(readings)) {
-                scope.tests.push_back(i);
-                widen(notice->vehicles({readings}));
+                continue;
             }
+            const bool rows = notice->wrote(table);
+            const bool odometers = odometer && notice->wrote(readings);
+            if (rows)
+                widen(notice->vehicles({table}));
+            if (odometers)
+                widen(notice->vehicles({readings}));
+            if (rows || odometers)
+                scope.tests.push_back(i);
         }
         if (!scope.tests.empty() && (!scope.vehicles || !scope.vehicles->isEmpty()))
             scopes.push_back(std::move(scope));

@@ -237,6 +237,18 @@ TEST_F(DueItemScanTest, TheAlarmHitsAreTheScansAndANoticeNarrowsThem)
     EXPECT_EQ(services[0].vehicle, v2);
     EXPECT_EQ(services[0].column, QStringLiteral("DUEODOMETER"));
 
+    // V1's services and V2's readings in one commit: V2's service odometer is looked at too.
+    CommitNotice both;
+    both.addRow(QStringLiteral("SERVICE"), 1);
+    both.addVehicle(QStringLiteral("SERVICE"), v1);
+    both.addRow(QStringLiteral("ODOREADING"), 2);
+    both.addVehicle(QStringLiteral("ODOREADING"), v2);
+    std::set<QString> seen;
+    for (const DueItem& hit : DueItemScan::alarmHits(db, settings(), &both))
+        seen.insert(hit.table + QLatin1Char('.') + hit.column + QLatin1Char('.') + hit.vehicle);
+    EXPECT_EQ(seen, (std::set<QString>{"SERVICE.DUEDATE.V1", "SERVICE.DUEODOMETER.V1", "SERVICE.DUEODOMETER.V2",
+                                       "VEHICLE.MAXODOMETER.V2"}));
+
     // A table without vehicles: all its rows.
     CommitNotice orders;
     orders.addRow(QStringLiteral("PURCHASEORDER"), 1);

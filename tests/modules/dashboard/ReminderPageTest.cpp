@@ -146,6 +146,35 @@ TEST_F(ReminderLists, TheDueItemAlarmFollowsTheCommitsOfTheScannedTables)
     EXPECT_EQ(changed.size(), 3);
 }
 
+// After a commit the alarm looks again at what the commit touched and keeps the other hits; a
+// full scan handed over replaces them all.
+TEST_F(ReminderLists, TheAlarmLooksAgainAtTheTouchedVehiclesOnly)
+{
+    const QDate today = QDate::currentDate();
+    Builders::addVehicle(conn(), {.idName = "V1"});
+    Builders::addVehicle(conn(), {.idName = "V2"});
+    const qint64 first = Builders::addInsurance(conn(), {.vehicle = "V1", .company = "One", .dueDate = today.addDays(-1)});
+    Builders::addInsurance(conn(), {.vehicle = "V2", .company = "Two", .dueDate = today.addDays(-1)});
+    DueAlarm alarm(dm);
+    alarm.refresh();
+    ASSERT_EQ(alarm.hits().size(), 2u);
+
+    conn().exec("DELETE FROM INSURANCE WHERE ID = ?", {first});
+    CommitNotices::deliver();
+    ASSERT_EQ(alarm.hits().size(), 1u);
+    EXPECT_EQ(alarm.hits()[0].vehicle, "V2");
+    EXPECT_TRUE(alarm.isRaised());
+
+    // V2's reading: its odometer tests only; its insurance hit stays.
+    Builders::addReading(conn(), {.vehicle = "V2", .odometer = 100});
+    CommitNotices::deliver();
+    EXPECT_EQ(alarm.hits().size(), 1u);
+
+    // A Reminder page's scan replaces the hits.
+    alarm.take({});
+    EXPECT_FALSE(alarm.isRaised());
+}
+
 TEST_F(ReminderLists, ReminderPageOnScreenFollowsTheCommits)
 {
     const QDate today = QDate::currentDate();

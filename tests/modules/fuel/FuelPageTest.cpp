@@ -3,7 +3,11 @@
 #include "modules/fuel/FuelPage.h"
 
 #include "data/MainFigures.h"
+#include "modules/dashboard/DueAlarm.h"
+#include "modules/dashboard/MainReminderPanel.h"
 #include "modules/dashboard/MainSummaryPanel.h"
+#include "shell/CurrentVehicleFollow.h"
+#include "support/StatementCounter.h"
 #include "support/CommitNotices.h"
 #include "modules/fuel/PopupNote.h"
 #include "pages/record/PickCombo.h"
@@ -19,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -260,6 +265,67 @@ TEST_F(FuelPageTest, AlarmForANewClosingFillUpAndNoneForAPartialOne)
     EXPECT_EQ(page->lowerAlarm()->text(), "Fuel consumption is less than defined in the alarm setting!");
     EXPECT_EQ(page->upperAlarm()->pos(), QPoint(50, 50));
     EXPECT_TRUE(page->upperAlarm()->isWindow()); // a notice beside the window, not a modal dialog
+}
+
+// Everything that follows a fill-up's save once it has committed (the page's own steps and every
+// listener of the Main page, the due-item alarm and the current vehicle's follower) runs at most
+// eight statements; the listeners show the saved fill-up.
+TEST_F(FuelPageTest, ASavedFillUpsFollowUpRunsAtMostEightStatements)
+{
+    addFill(10000, 40);
+    Builders::addReading(conn(), {.vehicle = van, .odometer = 10000});
+    Builders::addService(conn(), {.vehicle = van, .name = QStringLiteral("Brakes"), .dueOdometer = 10900});
+    Builders::addReminder(conn(), {.vehicle = van, .startDate = QDate::currentDate().addDays(-1),
+                                   .endDate = QDate::currentDate().addDays(30)});
+    MainSummaryPanel summary(dm);
+    MainReminderPanel reminders(dm);
+    summary.setReminderSteps([&](const QString& vehicle) { reminders.vehicleChosen(vehicle); });
+    DueAlarm alarm(dm);
+    CurrentVehicleFollow follow(dm);
+    summary.vehicleChosen(van);
+    alarm.refresh();
+    makePage();
+    CommitNotices::deliver();
+    ASSERT_FALSE(alarm.isRaised()); // the brakes are 900 ahead, more than the 500 of the window
+
+    std::optional<StatementCounter> counter;
+    QObject listening;
+    QObject::connect(&dm, &DataModule::committed, &listening, [&] {
+        if (!counter)
+            counter.emplace(conn().handle()); // from right after the commit
+    });
+    newFillUp(QStringLiteral("10500"), QStringLiteral("40"));
+    click(QStringLiteral("btnSaveFuel"));
+    CommitNotices::deliver();
+    ASSERT_TRUE(counter.has_value());
+    EXPECT_LE(counter->count(), 8) << counter->listing().toStdString();
+    EXPECT_EQ(summary.field(QStringLiteral("odometer"))->text(), "10500");
+    EXPECT_EQ(summary.field(QStringLiteral("f1"))->text(), "60");
+    EXPECT_TRUE(alarm.isRaised()); // 400 ahead now: within the window
+}
+
+// The page shows the vehicle's fill-ups by the vehicle's name; renamed (by the Vehicle page's
+// Save), the page goes on showing them under the new name, as do the Main page's figures.
+TEST_F(FuelPageTest, TheFillUpsShownFollowARenameOfTheirVehicle)
+{
+    addFill(10000, 40);
+    addFill(10500, 40);
+    Builders::addFill(conn(), {.vehicle = QStringLiteral("Other car"), .odometer = 300});
+    makePage();
+    ASSERT_EQ(page->rowCount(), 2);
+    conn().exec(QStringLiteral("UPDATE VEHICLE SET IDNAME = 'Van 2' WHERE IDNAME = ?"), {van});
+    CommitNotices::deliver();
+    ASSERT_EQ(page->rowCount(), 2);
+    EXPECT_EQ(page->dataset().value(0, QStringLiteral("VEHICLEID")).toString(), "Van 2");
+    EXPECT_EQ(page->dataset().value(1, QStringLiteral("VEHICLEID")).toString(), "Van 2");
+    EXPECT_EQ(dm.mainFigures().vehicle(), "Van 2");
+    EXPECT_EQ(dm.mainFigures().odometer().last, 10500.0);
+
+    // Another vehicle renamed: the page keeps what it shows.
+    conn().exec(QStringLiteral("UPDATE VEHICLE SET IDNAME = 'Other 2' WHERE IDNAME = 'Other car'"));
+    CommitNotices::deliver();
+    EXPECT_EQ(page->rowCount(), 2);
+    EXPECT_EQ(dm.mainFigures().vehicle(), "Van 2");
 }
 
 TEST_F(FuelPageTest, SaveWritesRowReadingAndConsumptionInOneTransaction)
