@@ -98,7 +98,7 @@ TROVADEX_BENCH(FuelSaveAndVehiclePick)
                 page.setEditorText(QStringLiteral("QUANTITY"), QStringLiteral("38.5"));
                 page.setEditorText(QStringLiteral("COST"), QStringLiteral("61.6"));
                 page.setEditorText(QStringLiteral("FULL"), QStringLiteral("1"));
-                page.setEditorText(QStringLiteral("FUELTYPE"), MainFigures::instance().fuelType1());
+                page.setEditorText(QStringLiteral("FUELTYPE"), page.dataModule().mainFigures().fuelType1());
         };
         // New fill-ups as a user makes them, at the end; the first of the series is not
         // counted (it brings every fill-up's computed columns up to date).

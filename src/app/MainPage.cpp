@@ -70,6 +70,7 @@ MainPage::MainPage(DataModule& data, QWidget* parent)
 
     // The summaries of the chosen vehicle, beside the list.
     auto* summary = new MainSummaryPanel(data, this);
+    m_summary = summary;
     row->insertWidget(1, summary, 1);
     connect(this, &MainPage::vehicleChosen, summary, &MainSummaryPanel::vehicleChosen);
 

@@ -7,6 +7,7 @@
 
 class DataModule;
 class DatasetModel;
+class MainSummaryPanel;
 class QLabel;
 class QPushButton;
 class QTableView;
@@ -37,6 +38,7 @@ public:
 
     void setBrandingPicture(const QPixmap& picture);
     QTableView* vehicleGrid() const { return m_grid; }
+    MainSummaryPanel& summary() const { return *m_summary; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -53,6 +55,7 @@ private:
     QTableView* m_grid;
     QLabel* m_picture;
     QPushButton* m_updateReminder;
+    MainSummaryPanel* m_summary = nullptr;
     std::unique_ptr<DatasetModel> m_model;
     // Set when the current mouse press has picked a row, so that its click does not pick it again.
     bool m_pickedByPress = false;

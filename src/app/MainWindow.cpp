@@ -212,10 +212,11 @@ QWidget* MainWindow::buildToolbar()
     };
     m_mesimg = toolbarIcon("mesimg", "app_messagearrived", "mail-unread");
     m_alarm = toolbarIcon("alarm", "app_dueitem", "appointment-soon;appointment-reminder");
-    // The due-item icon follows the commits and each login.
-    auto* dueAlarm = new DueAlarm(m_data, this);
-    connect(dueAlarm, &DueAlarm::changed, m_alarm, &QWidget::setVisible);
-    connect(&Session::instance(), &Session::currentUserChanged, dueAlarm, &DueAlarm::refresh);
+    // The due-item icon follows the commits and each login; a login's scan of the Reminder page
+    // serves it when there is one.
+    m_dueAlarm = new DueAlarm(m_data, this);
+    connect(m_dueAlarm, &DueAlarm::changed, m_alarm, &QWidget::setVisible);
+    connect(&Session::instance(), &Session::currentUserChanged, m_dueAlarm, &DueAlarm::refreshSoon);
     m_backupProgress = new QProgressBar;
     m_backupProgress->setObjectName(QStringLiteral("DBprogress"));
     m_backupProgress->setMaximumWidth(200);

@@ -15,6 +15,7 @@
 class AboutPage;
 class LeftPanel;
 class LoginPanel;
+class DueAlarm;
 class MainPage;
 class QLabel;
 class QLayout;
@@ -37,6 +38,10 @@ public:
 
     DataModule& dataModule() { return m_data; }
     const ShellOptions& options() const { return m_options; }
+    // The Main page (its summaries' cost sums serve the Reminder page) and the due-item alarm
+    // (which takes the Reminder page's scans), for the module pages that share them.
+    MainPage& mainPage() const { return *m_mainPage; }
+    DueAlarm& dueAlarm() const { return *m_dueAlarm; }
 
     // A module page built by its module: the window owns it from now on and shows the module's
     // ribbon button. A module without a registered page keeps its button hidden.
@@ -146,6 +151,7 @@ private:
     LoginPanel* m_login = nullptr;
     QStackedWidget* m_workarea = nullptr;
     MainPage* m_mainPage = nullptr;
+    DueAlarm* m_dueAlarm = nullptr;
     AboutPage* m_aboutPage = nullptr;
     QLabel* m_statusUser = nullptr;
     QLabel* m_statusInfo = nullptr;

@@ -1,6 +1,9 @@
 #include "app/ModulePages.h"
+#include "app/MainPage.h"
 #include "app/MainWindow.h"
 
+#include "modules/dashboard/DueAlarm.h"
+#include "modules/dashboard/MainSummaryPanel.h"
 #include "modules/dashboard/ReminderPage.h"
 #include "modules/fuel/FuelPage.h"
 #include "modules/variables/VariablesPage.h"
@@ -20,5 +23,9 @@ void registerModulePages(MainWindow& window)
     window.registerPage(QStringLiteral("odometer"), new OdometerPage(window.dataModule()));
     window.registerPage(QStringLiteral("fleet"), new FleetPage);
     window.registerPage(QStringLiteral("fuel"), new FuelPage(window.dataModule()));
-    window.registerPage(QStringLiteral("reminder"), new ReminderPage(window.dataModule()));
+    // The Reminder page compares with the Main page's service total, and its scans serve the
+    // due-item alarm.
+    auto* reminders = new ReminderPage(window.dataModule(), &window.mainPage().summary().costSums());
+    QObject::connect(reminders, &ReminderPage::scanned, &window.dueAlarm(), &DueAlarm::take);
+    window.registerPage(QStringLiteral("reminder"), reminders);
 }

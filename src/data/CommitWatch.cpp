@@ -10,16 +10,13 @@ CommitWatch::CommitWatch(DataModule& dataModule, QSet<QString> tables, Handler h
     connect(&dataModule, &DataModule::committed, this, &CommitWatch::collect);
 }
 
-void CommitWatch::collect(const QSet<QString>& written)
+void CommitWatch::collect(const CommitNotice& notice)
 {
-    bool added = false;
-    for (const QString& table : written) {
-        if (m_tables.contains(table)) {
-            m_pending.insert(table);
-            added = true;
-        }
-    }
-    if (added && !m_timer.isActive())
+    const CommitNotice part = notice.only(m_tables);
+    if (part.isEmpty())
+        return;
+    m_pending.merge(part);
+    if (!m_timer.isActive())
         m_timer.start();
 }
 
@@ -28,8 +25,14 @@ void CommitWatch::flush()
     m_timer.stop();
     if (m_pending.isEmpty())
         return;
-    QSet<QString> batch;
-    batch.swap(m_pending);
+    CommitNotice batch;
+    std::swap(batch, m_pending);
     if (m_handler)
         m_handler(batch);
+}
+
+void CommitWatch::drop()
+{
+    m_timer.stop();
+    m_pending = CommitNotice();
 }

@@ -2,6 +2,7 @@
 #include "data/AppError.h"
 #include "data/SqliteStatement.h"
 #include "data/StoredFormat.h"
+#include "data/WriteCollector.h"
 
 #include <QAtomicInt>
 #include <QFileInfo>
@@ -71,6 +72,8 @@ Connection::Connection(const QString& path, Access access) : m_name(nextConnecti
         // page cache and memory-mapped reads keep that from going to the file every time.
         exec(QStringLiteral("pragma cache_size = -32768;"));
         exec(QStringLiteral("pragma mmap_size = 268435456;"));
+        if (!readOnly)
+            m_collector = std::make_unique<WriteCollector>(handle());
     } catch (...) {
         {
             QSqlDatabase d = QSqlDatabase::database(m_name, false);
@@ -83,6 +86,7 @@ Connection::Connection(const QString& path, Access access) : m_name(nextConnecti
 
 Connection::~Connection()
 {
+    m_collector.reset();
     {
         QSqlDatabase d = QSqlDatabase::database(m_name, false);
         if (d.isOpen()) {
@@ -116,8 +120,13 @@ QSqlQuery Connection::exec(const QString& sql, const QVariantList& params) const
     // Dates, date-times and Booleans go in their stored forms, never as the driver's own.
     for (const QVariant& p : params)
         q.addBindValue(StoredFormat::bindable(p));
-    if (!q.exec())
+    if (!q.exec()) {
+        if (m_txDepth == 0 && m_collector)
+            m_collector->discardPending();
         throw statementError(q.lastError(), m_path);
+    }
+    if (m_txDepth == 0)
+        announceCommitted();
     return q;
 }
 
@@ -160,27 +169,25 @@ void Connection::onTransactionEnd(std::function<void(bool committed)> callback)
     m_txEndCallbacks.push_back(std::move(callback));
 }
 
-void Connection::markWritten(const QString& table)
-{
-    const QString name = table.toUpper();
-    if (m_txDepth > 0) {
-        m_written.insert(name);
-        return;
-    }
-    if (m_commitListener)
-        m_commitListener(QSet<QString>{name});
-}
-
-void Connection::setCommitListener(std::function<void(const QSet<QString>&)> listener)
+void Connection::setCommitListener(CommitListener listener)
 {
     m_commitListener = std::move(listener);
+}
+
+void Connection::announceCommitted() const
+{
+    if (!m_collector || !m_collector->hasCommitted())
+        return;
+    const CommitNotice notice = m_collector->takeCommitted();
+    if (m_commitListener && !notice.isEmpty())
+        m_commitListener(notice);
 }
 
 void Connection::finishTransaction(bool committed)
 {
     m_txFailed = false;
-    QSet<QString> written;
-    written.swap(m_written);
+    if (!committed && m_collector)
+        m_collector->discardAll();
     std::vector<std::function<void(bool)>> callbacks;
     callbacks.swap(m_txEndCallbacks);
     for (const auto& callback : callbacks) {
@@ -190,8 +197,8 @@ void Connection::finishTransaction(bool committed)
             // Bookkeeping only; the transaction itself has ended either way.
         }
     }
-    if (committed && !written.isEmpty() && m_commitListener)
-        m_commitListener(written);
+    if (committed)
+        announceCommitted();
 }
 
 Transaction::Transaction(Connection& connection) : m_connection(connection)

@@ -2,6 +2,8 @@
 // One SQLite connection through Qt's driver, with the pragmas every connection of the
 // program sets (write-ahead journal, 500 ms busy time-out, foreign keys on). A read-only
 // connection looks at a file without changing a byte of it (its journal mode stays).
+#include "data/CommitNotice.h"
+
 // A connection that keeps the journal writes without switching the file's journal mode (the
 // schema upgrade: a file whose upgrade fails stays in the mode it had). An immutable one reads
 // a file that nothing has open and nothing writes, without a lock and without making the
@@ -14,9 +16,11 @@
 #include <QVariantList>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 struct sqlite3;
+class WriteCollector;
 
 class Connection {
 public:
@@ -55,18 +59,21 @@ public:
     // bookkeeping when the caller's operation fails later. Throws outside a transaction.
     void onTransactionEnd(std::function<void(bool committed)> callback);
 
-    // The commit notice: every write marks the tables it wrote; once the operation's
-    // outermost transaction has committed, the listener hears the set once. A rolled-back
-    // operation announces nothing. A write outside a transaction is announced at once.
-    void markWritten(const QString& table);
-    void setCommitListener(std::function<void(const QSet<QString>& tables)> listener);
+    // The commit notice: the connection notes every row its statements write (WriteCollector);
+    // once the operation's outermost transaction has committed, the listener hears what it
+    // wrote, once. A rolled-back operation announces nothing. A statement outside a
+    // transaction is announced as soon as it has run.
+    using CommitListener = std::function<void(const CommitNotice& notice)>;
+    void setCommitListener(CommitListener listener);
 
 private:
     friend class Transaction;
     void finishTransaction(bool committed);
+    // Hands what has committed to the listener (outside any transaction).
+    void announceCommitted() const;
     std::vector<std::function<void(bool)>> m_txEndCallbacks;
-    QSet<QString> m_written;
-    std::function<void(const QSet<QString>&)> m_commitListener;
+    std::unique_ptr<WriteCollector> m_collector; // read-write connections only
+    CommitListener m_commitListener;
     QString m_name;
     QString m_path;
     int m_txDepth = 0;

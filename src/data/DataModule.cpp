@@ -1,5 +1,6 @@
 #include "data/DataModule.h"
 #include "data/AppError.h"
+#include "data/MainFigures.h"
 
 #include <algorithm>
 
@@ -102,6 +103,7 @@ DataModule::DataModule(QObject* parent) : QObject(parent)
     }
     // Depreciation rates are found by their key alone when written.
     m_byName.value(QStringLiteral("tblDepreciation"))->setKeyOnly(true);
+    m_mainFigures = new MainFigures(*this, this);
 }
 
 DataModule::~DataModule()
@@ -113,7 +115,7 @@ void DataModule::open(const QString& path)
 {
     close();
     m_connection = std::make_unique<Connection>(path);
-    m_connection->setCommitListener([this](const QSet<QString>& tables) { emit committed(tables); });
+    m_connection->setCommitListener([this](const CommitNotice& notice) { emit committed(notice); });
     for (const auto& ds : m_datasets)
         ds->setConnection(m_connection.get());
 }
@@ -121,8 +123,8 @@ void DataModule::open(const QString& path)
 void DataModule::announceCommitsOf(Connection& other)
 {
     // Heard on the other connection's thread, emitted on this module's.
-    other.setCommitListener([this](const QSet<QString>& tables) {
-        QMetaObject::invokeMethod(this, [this, tables] { emit committed(tables); }, Qt::QueuedConnection);
+    other.setCommitListener([this](const CommitNotice& notice) {
+        QMetaObject::invokeMethod(this, [this, notice] { announce(notice); }, Qt::QueuedConnection);
     });
 }
 
@@ -204,6 +206,12 @@ void DataModule::RefreshAll()
             ds->refresh();
     }
     m_lastDataVersion = currentDataVersion();
+}
+
+void DataModule::announce(const CommitNotice& notice)
+{
+    if (!notice.isEmpty())
+        emit committed(notice);
 }
 
 qint64 DataModule::currentDataVersion() const

@@ -19,9 +19,12 @@
 #include <memory>
 #include <vector>
 
+#include "data/CommitNotice.h"
 #include "data/Connection.h"
 #include "data/Dataset.h"
 #include "data/SnapshotCache.h"
+
+class MainFigures;
 
 class DataModule : public QObject {
     Q_OBJECT
@@ -80,6 +83,14 @@ public:
     // empty function removes it. Throws for a dataset without a guard.
     void setUnsavedDataGuard(const QString& datasetName, std::function<void()> guard);
 
+    // The Main page's figures of its vehicle, which record pages read too.
+    MainFigures& mainFigures() const { return *m_mainFigures; }
+
+    // Tells the listeners what a write of another handle of the program's own committed to
+    // the same file (a one-statement handle, a job's connection), as if the main connection
+    // had written it. An empty notice tells nothing.
+    void announce(const CommitNotice& notice);
+
     // Makes another connection to the same file (a worker job's, on its own thread) announce
     // its commits here: what it wrote reaches `committed` on this module's thread, after the
     // commit, as the main connection's writes do. Called on the other connection's thread;
@@ -87,9 +98,10 @@ public:
     void announceCommitsOf(Connection& other);
 
 signals:
-    // Once per committed operation on the main connection: the tables it wrote (upper
-    // case). Pages, figures, reminder lists and icons listen and refresh themselves.
-    void committed(const QSet<QString>& tables);
+    // Once per committed operation on the main connection (and per announce): what it wrote,
+    // table by table with the rows and vehicles it touched. Pages, figures, reminder lists and
+    // icons listen and re-read what they show of it.
+    void committed(const CommitNotice& notice);
 
 private:
     std::unique_ptr<Connection> m_connection;
@@ -99,4 +111,5 @@ private:
     QSet<QString> m_openLater;
     QHash<QString, QMetaObject::Connection> m_guards;
     qint64 m_lastDataVersion = 0;
+    MainFigures* m_mainFigures = nullptr; // a child
 };

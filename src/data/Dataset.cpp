@@ -884,7 +884,6 @@ void Dataset::applyUpdates()
         rows.push_back(std::move(row));
         written.emplace_back(handle, std::move(change));
     }
-    connection.markWritten(m_data->table);
     tx.commit();
     m_lastWritten = std::move(rows);
     m_writtenWhileCurrent = wasCurrent;
@@ -1092,7 +1091,6 @@ void Dataset::writeBlob(int row, int column, const QByteArray& data)
     old.bind(st, {data.isNull() ? QVariant() : QVariant(data)});
     if (st.run() != 1)
         throw conflictError(handle);
-    connection.markWritten(m_data->table);
     tx.commit();
 
     const auto before = m_changes;

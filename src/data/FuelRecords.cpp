@@ -51,7 +51,6 @@ AlarmBand alarmBand(const Connection& connection, const QString& vehicle)
 void markStockTaken(Connection& connection, qint64 fillUpId)
 {
     connection.exec(QStringLiteral("UPDATE FUEL SET STOCKOK = 1 WHERE ID = ?"), {fillUpId});
-    connection.markWritten(QStringLiteral("FUEL"));
 }
 
 } // namespace FuelRecords

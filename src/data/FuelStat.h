@@ -7,6 +7,9 @@
 #include "data/Odometer.h"
 
 #include <QString>
+#include <QVariant>
+
+#include <optional>
 
 struct FuelStatFigures {
     // Last and first odometer ("0" and no source without fill-ups, else the fill-ups' highest
@@ -23,4 +26,21 @@ public:
     // VEHICLE.CONSUMPTION as stored: the vehicle's consumption method; an empty value, or one
     // that is not a number, gives the default method 2.
     static int storedMethod(const QVariant& value);
+
+    // compute in its parts, for a reader that keeps them and reads again only what a commit
+    // changed: the highest and lowest fill-up odometer (one statement, an index seek each),
+    // and the vehicle's row as FuelStat and CalcOdo read it (its purchase odometer too).
+    struct Range {
+        std::optional<double> highest;
+        std::optional<double> lowest;
+    };
+    struct VehicleRow {
+        QString fuelType1;
+        QString fuelType2;
+        int consumptionMethod = 2;
+        QVariant purchaseOdometer;
+    };
+    static Range range(const Connection& connection, const QString& vehicle);
+    static VehicleRow vehicleRow(const Connection& connection, const QString& vehicle);
+    static FuelStatFigures figures(const Range& range, const VehicleRow& row);
 };

@@ -8,31 +8,6 @@
 
 #include <QSqlQuery>
 
-namespace {
-
-struct Reading {
-    double odometer;
-    QString source;
-};
-
-// The reading holding the vehicle's highest (or lowest) value, the first stored among equals.
-// Both lookups walk the (VEHICLEID, ODOMETER) index: one seek for the extreme value, one
-// for its first row.
-std::optional<Reading> extremeReading(const Connection& connection, const QString& vehicle, bool highest)
-{
-    const QString sql = highest
-        ? QStringLiteral("SELECT ODOMETER, SOURCE FROM ODOREADING WHERE VEHICLEID = ? AND ODOMETER = "
-                         "(SELECT MAX(ODOMETER) FROM ODOREADING WHERE VEHICLEID = ?) ORDER BY ID LIMIT 1")
-        : QStringLiteral("SELECT ODOMETER, SOURCE FROM ODOREADING WHERE VEHICLEID = ? AND ODOMETER = "
-                         "(SELECT MIN(ODOMETER) FROM ODOREADING WHERE VEHICLEID = ?) ORDER BY ID LIMIT 1");
-    QSqlQuery q = connection.exec(sql, {vehicle, vehicle});
-    if (!q.next())
-        return std::nullopt;
-    return Reading{q.value(0).toDouble(), q.value(1).toString()};
-}
-
-} // namespace
-
 bool Odometer::OdoReading(Connection& connection, const QString& vehicle, double odometer,
                           const QString& source, const OdoStamp& stamp)
 {
@@ -73,7 +48,6 @@ qint64 Odometer::addReading(Connection& connection, const QString& vehicle, doub
         {vehicle, odometer, StoredFormat::dateValue(stamp.now.date()), source,
          stamp.user.isEmpty() ? QVariant() : QVariant(stamp.user), StoredFormat::dateTimeValue(stamp.now)});
     const qint64 id = q.lastInsertId().toLongLong();
-    connection.markWritten(QStringLiteral("ODOREADING"));
     tx.commit();
     return id;
 }
@@ -83,8 +57,6 @@ int Odometer::deleteVehicleReadings(Connection& connection, const QString& vehic
     Transaction tx(connection);
     connection.exec(QStringLiteral("DELETE FROM ODOREADING WHERE VEHICLEID = ?"), {vehicle});
     const int removed = connection.changes();
-    if (removed > 0)
-        connection.markWritten(QStringLiteral("ODOREADING"));
     tx.commit();
     return removed;
 }
@@ -93,7 +65,9 @@ std::optional<double> Odometer::lastOdometer(const Connection& connection, const
 {
     if (vehicle.isEmpty())
         return std::nullopt;
-    return CalcOdo(connection, vehicle, FuelStat::compute(connection, vehicle).odometer).last;
+    const FuelStat::VehicleRow row = FuelStat::vehicleRow(connection, vehicle);
+    const OdoFigures fuel = FuelStat::figures(FuelStat::range(connection, vehicle), row).odometer;
+    return combine(fuel, extremes(connection, vehicle), row.purchaseOdometer).last;
 }
 
 std::optional<double> Odometer::highestReading(const Connection& connection, const QString& vehicle)
@@ -107,19 +81,44 @@ std::optional<double> Odometer::highestReading(const Connection& connection, con
 
 OdoFigures Odometer::CalcOdo(const Connection& connection, const QString& vehicle, const OdoFigures& shown)
 {
-    OdoFigures figures = shown;
     if (vehicle.isEmpty())
-        return figures;
-    if (const auto last = extremeReading(connection, vehicle, true)) {
-        figures.last = last->odometer;
-        figures.lastSource = last->source;
-    }
-    if (const auto first = extremeReading(connection, vehicle, false)) {
-        figures.first = first->odometer;
-        figures.firstSource = first->source;
-    }
+        return shown;
     const QVariant purchase = connection.scalar(
         QStringLiteral("SELECT PURCHASEODOMETER FROM VEHICLE WHERE IDNAME = ?"), {vehicle});
+    return combine(shown, extremes(connection, vehicle), purchase);
+}
+
+Odometer::Extremes Odometer::extremes(const Connection& connection, const QString& vehicle)
+{
+    // The reading holding the vehicle's highest and the one holding its lowest value, the
+    // first stored among equals: each one seek in the (VEHICLEID, ODOMETER) index for the
+    // value and one for its first row.
+    QSqlQuery q = connection.exec(
+        QStringLiteral("SELECT * FROM (SELECT 1, ODOMETER, SOURCE FROM ODOREADING WHERE VEHICLEID = ? AND ODOMETER = "
+                       "(SELECT MAX(ODOMETER) FROM ODOREADING WHERE VEHICLEID = ?) ORDER BY ID LIMIT 1) "
+                       "UNION ALL "
+                       "SELECT * FROM (SELECT 0, ODOMETER, SOURCE FROM ODOREADING WHERE VEHICLEID = ? AND ODOMETER = "
+                       "(SELECT MIN(ODOMETER) FROM ODOREADING WHERE VEHICLEID = ?) ORDER BY ID LIMIT 1)"),
+        {vehicle, vehicle, vehicle, vehicle});
+    Extremes found;
+    while (q.next()) {
+        const Reading reading{q.value(1).toDouble(), q.value(2).toString()};
+        (q.value(0).toInt() == 1 ? found.highest : found.lowest) = reading;
+    }
+    return found;
+}
+
+OdoFigures Odometer::combine(const OdoFigures& shown, const Extremes& readings, const QVariant& purchase)
+{
+    OdoFigures figures = shown;
+    if (readings.highest) {
+        figures.last = readings.highest->odometer;
+        figures.lastSource = readings.highest->source;
+    }
+    if (readings.lowest) {
+        figures.first = readings.lowest->odometer;
+        figures.firstSource = readings.lowest->source;
+    }
     if (purchase.isValid() && !purchase.isNull() && !purchase.toString().isEmpty() && figures.first) {
         bool ok = false;
         const double value = purchase.toDouble(&ok);

@@ -66,4 +66,20 @@ public:
     // keeps its value. Among readings of equal value the one stored first gives the source.
     // An empty vehicle changes nothing.
     static OdoFigures CalcOdo(const Connection& connection, const QString& vehicle, const OdoFigures& shown);
+
+    // CalcOdo in its parts, for a reader that keeps them and reads again only what a commit
+    // changed: the vehicle's highest and lowest reading with its source, read in one
+    // statement, and the figures they give over shown with the vehicle's purchase odometer.
+    struct Reading {
+        double odometer = 0;
+        QString source;
+        bool operator==(const Reading&) const = default;
+    };
+    struct Extremes {
+        std::optional<Reading> highest;
+        std::optional<Reading> lowest;
+        bool operator==(const Extremes&) const = default;
+    };
+    static Extremes extremes(const Connection& connection, const QString& vehicle);
+    static OdoFigures combine(const OdoFigures& shown, const Extremes& readings, const QVariant& purchaseOdometer);
 };

@@ -44,7 +44,6 @@ std::optional<qint64> drawRecordCounter(Connection& connection)
     if (values.size() > 1)
         throw databaseError(QStringLiteral("More than one RECORDID row in SETTINGS"));
     if (values.size() == 1) {
-        connection.markWritten(QStringLiteral("SETTINGS"));
         tx.commit();
         return values.front();
     }

@@ -134,7 +134,6 @@ void hashReversiblePasswords(Connection& c)
         const QString replacement =
             isReversiblePassword(stored) ? PasswordHash::make(DecodeText(stored)) : PasswordHash::closed();
         c.exec(QStringLiteral("UPDATE USERS SET PASSWORD = ? WHERE ID = ? AND PASSWORD = ?"), {replacement, id, stored});
-        c.markWritten(QStringLiteral("USERS"));
     }
 }
 
@@ -354,7 +353,6 @@ void resolveDuplicates(Connection& c, const std::vector<UniqueKey>& keys, QStrin
             const QString name = freeName(c, key.table, column, row.value);
             c.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?").arg(quoted(key.table), quoted(column)),
                    {name, row.rowid});
-            c.markWritten(key.table);
             if (!isList) {
                 QString told = tr_("upgrade_renamed").arg(kind, row.value, name);
                 const auto referring = referringRows(c, key.table, column, row.value);
@@ -377,7 +375,6 @@ void resolveDuplicates(Connection& c, const std::vector<UniqueKey>& keys, QStrin
                 c.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?").arg(quoted(table), quoted(listColumn)),
                        {name, row.value});
                 if (const int n = c.changes(); n > 0) {
-                    c.markWritten(table);
                     auto at = std::find_if(followed.begin(), followed.end(), [&](const auto& f) { return f.first == table; });
                     if (at == followed.end())
                         followed.emplace_back(table, n);

@@ -5,10 +5,10 @@
 // that was deactivated or deleted gives way to the first active vehicle (or none). A rename
 // reaches the records of every dataset (they hold the new name through the cascade), so the
 // open datasets are read again then.
-#include <QHash>
 #include <QObject>
 #include <QString>
 
+class CommitNotice;
 class CommitWatch;
 class DataModule;
 
@@ -21,11 +21,8 @@ public:
     void flush();
 
 private:
-    void follow();
-    // ID -> IDNAME of every stored vehicle.
-    QHash<qint64, QString> storedNames() const;
+    void follow(const CommitNotice& notice);
 
     DataModule& m_dataModule;
     CommitWatch* m_watch = nullptr;
-    QHash<qint64, QString> m_names; // as read after the last follow
 };

@@ -26,10 +26,9 @@
 #include "support/Builders.h"
 #include "support/CommitNotices.h"
 #include "support/ScriptedDialogs.h"
+#include "support/StatementCounter.h"
 
 #include <gtest/gtest.h>
-
-#include <sqlite3.h>
 
 #include <QScreen>
 #include <QAbstractButton>
@@ -609,9 +608,7 @@ TEST_F(MainWindowTest, TheDueItemIconAndTheCurrentVehicleFollowTheCommits)
         Transaction save(c);
         Builders::addInsurance(c, {.vehicle = QStringLiteral("CAR-1"), .company = QStringLiteral("Late Cover"),
                                    .dueDate = QDate::currentDate().addDays(-2)});
-        c.markWritten(QStringLiteral("INSURANCE"));
         c.exec(QStringLiteral("UPDATE VEHICLE SET IDNAME = 'CAR-9' WHERE IDNAME = 'CAR-1'"));
-        c.markWritten(QStringLiteral("VEHICLE"));
         save.commit();
     }
     CommitNotices::deliver();
@@ -623,9 +620,7 @@ TEST_F(MainWindowTest, TheDueItemIconAndTheCurrentVehicleFollowTheCommits)
     {
         Transaction save(c);
         c.exec(QStringLiteral("DELETE FROM INSURANCE"));
-        c.markWritten(QStringLiteral("INSURANCE"));
         c.exec(QStringLiteral("UPDATE VEHICLE SET ACTIVE = 0 WHERE IDNAME = 'CAR-9'"));
-        c.markWritten(QStringLiteral("VEHICLE"));
         save.commit();
     }
     CommitNotices::deliver();
@@ -953,18 +948,12 @@ TEST_F(MainWindowTest, ALoginReadsEachCostSumOnce)
     start();
     registerModulePages(*window);
     QStringList statements;
-    sqlite3* handle = window->dataModule().connection().handle();
-    sqlite3_trace_v2(
-        handle, SQLITE_TRACE_STMT,
-        [](unsigned, void* context, void* statement, void*) {
-            static_cast<QStringList*>(context)->append(
-                QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(statement))));
-            return 0;
-        },
-        &statements);
-    login(QStringLiteral("admin"), QStringLiteral(TROVADEX_ADMIN_PASSWORD));
-    QCoreApplication::processEvents();
-    sqlite3_trace_v2(handle, 0, nullptr, nullptr);
+    {
+        const StatementCounter counter(window->dataModule().connection().handle());
+        login(QStringLiteral("admin"), QStringLiteral(TROVADEX_ADMIN_PASSWORD));
+        QCoreApplication::processEvents();
+        statements = counter.texts();
+    }
 
     ASSERT_EQ(Session::instance().currentVehicle(), QStringLiteral("CAR-1"));
     QMap<QString, int> runs;
@@ -1030,6 +1019,35 @@ TEST_F(MainWindowTest, OpenNewIsRefusedWithoutTheModulesRight)
     ASSERT_NE(fuel, nullptr);
     EXPECT_FALSE(fuel->newRecordInProgress());
     EXPECT_FALSE(fuel->dataset().isOpen() && fuel->dataset().hasChanges());
+}
+
+// A login scans the due items once: the Reminder page's scan serves the due-item icon too, and
+// without that page the icon looks for itself, once.
+TEST_F(MainWindowTest, ALoginScansTheDueItemsOnce)
+{
+    for (const bool reminderPage : {true, false}) {
+        SCOPED_TRACE(reminderPage ? "with the Reminder page" : "without it");
+        addVehicle(reminderPage ? QStringLiteral("CAR-1") : QStringLiteral("CAR-2"));
+        {
+            Connection c(dbPath());
+            Builders::addInsurance(c, {.vehicle = reminderPage ? QStringLiteral("CAR-1") : QStringLiteral("CAR-2"),
+                                       .company = QStringLiteral("Late Cover"), .dueDate = Clock::today().addDays(-2)});
+        }
+        start();
+        if (reminderPage)
+            registerModulePages(*window);
+        const StatementCounter counter(window->dataModule().connection().handle());
+        login(QStringLiteral("admin"), QStringLiteral(TROVADEX_ADMIN_PASSWORD));
+        CommitNotices::deliver();
+
+        const QStringList& statements = counter.texts();
+        const auto scans = std::count_if(statements.cbegin(), statements.cend(), [](const QString& statement) {
+            return statement.contains(QLatin1String("FROM INSURANCE t"));
+        });
+        EXPECT_EQ(scans, 1) << counter.listing().toStdString();
+        EXPECT_FALSE(find("alarm")->isHidden());
+        window.reset();
+    }
 }
 
 // Texts of the window follow a language switch.

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 class UserLoginTest : public ::testing::Test {
@@ -94,6 +96,28 @@ TEST_F(UserLoginTest, WritesOneLogRowPerLoginAndItsLogoutTime)
     EXPECT_EQ(q.value(1).toString(), QStringLiteral("anna"));
     EXPECT_TRUE(q.value(3).isNull());
     EXPECT_FALSE(q.next());
+}
+
+// A login is heard by the commit notice like any other write: the rehashed password and the
+// LOG row of one login together, the logout time on its own.
+TEST_F(UserLoginTest, LoginWritesAreHeardByTheCommitNotice)
+{
+    std::vector<CommitNotice> heard;
+    conn.setCommitListener([&](const CommitNotice& n) { heard.push_back(n); });
+    addUser(QStringLiteral("old"), EncodeText(QStringLiteral("letmein")), false, QString(), QString());
+    heard.clear();
+    const auto login = UserLogin::logIn(conn, QStringLiteral("old"), QStringLiteral("letmein"),
+                                        QDateTime(QDate(2024, 5, 1), QTime(8, 0)));
+    ASSERT_TRUE(login.has_value());
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].tables(), (QSet<QString>{"USERS", "LOG"}));
+    EXPECT_EQ(heard[0].table("LOG")->rows, QSet<qint64>{login->logId});
+    EXPECT_EQ(heard[0].table("USERS")->rows, QSet<qint64>{login->user.id});
+
+    heard.clear();
+    UserLogin::writeLogoutTime(conn, login->logId, QDateTime(QDate(2024, 5, 1), QTime(9, 0)));
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].tables(), QSet<QString>{"LOG"});
 }
 
 } // namespace

@@ -59,7 +59,8 @@ protected:
         m_dm.open(m_db.path());
         Builders::addVehicle(m_dm.connection(), {.idName = car});
         // Connected without a receiver, so it runs on the thread that emits.
-        QObject::connect(&m_dm, &DataModule::committed, [this](const QSet<QString>& tables) {
+        QObject::connect(&m_dm, &DataModule::committed, [this](const CommitNotice& notice) {
+            const QSet<QString> tables = notice.tables();
             QStringList names(tables.begin(), tables.end());
             names.sort();
             m_committed.push_back(names.join(QLatin1Char(',')));

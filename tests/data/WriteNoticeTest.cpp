@@ -1,5 +1,6 @@
-// The data helpers that write with their own statements announce the tables they wrote, once
-// per committed operation, and nothing when they wrote nothing.
+// The data helpers that write with their own statements are heard with the tables and vehicles
+// they wrote, once per committed operation, and not at all when they wrote nothing; none of
+// them says what it wrote.
 #include "data/DataModule.h"
 #include "data/DecimalMask.h"
 #include "data/Odometer.h"
@@ -72,15 +73,21 @@ TEST_P(WriteNotice, OneNoticeWithTheWrittenTables)
     if (c.before)
         c.before(conn);
 
-    std::vector<QSet<QString>> heard;
+    std::vector<CommitNotice> heard;
     QObject listener;
-    QObject::connect(&dm, &DataModule::committed, &listener, [&](const QSet<QString>& t) { heard.push_back(t); });
+    QObject::connect(&dm, &DataModule::committed, &listener, [&](const CommitNotice& n) { heard.push_back(n); });
     c.write(conn);
     if (c.announced.isEmpty()) {
         EXPECT_TRUE(heard.empty());
     } else {
         ASSERT_EQ(heard.size(), 1u);
-        EXPECT_EQ(heard[0], c.announced);
+        EXPECT_EQ(heard[0].tables(), c.announced);
+        // Each of these tables names the vehicle the helper wrote for.
+        for (const QString& table : c.announced) {
+            if (table != QLatin1String("SETTINGS")) {
+                EXPECT_EQ(heard[0].table(table)->vehicles, QSet<QString>{van}) << table.toStdString();
+            }
+        }
     }
 }
 

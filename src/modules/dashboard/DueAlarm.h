@@ -1,10 +1,18 @@
 #pragma once
-// The toolbar's "Due item" alarm: whether the due-item scan finds anything that raises it
-// (stock and service-cost rows do not, so the current vehicle plays no part). Computed when
-// asked (refresh) and again after each commit that wrote a table the scan reads; the main
+// The toolbar's "Due item" alarm: whether anything in the database raises it (the due-item
+// scan's hits other than stock and service-cost rows, so the current vehicle plays no part).
+// It keeps the hits themselves: a full scan of the Reminder page hands over its list (take),
+// or the alarm looks for itself (refresh); after a commit it looks again only at what the
+// commit may have changed, for the vehicles it touched (DueItemScan::alarmHits). The main
 // window shows its icon while the alarm is raised.
-#include <QObject>
+#include "modules/dashboard/DueItemScan.h"
 
+#include <QObject>
+#include <QTimer>
+
+#include <vector>
+
+class CommitNotice;
 class CommitWatch;
 class DataModule;
 
@@ -13,19 +21,29 @@ class DueAlarm : public QObject {
 public:
     explicit DueAlarm(DataModule& dataModule, QObject* parent = nullptr);
 
-    bool isRaised() const { return m_raised; }
-    // Runs a scan that waits for the next turn of the event loop now.
+    bool isRaised() const { return !m_hits.empty(); }
+    const std::vector<DueItem>& hits() const { return m_hits; }
+    // Runs a look that waits for the next turn of the event loop now.
     void flush();
 
 public slots:
-    // Scans now (nothing while no database is open).
+    // Looks at everything now (nothing while no database is open).
     void refresh();
+    // Looks at everything at the next turn of the event loop, unless a full scan is handed over
+    // before (a login: the Reminder page's refresh comes within the same step).
+    void refreshSoon();
+    // The whole list of a due-item scan, taken instead of a look of its own.
+    void take(const std::vector<DueItem>& items);
 
 signals:
     void changed(bool raised);
 
 private:
+    void follow(const CommitNotice& notice);
+    void setHits(std::vector<DueItem> hits);
+
     DataModule& m_dataModule;
     CommitWatch* m_watch = nullptr;
-    bool m_raised = false;
+    QTimer m_soon;
+    std::vector<DueItem> m_hits;
 };

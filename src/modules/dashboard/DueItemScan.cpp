@@ -202,6 +202,34 @@ QString plain(double v)
     return StoredFormat::formatNumber(v, 10, DisplayFormats::current().decimalSeparator);
 }
 
+// One test on a row's value: a date within the reminder days (or past), an odometer within the
+// reminder distance of the vehicle's current odometer (or past it); current is asked only for
+// an odometer test of a row that has a due value. The hit carries its due value, overdue flag
+// and where it comes from.
+template <class Current>
+std::optional<DueItem> evaluate(const DueSource& source, const DueTest& test, const QVariant& value,
+                                Current current, const DueScanSettings& s)
+{
+    DueItem item;
+    if (test.kind == TestKind::Date) {
+        const auto due = dueDate(value.toString());
+        if (!due || *due > s.today.addDays(s.reminderDays))
+            return std::nullopt;
+        item.dueDate = *due;
+        item.overdue = *due <= s.today;
+    } else {
+        const auto due = number(value);
+        const std::optional<double> odometer = due ? current() : std::nullopt;
+        if (!due || !odometer || *odometer == 0 || *due - s.reminderOdometer > *odometer)
+            return std::nullopt;
+        item.dueOdometer = *due;
+        item.overdue = *due <= *odometer;
+    }
+    item.table = QLatin1String(source.table);
+    item.column = QLatin1String(test.column);
+    return item;
+}
+
 void scanSource(const Connection& connection, const DueSource& source, const DueScanSettings& s,
                 CurrentOdometers& odometers, std::vector<DueItem>& found)
 {
@@ -214,28 +242,17 @@ void scanSource(const Connection& connection, const DueSource& source, const Due
     while (st.step()) {
         for (int i = 0; i < int(source.tests.size()); ++i) {
             const DueTest& test = source.tests[std::size_t(i)];
-            const QVariant value = st.value(firstTest + i);
-            DueItem item;
-            if (test.kind == TestKind::Date) {
-                const auto due = dueDate(value.toString());
-                if (!due || *due > dateLimit)
-                    continue;
-                item.dueDate = *due;
-                item.overdue = *due <= s.today;
-            } else {
-                const auto due = number(value);
-                const std::optional<double> current = due ? odometers.of(st.value(1)) : std::nullopt;
-                if (!due || !current || *current == 0 || *due - s.reminderOdometer > *current)
-                    continue;
-                item.dueOdometer = *due;
-                item.overdue = *due <= *current;
-            }
+            std::optional<DueItem> hit = evaluate(source, test, st.value(firstTest + i),
+                                                  [&] { return odometers.of(st.value(1)); }, s);
+            if (!hit)
+                continue;
+            DueItem& item = *hit;
             item.recordId = st.value(0).toLongLong();
             item.module = module;
             item.vehicle = text(st.value(1));
             item.person = text(st.value(2));
             item.name = test.nameId ? tr_(test.nameId) : text(st.value(3));
-            found.push_back(std::move(item));
+            found.push_back(std::move(*hit));
         }
     }
 }
@@ -264,6 +281,7 @@ void scanPartStock(const Connection& connection, std::vector<DueItem>& found)
             item.name = partNumber + QStringLiteral(": ") + tr_(nameId);
             item.quantity = quantity;
             item.raisesAlarm = false;
+            item.table = QStringLiteral("PART");
             found.push_back(std::move(item));
         };
         if (maximum && *maximum < *stock)
@@ -296,6 +314,7 @@ void scanServiceCostLimit(const Connection& connection, const DueScanSettings& s
     item.cost = *limit;
     item.overdue = true;
     item.raisesAlarm = false;
+    item.table = QStringLiteral("VEHICLE");
     found.push_back(std::move(item));
 }
 
@@ -305,6 +324,54 @@ const DueSource& consumptionsSource()
     static const DueSource consumptions{
         "CONSUMPTIONS", RowCondition::None, "msg_253", "TYPE", nullptr, "VALUE", {{"REMINDER", TestKind::Date, nullptr}}};
     return consumptions;
+}
+
+// What of the alarm to look at again: a source's tests, for some vehicles or (nullopt) all.
+struct AlarmScope {
+    const DueSource* source;
+    std::vector<int> tests;
+    std::optional<QSet<QString>> vehicles;
+};
+
+// Every source with every test for every row, or what a notice may have changed: the tests of
+// the tables it wrote, and the odometer tests after new readings, for the vehicles it names.
+std::vector<AlarmScope> alarmScopes(const CommitNotice* notice)
+{
+    std::vector<const DueSource*> all;
+    for (const DueSource& source : sources())
+        all.push_back(&source);
+    all.push_back(&consumptionsSource());
+    std::vector<AlarmScope> scopes;
+    const QString readings = QStringLiteral("ODOREADING");
+    for (const DueSource* source : all) {
+        AlarmScope scope{source, {}, QSet<QString>()};
+        const auto widen = [&scope](const std::optional<QSet<QString>>& vehicles) {
+            if (!vehicles || !scope.vehicles)
+                scope.vehicles.reset();
+            else
+                scope.vehicles->unite(*vehicles);
+        };
+        const QString table = QLatin1String(source->table);
+        for (int i = 0; i < int(source->tests.size()); ++i) {
+            const bool odometer = source->tests[std::size_t(i)].kind == TestKind::Odometer;
+            if (!notice) {
+                scope.tests.push_back(i);
+                scope.vehicles.reset();
+                continue;
+            }
+            const bool rows = notice->wrote(table);
+            const bool odometers = odometer && notice->wrote(readings);
+            if (rows)
+                widen(notice->vehicles({table}));
+            if (odometers)
+                widen(notice->vehicles({readings}));
+            if (rows || odometers)
+                scope.tests.push_back(i);
+        }
+        if (!scope.tests.empty() && (!scope.vehicles || !scope.vehicles->isEmpty()))
+            scopes.push_back(std::move(scope));
+    }
+    return scopes;
 }
 
 } // namespace
@@ -358,16 +425,81 @@ bool DueItemScan::alarm(const std::vector<DueItem>& items)
     return std::any_of(items.begin(), items.end(), [](const DueItem& item) { return item.raisesAlarm; });
 }
 
-bool DueItemScan::anyAlarm(const Connection& connection, const DueScanSettings& settings)
+std::vector<DueItem> DueItemScan::alarmHits(const Connection& connection, const DueScanSettings& settings,
+                                            const CommitNotice* notice)
 {
-    // Every hit of these tables raises the alarm; stock and cost rows never do.
-    std::vector<DueItem> found;
-    CurrentOdometers odometers(connection);
-    for (const DueSource& source : sources()) {
-        scanSource(connection, source, settings, odometers, found);
-        if (alarm(found))
-            return true;
+    // One SELECT per source and test, joined into one statement: the row, its vehicle, the
+    // tested value and, for an odometer test, the vehicle's current odometer.
+    const std::vector<AlarmScope> scopes = alarmScopes(notice);
+    const QDate dateLimit = settings.today.addDays(settings.reminderDays);
+    std::vector<std::pair<const DueSource*, const DueTest*>> parts;
+    QStringList selects;
+    QVariantList params;
+    for (const AlarmScope& scope : scopes) {
+        const DueSource& source = *scope.source;
+        QString vehicleFilter;
+        if (scope.vehicles) {
+            QStringList terms;
+            QStringList marks;
+            for (const QString& vehicle : *scope.vehicles) {
+                if (vehicle.isEmpty()) {
+                    terms << QStringLiteral("%1 IS NULL OR %1 = ''").arg(column(source.vehicleColumn));
+                    continue;
+                }
+                marks << QStringLiteral("?");
+            }
+            if (!marks.isEmpty())
+                terms.prepend(QStringLiteral("%1 IN (%2)").arg(column(source.vehicleColumn), marks.join(QLatin1Char(','))));
+            vehicleFilter = QStringLiteral(" AND (%1)").arg(terms.join(QStringLiteral(" OR ")));
+        }
+        for (const int t : scope.tests) {
+            const DueTest& test = source.tests[std::size_t(t)];
+            const QString col = column(test.column);
+            const bool date = test.kind == TestKind::Date;
+            const QString current = date || !source.vehicleColumn
+                ? QStringLiteral("NULL")
+                : QStringLiteral("(SELECT MAX(o.ODOMETER) FROM ODOREADING o WHERE o.VEHICLEID = %1)")
+                      .arg(column(source.vehicleColumn));
+            const QString hit = date ? QStringLiteral("%1 < ? AND date(%1) <= ?").arg(col)
+                                     : QStringLiteral("IFNULL(%1, '') <> ''").arg(col);
+            selects << QStringLiteral("SELECT %1, t.ID, %2, %3, %4 FROM %5 t WHERE %3 IS NOT NULL AND %6 AND %7%8")
+                           .arg(QString::number(parts.size()), column(source.vehicleColumn), col, current,
+                                QLatin1String(source.table), conditionSql(source.condition), hit, vehicleFilter);
+            if (date)
+                params << StoredFormat::dateText(dateLimit.addDays(1)) << StoredFormat::dateText(dateLimit);
+            if (scope.vehicles)
+                for (const QString& vehicle : *scope.vehicles)
+                    if (!vehicle.isEmpty())
+                        params << vehicle;
+            parts.emplace_back(&source, &test);
+        }
     }
-    scanSource(connection, consumptionsSource(), settings, odometers, found);
-    return alarm(found);
+    std::vector<DueItem> hits;
+    if (selects.isEmpty())
+        return hits;
+    SqliteStatement st(connection.handle(), selects.join(QStringLiteral(" UNION ALL ")));
+    st.bind(params);
+    while (st.step()) {
+        const auto& [source, test] = parts.at(std::size_t(st.value(0).toInt()));
+        std::optional<DueItem> hit = evaluate(*source, *test, st.value(3), [&] { return number(st.value(4)); }, settings);
+        if (!hit)
+            continue;
+        hit->recordId = st.value(1).toLongLong();
+        hit->vehicle = text(st.value(2));
+        hits.push_back(std::move(*hit));
+    }
+    return hits;
+}
+
+bool DueItemScan::withinNotice(const DueItem& hit, const CommitNotice& notice)
+{
+    for (const AlarmScope& scope : alarmScopes(&notice)) {
+        if (hit.table != QLatin1String(scope.source->table))
+            continue;
+        const bool tested = std::any_of(scope.tests.begin(), scope.tests.end(), [&](int t) {
+            return hit.column == QLatin1String(scope.source->tests[std::size_t(t)].column);
+        });
+        return tested && (!scope.vehicles || scope.vehicles->contains(hit.vehicle));
+    }
+    return false;
 }

@@ -9,6 +9,7 @@
 // odometer is one index seek per row that needs it. The list comes out newest hit first:
 // the reverse of the scan order (tables in their fixed order, rows by ID, a row's tests in
 // order).
+#include "data/CommitNotice.h"
 #include "data/Connection.h"
 
 #include <QDate>
@@ -33,6 +34,10 @@ struct DueItem {
     bool overdue = false;
     // Whether the hit shows the toolbar's "Due item" alarm (stock and cost rows do not).
     bool raisesAlarm = true;
+    // Where the hit comes from: the table and its tested column (a stock row names PART, the
+    // cost row VEHICLE, both without a column).
+    QString table;
+    QString column;
 
     bool operator==(const DueItem&) const = default;
 };
@@ -56,7 +61,13 @@ public:
     static std::vector<DueItem> run(const Connection& connection, const DueScanSettings& settings);
     // Whether the toolbar alarm shows after a scan that found these items.
     static bool alarm(const std::vector<DueItem>& items);
-    // alarm(run(...)) without the rows that raise none and without going on past the first
-    // table with a hit.
-    static bool anyAlarm(const Connection& connection, const DueScanSettings& settings);
+
+    // The hits that raise the alarm (run(...) without the rows that raise none), in one
+    // statement. With a notice, only those that its commits may have changed: the tests of the
+    // tables it wrote and, after new odometer readings, the odometer tests, each for the
+    // vehicles the notice names (every row where it names none).
+    static std::vector<DueItem> alarmHits(const Connection& connection, const DueScanSettings& settings,
+                                          const CommitNotice* notice = nullptr);
+    // Whether a hit lies within what alarmHits(..., notice) looks at again.
+    static bool withinNotice(const DueItem& hit, const CommitNotice& notice);
 };

@@ -94,7 +94,12 @@ MainReminderPanel::MainReminderPanel(DataModule& dataModule, QWidget* parent)
     m_vehicle = Session::instance().currentVehicle();
     connect(&Session::instance(), &Session::currentVehicleChanged, this,
             [this](const QString& idName) { m_vehicle = idName; });
-    new CommitWatch(m_dataModule, MainReminderList::tables(), [this](const QSet<QString>&) { ShowMainReminder(); }, this);
+    // The list shows itself again after a commit that wrote reminders or vehicles it shows: those
+    // of the current vehicle, or of any vehicle while every reminder is listed.
+    new CommitWatch(m_dataModule, MainReminderList::tables(), [this](const CommitNotice& notice) {
+        if (m_showAll->isChecked() || notice.touches(MainReminderList::tables(), m_vehicle))
+            ShowMainReminder();
+    }, this);
 }
 
 void MainReminderPanel::vehicleChosen(const QString& vehicle)

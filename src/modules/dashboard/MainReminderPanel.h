@@ -7,7 +7,7 @@
 //
 // The list is of the current vehicle: the one last chosen on the Main page (vehicleChosen), or
 // set as current since. The list shows itself again after each commit that wrote reminders or
-// vehicles (the list names the vehicles).
+// vehicles it shows (the list names the vehicles).
 #include <QWidget>
 
 class DataModule;

@@ -1,6 +1,5 @@
 #include "modules/dashboard/MainSummaryPanel.h"
 
-#include "data/CommitWatch.h"
 #include "data/Config.h"
 #include "data/ConfigNotice.h"
 #include "data/DataModule.h"
@@ -10,8 +9,7 @@
 #include "data/MainFigures.h"
 #include "data/Odometer.h"
 #include "modules/dashboard/CostSummary.h"
-#include "modules/dashboard/LastCostSums.h"
-#include "modules/dashboard/MakeFullStat.h"
+#include "modules/dashboard/MainCostSums.h"
 #include "modules/dashboard/UpdateReminder.h"
 #include "pages/record/ConfigForm.h"
 #include "pages/record/ConsumptionUnit.h"
@@ -162,24 +160,14 @@ MainSummaryPanel::MainSummaryPanel(DataModule& dataModule, QWidget* parent)
     }
     buildSettings();
 
-    connect(&MainFigures::instance(), &MainFigures::changed, this, &MainSummaryPanel::showOdometer);
+    // The figures and the sums follow the commits for themselves; the panel shows them.
+    m_costs = new MainCostSums(m_dataModule, this);
+    connect(&m_dataModule.mainFigures(), &MainFigures::changed, this, [this] {
+        showOdometer();
+        showCosts(); // the averages are per covered distance
+    });
+    connect(m_costs, &MainCostSums::changed, this, &MainSummaryPanel::showCosts);
     showOdometer();
-    // The figures and sums follow every commit that wrote a table they are read from.
-    new CommitWatch(m_dataModule, MainFigures::tables() + ::MakeFullStat::tables(),
-                    [this](const QSet<QString>& tables) { followCommit(tables); }, this);
-}
-
-void MainSummaryPanel::followCommit(const QSet<QString>& tables)
-{
-    if (m_vehicle.isEmpty() || !m_dataModule.isConnected())
-        return;
-    if (tables.intersects(MainFigures::tables())) {
-        MainFigures& figures = MainFigures::instance();
-        const Connection& connection = m_dataModule.connection();
-        guarded("FuelStat", [&] { figures.FuelStat(connection, m_vehicle); });
-        guarded("CalcOdo", [&] { figures.CalcOdo(connection, m_vehicle); });
-    }
-    MakeFullStat();
 }
 
 QWidget* MainSummaryPanel::buildTab(const QString& captionId)
@@ -262,13 +250,10 @@ void MainSummaryPanel::setReminderSteps(std::function<void(const QString&)> step
 void MainSummaryPanel::vehicleChosen(const QString& vehicle)
 {
     m_vehicle = vehicle;
-    MainFigures& figures = MainFigures::instance();
-    figures.zeroOdometer();
+    // The three odometer fields at "0", then FuelStat and CalcOdo.
+    guarded("FuelStat", [&] { m_dataModule.mainFigures().setVehicle(vehicle); });
     if (!m_dataModule.isConnected())
         return;
-    const Connection& connection = m_dataModule.connection();
-    guarded("FuelStat", [&] { figures.FuelStat(connection, vehicle); });
-    guarded("CalcOdo", [&] { figures.CalcOdo(connection, vehicle); });
     reminderSteps(vehicle);
     MakeFullStat();
 }
@@ -297,9 +282,19 @@ void MainSummaryPanel::MakeFullStat()
     guarded("MakeFullStat", [&] {
         if (!m_dataModule.isConnected())
             return;
-        const CostBoxes boxes = CostBoxes::fromConfig();
-        const CostSums s = LastCostSums::sums(m_dataModule, m_vehicle, boxes);
-        const std::optional<double> covered = MainFigures::instance().odometer().coveredDistance;
+        m_costs->read(m_vehicle, CostBoxes::fromConfig());
+        showCosts();
+    });
+}
+
+void MainSummaryPanel::showCosts()
+{
+    guarded("MakeFullStat", [&] {
+        if (m_costs->vehicle() != m_vehicle || m_vehicle.isEmpty())
+            return;
+        const CostBoxes& boxes = m_costs->boxes();
+        const CostSums& s = m_costs->sums();
+        const std::optional<double> covered = m_dataModule.mainFigures().odometer().coveredDistance;
         const Config& config = Config::instance();
         const CostSummary summary =
             CostSummaryRule::summarize(s, boxes, covered.value_or(0.0), DecimalMask::fromConfig(),
@@ -316,7 +311,7 @@ void MainSummaryPanel::MakeFullStat()
             setNumber(QLatin1String(name), value);
         m_fields.value(QStringLiteral("d1"))->setText(MainFigures::figureText(covered));
         // The fuel quantities in the vehicle's units, as the Fuel page names them.
-        const ConsumptionUnit::Units units = ConsumptionUnit::ofVehicle(m_dataModule.connection(), m_vehicle);
+        const ConsumptionUnit::Units& units = m_costs->units();
         m_fields.value(QStringLiteral("d2"))->setText(ConsumptionUnit::withUnit(summary.d2, units.quantity));
         m_fields.value(QStringLiteral("d3"))->setText(ConsumptionUnit::withUnit(summary.d3, units.quantity2));
         const QStringList averages = {summary.vp1, summary.vp2, summary.vp3, summary.vp4,
@@ -329,7 +324,7 @@ void MainSummaryPanel::MakeFullStat()
 
 void MainSummaryPanel::showOdometer()
 {
-    const OdoFigures& odometer = MainFigures::instance().odometer();
+    const OdoFigures& odometer = m_dataModule.mainFigures().odometer();
     m_fields.value(QStringLiteral("odometer"))->setText(MainFigures::figureText(odometer.last));
     m_fields.value(QStringLiteral("firstodometer"))->setText(MainFigures::figureText(odometer.first));
     m_fields.value(QStringLiteral("covereddistance"))->setText(MainFigures::figureText(odometer.coveredDistance));

@@ -7,9 +7,10 @@
 // ShowMainReminder, then MakeFullStat. The reminder list of the Main page is another widget:
 // it takes part through setReminderSteps.
 //
-// The Main page hosts the panel and hands it each vehicle pick (vehicleChosen). The figures
-// and sums of the chosen vehicle follow each commit of the tables they are read from. While
-// the panel lives, the record pages' odometer hand-off compares with its last odometer.
+// The Main page hosts the panel and hands it each vehicle pick (vehicleChosen). The odometer
+// figures (the data module's MainFigures) and the cost sums (MainCostSums, kept by the panel
+// and shared with the Reminder page) follow the commits that touch the chosen vehicle for
+// themselves; the panel shows what they hold.
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -19,6 +20,7 @@
 
 class DataModule;
 class ConfigForm;
+class MainCostSums;
 class QCheckBox;
 class QFormLayout;
 class QLabel;
@@ -38,6 +40,8 @@ public:
     QLineEdit* field(const QString& objectName) const { return m_fields.value(objectName); }
     QLabel* sourceLabel(const QString& objectName) const;
     QCheckBox* box(const QString& objectName) const;
+    // The cost sums of the chosen vehicle.
+    MainCostSums& costSums() const { return *m_costs; }
 
 public slots:
     // DBGrid8CellClick's summaries: the vehicle (its IDNAME) has been chosen.
@@ -53,12 +57,14 @@ private:
     QLineEdit* addField(QFormLayout* form, const QString& objectName, const QString& captionId);
     void buildSettings();
     void reminderSteps(const QString& vehicle);
-    void followCommit(const QSet<QString>& tables);
     void showOdometer();
+    // The cost fields from the kept sums and the covered distance.
+    void showCosts();
     void setNumber(const QString& objectName, double value);
 
     DataModule& m_dataModule;
     QString m_vehicle;
+    MainCostSums* m_costs = nullptr;
     QTabWidget* m_tabs = nullptr;
     QLabel* m_lastSource = nullptr;
     QLabel* m_firstSource = nullptr;

@@ -4,8 +4,7 @@
 #include "data/DataModule.h"
 #include "data/DisplayFormats.h"
 #include "data/StoredFormat.h"
-#include "modules/dashboard/CostBoxes.h"
-#include "modules/dashboard/LastCostSums.h"
+#include "modules/dashboard/MainCostSums.h"
 #include "shell/CaptionRegistry.h"
 #include "shell/Session.h"
 #include "shell/WaitCursor.h"
@@ -32,10 +31,12 @@ ToolPageDecl reminderDecl()
 
 } // namespace
 
-ReminderPage::ReminderPage(DataModule& dataModule, QWidget* parent)
-    : ToolPage(reminderDecl(), parent), m_dataModule(dataModule),
+ReminderPage::ReminderPage(DataModule& dataModule, MainCostSums* costs, QWidget* parent)
+    : ToolPage(reminderDecl(), parent), m_dataModule(dataModule), m_costs(costs),
       m_overdueIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning))
 {
+    if (!m_costs)
+        m_costs = new MainCostSums(m_dataModule, this);
     onTool(QStringLiteral("btnReminderRefresh"), [this] { refresh(); });
 
     m_table = new QTableWidget(0, ColumnCount, this);
@@ -52,7 +53,7 @@ ReminderPage::ReminderPage(DataModule& dataModule, QWidget* parent)
 
     // On screen, the list follows each commit of a table the scan reads; hidden, it is read
     // again when the page opens.
-    new CommitWatch(m_dataModule, DueItemScan::tables(), [this](const QSet<QString>&) {
+    new CommitWatch(m_dataModule, DueItemScan::tables(), [this](const CommitNotice&) {
         if (isVisible())
             btnReminderRefreshClick();
     }, this);
@@ -70,11 +71,15 @@ void ReminderPage::refresh()
     showItems({});
     const QString vehicle = Session::instance().currentVehicle();
     const Connection& connection = m_dataModule.connection();
-    // The Main page's service total of the current vehicle, for its service cost limit.
+    // The Main page's service total of the current vehicle, for its service cost limit, as
+    // the sums stand after the commits heard so far.
     std::optional<double> serviceTotal;
-    if (!vehicle.isEmpty())
-        serviceTotal = LastCostSums::sums(m_dataModule, vehicle, CostBoxes::fromConfig()).s5;
+    if (!vehicle.isEmpty()) {
+        m_costs->flush();
+        serviceTotal = m_costs->sums(vehicle).s5;
+    }
     showItems(DueItemScan::run(connection, DueScanSettings::fromConfig(Clock::today(), vehicle, serviceTotal)));
+    emit scanned(m_items);
 }
 
 void ReminderPage::showItems(std::vector<DueItem> items)

@@ -5,8 +5,12 @@
 // rows raises the alarm (alarmChanged). While on screen, the list follows each commit of a
 // table the scan reads.
 //
+// The service-cost limit compares with the Main page's service total: the Main page's cost
+// sums are handed over (without them the page keeps its own). A full scan is announced
+// (scanned), so that the due-item alarm takes it instead of scanning again.
+//
 // The main window registers it as the page of the module "reminder":
-//   window.registerPage(QStringLiteral("reminder"), new ReminderPage(window.dataModule()));
+//   window.registerPage(QStringLiteral("reminder"), new ReminderPage(window.dataModule(), costs));
 #include "modules/dashboard/DueItemScan.h"
 #include "pages/record/ToolPage.h"
 
@@ -15,6 +19,7 @@
 #include <vector>
 
 class DataModule;
+class MainCostSums;
 class QTableWidget;
 
 class ReminderPage : public ToolPage {
@@ -23,7 +28,7 @@ public:
     // The columns of remindertable after its untitled first column.
     enum Column { RecordId = 1, Module, Vehicle, Person, Name, DueDate, DueOdometer, Cost, Quantity, ColumnCount };
 
-    explicit ReminderPage(DataModule& dataModule, QWidget* parent = nullptr);
+    explicit ReminderPage(DataModule& dataModule, MainCostSums* costs = nullptr, QWidget* parent = nullptr);
 
     QTableWidget* reminderTable() const { return m_table; }
     // The list of the last refresh, as the reminder e-mail sends it.
@@ -46,11 +51,14 @@ public slots:
 
 signals:
     void alarmChanged(bool visible);
+    // A refresh's whole list, as the scan found it.
+    void scanned(const std::vector<DueItem>& items);
 
 private:
     void refresh();
 
     DataModule& m_dataModule;
+    MainCostSums* m_costs = nullptr;
     QTableWidget* m_table = nullptr;
     QIcon m_overdueIcon;
     std::vector<DueItem> m_items;

@@ -97,8 +97,6 @@ UpdateReminder::Result UpdateReminder::run(Connection& connection, const QDate& 
         write.run();
     }
     result.rowsUpdated = int(changes.size());
-    if (result.split || result.rowsUpdated > 0)
-        connection.markWritten(QStringLiteral("REMINDER"));
     tx.commit();
     return result;
 }

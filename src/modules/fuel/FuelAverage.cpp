@@ -121,8 +121,6 @@ void writeChanged(Connection& connection, const std::vector<FillUp>& rows, const
         ++result.rowsWritten;
         result.changedIds.push_back(rows[i].id);
     }
-    if (result.rowsWritten > 0)
-        connection.markWritten(QStringLiteral("FUEL"));
 }
 
 std::vector<Figures> figuresOf(const std::vector<FillUp>& rows)

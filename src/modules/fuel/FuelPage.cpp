@@ -7,17 +7,19 @@
 #include "data/FillUpOrder.h"
 #include "data/FuelRecords.h"
 #include "data/Odometer.h"
+#include "data/StockWithdrawal.h"
 #include "data/StoredFormat.h"
 #include "data/MainFigures.h"
 #include "modules/fuel/ConsumptionAlarm.h"
 #include "modules/fuel/FuelCalculators.h"
-#include "modules/fuel/FuelStock.h"
 #include "modules/fuel/PopupNote.h"
 #include "shell/CaptionRegistry.h"
 #include "pages/record/ConsumptionUnit.h"
 #include "pages/record/CurrencyConverter.h"
 #include "shell/Dialogs.h"
 #include "shell/ErrorLog.h"
+#include "shell/Session.h"
+#include "shell/Clock.h"
 #include "pages/record/PickCombo.h"
 #include "pages/record/RecordChecks.h"
 #include "pages/record/RecordGrid.h"
@@ -51,8 +53,7 @@ const QStringList& distributionColumns()
 
 // A fill-up from own stock takes its dealer, unit price and cost from the batch; its quantity
 // is typed unless the stored fill-up already came from stock. The batch and the switch are
-// locked once the batch has been lowered, and there is nothing to switch to without the stock
-// batches' routines.
+// locked once the batch has been lowered.
 bool ownFuel(const RowValues& row)
 {
     return !row.flag(FromStock_);
@@ -63,11 +64,11 @@ bool quantityTyped(const RowValues& row)
 }
 bool stockSwitch(const RowValues& row)
 {
-    return FuelStock::installed() && !(row.flag(FromStock_) && row.flag(StockOk_));
+    return !(row.flag(FromStock_) && row.flag(StockOk_));
 }
 bool batchChoice(const RowValues& row)
 {
-    return FuelStock::installed() && row.flag(FromStock_) && !row.flag(StockOk_);
+    return row.flag(FromStock_) && !row.flag(StockOk_);
 }
 
 // Row colours of the grid ($BBGGRR).
@@ -190,7 +191,7 @@ FuelPage::FuelPage(DataModule& dataModule, QWidget* parent) : RecordPage(dataMod
     m_popupUpper = new PopupNote(this);
     m_popupUpper->setObjectName(QStringLiteral("popupnote2"));
 
-    connect(&MainFigures::instance(), &MainFigures::changed, this, &FuelPage::showFuelTypes);
+    connect(&dataModule.mainFigures(), &MainFigures::changed, this, &FuelPage::showFuelTypes);
     showFuelTypes();
     setMileageEditable(false);
 }
@@ -212,13 +213,8 @@ void FuelPage::filterByVehicle(const QString& vehicle)
 bool FuelPage::prepare()
 {
     RecordPage::prepare();
-    if (rowCount() >= 3) {
-        guarded("FuelStat", [&] {
-            MainFigures& figures = MainFigures::instance();
-            figures.FuelStat(dataModule().connection(), vehicle());
-            figures.CalcOdo(dataModule().connection(), vehicle());
-        });
-    }
+    if (rowCount() >= 3)
+        guarded("FuelStat", [&] { dataModule().mainFigures().setVehicle(vehicle()); });
     setMileageEditable(false);
     return true;
 }
@@ -239,7 +235,11 @@ void FuelPage::showSummary()
 
 void FuelPage::showSummary(const FuelAverageOutcome& outcome)
 {
-    const ConsumptionUnit::Units units = ConsumptionUnit::ofVehicle(dataModule().connection(), vehicle());
+    showSummary(outcome, ConsumptionUnit::ofVehicle(dataModule().connection(), vehicle()));
+}
+
+void FuelPage::showSummary(const FuelAverageOutcome& outcome, const ConsumptionUnit::Units& units)
+{
     m_usedQuantity1->setText(outcome.type1.usedQuantity);
     m_avgConsumption1->setText(ConsumptionUnit::withUnit(outcome.type1.average, units.consumption));
     m_usedQuantity2->setText(outcome.type2.usedQuantity);
@@ -283,7 +283,7 @@ void FuelPage::dbfuelfromstockChange()
             return;
         setEditorText(UnitPrice_, QStringLiteral("0"));
         setEditorText(Cost_, QStringLiteral("0"));
-        m_batches = FuelStock::batches(dataModule().connection());
+        m_batches = StockWithdrawal::fuelBatches(dataModule().connection());
         picker->setItems(m_batches);
     });
 }
@@ -380,7 +380,7 @@ bool FuelPage::checkSave(int row)
             return false;
         }
         const double quantity = FuelCalculators::number(editorText(Quantity_), separator()).value_or(0.0);
-        if (!FuelStock::enough(dataModule().connection(), batch, quantity)) {
+        if (!StockWithdrawal::enoughFuel(dataModule().connection(), batch, quantity)) {
             dialogs.warning(tr_("msg_1"), tr_("msg_171"));
             return false;
         }
@@ -413,12 +413,16 @@ void FuelPage::writeAfterRow(Connection& connection, int row)
     if (StoredFormat::toBool(ds.value(row, FromStock_)) && !StoredFormat::toBool(ds.value(row, StockOk_))) {
         FuelWithdrawal withdrawal;
         withdrawal.fillUpId = id;
+        withdrawal.vehicle = ds.value(row, QStringLiteral("VEHICLEID")).toString();
+        withdrawal.movements = Config::instance().read(ConfigKeys::SavePartMovements);
+        withdrawal.user = Session::instance().currentUser();
+        withdrawal.now = Clock::now();
         withdrawal.batchLabel = ds.value(row, StockId_).toString();
         withdrawal.fuelType = ds.value(row, FuelType_).toString();
         withdrawal.quantity = ds.value(row, Quantity_).toDouble();
         withdrawal.unitPrice = ds.value(row, UnitPrice_).toDouble();
         withdrawal.cost = ds.value(row, Cost_).toDouble();
-        FuelStock::withdraw(connection, withdrawal);
+        StockWithdrawal::withdrawFuel(connection, withdrawal);
         FuelRecords::markStockTaken(connection, id);
     }
     // The record page has handed the odometer over; the figures that depend on it follow.
@@ -452,7 +456,7 @@ void FuelPage::recompute(Connection& connection, qint64 savedId)
     settings.afterDelete = std::any_of(ds.lastWritten().begin(), ds.lastWritten().end(),
                                        [](const Dataset::WrittenRow& row) { return row.after.empty(); });
     done.average = FuelAverage::runFrom(connection, current, settings, bounded ? from : std::nullopt);
-    done.odometer = Odometer::CalcOdo(connection, current, done.stat.odometer);
+    done.units = ConsumptionUnit::ofVehicle(connection, current);
     const FuelRecords::AlarmBand band = FuelRecords::alarmBand(connection, current);
     done.alarm1 = band.lower;
     done.alarm2 = band.upper;
@@ -482,7 +486,7 @@ void FuelPage::pageExtras()
     setMileageEditable(false);
     if (!m_recomputed) {
         // Cancel and Refresh: the Main page's fuel figures and the page's summary.
-        guarded("FuelStat", [&] { MainFigures::instance().FuelStat(dataModule().connection(), vehicle()); });
+        guarded("FuelStat", [&] { dataModule().mainFigures().setVehicle(vehicle()); });
         showSummary();
         return;
     }
@@ -493,11 +497,9 @@ void FuelPage::pageExtras()
 
 void FuelPage::showRecomputed(const Recomputed& done)
 {
-    MainFigures& figures = MainFigures::instance();
-    figures.setFuelStat(done.stat);
-    figures.setOdometer(done.odometer);
+    // The Main page's figures follow the commit for themselves.
     const FuelAverageOutcome& outcome = done.average.outcome;
-    showSummary(outcome);
+    showSummary(outcome, done.units);
     sortByOdometer();
 
     if (done.savedId < 1)
@@ -529,7 +531,7 @@ void FuelPage::sortByOdometer()
 
 void FuelPage::showFuelTypes()
 {
-    const MainFigures& figures = MainFigures::instance();
+    const MainFigures& figures = dataModule().mainFigures();
     m_fuelType1->setText(figures.fuelType1());
     m_fuelType2->setText(figures.fuelType2());
 }

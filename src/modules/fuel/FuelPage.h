@@ -1,8 +1,8 @@
 #pragma once
 // The Fuel page: the fill-ups of the current vehicle (FUEL through tblFuel) with their
 // calculators. Saving or deleting a fill-up recomputes, in the same transaction, the
-// consumption of every fill-up of the vehicle (FuelAverage), hands the odometer to the
-// odometer readings, and reads the Main page's fuel figures (FuelStat, CalcOdo) anew; a saved
+// consumption of every fill-up of the vehicle (FuelAverage) and hands the odometer to the
+// odometer readings; the Main page's fuel figures (FuelStat, CalcOdo) follow the commit; a saved
 // fill-up that closes a segment outside the vehicle's alarm band raises a consumption alarm.
 //
 // Other pages open a new prefilled fill-up through ModuleOpener::openNew("fuel", values) (MID,
@@ -12,6 +12,7 @@
 //   window.registerPage(QStringLiteral("fuel"), new FuelPage(window.dataModule()));
 #include "modules/fuel/FuelAverage.h"
 #include "data/FuelStat.h"
+#include "pages/record/ConsumptionUnit.h"
 #include "pages/record/RecordPage.h"
 
 #include <optional>
@@ -59,7 +60,7 @@ private:
     struct Recomputed {
         FuelAverage::Result average;
         FuelStatFigures stat;
-        OdoFigures odometer;
+        ConsumptionUnit::Units units;
         qint64 savedId = 0; // the saved fill-up; 0 after a delete
         std::optional<double> alarm1;
         std::optional<double> alarm2;
@@ -69,6 +70,7 @@ private:
     // a save computed them.
     void showSummary();
     void showSummary(const FuelAverageOutcome& outcome);
+    void showSummary(const FuelAverageOutcome& outcome, const ConsumptionUnit::Units& units);
     // FuelAverage, FuelStat and CalcOdo of the vehicle inside the open transaction.
     void recompute(Connection& connection, qint64 savedId);
     void showRecomputed(const Recomputed& done);

@@ -9,30 +9,7 @@
 
 #include <algorithm>
 
-namespace {
-
-struct Scope {
-    QString column;
-    std::function<bool(const QVariant&)> accept;
-};
-
-QHash<QString, Scope>& scopes()
-{
-    static QHash<QString, Scope> byTable;
-    return byTable;
-}
-
 using SqlIdentifier::quoted;
-
-} // namespace
-
-void ListLoader::setScope(const QString& table, const QString& column, std::function<bool(const QVariant&)> accept)
-{
-    if (accept)
-        scopes().insert(table.toUpper(), {column, std::move(accept)});
-    else
-        scopes().remove(table.toUpper());
-}
 
 QHash<int, QStringList> ListLoader::lookupValues(const QList<int>& lists) const
 {
@@ -67,8 +44,8 @@ QStringList ListLoader::roleValues(const RoleSource& source) const
     const int rolesAt = int(columns.size());
     for (const QString& r : source.roles)
         columns << quoted(r);
-    const auto scope = scopes().constFind(source.table.toUpper());
-    const bool scoped = scope != scopes().constEnd();
+    const auto scope = m_scopes.constFind(source.table.toUpper());
+    const bool scoped = scope != m_scopes.constEnd();
     if (scoped)
         columns << quoted(scope->column);
 

@@ -6,8 +6,8 @@
 // neither sorted nor de-duplicated otherwise. The values are read from the database, so a page
 // never disturbs the filter or sort of another page's dataset.
 //
-// Modules that limit pickers further (the site filter) install a scope for a table: a column
-// and a test of its value that a row must pass.
+// A page that limits its pickers further (the site filter) gives the loader scopes: per table, a
+// column and a test of its value that a row must pass. Each page keeps its own.
 #include "pages/record/RoleSource.h"
 
 #include <QHash>
@@ -29,7 +29,16 @@ public:
         std::optional<RoleSource> roleSource; // the rows a role picker lists
     };
 
-    explicit ListLoader(Connection& connection) : m_connection(connection) {}
+    struct Scope {
+        QString column;
+        std::function<bool(const QVariant&)> accept;
+    };
+    using Scopes = QHash<QString, Scope>; // by upper-case table name
+
+    explicit ListLoader(Connection& connection, Scopes scopes = {})
+        : m_connection(connection), m_scopes(std::move(scopes))
+    {
+    }
 
     // The active values of every list asked for, each in stored order.
     QHash<int, QStringList> lookupValues(const QList<int>& lists) const;
@@ -38,9 +47,7 @@ public:
     // Empties every picker and fills it again.
     void fill(const QList<Picker>& pickers) const;
 
-    // Rows of the table are listed only when the column's value passes; nullptr removes it.
-    static void setScope(const QString& table, const QString& column, std::function<bool(const QVariant&)> accept);
-
 private:
     Connection& m_connection;
+    Scopes m_scopes;
 };

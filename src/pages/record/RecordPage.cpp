@@ -2,6 +2,7 @@
 
 #include "data/AppError.h"
 #include "data/ColumnDefaults.h"
+#include "data/CommitWatch.h"
 #include "data/Config.h"
 #include "data/Connection.h"
 #include "data/DataModule.h"
@@ -80,6 +81,24 @@ RecordPage::RecordPage(DataModule& dataModule, RecordPageDecl decl, QWidget* par
         applyFilter();
         ownerRowChanged();
     }
+    if (m_decl.vehicleBound)
+        new CommitWatch(m_dataModule, {QStringLiteral("VEHICLE")}, [this](const CommitNotice& notice) {
+            followRename(notice);
+        }, this);
+}
+
+void RecordPage::followRename(const CommitNotice& notice)
+{
+    // The rows of a renamed vehicle carry its new name (the cascade): the page shows them under
+    // it. A page with unsaved rows keeps them as they are.
+    const QString renamed = notice.renamed().value(m_filterVehicle);
+    if (renamed.isEmpty())
+        return;
+    guardedAs(procedure(m_decl.dataset, "Filter"), [&] {
+        if (dataset().hasChanges() || m_newInProgress)
+            return;
+        filterByVehicle(renamed);
+    });
 }
 
 RecordPage::~RecordPage()
@@ -315,6 +334,15 @@ void RecordPage::setScopeFilter(Dataset::Filter filter, bool siteMessage)
     applyFilter();
 }
 
+void RecordPage::setListScope(const QString& table, const QString& column,
+                              std::function<bool(const QVariant&)> accept)
+{
+    if (accept)
+        m_listScopes.insert(table.toUpper(), {column, std::move(accept)});
+    else
+        m_listScopes.remove(table.toUpper());
+}
+
 void RecordPage::setExtraFilter(Dataset::Filter filter)
 {
     m_extraFilter = std::move(filter);
@@ -423,7 +451,7 @@ void RecordPage::loadLists()
         pickers.append({combo, field->list, field->roleSource});
     for (const auto& [combo, tool] : m_form->toolPickers())
         pickers.append({combo, tool->list, std::nullopt});
-    ListLoader(m_dataModule.connection()).fill(pickers);
+    ListLoader(m_dataModule.connection(), m_listScopes).fill(pickers);
 }
 
 void RecordPage::addClick(const FieldDecl& field)

@@ -22,6 +22,7 @@
 // writeOutsideSave, which makes the same checks as Save and runs the write as one operation.
 //
 // The page may be built before the database is open; it reads its dataset when first used.
+#include "pages/record/ListLoader.h"
 #include "pages/record/ModulePage.h"
 #include "pages/record/RecordPageDecl.h"
 
@@ -39,6 +40,7 @@
 #include <memory>
 #include <optional>
 
+class CommitNotice;
 class Connection;
 class DataModule;
 class QLineEdit;
@@ -129,6 +131,9 @@ public:
     // An extra filter term (the site filter); with siteMessage a saved row that it hides is
     // announced with msg_229. nullptr removes it.
     void setScopeFilter(Dataset::Filter filter, bool siteMessage);
+    // The rows of a table this page's pickers list: only those whose column value passes
+    // (the site filter); nullptr lifts it. Other pages keep their own.
+    void setListScope(const QString& table, const QString& column, std::function<bool(const QVariant&)> accept);
     // A line grid of this page whose unsaved changes the guard of Refresh and Main also asks
     // about, in the order added.
     void addLinePage(RecordPage* lines);
@@ -252,6 +257,8 @@ private:
     // The form's buttons, radios, grid, tabs, "+" buttons and binder to the handlers.
     void connectForm();
     void ownerRowChanged();
+    // A vehicle-bound page follows a rename of the vehicle whose rows it shows.
+    void followRename(const CommitNotice& notice);
     void readDueOdometerBase();
     void afterChange();
     void addClick(const FieldDecl& field);
@@ -271,6 +278,7 @@ private:
     std::unique_ptr<RecordForm> m_form;
     QList<QPointer<RecordPage>> m_linePages;
     Dataset::Filter m_scopeFilter;
+    ListLoader::Scopes m_listScopes;
     Dataset::Filter m_extraFilter;
     QString m_ownerKey;
     std::optional<double> m_dueOdometerBase;

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <tuple>
+
 namespace {
 
 const QDate today(2024, 6, 1);
@@ -59,7 +62,7 @@ TEST_F(DueItemScanTest, DateWindow)
     ASSERT_TRUE(past);
     EXPECT_TRUE(past->overdue);
     EXPECT_TRUE(DueItemScan::alarm(items));
-    EXPECT_TRUE(DueItemScan::anyAlarm(db, settings()));
+    EXPECT_FALSE(DueItemScan::alarmHits(db, settings()).empty());
 }
 
 TEST_F(DueItemScanTest, OdometerWindowUsesEachRowsOwnVehicle)
@@ -118,7 +121,7 @@ TEST_F(DueItemScanTest, TrackedPartsOutsideTheirStockLimits)
     EXPECT_EQ(items[0].name, QStringLiteral("P-2: ") + tr_("msg_189"));
     EXPECT_EQ(items[0].quantity, QStringLiteral("0"));
     EXPECT_FALSE(DueItemScan::alarm(items));
-    EXPECT_FALSE(DueItemScan::anyAlarm(db, settings())); // stock rows raise none
+    EXPECT_TRUE(DueItemScan::alarmHits(db, settings()).empty()); // stock rows raise none
 }
 
 TEST_F(DueItemScanTest, LastFoundComesFirst)
@@ -176,6 +179,83 @@ TEST_F(DueItemScanTest, ClosedServicesStoredInEveryTypeAreLeftOut)
     EXPECT_EQ(names(), expected);
     db.exec(QStringLiteral("DROP INDEX IX_SERVICE_OPEN"));
     EXPECT_EQ(names(), expected);
+}
+
+// The alarm's own reading in one statement finds exactly the scan's hits that raise the alarm;
+// after a commit it looks again only at what the commit may have changed: the tests of the
+// tables written and, after new readings, the odometer tests, for the vehicles named.
+TEST_F(DueItemScanTest, TheAlarmHitsAreTheScansAndANoticeNarrowsThem)
+{
+    const QString v1 = QStringLiteral("V1");
+    const QString v2 = QStringLiteral("V2");
+    Builders::addVehicle(db, {.idName = v1, .maxOdometer = 10300.0, .renewal = today.addDays(3)});
+    Builders::addVehicle(db, {.idName = v2, .maxOdometer = 20000.0});
+    Builders::addReading(db, {.vehicle = v1, .odometer = 10000});
+    Builders::addReading(db, {.vehicle = v2, .odometer = 19800});
+    Builders::addService(db, {.vehicle = v1, .name = QStringLiteral("S1"), .dueDate = today.addDays(-1), .dueOdometer = 10200});
+    Builders::addService(db, {.vehicle = v2, .name = QStringLiteral("S2"), .dueOdometer = 20100});
+    Builders::addService(db, {.vehicle = v2, .name = QStringLiteral("far"), .dueOdometer = 40000});
+    Builders::addInsurance(db, {.vehicle = v2, .company = QStringLiteral("I2"), .dueDate = today});
+    Builders::addExpense(db, {.vehicle = v1, .name = QStringLiteral("E1"), .reminder = today.addDays(10)});
+    Builders::insertRow(db, QStringLiteral("PURCHASEORDER"), {{QStringLiteral("POID"), QStringLiteral("PO-1")},
+                                                             {QStringLiteral("EXPECTEDDATE"), QStringLiteral("2024-06-05")}});
+    Builders::addPart(db, {.partNumber = QStringLiteral("P-1"), .minimumStock = 5});
+    Builders::addBatch(db, {.partNumber = QStringLiteral("P-1"), .inStock = 1}); // no alarm
+
+    using Key = std::tuple<QString, QString, QString, qint64, bool>;
+    const auto keys = [](const std::vector<DueItem>& items) {
+        std::set<Key> found;
+        for (const DueItem& item : items)
+            if (item.raisesAlarm)
+                found.insert({item.table, item.column, item.vehicle, item.recordId, item.overdue});
+        return found;
+    };
+    const std::vector<DueItem> all = DueItemScan::alarmHits(db, settings());
+    EXPECT_EQ(keys(all), keys(scan()));
+    EXPECT_EQ(all.size(), 9u); // V1: renewal, max odometer, S1 date, S1 odometer, E1; V2: max odometer, S2, I2; PO-1
+
+    // New readings of V1: its odometer tests only.
+    CommitNotice readings;
+    readings.addRow(QStringLiteral("ODOREADING"), 1);
+    readings.addVehicle(QStringLiteral("ODOREADING"), v1);
+    std::set<Key> expected;
+    for (const Key& k : keys(all))
+        if (std::get<2>(k) == v1 && (std::get<1>(k) == QLatin1String("MAXODOMETER") || std::get<1>(k) == QLatin1String("DUEODOMETER")))
+            expected.insert(k);
+    EXPECT_EQ(keys(DueItemScan::alarmHits(db, settings(), &readings)), expected);
+    for (const DueItem& hit : all) {
+        const bool within = expected.count({hit.table, hit.column, hit.vehicle, hit.recordId, hit.overdue}) > 0;
+        EXPECT_EQ(DueItemScan::withinNotice(hit, readings), within) << hit.name.toStdString();
+    }
+
+    // A service of V2 written: V2's services, every test of them.
+    CommitNotice service;
+    service.addRow(QStringLiteral("SERVICE"), 2);
+    service.addVehicle(QStringLiteral("SERVICE"), v2);
+    const std::vector<DueItem> services = DueItemScan::alarmHits(db, settings(), &service);
+    ASSERT_EQ(services.size(), 1u);
+    EXPECT_EQ(services[0].vehicle, v2);
+    EXPECT_EQ(services[0].column, QStringLiteral("DUEODOMETER"));
+
+    // V1's services and V2's readings in one commit: V2's service odometer is looked at too.
+    CommitNotice both;
+    both.addRow(QStringLiteral("SERVICE"), 1);
+    both.addVehicle(QStringLiteral("SERVICE"), v1);
+    both.addRow(QStringLiteral("ODOREADING"), 2);
+    both.addVehicle(QStringLiteral("ODOREADING"), v2);
+    std::set<QString> seen;
+    for (const DueItem& hit : DueItemScan::alarmHits(db, settings(), &both))
+        seen.insert(hit.table + QLatin1Char('.') + hit.column + QLatin1Char('.') + hit.vehicle);
+    EXPECT_EQ(seen, (std::set<QString>{"SERVICE.DUEDATE.V1", "SERVICE.DUEODOMETER.V1", "SERVICE.DUEODOMETER.V2",
+                                       "VEHICLE.MAXODOMETER.V2"}));
+
+    // A table without vehicles: all its rows.
+    CommitNotice orders;
+    orders.addRow(QStringLiteral("PURCHASEORDER"), 1);
+    orders.setVehiclesUnknown(QStringLiteral("PURCHASEORDER"));
+    const std::vector<DueItem> po = DueItemScan::alarmHits(db, settings(), &orders);
+    ASSERT_EQ(po.size(), 1u);
+    EXPECT_EQ(po[0].table, QStringLiteral("PURCHASEORDER"));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "support/Builders.h"
 #include "support/CommitNotices.h"
 #include "support/LoggedInDatabase.h"
+#include "support/StatementCounter.h"
 
 #include <QCheckBox>
 #include <QDate>
@@ -26,13 +27,13 @@ protected:
     void SetUp() override
     {
         LoggedInDatabase::SetUp();
-        MainFigures::instance().reset();
+        dm.mainFigures().reset();
     }
 
     void TearDown() override
     {
         panel.reset();
-        MainFigures::instance().reset();
+        dm.mainFigures().reset();
         LoggedInDatabase::TearDown();
     }
 
@@ -194,6 +195,56 @@ TEST_F(MainSummaryPanelTest, CostBoxesAreKeptAndCoupled)
     box("Vs6")->click();
     EXPECT_TRUE(Config::instance().read(ConfigKeys::Vs6));
     EXPECT_FALSE(Config::instance().read(ConfigKeys::Vs10));
+}
+
+// After the pick, the figures and sums follow the commits: a commit of another vehicle makes the
+// Main page read nothing; one of its own vehicle reads again only what the written tables give.
+TEST_F(MainSummaryPanelTest, ACommitOfAnotherVehicleIsNotReadAndOneOfItsOwnOnlyWhereItWrote)
+{
+    Builders::addVehicle(conn(), {.idName = car});
+    Builders::addVehicle(conn(), {.idName = van});
+    Builders::addFill(conn(), {.vehicle = car, .odometer = 10000, .cost = 700});
+    Builders::addFill(conn(), {.vehicle = car, .odometer = 20000, .cost = 500});
+    Builders::addExpense(conn(), {.vehicle = car, .total = 100});
+    panel = std::make_unique<MainSummaryPanel>(dm);
+    panel->vehicleChosen(car);
+    CommitNotices::deliver(); // what the pick itself wrote (the reminder states)
+    ASSERT_EQ(field("f1"), "1200");
+    StatementCounter counter(conn().handle());
+
+    // Everything the Main page reads, written for the van in one operation.
+    {
+        Transaction tx(conn());
+        Builders::addFill(conn(), {.vehicle = van, .odometer = 5000, .cost = 90});
+        Builders::addReading(conn(), {.vehicle = van, .odometer = 5000});
+        Builders::addExpense(conn(), {.vehicle = van, .total = 40});
+        Builders::addService(conn(), {.vehicle = van, .totalCost = 300});
+        Builders::addTireRecord(conn(), {.vehicle = van, .cost = 20});
+        conn().exec(QStringLiteral("UPDATE VEHICLE SET ACTUALVALUE = 1 WHERE IDNAME = ?"), {van});
+        tx.commit();
+    }
+    counter.reset();
+    CommitNotices::deliver();
+    EXPECT_EQ(counter.count(), 0) << counter.listing().toStdString();
+    EXPECT_EQ(field("f1"), "1200");
+    EXPECT_EQ(field("s5"), "0");
+
+    // The car's own expense: its expense sums, nothing else.
+    Builders::addExpense(conn(), {.vehicle = car, .total = 50});
+    counter.reset();
+    CommitNotices::deliver();
+    EXPECT_EQ(counter.count(), 1) << counter.listing().toStdString();
+    EXPECT_EQ(field("e1"), "150");
+
+    // The car's own reading: its readings, nothing else.
+    Builders::addReading(conn(), {.vehicle = car, .odometer = 25000, .source = QStringLiteral("Service")});
+    counter.reset();
+    CommitNotices::deliver();
+    EXPECT_EQ(counter.count(), 1) << counter.listing().toStdString();
+    EXPECT_EQ(field("odometer"), "25000");
+    EXPECT_EQ(field("firstodometer"), "25000"); // the readings give both ends now
+    EXPECT_EQ(field("covereddistance"), "0");
+    EXPECT_EQ(field("d1"), "0");
 }
 
 } // namespace

@@ -129,12 +129,11 @@ TEST_F(ReminderPageOpened, OpensScansAgainOnRefreshAndLeavesThroughMain)
     EXPECT_TRUE(page->isVisible()); // the window, not the page, switches to the Main page
 }
 
-// One operation that writes: the statement, its table marked, committed.
-void committedWrite(Connection& c, const QString& table, const std::function<void()>& write)
+// One operation that writes, committed.
+void committedWrite(Connection& c, const std::function<void()>& write)
 {
     Transaction tx(c);
     write();
-    c.markWritten(table);
     tx.commit();
 }
 
@@ -148,7 +147,7 @@ TEST_F(ReminderLists, TheDueItemAlarmFollowsTheCommitsOfTheScannedTables)
     EXPECT_FALSE(alarm.isRaised());
     ASSERT_EQ(changed.size(), 1);
 
-    committedWrite(conn(), "INSURANCE", [&] {
+    committedWrite(conn(), [&] {
         Builders::addInsurance(conn(), {.vehicle = "V1", .company = "Late Cover", .dueDate = today.addDays(-1)});
     });
     EXPECT_FALSE(alarm.isRaised()); // once control is back in the event loop
@@ -158,19 +157,47 @@ TEST_F(ReminderLists, TheDueItemAlarmFollowsTheCommitsOfTheScannedTables)
     EXPECT_TRUE(changed.last().at(0).toBool());
 
     // A table the scan does not read: no scan. A rolled-back delete: no scan either.
-    committedWrite(conn(), "USERS", [] {});
+    committedWrite(conn(), [&] { conn().exec("UPDATE USERS SET LANGUAGE = 'en'"); });
     {
         Transaction tx(conn());
         conn().exec("DELETE FROM INSURANCE");
-        conn().markWritten("INSURANCE");
     }
     CommitNotices::deliver();
     EXPECT_EQ(changed.size(), 2);
 
-    committedWrite(conn(), "INSURANCE", [&] { conn().exec("DELETE FROM INSURANCE"); });
+    committedWrite(conn(), [&] { conn().exec("DELETE FROM INSURANCE"); });
     CommitNotices::deliver();
     EXPECT_FALSE(alarm.isRaised());
     EXPECT_EQ(changed.size(), 3);
+}
+
+// After a commit the alarm looks again at what the commit touched and keeps the other hits; a
+// full scan handed over replaces them all.
+TEST_F(ReminderLists, TheAlarmLooksAgainAtTheTouchedVehiclesOnly)
+{
+    const QDate today = QDate::currentDate();
+    Builders::addVehicle(conn(), {.idName = "V1"});
+    Builders::addVehicle(conn(), {.idName = "V2"});
+    const qint64 first = Builders::addInsurance(conn(), {.vehicle = "V1", .company = "One", .dueDate = today.addDays(-1)});
+    Builders::addInsurance(conn(), {.vehicle = "V2", .company = "Two", .dueDate = today.addDays(-1)});
+    DueAlarm alarm(dm);
+    alarm.refresh();
+    ASSERT_EQ(alarm.hits().size(), 2u);
+
+    conn().exec("DELETE FROM INSURANCE WHERE ID = ?", {first});
+    CommitNotices::deliver();
+    ASSERT_EQ(alarm.hits().size(), 1u);
+    EXPECT_EQ(alarm.hits()[0].vehicle, "V2");
+    EXPECT_TRUE(alarm.isRaised());
+
+    // V2's reading: its odometer tests only; its insurance hit stays.
+    Builders::addReading(conn(), {.vehicle = "V2", .odometer = 100});
+    CommitNotices::deliver();
+    EXPECT_EQ(alarm.hits().size(), 1u);
+
+    // A Reminder page's scan replaces the hits.
+    alarm.take({});
+    EXPECT_FALSE(alarm.isRaised());
 }
 
 TEST_F(ReminderLists, ReminderPageOnScreenFollowsTheCommits)
@@ -182,7 +209,7 @@ TEST_F(ReminderLists, ReminderPageOnScreenFollowsTheCommits)
     ASSERT_TRUE(page.prepare());
     EXPECT_EQ(page.reminderTable()->rowCount(), 0);
 
-    committedWrite(conn(), "INSURANCE", [&] {
+    committedWrite(conn(), [&] {
         Builders::addInsurance(conn(), {.vehicle = "V1", .company = "Late Cover", .dueDate = today.addDays(-1)});
     });
     CommitNotices::deliver();
@@ -190,7 +217,7 @@ TEST_F(ReminderLists, ReminderPageOnScreenFollowsTheCommits)
 
     // Hidden, it waits for the page to open again.
     page.hide();
-    committedWrite(conn(), "INSURANCE", [&] {
+    committedWrite(conn(), [&] {
         Builders::addInsurance(conn(), {.vehicle = "V1", .company = "Later Cover", .dueDate = today});
     });
     CommitNotices::deliver();
@@ -239,7 +266,6 @@ TEST_F(ReminderLists, MainListFollowsTheCurrentVehicleAndTheSaves)
         Builders::addReminder(conn(), {.vehicle = "CAR1", .name = "Saved", .startDate = today.addDays(-1),
                                        .endDate = today.addDays(1)});
         conn().exec("UPDATE REMINDER SET STATUS = 50 WHERE NAME = 'Saved'");
-        conn().markWritten("REMINDER");
         save.commit();
     }
     EXPECT_EQ(shown(), 1); // not before control is back in the event loop

@@ -3,10 +3,14 @@
 #include "modules/fuel/FuelPage.h"
 
 #include "data/MainFigures.h"
+#include "modules/dashboard/DueAlarm.h"
+#include "modules/dashboard/MainReminderPanel.h"
 #include "modules/dashboard/MainSummaryPanel.h"
+#include "shell/CurrentVehicleFollow.h"
+#include "support/StatementCounter.h"
 #include "support/CommitNotices.h"
-#include "modules/fuel/FuelStock.h"
 #include "modules/fuel/PopupNote.h"
+#include "pages/record/PickCombo.h"
 #include "pages/record/RecordGrid.h"
 #include "pages/record/RowColouring.h"
 #include "shell/Session.h"
@@ -19,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -35,14 +40,7 @@ protected:
         // Method 2 (quantity per 100 distance units); alarm band 5..9.
         Builders::addVehicle(conn(), {.idName = van, .fuelType1 = petrol, .alarm1 = 5.0, .alarm2 = 9.0});
         Builders::addVehicle(conn(), {.idName = QStringLiteral("Other car"), .fuelType1 = petrol});
-        MainFigures::instance().reset();
-    }
-
-    void TearDown() override
-    {
-        PageTest::TearDown();
-        MainFigures::instance().reset();
-        FuelStock::remove();
+        dm.mainFigures().reset();
     }
 
     int fillUps() { return count(QStringLiteral("SELECT COUNT(*) FROM FUEL")); }
@@ -55,10 +53,7 @@ protected:
     // The page as the Main page's vehicle pick and the Fuel button leave it.
     FuelPage& makePage()
     {
-        MainFigures& figures = MainFigures::instance();
-        figures.zeroOdometer();
-        figures.FuelStat(conn(), van);
-        figures.CalcOdo(conn(), van);
+        dm.mainFigures().setVehicle(van);
         return openPage();
     }
 
@@ -129,8 +124,8 @@ TEST_F(FuelPageTest, TwoListenersHearEachSaveOnceAndNothingOfARollback)
     std::vector<QSet<QString>> first;
     std::vector<QSet<QString>> second;
     QObject listeners;
-    QObject::connect(&dm, &DataModule::committed, &listeners, [&](const QSet<QString>& t) { first.push_back(t); });
-    QObject::connect(&dm, &DataModule::committed, &listeners, [&](const QSet<QString>& t) { second.push_back(t); });
+    QObject::connect(&dm, &DataModule::committed, &listeners, [&](const CommitNotice& n) { first.push_back(n.tables()); });
+    QObject::connect(&dm, &DataModule::committed, &listeners, [&](const CommitNotice& n) { second.push_back(n.tables()); });
 
     // The row, its reading and the recomputed figures: one operation, one notice.
     newFillUp(QStringLiteral("10500"), QStringLiteral("40"));
@@ -272,6 +267,67 @@ TEST_F(FuelPageTest, AlarmForANewClosingFillUpAndNoneForAPartialOne)
     EXPECT_TRUE(page->upperAlarm()->isWindow()); // a notice beside the window, not a modal dialog
 }
 
+// Everything that follows a fill-up's save once it has committed (the page's own steps and every
+// listener of the Main page, the due-item alarm and the current vehicle's follower) runs at most
+// eight statements; the listeners show the saved fill-up.
+TEST_F(FuelPageTest, ASavedFillUpsFollowUpRunsAtMostEightStatements)
+{
+    addFill(10000, 40);
+    Builders::addReading(conn(), {.vehicle = van, .odometer = 10000});
+    Builders::addService(conn(), {.vehicle = van, .name = QStringLiteral("Brakes"), .dueOdometer = 10900});
+    Builders::addReminder(conn(), {.vehicle = van, .startDate = QDate::currentDate().addDays(-1),
+                                   .endDate = QDate::currentDate().addDays(30)});
+    MainSummaryPanel summary(dm);
+    MainReminderPanel reminders(dm);
+    summary.setReminderSteps([&](const QString& vehicle) { reminders.vehicleChosen(vehicle); });
+    DueAlarm alarm(dm);
+    CurrentVehicleFollow follow(dm);
+    summary.vehicleChosen(van);
+    alarm.refresh();
+    makePage();
+    CommitNotices::deliver();
+    ASSERT_FALSE(alarm.isRaised()); // the brakes are 900 ahead, more than the 500 of the window
+
+    std::optional<StatementCounter> counter;
+    QObject listening;
+    QObject::connect(&dm, &DataModule::committed, &listening, [&] {
+        if (!counter)
+            counter.emplace(conn().handle()); // from right after the commit
+    });
+    newFillUp(QStringLiteral("10500"), QStringLiteral("40"));
+    click(QStringLiteral("btnSaveFuel"));
+    CommitNotices::deliver();
+    ASSERT_TRUE(counter.has_value());
+    EXPECT_LE(counter->count(), 8) << counter->listing().toStdString();
+    EXPECT_EQ(summary.field(QStringLiteral("odometer"))->text(), "10500");
+    EXPECT_EQ(summary.field(QStringLiteral("f1"))->text(), "60");
+    EXPECT_TRUE(alarm.isRaised()); // 400 ahead now: within the window
+}
+
+// The page shows the vehicle's fill-ups by the vehicle's name; renamed (by the Vehicle page's
+// Save), the page goes on showing them under the new name, as do the Main page's figures.
+TEST_F(FuelPageTest, TheFillUpsShownFollowARenameOfTheirVehicle)
+{
+    addFill(10000, 40);
+    addFill(10500, 40);
+    Builders::addFill(conn(), {.vehicle = QStringLiteral("Other car"), .odometer = 300});
+    makePage();
+    ASSERT_EQ(page->rowCount(), 2);
+    conn().exec(QStringLiteral("UPDATE VEHICLE SET IDNAME = 'Van 2' WHERE IDNAME = ?"), {van});
+    CommitNotices::deliver();
+    ASSERT_EQ(page->rowCount(), 2);
+    EXPECT_EQ(page->dataset().value(0, QStringLiteral("VEHICLEID")).toString(), "Van 2");
+    EXPECT_EQ(page->dataset().value(1, QStringLiteral("VEHICLEID")).toString(), "Van 2");
+    EXPECT_EQ(dm.mainFigures().vehicle(), "Van 2");
+    EXPECT_EQ(dm.mainFigures().odometer().last, 10500.0);
+
+    // Another vehicle renamed: the page keeps what it shows.
+    conn().exec(QStringLiteral("UPDATE VEHICLE SET IDNAME = 'Other 2' WHERE IDNAME = 'Other car'"));
+    CommitNotices::deliver();
+    EXPECT_EQ(page->rowCount(), 2);
+    EXPECT_EQ(dm.mainFigures().vehicle(), "Van 2");
+}
+
 TEST_F(FuelPageTest, SaveWritesRowReadingAndConsumptionInOneTransaction)
 {
     const qint64 first = addFill(10000, 40);
@@ -288,8 +344,8 @@ TEST_F(FuelPageTest, SaveWritesRowReadingAndConsumptionInOneTransaction)
                      {van}).toInt(), 1);
     // The Main page's figures and the page's summary follow the save.
     CommitNotices::deliver();
-    EXPECT_EQ(MainFigures::instance().odometer().last, 10500.0);
-    EXPECT_EQ(MainFigures::instance().odometer().coveredDistance, 500.0);
+    EXPECT_EQ(dm.mainFigures().odometer().last, 10500.0);
+    EXPECT_EQ(dm.mainFigures().odometer().coveredDistance, 500.0);
     EXPECT_EQ(text("usedquantity1"), "80.00");
     EXPECT_EQ(text("avgconsumption1"), "16.00 l/100km"); // with the vehicle's unit
     EXPECT_EQ(text("fueltype1"), petrol);
@@ -311,7 +367,7 @@ TEST_F(FuelPageTest, SaveWritesRowReadingAndConsumptionInOneTransaction)
     click(QStringLiteral("btnSaveFuel"));
     EXPECT_EQ(fillUps(), 2);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM ODOREADING WHERE ODOMETER = 11000").toInt(), 0);
-    EXPECT_EQ(MainFigures::instance().odometer().last, 10500.0);
+    EXPECT_EQ(dm.mainFigures().odometer().last, 10500.0);
     EXPECT_TRUE(enabled(QStringLiteral("btnSaveFuel"))); // the fill-up waits in the page
     EXPECT_EQ(text("dbfuelodometer"), "11000");
 }
@@ -352,21 +408,16 @@ TEST_F(FuelPageTest, OtherPagesOpenAPrefilledFillUp)
     EXPECT_EQ(scalar("SELECT VEHICLEID FROM FUEL WHERE ID = ?", {id}).toString(), van);
 }
 
-TEST_F(FuelPageTest, OwnStockSwitchAndTheWithdrawalHook)
+TEST_F(FuelPageTest, OwnStockSwitchAndTheWithdrawal)
 {
+    setConfig(ConfigKeys::SavePartMovements, true);
+    const qint64 tank = Builders::addBatch(conn(), {.partNumber = QStringLiteral("FUEL"), .inStock = 50});
+    conn().exec(QStringLiteral("UPDATE PARTINVENTORY SET FUEL = 1, NAME = 'Tank' WHERE ID = ?"), {tank});
+    const qint64 empty = Builders::addBatch(conn(), {.partNumber = QStringLiteral("FUEL"), .inStock = 0});
+    conn().exec(QStringLiteral("UPDATE PARTINVENTORY SET FUEL = 1 WHERE ID = ?"), {empty});
+    Builders::addBatch(conn(), {.partNumber = QStringLiteral("OIL"), .inStock = 9}); // no fuel
+    const QString label = QStringLiteral("%1-FUEL-50-Tank").arg(tank);
     makePage();
-    click(QStringLiteral("btnNewFuel"));
-    EXPECT_FALSE(enabled(QStringLiteral("dbfuelfromstock"))); // nothing to take fuel from yet
-    click(QStringLiteral("btnCancelFuel"));
-
-    std::vector<std::pair<qint64, bool>> withdrawals; // fill-up ID, inside a transaction
-    FuelStock::install([](const Connection&) { return QStringList{QStringLiteral("7-FUEL-50-Tank")}; },
-                       [](const Connection&, const QString& label, double quantity) {
-                           return label == QLatin1String("7-FUEL-50-Tank") && quantity <= 50;
-                       },
-                       [&](Connection& c, const FuelWithdrawal& w) {
-                           withdrawals.emplace_back(w.fillUpId, c.inTransaction());
-                       });
     newFillUp(QStringLiteral("5000"), QStringLiteral("60"));
     widget<QCheckBox>(QStringLiteral("dbfuelfromstock"))->click();
     EXPECT_TRUE(enabled(QStringLiteral("dbfuelstockid")));
@@ -375,21 +426,26 @@ TEST_F(FuelPageTest, OwnStockSwitchAndTheWithdrawalHook)
     EXPECT_TRUE(enabled(QStringLiteral("dbfuelquantity")));
     EXPECT_EQ(text("dbfuelcost"), "0");
     EXPECT_EQ(text("dbfuelunitprice"), "0");
+    // Only the fuel batches that hold stock.
+    EXPECT_EQ(widget<PickCombo>(QStringLiteral("dbfuelstockid"))->items(), QStringList{label});
 
     dialogs.expect(Kind::Warning, "Missing data!"); // no batch chosen
     click(QStringLiteral("btnSaveFuel"));
-    pick(QStringLiteral("dbfuelstockid"), QStringLiteral("7-FUEL-50-Tank"));
+    pick(QStringLiteral("dbfuelstockid"), label);
     dialogs.expect(Kind::Warning, "Fuel quantity is not enough in the selected inventory stock!");
     click(QStringLiteral("btnSaveFuel"));
     EXPECT_EQ(fillUps(), 0);
-    EXPECT_TRUE(withdrawals.empty());
 
+    // Taken in the fill-up's own save: the batch lowered, the movement and the used-part row.
     type(QStringLiteral("dbfuelquantity"), QStringLiteral("40"));
     click(QStringLiteral("btnSaveFuel"));
     const qint64 id = newestId();
-    ASSERT_EQ(withdrawals.size(), 1u);
-    EXPECT_EQ(withdrawals.front(), std::make_pair(id, true));
     EXPECT_EQ(scalar("SELECT STOCKOK FROM FUEL WHERE ID = ?", {id}).toInt(), 1);
+    EXPECT_EQ(scalar("SELECT INSTOCK FROM PARTINVENTORY WHERE ID = ?", {tank}).toDouble(), 10.0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PARTUSED WHERE SID = ? AND PIID = ? AND FUEL = 1 AND QUANTITY = 40 "
+                    "AND VEHICLEID = ? AND NAME = ?", {id, tank, van, petrol}), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM MOVEMENT WHERE SID = ? AND MID = 8 AND ITEM = ? AND \"FROM\" = 'Part stock' "
+                    "AND \"TO\" = 'Fuel' AND QUANTITY = 40 AND CLOSED = 1", {id, label}), 1);
 
     // Once lowered, the switch and the picker are locked and a later save lowers nothing.
     clickRow(id);
@@ -398,7 +454,27 @@ TEST_F(FuelPageTest, OwnStockSwitchAndTheWithdrawalHook)
     EXPECT_FALSE(enabled(QStringLiteral("dbfuelquantity")));
     page->setEditorText(QStringLiteral("NOTE"), QStringLiteral("again"));
     click(QStringLiteral("btnSaveFuel"));
-    EXPECT_EQ(withdrawals.size(), 1u);
+    EXPECT_EQ(scalar("SELECT INSTOCK FROM PARTINVENTORY WHERE ID = ?", {tank}).toDouble(), 10.0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PARTUSED"), 1);
+}
+
+// Another installation took from the batch after the list was filled: its label no longer
+// names a batch, the save ends in an error and nothing of the fill-up is stored.
+TEST_F(FuelPageTest, AWithdrawalFromABatchThatChangedMeanwhileWritesNothing)
+{
+    const qint64 tank = Builders::addBatch(conn(), {.partNumber = QStringLiteral("FUEL"), .inStock = 50});
+    conn().exec(QStringLiteral("UPDATE PARTINVENTORY SET FUEL = 1, NAME = 'Tank' WHERE ID = ?"), {tank});
+    makePage();
+    newFillUp(QStringLiteral("5000"), QStringLiteral("30"));
+    widget<QCheckBox>(QStringLiteral("dbfuelfromstock"))->click();
+    pick(QStringLiteral("dbfuelstockid"), QStringLiteral("%1-FUEL-50-Tank").arg(tank));
+    conn().exec(QStringLiteral("UPDATE PARTINVENTORY SET INSTOCK = 45 WHERE ID = ?"), {tank});
+    dialogs.expect(Kind::Error, "No stock batch");
+    click(QStringLiteral("btnSaveFuel"));
+    EXPECT_EQ(fillUps(), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PARTUSED"), 0);
+    EXPECT_TRUE(enabled(QStringLiteral("btnSaveFuel"))); // the fill-up waits in the page
+    EXPECT_EQ(scalar("SELECT INSTOCK FROM PARTINVENTORY WHERE ID = ?", {tank}).toDouble(), 45.0);
 }
 
 TEST_F(FuelPageTest, RowColoursByFullAndMissed)

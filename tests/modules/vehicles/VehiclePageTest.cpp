@@ -178,7 +178,7 @@ TEST_P(VehicleFollow, TheCurrentVehicleFollowsTheSavedOrDeletedVehicle)
     openPage();
     QSignalSpy pageVehicle(page.get(), &VehiclePage::pageVehicleChanged);
     int reminderLists = 0;
-    CommitWatch mainList(dm, MainReminderList::tables(), [&](const QSet<QString>&) { ++reminderLists; });
+    CommitWatch mainList(dm, MainReminderList::tables(), [&](const CommitNotice&) { ++reminderLists; });
 
     switch (c.action) {
     case Action::RenameCurrent:

@@ -13,8 +13,8 @@ protected:
     {
         PageTest<Page>::SetUp();
         this->pageSize = QSize(1200, 900);
-        QObject::connect(&this->dm, &DataModule::committed, &this->dm, [this](const QSet<QString>& tables) {
-            if (tables.contains(QStringLiteral("ODOREADING")))
+        QObject::connect(&this->dm, &DataModule::committed, &this->dm, [this](const CommitNotice& notice) {
+            if (notice.wrote(QStringLiteral("ODOREADING")))
                 ++odometerCommits;
         });
     }

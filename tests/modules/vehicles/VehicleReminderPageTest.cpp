@@ -21,7 +21,7 @@ protected:
     {
         VehicleSubPageFixture::SetUp();
         // What the Main page's reminder list hears.
-        mainList = std::make_unique<CommitWatch>(dm, MainReminderList::tables(), [this](const QSet<QString>&) { ++shown; });
+        mainList = std::make_unique<CommitWatch>(dm, MainReminderList::tables(), [this](const CommitNotice&) { ++shown; });
         show(std::make_unique<VehicleReminderPage>(dm));
     }
     void TearDown() override

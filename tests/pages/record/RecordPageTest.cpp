@@ -776,6 +776,29 @@ TEST_F(RecordPageFixture, NewFillsARecordCodeWhileAutoRecIdIsOn)
     EXPECT_EQ(numbered.editorText("DOCUMENTID"), "");
 }
 
+// A page's list scope (the site filter) narrows that page's pickers only; lifted, they list
+// every row again.
+TEST_F(RecordPageFixture, AListScopeNarrowsThePickersOfItsOwnPageOnly)
+{
+    insert("SITE", {{"NAME", "North"}, {"ACTIVE", 1}});
+    insert("SITE", {{"NAME", "South"}, {"ACTIVE", 1}});
+    insert("PEOPLE", {{"FULLNAME", "Nina North"}, {"DRIVER", 1}, {"ACTIVE", 1}, {"SITE", "North"}});
+    insert("PEOPLE", {{"FULLNAME", "Sam South"}, {"DRIVER", 1}, {"ACTIVE", 1}, {"SITE", "South"}});
+    makePage();
+    TestAccidentPage other(dm);
+    page->setListScope(QStringLiteral("people"), QStringLiteral("SITE"),
+                       [](const QVariant& site) { return site.isNull() || site.toString() == QLatin1String("North"); });
+    page->LoadLists();
+    other.LoadLists();
+    const auto drivers = [](const RecordPage& p) { return p.editor<PickCombo>(QStringLiteral("DRIVER"))->items(); };
+    EXPECT_EQ(drivers(*page), (QStringList{"Anna Driver", "Nina North"}));
+    EXPECT_EQ(drivers(other), (QStringList{"Anna Driver", "Nina North", "Sam South"}));
+
+    page->setListScope(QStringLiteral("PEOPLE"), QStringLiteral("SITE"), nullptr);
+    page->LoadLists();
+    EXPECT_EQ(drivers(*page), drivers(other));
+}
+
 TEST_F(RecordPageFixture, ARowHiddenByTheSiteScopeIsAnnounced)
 {
     const qint64 stored = addAccident({{"LOCATION", "north"}});

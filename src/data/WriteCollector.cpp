@@ -1,0 +1,170 @@
+#include "data/WriteCollector.h"
+#include "data/SqliteStatement.h"
+
+// The pre-update hook's declarations are behind this switch; the system library is built
+// with it.
+#ifndef SQLITE_ENABLE_PREUPDATE_HOOK
+#define SQLITE_ENABLE_PREUPDATE_HOOK
+#endif
+#include <sqlite3.h>
+
+#include <algorithm>
+
+namespace {
+
+QString textOf(sqlite3_value* value)
+{
+    if (!value || sqlite3_value_type(value) == SQLITE_NULL)
+        return QString();
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    return text ? QString::fromUtf8(text, sqlite3_value_bytes(value)) : QString();
+}
+
+} // namespace
+
+WriteCollector::WriteCollector(sqlite3* db) : m_db(db)
+{
+    try {
+        readShapes();
+    } catch (...) {
+        // Not readable yet (an empty file): every table counts as unknown until it is.
+        m_shapesStale = true;
+    }
+    sqlite3_preupdate_hook(m_db, &WriteCollector::preUpdate, this);
+    sqlite3_commit_hook(m_db, &WriteCollector::committing, this);
+    sqlite3_rollback_hook(m_db, &WriteCollector::rollingBack, this);
+    sqlite3_set_authorizer(m_db, &WriteCollector::authorizing, this);
+}
+
+WriteCollector::~WriteCollector()
+{
+    sqlite3_preupdate_hook(m_db, nullptr, nullptr);
+    sqlite3_commit_hook(m_db, nullptr, nullptr);
+    sqlite3_rollback_hook(m_db, nullptr, nullptr);
+    sqlite3_set_authorizer(m_db, nullptr, nullptr);
+}
+
+void WriteCollector::readShapes()
+{
+    // Every column of every table, with whether it refers to VEHICLE (IDNAME).
+    SqliteStatement st(m_db, QStringLiteral(
+        "SELECT m.name, p.cid, upper(p.name), EXISTS(SELECT 1 FROM pragma_foreign_key_list(m.name) f "
+        "WHERE f.\"from\" = p.name AND upper(f.\"table\") = 'VEHICLE' AND upper(IFNULL(f.\"to\", '')) = 'IDNAME') "
+        "FROM sqlite_schema m, pragma_table_info(m.name) p "
+        "WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite!_%' ESCAPE '!'"));
+    QHash<QString, Shape> shapes;
+    QHash<QString, int> namedVehicleId; // a VEHICLEID column without a reference (older files)
+    while (st.step()) {
+        const QString table = st.value(0).toString().toUpper();
+        const int cid = st.value(1).toInt();
+        const QString column = st.value(2).toString();
+        Shape& shape = shapes[table];
+        shape.columns = std::max(shape.columns, cid + 1);
+        if (table == QLatin1String("VEHICLE")) {
+            if (column == QLatin1String("IDNAME")) {
+                shape.vehicleColumn = cid;
+                shape.renames = true;
+            }
+        } else if (st.value(3).toInt() != 0 && shape.vehicleColumn < 0) {
+            shape.vehicleColumn = cid;
+        } else if (column == QLatin1String("VEHICLEID")) {
+            namedVehicleId.insert(table, cid);
+        }
+    }
+    for (auto it = namedVehicleId.constBegin(); it != namedVehicleId.constEnd(); ++it) {
+        Shape& shape = shapes[it.key()];
+        if (shape.vehicleColumn < 0)
+            shape.vehicleColumn = it.value();
+    }
+    m_shapes = std::move(shapes);
+    m_shapesStale = false;
+}
+
+void WriteCollector::preUpdate(void* self, sqlite3* db, int op, const char* database, const char* table,
+                               long long oldRow, long long newRow)
+{
+    (void)db;
+    // Only the file's own tables; a temporary table is nobody's concern.
+    if (qstrcmp(database, "main") != 0)
+        return;
+    static_cast<WriteCollector*>(self)->note(op, table, oldRow, newRow);
+}
+
+void WriteCollector::note(int op, const char* tableName, long long oldRow, long long newRow)
+{
+    // Runs inside SQLite's step: nothing here may use the handle beyond the pre-update calls.
+    const QString table = QString::fromUtf8(tableName).toUpper();
+    const bool before = op != SQLITE_INSERT;
+    const bool after = op != SQLITE_DELETE;
+    if (before)
+        m_pending.addRow(table, oldRow);
+    if (after)
+        m_pending.addRow(table, newRow);
+    const auto shape = m_shapes.constFind(table);
+    if (m_shapesStale || shape == m_shapes.constEnd() || shape->columns != sqlite3_preupdate_count(m_db)) {
+        m_shapesStale = true;
+        m_pending.setVehiclesUnknown(table);
+        return;
+    }
+    if (shape->vehicleColumn < 0) {
+        m_pending.setVehiclesUnknown(table);
+        return;
+    }
+    QString old;
+    QString now;
+    sqlite3_value* value = nullptr;
+    if (before && sqlite3_preupdate_old(m_db, shape->vehicleColumn, &value) == SQLITE_OK) {
+        old = textOf(value);
+        m_pending.addVehicle(table, old);
+    }
+    value = nullptr;
+    if (after && sqlite3_preupdate_new(m_db, shape->vehicleColumn, &value) == SQLITE_OK) {
+        now = textOf(value);
+        m_pending.addVehicle(table, now);
+    }
+    if (shape->renames && before && after && !old.isEmpty() && !now.isEmpty() && old != now)
+        m_pending.addRename(old, now);
+}
+
+int WriteCollector::authorizing(void* self, int action, const char*, const char*, const char*, const char*)
+{
+    // Told while a statement is compiled: one that creates, drops or alters a table makes the
+    // shapes read so far unsure. Nothing is refused.
+    switch (action) {
+    case SQLITE_CREATE_TABLE:
+    case SQLITE_DROP_TABLE:
+    case SQLITE_ALTER_TABLE:
+        static_cast<WriteCollector*>(self)->m_shapesStale = true;
+        break;
+    default:
+        break;
+    }
+    return SQLITE_OK;
+}
+
+int WriteCollector::committing(void* self)
+{
+    auto* collector = static_cast<WriteCollector*>(self);
+    collector->m_committed.merge(collector->m_pending);
+    collector->m_pending = CommitNotice();
+    return 0; // the commit goes ahead
+}
+
+void WriteCollector::rollingBack(void* self)
+{
+    static_cast<WriteCollector*>(self)->discardPending();
+}
+
+CommitNotice WriteCollector::takeCommitted()
+{
+    CommitNotice taken;
+    std::swap(taken, m_committed);
+    if (m_shapesStale) {
+        try {
+            readShapes();
+        } catch (...) {
+            // Tried again next time; meanwhile such tables stay with their vehicles unknown.
+        }
+    }
+    return taken;
+}

@@ -1,0 +1,61 @@
+#pragma once
+// Collects what the statements on one SQLite handle write, through SQLite's own hooks, so that
+// no code has to say which tables it wrote: every row inserted, updated or deleted in the main
+// database (also by a cascade of a foreign key, and each row of an unconditioned DELETE, whose
+// truncating shortcut SQLite leaves out while a pre-update hook is set) is noted with its table
+// and the vehicle it names before and after the change. The rows of a transaction move to the
+// committed notice when it commits and are dropped when it rolls back.
+//
+// Which column of a table names the vehicle is read from the schema when the collector starts:
+// the column that refers to VEHICLE (IDNAME), and IDNAME in VEHICLE itself. Once a statement
+// that creates, drops or alters a table has been compiled, or a table turns up with another
+// shape, rows are noted with their vehicles unknown until the shapes have been read again,
+// which happens the next time the committed notice is taken.
+#include "data/CommitNotice.h"
+
+#include <QHash>
+#include <QString>
+
+struct sqlite3;
+
+class WriteCollector {
+public:
+    explicit WriteCollector(sqlite3* db);
+    ~WriteCollector();
+    WriteCollector(const WriteCollector&) = delete;
+    WriteCollector& operator=(const WriteCollector&) = delete;
+
+    // What the transactions committed since the last call wrote (empty when nothing).
+    CommitNotice takeCommitted();
+    // Forgets the rows of a statement that failed outside a transaction.
+    void discardPending() { m_pending = CommitNotice(); }
+    // Forgets everything of a transaction that ended without its commit (also one whose
+    // COMMIT failed after SQLite had asked the commit hook).
+    void discardAll()
+    {
+        m_pending = CommitNotice();
+        m_committed = CommitNotice();
+    }
+    bool hasCommitted() const { return !m_committed.isEmpty(); }
+
+private:
+    struct Shape {
+        int columns = 0;
+        int vehicleColumn = -1; // -1: the rows name no vehicle
+        bool renames = false;   // VEHICLE: a changed IDNAME is a rename
+    };
+
+    static void preUpdate(void* self, sqlite3* db, int op, const char* database, const char* table,
+                          long long oldRow, long long newRow);
+    static int authorizing(void* self, int action, const char*, const char*, const char*, const char*);
+    static int committing(void* self);
+    static void rollingBack(void* self);
+    void note(int op, const char* table, long long oldRow, long long newRow);
+    void readShapes();
+
+    sqlite3* m_db;
+    QHash<QString, Shape> m_shapes; // by upper-case table name
+    bool m_shapesStale = false;
+    CommitNotice m_pending;
+    CommitNotice m_committed;
+};
