@@ -66,7 +66,6 @@ void AccessoryPage::btnAddAccessoryClick()
         add.write = [&](Connection&) {
             Dataset& ds = dataset();
             const int row = ds.appendRow();
-            ds.setValue(row, QStringLiteral("VEHICLEID"), ownerKey());
             ds.setValue(row, QStringLiteral("ACCESSORY"), accessory);
             ds.setValue(row, QStringLiteral("NOTE"), m_note->text().isEmpty() ? QVariant() : QVariant(m_note->text()));
             ds.setValue(row, QStringLiteral("ACTIVE"), 1);
