@@ -481,7 +481,7 @@ bool Dataset::locateId(qint64 id)
     if (row < 0)
         return false;
     setCurrentRow(row);
-    return true;
+    return m_current >= 0 && this->id(m_current) == id; // false when the move was refused
 }
 
 QVariant Dataset::field(const QString& column) const

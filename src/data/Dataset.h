@@ -118,7 +118,7 @@ public:
     void setCurrentRow(int row);
     void first() { setCurrentRow(rowCount() > 0 ? 0 : -1); }
     void last() { setCurrentRow(rowCount() - 1); }
-    bool locateId(qint64 id);
+    bool locateId(qint64 id); // false when there is no such row or the move was refused
     QVariant field(const QString& column) const;
     void setField(const QString& column, const QVariant& value);
 
