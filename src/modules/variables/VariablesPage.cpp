@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -175,6 +176,9 @@ void VariablesPage::btnLoadListItemClick()
                 m_listTypes->addItem(tr_(QStringLiteral("list_%1").arg(n)));
             m_listTypes->setCurrentRow(0);
         }
+        // The names are read in full beside the grid.
+        m_listTypes->setMinimumWidth(m_listTypes->sizeHintForColumn(0) + 2 * m_listTypes->frameWidth()
+                                     + m_listTypes->verticalScrollBar()->sizeHint().width());
         filterList(1);
     });
 }

@@ -590,6 +590,12 @@ void RecordPage::newClick()
         // The right is checked before the radios change, so that a refusal leaves the page as it was.
         if (!RecordChecks::operationAllowed(Rights::Operation::Create))
             return;
+        // The new row leaves the current one: unsaved lines of it are asked about as by a move.
+        Dataset::MoveRequest leave;
+        for (RecordPage* lines : ownedPages())
+            lines->ownerMoveRequested(leave);
+        if (leave.refused)
+            return;
         if (QRadioButton* all = m_form->allRadio())
             all->setChecked(true);
         setRadiosEnabled(false);

@@ -251,6 +251,23 @@ TEST_F(MasterDetail, ClickingAnotherOwnerRowWithAnUnsavedLineAsksAndNoKeepsBoth)
     EXPECT_EQ(scalar("SELECT NAME FROM POITEMS WHERE ID = ?", {secondLine}).toString(), "Belt");
 }
 
+TEST_F(MasterDetail, NewOnTheOwnerWithAnUnsavedLineAsksFirst)
+{
+    RecordPage& orders = build();
+    selectLine(firstLine);
+    lineType("dbpoitemname", "Oil filter");
+    dialogs.expect(Kind::Question, "You are about to leave a record WITHOUT SAVING!", Answer::No);
+    click("btnNewPO");
+    EXPECT_FALSE(orders.newRecordInProgress());
+    EXPECT_EQ(lines->editorText("NAME"), "Oil filter");
+
+    dialogs.expect(Kind::Question, "You are about to leave a record WITHOUT SAVING!", Answer::Yes);
+    click("btnNewPO");
+    EXPECT_TRUE(orders.newRecordInProgress());
+    EXPECT_FALSE(lines->dataset().hasChanges());
+    EXPECT_EQ(scalar("SELECT NAME FROM POITEMS WHERE ID = ?", {firstLine}).toString(), "Filter");
+}
+
 // --- the owner's totals -----------------------------------------------------------------------
 
 TEST_F(MasterDetail, TheOwnersTotalFollowsALineSavedAndDeleted)
