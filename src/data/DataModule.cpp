@@ -182,6 +182,18 @@ Dataset& DataModule::reopen(const QString& name, const QString& sql, const QVari
     return *ds;
 }
 
+Dataset& DataModule::setCondition(const QString& name, const QString& where, const QVariantList& params,
+                                  const QString& orderBy)
+{
+    Dataset* ds = m_byName.value(name);
+    if (!ds)
+        throw databaseError(QStringLiteral("Unknown dataset: %1").arg(name));
+    const bool open = ds->isOpen() || m_openLater.contains(name);
+    if (ds->setCondition(where, params, orderBy) && open && m_connection)
+        ds->open();
+    return *ds;
+}
+
 Dataset& DataModule::addDataset(const QString& name, const QString& statement)
 {
     if (Dataset* ds = m_byName.value(name)) {

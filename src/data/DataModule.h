@@ -61,6 +61,10 @@ public:
     bool isOpen(const QString& name) const;
     // Gives the dataset a new statement and opens it.
     Dataset& reopen(const QString& name, const QString& sql, const QVariantList& params = {});
+    // Narrows what the dataset reads to a bound condition (Dataset::setCondition) without
+    // reading its rows of before first; one that is open, or marked open, reads its new rows.
+    Dataset& setCondition(const QString& name, const QString& where, const QVariantList& params,
+                          const QString& orderBy = QString());
     // A dataset of a page's own, beside the named ones that pages share: read by its statement
     // on first use, re-read by RefreshAll after them. The same name again gives the same
     // dataset; a name of the table above throws.

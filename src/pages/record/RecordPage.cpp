@@ -68,12 +68,13 @@ RecordPage::RecordPage(DataModule& dataModule, RecordPageDecl decl, QWidget* par
         m_decl.changeHandler = QStringLiteral("db") + m_decl.table.toLower() + QStringLiteral("Change");
     if (m_decl.stateColumn.isEmpty())
         m_decl.stateColumn = m_decl.radios.column;
+    // Bound before its first read, so that the rows of other vehicles or owners are never read.
+    bindRows();
     m_form = std::make_unique<RecordForm>(*this, m_decl, dataset());
     connectForm();
     setButtonsAtRest();
     if (m_decl.writeOnLeave)
         connect(&dataset(), &Dataset::currentRowAboutToChange, this, [this] { writeLeftRow(); });
-    bindRows();
     if (m_decl.owner.present()) {
         Dataset& owner = m_dataModule.dataset(m_decl.owner.dataset);
         connect(&owner, &Dataset::moveRequested, this,
@@ -326,16 +327,10 @@ void RecordPage::bindRows()
     const bool byOwner = m_decl.owner.present();
     if (!byOwner && !m_decl.vehicleBound)
         return;
-    QList<OwnedRows::Fixed> fixed;
-    for (const FixedValue& f : m_decl.fixedValues)
-        fixed.append({f.column, f.value});
     const OwnedRows::Condition condition =
-        byOwner ? OwnedRows::of(m_decl.owner.column, m_ownerKey, fixed)
-                : OwnedRows::of(QStringLiteral("VEHICLEID"), m_filterVehicle, fixed);
-    Dataset& ds = dataset();
-    if (ds.setCondition(condition.where, condition.params, OwnedRows::orderBy(m_decl.readOrder))
-        && m_dataModule.isConnected())
-        ds.open();
+        byOwner ? OwnedRows::of(m_decl.owner.column, m_ownerKey, m_decl.fixedValues)
+                : OwnedRows::of(QStringLiteral("VEHICLEID"), m_filterVehicle, m_decl.fixedValues);
+    m_dataModule.setCondition(m_decl.dataset, condition.where, condition.params, OwnedRows::orderBy(m_decl.readOrder));
 }
 
 void RecordPage::ownerRowChanged()
@@ -428,12 +423,10 @@ QList<RecordPage*> RecordPage::ownedPages() const
 
 namespace {
 
+// The lines of a detail page that belong to the owner row of this key.
 OwnedRows::Condition linesOf(const RecordPageDecl& lines, const QString& key)
 {
-    QList<OwnedRows::Fixed> fixed;
-    for (const FixedValue& f : lines.fixedValues)
-        fixed.append({f.column, f.value});
-    return OwnedRows::of(lines.owner.column, key, fixed);
+    return OwnedRows::of(lines.owner.column, key, lines.fixedValues);
 }
 
 } // namespace

@@ -56,6 +56,7 @@
 #include "pages/record/RowColouring.h"
 
 #include "data/ConfigKeys.h"
+#include "data/OwnedRows.h"
 
 #include <QList>
 #include <QString>
@@ -237,10 +238,7 @@ struct InnerTabs {
 
 // A column and the value it holds in every row a page reads and creates (a trip's costs:
 // "MID" 9).
-struct FixedValue {
-    QString column;
-    QVariant value;
-};
+using FixedValue = OwnedRows::Fixed;
 
 // A column a line takes from its owner row: this page's column and the owner's column whose
 // stored value goes into it (a stop takes its trip's VEHICLEID).
