@@ -120,7 +120,7 @@ TEST_P(OwnerLockTable, AClosedOwnerRefusesALineSaveAndDeleteAsDeclared)
         dialogs.expect(Kind::Warning, c.refusal);
     lineClick("btnSavePOItem");
     EXPECT_EQ(scalar("SELECT NAME FROM POITEMS WHERE ID = ?", {firstLine}).toString(), c.refusal ? "Filter" : "Oil filter");
-    EXPECT_FALSE(lines->dataset().hasChanges()); // refused: the edit is cancelled, as the Part's lock does
+    EXPECT_FALSE(lines->dataset().hasChanges()); // a refused Save cancels the edit, as the closed lock does
 
     selectLine(secondLine);
     if (c.refusal)
