@@ -162,6 +162,8 @@ void DataModule::openDatasets()
         if (info.startOrder > 0)
             m_openLater.insert(QString::fromLatin1(info.name));
     }
+    for (const QString& name : std::as_const(m_added))
+        m_openLater.insert(name);
 }
 
 Dataset& DataModule::dataset(const QString& name)
@@ -190,6 +192,38 @@ Dataset& DataModule::reopen(const QString& name, const QString& sql, const QVari
     return *ds;
 }
 
+Dataset& DataModule::setCondition(const QString& name, const QString& where, const QVariantList& params,
+                                  const QString& orderBy)
+{
+    Dataset* ds = m_byName.value(name);
+    if (!ds)
+        throw databaseError(QStringLiteral("Unknown dataset: %1").arg(name));
+    const bool open = ds->isOpen() || m_openLater.contains(name);
+    if (ds->setCondition(where, params, orderBy) && open && m_connection)
+        ds->open();
+    return *ds;
+}
+
+Dataset& DataModule::addDataset(const QString& name, const QString& statement)
+{
+    if (Dataset* ds = m_byName.value(name)) {
+        if (!m_added.contains(name))
+            throw databaseError(QStringLiteral("A dataset named %1 exists already").arg(name));
+        return *ds;
+    }
+    auto ds = std::make_unique<Dataset>(name, m_connection.get());
+    ds->setStatement(statement);
+    ds->setSnapshotCache(&m_snapshots);
+    connect(ds.get(), &Dataset::closed, this, [this, name] { m_openLater.remove(name); });
+    Dataset& added = *ds;
+    m_byName.insert(name, ds.get());
+    m_datasets.push_back(std::move(ds));
+    m_added << name;
+    if (m_connection)
+        m_openLater.insert(name);
+    return added;
+}
+
 void DataModule::RefreshAll()
 {
     std::vector<const DatasetInfo*> bySource;
@@ -205,6 +239,9 @@ void DataModule::RefreshAll()
         if (ds->isOpen())
             ds->refresh();
     }
+    for (const QString& name : std::as_const(m_added))
+        if (Dataset* ds = m_byName.value(name); ds->isOpen())
+            ds->refresh();
     m_lastDataVersion = currentDataVersion();
 }
 

@@ -64,9 +64,18 @@ public:
     bool isOpen(const QString& name) const;
     // Gives the dataset a new statement and opens it.
     Dataset& reopen(const QString& name, const QString& sql, const QVariantList& params = {});
+    // Narrows what the dataset reads to a bound condition (Dataset::setCondition) without
+    // reading its rows of before first; one that is open, or marked open, reads its new rows.
+    Dataset& setCondition(const QString& name, const QString& where, const QVariantList& params,
+                          const QString& orderBy = QString());
+    // A dataset of a page's own, beside the named ones that pages share: read by its statement
+    // on first use, re-read by RefreshAll after them. The same name again gives the same
+    // dataset; a name of the table above throws.
+    Dataset& addDataset(const QString& name, const QString& statement);
 
     // Re-reads every open dataset in the order of their data sources (except
-    // tblActiveVehicle and qryAdHocNoConn), then remembers the current data version. A
+    // tblActiveVehicle and qryAdHocNoConn), then the pages' own ones, then remembers the
+    // current data version. A
     // failure (also a dataset with pending changes) stops at that dataset and is thrown;
     // LastDataVersion keeps its old value.
     void RefreshAll();
@@ -108,6 +117,7 @@ private:
     SnapshotCache m_snapshots; // outlives the datasets, declared before them
     std::vector<std::unique_ptr<Dataset>> m_datasets; // in table order
     QHash<QString, Dataset*> m_byName;
+    QStringList m_added; // the pages' own datasets, in the order added
     QSet<QString> m_openLater;
     QHash<QString, QMetaObject::Connection> m_guards;
     qint64 m_lastDataVersion = 0;

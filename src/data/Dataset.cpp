@@ -186,8 +186,43 @@ void Dataset::setConnection(Connection* connection)
 void Dataset::setStatement(const QString& sql, const QVariantList& params)
 {
     close();
-    m_sql = sql;
-    m_params = params;
+    m_baseSql = sql;
+    m_baseParams = params;
+    composeStatement();
+}
+
+bool Dataset::setCondition(const QString& where, const QVariantList& params, const QString& orderBy)
+{
+    if (where == m_where && params == m_whereParams && orderBy == m_orderBy)
+        return false;
+    close();
+    m_where = where;
+    m_whereParams = params;
+    m_orderBy = orderBy;
+    composeStatement();
+    return true;
+}
+
+// The statement as a subquery, which SQLite flattens, so that the condition and the order
+// use the table's indexes as if they were written into the statement itself.
+void Dataset::composeStatement()
+{
+    if (m_where.isEmpty() && m_orderBy.isEmpty()) {
+        m_sql = m_baseSql;
+        m_params = m_baseParams;
+        return;
+    }
+    m_sql = QStringLiteral("SELECT * FROM (%1)").arg(withoutSemicolon(m_baseSql));
+    if (!m_where.isEmpty())
+        m_sql += QStringLiteral(" WHERE ") + m_where;
+    if (!m_orderBy.isEmpty())
+        m_sql += QStringLiteral(" ORDER BY ") + m_orderBy;
+    m_params = m_baseParams + m_whereParams;
+}
+
+QString Dataset::table() const
+{
+    return m_data ? m_data->table : QString();
 }
 
 int Dataset::storedCount() const
@@ -424,6 +459,12 @@ void Dataset::setCurrentRow(int row)
     if (row == m_current)
         return;
     const int handle = row >= 0 ? m_view[size_t(row)] : -1;
+    MoveRequest request;
+    emit moveRequested(request);
+    if (request.refused) {
+        emit currentRowChanged(m_current); // views that moved already go back to the row
+        return;
+    }
     emit currentRowAboutToChange();
     // The guard may have changed the view (dropped the buffer); find the row again.
     if (handle >= 0 && (row >= rowCount() || m_view[size_t(row)] != handle)) {
@@ -440,7 +481,7 @@ bool Dataset::locateId(qint64 id)
     if (row < 0)
         return false;
     setCurrentRow(row);
-    return true;
+    return m_current >= 0 && this->id(m_current) == id; // false when the move was refused
 }
 
 QVariant Dataset::field(const QString& column) const

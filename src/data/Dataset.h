@@ -67,8 +67,17 @@ public:
 
     // Replaces the statement (values are bound to its "?" in order); closes the dataset.
     void setStatement(const QString& sql, const QVariantList& params = {});
+    // Reads only the statement's rows that match a condition with bound values
+    // ("\"VEHICLEID\" = ? AND \"MID\" = ?"), in the order of the ORDER BY terms given (empty:
+    // the statement's own order). The statement stays as it is, and a new statement keeps the
+    // condition; an empty condition reads every row again. Closes the dataset and returns true
+    // when the condition changed.
+    bool setCondition(const QString& where, const QVariantList& params, const QString& orderBy = QString());
+    // What is read: the statement narrowed by the condition, and the values bound to it.
     const QString& statement() const { return m_sql; }
     const QVariantList& params() const { return m_params; }
+    // The table every column comes from ("" until read, or when the rows are not writable).
+    QString table() const;
     // Shares rows with other datasets of the same cache that read the same statement over
     // the same unchanged database (nullptr: always read alone).
     void setSnapshotCache(SnapshotCache* cache) { m_cache = cache; }
@@ -102,12 +111,14 @@ public:
     int find(const QString& column, const QVariant& value) const;
 
     // The current row: -1 when the view is empty. Every move announces itself first
-    // (currentRowAboutToChange) so that an unsaved-data guard can act.
+    // (currentRowAboutToChange) so that an unsaved-data guard can act. A move to another row
+    // by setCurrentRow (a click, First, Last, locateId) is first offered to the listeners of
+    // moveRequested, any of which may refuse it: the row then stays where it is.
     int currentRow() const { return m_current; }
     void setCurrentRow(int row);
     void first() { setCurrentRow(rowCount() > 0 ? 0 : -1); }
     void last() { setCurrentRow(rowCount() - 1); }
-    bool locateId(qint64 id);
+    bool locateId(qint64 id); // false when there is no such row or the move was refused
     QVariant field(const QString& column) const;
     void setField(const QString& column, const QVariant& value);
 
@@ -158,7 +169,15 @@ public:
     void clearSort() { setSort({}); }
     const std::vector<SortKey>& sortKeys() const { return m_sort; }
 
+    // What the listeners of moveRequested say about a move: refused keeps the row; confirmed
+    // tells the listeners after one that asked the user and was told to go on not to ask again.
+    struct MoveRequest {
+        bool refused = false;
+        bool confirmed = false;
+    };
+
 signals:
+    void moveRequested(Dataset::MoveRequest& request);
     void currentRowAboutToChange();
     void currentRowChanged(int row);
     // The rows (or columns) of the view are about to be / have been replaced.
@@ -214,9 +233,16 @@ private:
     std::vector<int> naturalOrder() const;
     void restoreOnRollback(std::unordered_map<int, Change> before);
 
+    void composeStatement();
+
     QString m_name;
     Connection* m_connection = nullptr;
-    QString m_sql;
+    QString m_baseSql;
+    QVariantList m_baseParams;
+    QString m_where;
+    QVariantList m_whereParams;
+    QString m_orderBy;
+    QString m_sql;          // the statement with the condition: what is read
     QVariantList m_params;
     bool m_keyOnly = false;
     SnapshotCache* m_cache = nullptr;

@@ -572,4 +572,49 @@ TEST_F(DatasetTest, TransactionEndCallbacksRunOnceWithTheOutcome)
     EXPECT_EQ(outcomes, (std::vector<bool>{true, false}));
 }
 
+TEST_F(DatasetTest, AConditionReadsOnlyItsRowsInItsOrderAndTheyStayWritable)
+{
+    auto ds = items(QStringLiteral("SELECT * FROM ITEM;"));
+    ASSERT_EQ(ds->rowCount(), 3);
+    EXPECT_TRUE(ds->setCondition(QStringLiteral("\"MASTER\" = ?"), {QStringLiteral("A")}, QStringLiteral("\"AMOUNT\"")));
+    EXPECT_FALSE(ds->isOpen()); // a new condition closes; the next open reads by it
+    EXPECT_FALSE(ds->setCondition(QStringLiteral("\"MASTER\" = ?"), {QStringLiteral("A")}, QStringLiteral("\"AMOUNT\"")));
+    ds->open();
+    ASSERT_EQ(ds->rowCount(), 2);
+    EXPECT_EQ(ds->value(0, QStringLiteral("NAME")).toString(), "Three"); // -2 before 1.5
+    EXPECT_EQ(ds->table(), "ITEM");
+    ds->setValue(0, QStringLiteral("NOTE"), QStringLiteral("bound"));
+    ds->applyUpdates();
+    EXPECT_EQ(m_conn->scalar(QStringLiteral("SELECT NOTE FROM ITEM WHERE NAME = 'Three'")).toString(), "bound");
+
+    // A new statement keeps the condition; an empty condition reads every row again.
+    ds->setStatement(QStringLiteral("SELECT ID, NAME, MASTER, AMOUNT FROM ITEM"));
+    ds->open();
+    EXPECT_EQ(ds->rowCount(), 2);
+    ds->setCondition(QString(), {});
+    ds->open();
+    EXPECT_EQ(ds->rowCount(), 3);
+}
+
+TEST_F(DatasetTest, AMoveRefusedByAListenerKeepsTheCurrentRow)
+{
+    auto ds = items();
+    ds->first();
+    int asked = 0;
+    bool refuse = true;
+    QObject::connect(ds.get(), &Dataset::moveRequested, [&](Dataset::MoveRequest& request) {
+        ++asked;
+        request.refused = refuse;
+    });
+    const qint64 second = ds->id(1);
+    EXPECT_FALSE(ds->locateId(second));
+    EXPECT_EQ(ds->currentRow(), 0);
+    ds->last();
+    EXPECT_EQ(ds->currentRow(), 0);
+    refuse = false;
+    EXPECT_TRUE(ds->locateId(second));
+    EXPECT_EQ(ds->currentRow(), 1);
+    EXPECT_EQ(asked, 3);
+}
+
 } // namespace

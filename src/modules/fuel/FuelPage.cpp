@@ -142,6 +142,9 @@ RecordPageDecl fuelDecl()
     d.required = {"ODOMETER", "QUANTITY", "COST", "FUELTYPE"};
     d.notNegative = {"ODOMETER", "QUANTITY", "UNITPRICE", "COST"};
     d.vehicleBound = true;
+    // In odometer order, as the (VEHICLEID, ODOMETER) index gives them without a sort; equal
+    // odometers come in the order they were stored.
+    d.readOrder = {QStringLiteral("ODOMETER")};
     d.odometerSource = QStringLiteral("msg_60");
     d.listLoader = QStringLiteral("LoadFuelLists");
     d.changeHandler = QStringLiteral("dbfueldriverChange");
@@ -200,12 +203,6 @@ FuelPage::FuelPage(DataModule& dataModule, QWidget* parent) : RecordPage(dataMod
 
 void FuelPage::filterByVehicle(const QString& vehicle)
 {
-    // Only the vehicle's fill-ups are read, so that a save re-reads a few thousand rows and not
-    // the fill-ups of the whole fleet. The (VEHICLEID, ODOMETER) index gives them in odometer
-    // order without a sort; equal odometers come in the order they were stored.
-    dataModule().reopen(decl().dataset,
-                        QStringLiteral("SELECT * FROM FUEL WHERE VEHICLEID = ? ORDER BY ODOMETER"),
-                        {vehicle});
     RecordPage::filterByVehicle(vehicle);
     showSummary();
 }

@@ -28,7 +28,7 @@ public:
     PopupNote* lowerAlarm() const { return m_popupLower; }
     PopupNote* upperAlarm() const { return m_popupUpper; }
 
-    // ModulePage: the page reads the vehicle's fill-ups only.
+    // ModulePage: the vehicle's fill-ups and their summary.
     void filterByVehicle(const QString& vehicle) override;
     // Opening the page: the lists, and the Main page's fuel figures for a vehicle with at
     // least three fill-ups.

@@ -1,10 +1,11 @@
 #include "modules/variables/VariablesPage.h"
 
-#include "data/DataModule.h"
+#include "data/Dataset.h"
+#include "pages/record/ModuleOpener.h"
+#include "pages/record/RecordPage.h"
+#include "pages/record/RowColouring.h"
 #include "shell/CaptionRegistry.h"
 #include "shell/ErrorLog.h"
-#include "pages/record/InPlaceGridEditor.h"
-#include "pages/record/ModuleOpener.h"
 #include "shell/Session.h"
 #include "strings/Catalogue.h"
 
@@ -12,15 +13,104 @@
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
 
 constexpr int ListCount = 49;
 
+// New, Save, Delete and Cancel of a grid edited in place.
+ButtonNames gridButtons(const QString& x)
+{
+    ButtonNames b;
+    b.newButton = QStringLiteral("btnNew") + x;
+    b.save = QStringLiteral("btnSave") + x;
+    b.remove = QStringLiteral("btnDelete") + x;
+    b.cancel = QStringLiteral("btnCancel") + x;
+    return b;
+}
+
+RecordPageDecl listDecl()
+{
+    RecordPageDecl d;
+    d.dataset = QStringLiteral("tblList");
+    d.table = QStringLiteral("LIST");
+    d.buttons = gridButtons(QStringLiteral("ListItem"));
+    d.grid = QStringLiteral("DBGrid21");
+    d.gridColumns = {{"VALUE", "title_21_1"}, {"ACTIVE", "title_21_2"}};
+    d.fields = {Field::text("VALUE", QString(), "title_21_1"), Field::check("ACTIVE", QString(), "title_21_2")};
+    d.arrangement = Arrangement::EditedInGrid;
+    // A lookup value is stored as soon as its row is left, before any Save.
+    d.writeOnLeave = true;
+    d.newShowsError = true;
+    d.tools = {{"btnLoadListItem", "variables_load"}};
+    return d;
+}
+
+RecordPageDecl exchangeDecl()
+{
+    RecordPageDecl d;
+    d.dataset = QStringLiteral("tblExchange");
+    d.table = QStringLiteral("EXCHANGE");
+    d.buttons = gridButtons(QStringLiteral("Exchange"));
+    d.grid = QStringLiteral("DBGrid23");
+    d.gridColumns = {{"CURRENCYFROM", "title_23_1"},
+                     {"CURRENCYTO", "title_23_2"},
+                     {"RATIO", "title_23_3"},
+                     {"NOTE", "title_23_4"}};
+    d.fields = {Field::text("CURRENCYFROM", QString(), "title_23_1"), Field::text("CURRENCYTO", QString(), "title_23_2"),
+                Field::number("RATIO", QString(), "title_23_3"), Field::text("NOTE", QString(), "title_23_4")};
+    d.arrangement = Arrangement::EditedInGrid;
+    return d;
+}
+
 } // namespace
 
-VariablesPage::VariablesPage(DataModule& dataModule, QWidget* parent) : QWidget(parent), m_dataModule(dataModule)
+// Both grids: a click into a grid turns all four buttons on, and the rows have no colours of
+// their own (only the selected cell is marked).
+class VariablesGrid : public RecordPage {
+public:
+    VariablesGrid(DataModule& dataModule, RecordPageDecl decl, QWidget* parent)
+        : RecordPage(dataModule, std::move(decl), parent)
+    {
+    }
+
+protected:
+    void onRowClick(int row) override
+    {
+        (void)row;
+        for (const QString& name : {decl().buttons.save, decl().buttons.cancel})
+            button(name)->setEnabled(true);
+    }
+    quint32 rowColour(int row) const override
+    {
+        (void)row;
+        return RowColouring::Default;
+    }
+};
+
+// The values of one list: New gives the row the list's number.
+class ListValues : public VariablesGrid {
+public:
+    ListValues(DataModule& dataModule, QWidget* parent) : VariablesGrid(dataModule, listDecl(), parent) {}
+
+    void showList(int list)
+    {
+        m_list = QString::number(list);
+        setExtraFilter([type = m_list](const Dataset::RowView& row) {
+            return row.value(QStringLiteral("TYPE")).toString() == type;
+        });
+    }
+
+protected:
+    void onNew(int row) override { dataset().setValue(row, QStringLiteral("TYPE"), m_list); }
+
+private:
+    QString m_list = QStringLiteral("1");
+};
+
+VariablesPage::VariablesPage(DataModule& dataModule, QWidget* parent) : QWidget(parent)
 {
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
@@ -41,51 +131,28 @@ VariablesPage::VariablesPage(DataModule& dataModule, QWidget* parent) : QWidget(
     connect(m_listTypes, &QListWidget::itemClicked, this, &VariablesPage::listtypesClick);
     connect(m_listTypes, &QListWidget::currentRowChanged, this, &VariablesPage::listtypesClick);
     listsLayout->addWidget(m_listTypes);
-
-    InPlaceGridDecl lists;
-    lists.dataset = QStringLiteral("tblList");
-    lists.table = QStringLiteral("LIST");
-    lists.grid = QStringLiteral("DBGrid21");
-    lists.columns = {{QStringLiteral("VALUE"), QStringLiteral("title_21_1")},
-                     {QStringLiteral("ACTIVE"), QStringLiteral("title_21_2")}};
-    lists.editable = {QStringLiteral("VALUE"), QStringLiteral("ACTIVE")};
-    lists.newButton = QStringLiteral("btnNewListItem");
-    lists.save = QStringLiteral("btnSaveListItem");
-    lists.remove = QStringLiteral("btnDeleteListItem");
-    lists.cancel = QStringLiteral("btnCancelListItem");
-    lists.postAtOnce = true;
-    lists.postProcedure = QStringLiteral("btnSaveListItemClick");
-    lists.newShowsError = true;
-    m_lists = new InPlaceGridEditor(m_dataModule, lists, listsBox);
-    m_lists->setNewRow([this](Dataset& ds, int row) {
-        ds.setValue(row, QStringLiteral("TYPE"), QString::number(selectedList()));
-    });
-    auto* load = captionedButton(listsBox, QStringLiteral("btnLoadListItem"), QStringLiteral("variables_load"));
-    connect(load, &QPushButton::clicked, this, &VariablesPage::btnLoadListItemClick);
-    m_lists->buttonBar()->insertWidget(0, load);
+    m_lists = new ListValues(dataModule, listsBox);
+    connect(m_lists->button(QStringLiteral("btnLoadListItem")), &QPushButton::clicked, this,
+            &VariablesPage::btnLoadListItemClick);
     listsLayout->addWidget(m_lists, 1);
     body->addWidget(listsBox, 1);
 
     auto* exchangeBox = new QGroupBox(this);
     CaptionRegistry::instance().addProperty(exchangeBox, "title", QStringLiteral("variables_currencies"));
     auto* exchangeLayout = new QVBoxLayout(exchangeBox);
-    InPlaceGridDecl exchange;
-    exchange.dataset = QStringLiteral("tblExchange");
-    exchange.table = QStringLiteral("EXCHANGE");
-    exchange.grid = QStringLiteral("DBGrid23");
-    exchange.columns = {{QStringLiteral("CURRENCYFROM"), QStringLiteral("title_23_1")},
-                        {QStringLiteral("CURRENCYTO"), QStringLiteral("title_23_2")},
-                        {QStringLiteral("RATIO"), QStringLiteral("title_23_3")},
-                        {QStringLiteral("NOTE"), QStringLiteral("title_23_4")}};
-    exchange.editable = {QStringLiteral("CURRENCYFROM"), QStringLiteral("CURRENCYTO"), QStringLiteral("RATIO"),
-                         QStringLiteral("NOTE")};
-    exchange.newButton = QStringLiteral("btnNewExchange");
-    exchange.save = QStringLiteral("btnSaveExchange");
-    exchange.remove = QStringLiteral("btnDeleteExchange");
-    exchange.cancel = QStringLiteral("btnCancelExchange");
-    m_exchange = new InPlaceGridEditor(m_dataModule, exchange, exchangeBox);
+    m_exchange = new VariablesGrid(dataModule, exchangeDecl(), exchangeBox);
     exchangeLayout->addWidget(m_exchange);
     body->addWidget(exchangeBox, 1);
+}
+
+RecordPage* VariablesPage::listEditor() const
+{
+    return m_lists;
+}
+
+RecordPage* VariablesPage::exchangeEditor() const
+{
+    return m_exchange;
 }
 
 bool VariablesPage::prepare()
@@ -94,17 +161,9 @@ bool VariablesPage::prepare()
     return true;
 }
 
-int VariablesPage::selectedList() const
-{
-    const int row = m_listTypes->currentRow();
-    return row >= 0 ? row + 1 : 1;
-}
-
 void VariablesPage::filterList(int list)
 {
-    const QString type = QString::number(list);
-    m_lists->dataset().setFilter(
-        [type](const Dataset::RowView& row) { return row.value(QStringLiteral("TYPE")).toString() == type; });
+    m_lists->showList(list);
 }
 
 void VariablesPage::btnLoadListItemClick()
@@ -117,6 +176,9 @@ void VariablesPage::btnLoadListItemClick()
                 m_listTypes->addItem(tr_(QStringLiteral("list_%1").arg(n)));
             m_listTypes->setCurrentRow(0);
         }
+        // The names are read in full beside the grid.
+        m_listTypes->setMinimumWidth(m_listTypes->sizeHintForColumn(0) + 2 * m_listTypes->frameWidth()
+                                     + m_listTypes->verticalScrollBar()->sizeHint().width());
         filterList(1);
     });
 }
@@ -132,8 +194,8 @@ void VariablesPage::listtypesClick()
 void VariablesPage::btnHome18Click()
 {
     guarded("btnHome18Click", [&] {
-        m_lists->cancel();
-        m_exchange->cancel();
+        m_lists->cancelClick();
+        m_exchange->cancelClick();
         if (ModuleOpener* opener = Session::instance().moduleOpener())
             opener->showMainPage();
     });

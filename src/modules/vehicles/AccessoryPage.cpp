@@ -38,7 +38,6 @@ void AccessoryPage::btnAddAccessoryClick()
         add.write = [&](Connection&) {
             Dataset& ds = dataset();
             const int row = ds.appendRow();
-            ds.setValue(row, QStringLiteral("VEHICLEID"), ownerKey());
             ds.setValue(row, QStringLiteral("ACCESSORY"), accessory);
             ds.setValue(row, QStringLiteral("NOTE"), note.isEmpty() ? QVariant() : QVariant(note));
             ds.setValue(row, QStringLiteral("ACTIVE"), 1);

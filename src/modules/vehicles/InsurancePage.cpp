@@ -28,7 +28,6 @@ void InsurancePage::btnNewInsurance1Click()
         add.write = [&](Connection&) {
             Dataset& ds = dataset();
             const int row = ds.appendRow();
-            ds.setValue(row, QStringLiteral("VEHICLEID"), ownerKey());
             ds.setValue(row, QStringLiteral("INSURER"), config.read(ConfigKeys::CompanyInsuranceAgent));
             ds.setValue(row, QStringLiteral("COMPANY"), company);
             ds.setValue(row, QStringLiteral("REFERENCE"), QLatin1Char('*') + policy + QLatin1Char('*'));

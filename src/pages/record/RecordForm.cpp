@@ -198,6 +198,18 @@ void RecordForm::buildFields(Dataset& dataset)
 {
     m_binder = new EditBinder(dataset, &m_page);
     m_binder->setProcedureName(m_decl.changeHandler);
+    if (m_decl.arrangement == Arrangement::EditedInGrid) {
+        // The fields are the grid's cells: no editors, no edit area, the cell is selected.
+        QStringList columns;
+        for (const FieldDecl& field : m_decl.fields)
+            columns << field.column;
+        m_grid->gridModel()->setEditableColumns(columns);
+        m_grid->gridModel()->setMarkCurrentRow(false);
+        m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+        for (QWidget* panel : std::as_const(m_panels))
+            panel->hide();
+        return;
+    }
     // Per tab, its boxes in the order their first field comes; the fields without a group
     // go into an untitled box after the groups.
     QList<QList<QPair<QString, QFormLayout*>>> boxes(m_panels.size());

@@ -7,6 +7,7 @@
 #include "data/Connection.h"
 #include "data/DataModule.h"
 #include "data/Odometer.h"
+#include "data/OwnedRows.h"
 #include "data/StoredFormat.h"
 #include "data/export/SpreadsheetExporter.h"
 #include "pages/record/ConsumptionUnit.h"
@@ -61,17 +62,25 @@ bool hasScrollGuard(const QString& dataset)
 RecordPage::RecordPage(DataModule& dataModule, RecordPageDecl decl, QWidget* parent)
     : QWidget(parent), m_dataModule(dataModule), m_decl(std::move(decl))
 {
+    if (!m_decl.statement.isEmpty())
+        m_dataModule.addDataset(m_decl.dataset, m_decl.statement);
     if (m_decl.keyField.isEmpty() && !m_decl.required.isEmpty())
         m_decl.keyField = m_decl.required.first();
     if (m_decl.changeHandler.isEmpty())
         m_decl.changeHandler = QStringLiteral("db") + m_decl.table.toLower() + QStringLiteral("Change");
     if (m_decl.stateColumn.isEmpty())
         m_decl.stateColumn = m_decl.radios.column;
+    // Bound before its first read, so that the rows of other vehicles or owners are never read.
+    bindRows();
     m_form = std::make_unique<RecordForm>(*this, m_decl, dataset());
     connectForm();
     setButtonsAtRest();
+    if (m_decl.writeOnLeave)
+        connect(&dataset(), &Dataset::currentRowAboutToChange, this, [this] { writeLeftRow(); });
     if (m_decl.owner.present()) {
         Dataset& owner = m_dataModule.dataset(m_decl.owner.dataset);
+        connect(&owner, &Dataset::moveRequested, this,
+                [this](Dataset::MoveRequest& request) { ownerMoveRequested(request); });
         connect(&owner, &Dataset::currentRowChanged, this, [this] { ownerRowChanged(); });
         connect(&owner, &Dataset::reset, this, [this] { ownerRowChanged(); });
         if (hasScrollGuard(m_decl.dataset)) {
@@ -160,6 +169,7 @@ void RecordPage::connectForm()
         onClick(field.pictureLinks.clear, [this, &field] { pictureClearClick(field); });
     }
     connect(m_form->binder(), &EditBinder::edited, this, [this] { dirtyMarker(); });
+    connect(m_form->grid()->gridModel(), &RecordGridModel::edited, this, [this] { dirtyMarker(); });
 }
 
 RecordGrid* RecordPage::grid() const
@@ -183,6 +193,12 @@ void RecordPage::addDetailPage(RecordPage* page, const QString& captionId)
         return;
     m_form->addDetailTab(page, captionId);
     addLinePage(page);
+    if (page->m_decl.owner.dataset != m_decl.dataset)
+        return;
+    // The figures this page shows from its lines follow their commits.
+    m_lineTables.insert(page->m_decl.table.toUpper());
+    delete m_lineWatch;
+    m_lineWatch = new CommitWatch(m_dataModule, m_lineTables, [this](const QSet<QString>&) { followLines(); }, this);
 }
 
 QTabWidget* RecordPage::detailPages() const
@@ -271,6 +287,7 @@ void RecordPage::setRadiosEnabled(bool on)
 void RecordPage::radioToggled()
 {
     m_filterVehicle = vehicle();
+    bindRows();
     applyFilter();
 }
 
@@ -281,6 +298,7 @@ void RecordPage::filterByVehicle(const QString& vehicle)
         const QSignalBlocker block(all);
         all->setChecked(true);
     }
+    bindRows();
     applyFilter();
     ConsumptionUnit::showIn(*m_form->grid(), m_dataModule, vehicle);
     readDueOdometerBase();
@@ -288,8 +306,8 @@ void RecordPage::filterByVehicle(const QString& vehicle)
 
 void RecordPage::applyFilter()
 {
-    const bool byVehicle = m_decl.vehicleBound;
-    const QString vehicle = m_filterVehicle;
+    // The vehicle's or owner's rows are all that is read (bindRows); the radios, the page's
+    // own term and the scope narrow them here.
     const QString stateColumn = m_decl.radios.column;
     const bool closedColumn = stateColumn.compare(QLatin1String("CLOSED"), Qt::CaseInsensitive) == 0;
     // The "Active"/"Open" radio lists rows whose state is "on"; an empty flag counts as false.
@@ -302,19 +320,11 @@ void RecordPage::applyFilter()
         state = 2;
     const Dataset::Filter scope = m_scopeFilter;
     const Dataset::Filter extra = m_extraFilter;
-    const bool byOwner = m_decl.owner.present();
-    const QString ownerColumn = m_decl.owner.column;
-    const QString ownerKey = m_ownerKey;
-    if (!byVehicle && !byOwner && state == 0 && !scope && !extra) {
+    if (state == 0 && !scope && !extra) {
         dataset().clearFilter();
         return;
     }
     dataset().setFilter([=](const Dataset::RowView& row) {
-        if (byVehicle && row.value(QStringLiteral("VEHICLEID")).toString() != vehicle)
-            return false;
-        // Without a stored owner row there are no rows to show.
-        if (byOwner && (ownerKey.isEmpty() || row.value(ownerColumn).toString() != ownerKey))
-            return false;
         if (extra && !extra(row))
             return false;
         if (state != 0) {
@@ -349,6 +359,17 @@ void RecordPage::setExtraFilter(Dataset::Filter filter)
     applyFilter();
 }
 
+void RecordPage::bindRows()
+{
+    const bool byOwner = m_decl.owner.present();
+    if (!byOwner && !m_decl.vehicleBound)
+        return;
+    const OwnedRows::Condition condition =
+        byOwner ? OwnedRows::of(m_decl.owner.column, m_ownerKey, m_decl.fixedValues)
+                : OwnedRows::of(QStringLiteral("VEHICLEID"), m_filterVehicle, m_decl.fixedValues);
+    m_dataModule.setCondition(m_decl.dataset, condition.where, condition.params, OwnedRows::orderBy(m_decl.readOrder));
+}
+
 void RecordPage::ownerRowChanged()
 {
     guardedAs(procedure(m_decl.dataset, "Filter"), [&] {
@@ -360,13 +381,129 @@ void RecordPage::ownerRowChanged()
         if (key == m_ownerKey)
             return;
         m_ownerKey = key;
+        bindRows();
         applyFilter();
         // Before the database is open (the pages are built with the window) there are no rows
         // to drop yet.
         if (!m_dataModule.isConnected())
             return;
-        // The edit of the former owner's row goes.
+        // The edit of the former owner's row goes (the move was asked about before).
         cancelRecord();
+    });
+}
+
+bool RecordPage::hasUnsavedEdits() const
+{
+    const Dataset& ds = dataset();
+    return ds.isOpen() && (ds.hasChanges() || m_newInProgress || m_form->binder()->hasUnparsed());
+}
+
+void RecordPage::ownerMoveRequested(Dataset::MoveRequest& request)
+{
+    if (request.refused || !m_dataModule.isConnected() || !hasUnsavedEdits())
+        return;
+    guardedAs(procedure(m_decl.owner.dataset, "BeforeScroll"), [&] {
+        // One question for all the owner's pages; without ConfirmNoSave the edits just go.
+        if (!request.confirmed && Config::instance().read(ConfigKeys::ConfirmNoSave)) {
+            if (Dialogs::instance().question(tr_("msg_7"), tr_("msg_240")) != Dialogs::Answer::Yes) {
+                request.refused = true;
+                return;
+            }
+        }
+        request.confirmed = true;
+        dropEdits();
+    });
+}
+
+void RecordPage::dropEdits()
+{
+    setNewRecordMarker(false);
+    setButtonsAtRest();
+    cancelRecord();
+}
+
+void RecordPage::putOwnedValues(int row)
+{
+    Dataset& ds = dataset();
+    if (m_decl.vehicleBound) {
+        const int column = ds.columnIndex(QStringLiteral("VEHICLEID"));
+        const QString current = vehicle();
+        if (column >= 0 && ds.value(row, column).toString().isEmpty() && !current.isEmpty())
+            ds.setValue(row, column, current);
+    }
+    if (m_decl.owner.present()) {
+        ds.setValue(row, m_decl.owner.column, m_ownerKey);
+        const Dataset& owner = m_dataModule.dataset(m_decl.owner.dataset);
+        const int ownerRow = owner.currentRow();
+        if (ownerRow >= 0)
+            for (const CopiedColumn& copy : m_decl.owner.copies)
+                ds.setValue(row, copy.column, owner.originalValue(ownerRow, owner.column(copy.ownerColumn)));
+    }
+    for (const FixedValue& f : m_decl.fixedValues)
+        ds.setValue(row, f.column, f.value);
+}
+
+void RecordPage::runOwnerTotals(Connection& connection)
+{
+    if (m_decl.owner.present() && m_decl.owner.totals && !m_ownerKey.isEmpty())
+        m_decl.owner.totals(connection, m_ownerKey);
+}
+
+QList<RecordPage*> RecordPage::ownedPages() const
+{
+    QList<RecordPage*> pages;
+    for (const auto& lines : m_linePages)
+        if (lines && lines->m_decl.owner.dataset == m_decl.dataset)
+            pages << lines.data();
+    return pages;
+}
+
+namespace {
+
+// The lines of a detail page that belong to the owner row of this key.
+OwnedRows::Condition linesOf(const RecordPageDecl& lines, const QString& key)
+{
+    return OwnedRows::of(lines.owner.column, key, lines.fixedValues);
+}
+
+} // namespace
+
+bool RecordPage::linesRefuseDelete(int row)
+{
+    const Dataset& ds = dataset();
+    for (const RecordPage* lines : ownedPages()) {
+        const OwnerDelete& onDelete = lines->m_decl.owner.onDelete;
+        if (onDelete.lines != OwnerDelete::Lines::Refuse)
+            continue;
+        const QString key = ds.originalValue(row, ds.column(lines->m_decl.owner.keyColumn)).toString();
+        if (OwnedRows::exist(m_dataModule.connection(), lines->m_decl.table, linesOf(lines->m_decl, key))) {
+            Dialogs::instance().warning(tr_(onDelete.captionId), tr_(onDelete.textId));
+            return true;
+        }
+    }
+    return false;
+}
+
+void RecordPage::removeLines(Connection& connection, int row)
+{
+    const Dataset& ds = dataset();
+    for (const RecordPage* lines : ownedPages()) {
+        if (lines->m_decl.owner.onDelete.lines != OwnerDelete::Lines::Remove)
+            continue;
+        const QString key = ds.originalValue(row, ds.column(lines->m_decl.owner.keyColumn)).toString();
+        OwnedRows::remove(connection, lines->m_decl.table, linesOf(lines->m_decl, key));
+    }
+}
+
+void RecordPage::followLines()
+{
+    guardedAs(procedure(m_decl.dataset, "AfterLines"), [&] {
+        Dataset& ds = dataset();
+        // An edit under way keeps its rows; the next Cancel or Save reads them.
+        if (!ds.isOpen() || hasUnsavedEdits())
+            return;
+        ds.refresh();
+        afterChange();
     });
 }
 
@@ -541,14 +678,27 @@ void RecordPage::pictureClearClick(const FieldDecl& field)
 
 void RecordPage::newClick()
 {
-    guardedAs(procedure(m_decl.buttons.newButton, "Click"), [&] { newRecord(); });
+    const QByteArray name = procedure(m_decl.buttons.newButton, "Click");
+    if (!m_decl.newShowsError) {
+        guardedAs(name, [&] { newRecord(); });
+        return;
+    }
+    try {
+        newRecord();
+    } catch (...) {
+        LogCurrentException(QString::fromLatin1(name));
+        Dialogs::instance().error(tr_("msg_1"), QStringLiteral("%1: %2 (%3)")
+                                                    .arg(QString::fromLatin1(name), ErrorLog::ErrMsg, ErrorLog::ErrClass));
+    }
 }
 
 void RecordPage::newRecord()
 {
     if (QTabWidget* tabs = m_form->tabs())
         tabs->setCurrentIndex(0);
-    if (m_newInProgress)
+    // A new record is already in progress; where a left row is written at once, New
+    // leaves it and starts the next.
+    if (m_newInProgress && !(m_decl.writeOnLeave && writeLeftRow()))
         return;
     // A row of an owner that is not stored could not refer to it.
     if (m_decl.owner.present() && m_ownerKey.isEmpty())
@@ -557,11 +707,16 @@ void RecordPage::newRecord()
     // The right is checked before the radios change, so that a refusal leaves the page as it was.
     if (!RecordChecks::operationAllowed(Rights::Operation::Create))
         return;
+    // The new row leaves the current one: unsaved lines of it are asked about as by a move.
+    Dataset::MoveRequest leave;
+    for (RecordPage* lines : ownedPages())
+        lines->ownerMoveRequested(leave);
+    if (leave.refused)
+        return;
     if (QRadioButton* all = m_form->allRadio())
         all->setChecked(true);
     setRadiosEnabled(false);
-    const QString current = vehicle();
-    if (m_decl.vehicleBound && current.isEmpty())
+    if (m_decl.vehicleBound && vehicle().isEmpty())
         Dialogs::instance().warning(tr_("msg_24"), tr_("msg_36"));
 
     Dataset& ds = dataset();
@@ -572,10 +727,7 @@ void RecordPage::newRecord()
     for (const auto& [column, value] : ColumnDefaults::of(m_dataModule.connection(), m_decl.table))
         if (ds.columnIndex(column) >= 0)
             ds.setValue(row, column, value);
-    if (m_decl.vehicleBound && !current.isEmpty())
-        ds.setValue(row, QStringLiteral("VEHICLEID"), current);
-    if (m_decl.owner.present())
-        ds.setValue(row, m_decl.owner.column, m_ownerKey);
+    putOwnedValues(row);
     for (const FieldDecl& field : m_decl.fields)
         if (field.newValue)
             ds.setValue(row, field.column, field.newValue(*this));
@@ -587,6 +739,8 @@ void RecordPage::newRecord()
     enable(m_decl.buttons.remove, false);
     if (QWidget* key = editor(m_decl.keyField))
         key->setFocus();
+    else if (m_decl.arrangement == Arrangement::EditedInGrid)
+        m_form->grid()->setFocus();
     loadLists();
 }
 
@@ -638,71 +792,9 @@ bool RecordPage::save()
     Dataset& ds = dataset();
     const int recordNumber = ds.currentRow();
     const qint64 id = recordNumber >= 0 ? ds.id(recordNumber) : 0;
-    Dialogs& dialogs = Dialogs::instance();
-
-    if (!RecordChecks::operationAllowed(Rights::Operation::Save))
+    if (!saveAllowed(recordNumber, id, true))
         return false;
-    if ((m_decl.vehicleBound && vehicle().isEmpty()) || (m_decl.owner.present() && m_ownerKey.isEmpty())) {
-        dialogs.warning(tr_("msg_24"), tr_("msg_72"));
-        return false;
-    }
-    if (closedRecordRefused(id)) {
-        cancelRecord();
-        return false;
-    }
-    if (recordNumber < 0)
-        return false; // nothing to save
-    for (const QString& column : m_decl.required) {
-        if (editorText(column).isEmpty()) {
-            dialogs.warning(tr_("msg_1"), tr_("msg_39"));
-            return false;
-        }
-    }
-    // A typed text that is no number or date, or a negative number where none may stand.
-    if (!m_form->binder()->acceptTyped(m_decl.notNegative))
-        return false;
-    if (!checkSave(recordNumber))
-        return false;
-
-    for (const auto& [combo, field] : m_form->pickers())
-        if (combo->value().isEmpty())
-            ds.setValue(recordNumber, field->column, QVariant()); // EmptyPickToNull
-    const int vehicleColumn = ds.columnIndex(QStringLiteral("VEHICLEID"));
-    if (m_decl.owner.present())
-        ds.setValue(recordNumber, m_decl.owner.column, m_ownerKey);
-    if (vehicleColumn >= 0 && ds.value(recordNumber, vehicleColumn).toString().isEmpty() && !vehicle().isEmpty())
-        ds.setValue(recordNumber, vehicleColumn, vehicle());
-    RecordChecks::AuditStamp(ds, recordNumber, Session::instance().currentUser(), Clock::now());
-
-    // SaveSequence: the page's writes, the row and the odometer hand-off in one transaction.
-    qint64 savedId = id;
-    {
-        Connection& connection = m_dataModule.connection();
-        Transaction tx(connection);
-        // The hand-off compares with the vehicle's last odometer as it was before this record
-        // (of the vehicle's stored name, whose records a rename takes along).
-        const int vehicleOfRecord = ds.columnIndex(m_decl.odometerVehicleColumn);
-        QString recordVehicle;
-        std::optional<double> lastOdometer;
-        if (!m_decl.odometerSource.isEmpty() && vehicleOfRecord >= 0) {
-            recordVehicle = ds.value(recordNumber, vehicleOfRecord).toString();
-            const QString stored = id > 0 ? ds.originalValue(recordNumber, vehicleOfRecord).toString() : QString();
-            lastOdometer = Odometer::lastOdometer(connection, stored.isEmpty() ? recordVehicle : stored);
-        }
-        writeBeforeRow(connection, recordNumber);
-        ds.applyUpdates();
-        savedId = ds.id(recordNumber);
-        if (!recordVehicle.isEmpty()) {
-            const OdoStamp stamp{Session::instance().currentUser(), Clock::now()};
-            const bool readAll = Config::instance().read(ConfigKeys::OdometerReadAll);
-            for (const QString& column : m_decl.odometerColumns)
-                if (ds.columnIndex(column) >= 0)
-                    Odometer::handOff(connection, recordVehicle, ds.value(recordNumber, column), lastOdometer, readAll,
-                                      tr_(m_decl.odometerSource), stamp);
-        }
-        writeAfterRow(connection, recordNumber);
-        tx.commit();
-    }
+    const qint64 savedId = writeRows(recordNumber, id);
 
     ds.refresh();
     setNewRecordMarker(false);
@@ -714,6 +806,109 @@ bool RecordPage::save()
     pageExtras();
     afterChange();
     return true;
+}
+
+bool RecordPage::saveAllowed(int recordNumber, qint64 id, bool cancelOnLock)
+{
+    Dialogs& dialogs = Dialogs::instance();
+    if (!RecordChecks::operationAllowed(Rights::Operation::Save))
+        return false;
+    if ((m_decl.vehicleBound && vehicle().isEmpty()) || (m_decl.owner.present() && m_ownerKey.isEmpty())) {
+        dialogs.warning(tr_("msg_24"), tr_("msg_72"));
+        return false;
+    }
+    if (closedRecordRefused(id) || ownerLockRefused()) {
+        if (cancelOnLock)
+            cancelRecord();
+        return false;
+    }
+    if (recordNumber < 0)
+        return false; // nothing to save
+    const Dataset& ds = dataset();
+    for (const QString& column : m_decl.required) {
+        // Fields edited in the grid have no editor: the row's value counts.
+        const QString text = editor(column) ? editorText(column) : ds.value(recordNumber, column).toString();
+        if (text.isEmpty()) {
+            dialogs.warning(tr_("msg_1"), tr_("msg_39"));
+            return false;
+        }
+    }
+    // A typed text that is no number or date, or a negative number where none may stand.
+    if (!m_form->binder()->acceptTyped(m_decl.notNegative))
+        return false;
+    return checkSave(recordNumber);
+}
+
+qint64 RecordPage::writeRows(int recordNumber, qint64 id)
+{
+    Dataset& ds = dataset();
+    for (const auto& [combo, field] : m_form->pickers())
+        if (combo->value().isEmpty())
+            ds.setValue(recordNumber, field->column, QVariant()); // EmptyPickToNull
+    const QString user = Session::instance().currentUser();
+    const QDateTime now = Clock::now();
+    const auto stamp = [&](int row) {
+        putOwnedValues(row);
+        RecordChecks::AuditStamp(ds, row, user, now);
+    };
+    stamp(recordNumber);
+    // In the grid other rows may have been changed too; each is stamped as its own.
+    if (m_decl.arrangement == Arrangement::EditedInGrid)
+        for (int r = 0; r < ds.rowCount(); ++r)
+            if (r != recordNumber && ds.rowState(r) != Dataset::RowState::Unchanged)
+                stamp(r);
+
+    // SaveSequence: the page's writes, the row, the odometer hand-off and the owner's totals
+    // in one transaction.
+    Connection& connection = m_dataModule.connection();
+    Transaction tx(connection);
+    // The hand-off compares with the vehicle's last odometer as it was before this record
+    // (of the vehicle's stored name, whose records a rename takes along).
+    const int vehicleOfRecord = ds.columnIndex(m_decl.odometerVehicleColumn);
+    QString recordVehicle;
+    std::optional<double> lastOdometer;
+    if (!m_decl.odometerSource.isEmpty() && vehicleOfRecord >= 0) {
+        recordVehicle = ds.value(recordNumber, vehicleOfRecord).toString();
+        const QString stored = id > 0 ? ds.originalValue(recordNumber, vehicleOfRecord).toString() : QString();
+        lastOdometer = Odometer::lastOdometer(connection, stored.isEmpty() ? recordVehicle : stored);
+    }
+    writeBeforeRow(connection, recordNumber);
+    ds.applyUpdates();
+    const qint64 savedId = ds.id(recordNumber);
+    if (!recordVehicle.isEmpty()) {
+        const OdoStamp odoStamp{user, now};
+        const bool readAll = Config::instance().read(ConfigKeys::OdometerReadAll);
+        for (const QString& column : m_decl.odometerColumns)
+            if (ds.columnIndex(column) >= 0)
+                Odometer::handOff(connection, recordVehicle, ds.value(recordNumber, column), lastOdometer, readAll,
+                                  tr_(m_decl.odometerSource), odoStamp);
+    }
+    writeAfterRow(connection, recordNumber);
+    runOwnerTotals(connection);
+    tx.commit();
+    return savedId;
+}
+
+bool RecordPage::writeLeftRow()
+{
+    Dataset& ds = dataset();
+    if (m_leavingRow || !ds.isOpen() || !ds.hasChanges())
+        return true;
+    m_leavingRow = true;
+    const auto release = qScopeGuard([this] { m_leavingRow = false; });
+    bool written = false;
+    // Leaving the row saves it as Save does; a refusal keeps the change for Save or Cancel.
+    guardedAs(procedure(m_decl.buttons.save, "Click"), [&] {
+        const int row = ds.currentRow();
+        const qint64 id = row >= 0 ? ds.id(row) : 0;
+        if (!saveAllowed(row, id, false))
+            return;
+        writeRows(row, id);
+        m_dataModule.rememberDataVersion();
+        setNewRecordMarker(false);
+        written = true;
+    });
+    return written;
 }
 
 // --- writes outside Save ------------------------------------------------------------------
@@ -744,7 +939,7 @@ bool RecordPage::writeOutsideSave(const OutsideWrite& write)
     const qint64 id = row >= 0 ? ds.id(row) : 0;
     if (!RecordChecks::operationAllowed(write.right))
         return false;
-    if (write.closedLock && closedRecordRefused(id))
+    if (write.closedLock && (closedRecordRefused(id) || ownerLockRefused()))
         return false;
     if (m_decl.vehicleBound && vehicle().isEmpty()) {
         Dialogs::instance().warning(tr_("msg_24"), tr_("msg_72"));
@@ -764,18 +959,27 @@ bool RecordPage::writeOutsideSave(const OutsideWrite& write)
     Connection& connection = m_dataModule.connection();
     if (write.pendingConflict) {
         // The buffer holds only what the write puts into it; those rows carry who and when.
+        // They belong to the vehicle or owner as New's rows do.
         RecordChecks::writeOrDrop(connection, ds, [&] {
             write.write(connection);
             const QString user = Session::instance().currentUser();
             const QDateTime now = Clock::now();
-            for (int r = 0; r < ds.rowCount(); ++r)
-                if (ds.rowState(r) != Dataset::RowState::Unchanged)
-                    RecordChecks::AuditStamp(ds, r, user, now);
+            for (int r = 0; r < ds.rowCount(); ++r) {
+                const Dataset::RowState state = ds.rowState(r);
+                if (state == Dataset::RowState::Unchanged)
+                    continue;
+                if (state == Dataset::RowState::Inserted)
+                    putOwnedValues(r);
+                RecordChecks::AuditStamp(ds, r, user, now);
+            }
+            ds.applyUpdates();
+            runOwnerTotals(connection);
         });
     } else {
         // A write around the dataset: its pending edits stay for Save or Cancel.
         Transaction tx(connection);
         write.write(connection);
+        runOwnerTotals(connection);
         tx.commit();
     }
     m_dataModule.rememberDataVersion();
@@ -830,20 +1034,22 @@ void RecordPage::deleteClick()
         const qint64 id = row >= 0 ? ds.id(row) : 0;
         if (!RecordChecks::operationAllowed(Rights::Operation::Delete))
             return;
-        if (closedRecordRefused(id)) {
+        if (closedRecordRefused(id) || ownerLockRefused()) {
             cancelRecord();
             return;
         }
-        if (row < 0 || !RecordChecks::confirmDelete())
+        if (row < 0 || linesRefuseDelete(row) || !RecordChecks::confirmDelete())
             return;
         // Refused (a row still referred to): the row stays the current one and the user is told why.
         Connection& connection = m_dataModule.connection();
         bool othersChanged = false;
         const bool deleted = RecordChecks::deleteOrRefuse(connection, ds, m_decl.table, id, [&] {
             writeWithDelete(connection, row);
+            removeLines(connection, row);
             ds.deleteRow(row);
             ds.applyUpdates();
             othersChanged = writeAfterDelete(connection);
+            runOwnerTotals(connection);
         });
         if (!deleted)
             return;
@@ -893,20 +1099,37 @@ bool RecordPage::unsavedDataGuard(bool saveButtons)
     for (const auto& lines : m_linePages)
         if (lines)
             pages << lines.data();
+    if (!confirm)
+        return true;
+    const auto saveEnabled = [](const RecordPage* page) {
+        const QPushButton* save = page->button(page->m_decl.buttons.save);
+        return save && save->isEnabled();
+    };
+    const auto ask = [] { return Dialogs::instance().question(tr_("msg_156"), tr_("msg_155")) == Dialogs::Answer::Yes; };
+    if (m_decl.unsavedQuestion == UnsavedQuestion::Once) {
+        QList<RecordPage*> pending;
+        for (RecordPage* page : pages)
+            if ((saveButtons && saveEnabled(page)) || page->dataset().hasChanges())
+                pending << page;
+        if (pending.isEmpty())
+            return true;
+        if (!ask())
+            return false;
+        for (RecordPage* page : pending)
+            page->cancelRecord();
+        return true;
+    }
+    // Each in turn: a Yes cancels that page's changes, so it is not asked about again.
     const auto keep = [&](RecordPage* page) {
-        if (Dialogs::instance().question(tr_("msg_156"), tr_("msg_155")) != Dialogs::Answer::Yes)
+        if (!ask())
             return true;
         page->cancelRecord();
         return false;
     };
-    if (!confirm)
-        return true;
     if (saveButtons) {
-        for (RecordPage* page : pages) {
-            const QPushButton* save = page->button(page->m_decl.buttons.save);
-            if (save && save->isEnabled() && keep(page))
+        for (RecordPage* page : pages)
+            if (saveEnabled(page) && keep(page))
                 return false;
-        }
     }
     for (RecordPage* page : pages)
         if (page->dataset().hasChanges() && keep(page))
@@ -1016,6 +1239,22 @@ void RecordPage::markDirty()
     enable(m_decl.buttons.cancel, true);
     if (ds.id(row) > 0)
         enable(m_decl.buttons.save, true);
+}
+
+bool RecordPage::ownerLockRefused()
+{
+    const OwnerLock& lock = m_decl.owner.lock;
+    if (!m_decl.owner.present() || !lock.on || m_ownerKey.isEmpty())
+        return false;
+    if (lock.whileFrozen && !Session::instance().closedFrozen())
+        return false;
+    const Dataset& owner = m_dataModule.dataset(m_decl.owner.dataset);
+    const int row = owner.currentRow();
+    if (row < 0 || owner.columnIndex(QStringLiteral("CLOSED")) < 0
+        || !RecordChecks::closedLocked(m_dataModule.connection(), owner.table(), owner.id(row)))
+        return false;
+    Dialogs::instance().warning(tr_(lock.captionId), tr_(lock.textId));
+    return true;
 }
 
 bool RecordPage::closedRecordRefused(qint64 id)

@@ -41,6 +41,7 @@
 #include <optional>
 
 class CommitNotice;
+class CommitWatch;
 class Connection;
 class DataModule;
 class QLineEdit;
@@ -102,7 +103,9 @@ public:
     // A control of the page's own as a row of a tab's panel, captioned or across the row.
     void addPanelRow(int tab, const QString& captionId, QWidget* field);
     // A page that belongs to this page's row, as a tab of the declared detailPages control;
-    // Main and Refresh ask about its unsaved rows too.
+    // Main and Refresh ask about its unsaved rows too. When it declares this page's dataset
+    // as its owner, this page's Delete applies its OwnerDecl::onDelete, and this page reads
+    // its rows again after commits that wrote the lines' table.
     void addDetailPage(RecordPage* page, const QString& captionId);
     QTabWidget* detailPages() const;
     // The detail tab on screen, and bringing one to the front.
@@ -127,6 +130,8 @@ public:
 
     // NewRecordMarker: a new record is in progress (its mandatory edits are yellow).
     bool newRecordInProgress() const { return m_newInProgress; }
+    // Rows changed or added and not saved, or a typed text not taken yet.
+    bool hasUnsavedEdits() const;
 
     // An extra filter term (the site filter); with siteMessage a saved row that it hides is
     // announced with msg_229. nullptr removes it.
@@ -241,6 +246,9 @@ protected:
     void markDirty();
     // ClosedRecordLock on a stored row: true (after msg_16) when it may not change.
     bool closedRecordRefused(qint64 id);
+    // The owner's lock over the lines (OwnerDecl::lock): true (after its message) while the
+    // owner row is stored as closed.
+    bool ownerLockRefused();
     // A filter term beside the vehicle and the owner (the licences' "Only active licenses").
     void setExtraFilter(Dataset::Filter filter);
     // The odometer the due colours compare with: the owner vehicle's highest reading, or the
@@ -256,9 +264,34 @@ protected:
 private:
     // The form's buttons, radios, grid, tabs, "+" buttons and binder to the handlers.
     void connectForm();
+    // The condition the rows are read by: the vehicle's or the owner's, with the fixed values.
+    void bindRows();
     void ownerRowChanged();
     // A vehicle-bound page follows a rename of the vehicle whose rows it shows.
     void followRename(const CommitNotice& notice);
+    void ownerMoveRequested(Dataset::MoveRequest& request);
+    // The unsaved rows go, and the buttons are at rest before, so that no guard asks again.
+    void dropEdits();
+    // The vehicle (vehicle-bound), the owner's key and copied columns, and the fixed values,
+    // into a row that New appends or Save writes.
+    void putOwnedValues(int row);
+    // Save's checks, in its order; a refused closed lock cancels the edit when cancelOnLock.
+    bool saveAllowed(int row, qint64 id, bool cancelOnLock);
+    // Save's writes in one transaction: the rows stamped, the page's writes, the row, the
+    // odometer hand-off and the owner's totals. Returns the saved row's ID.
+    qint64 writeRows(int row, qint64 id);
+    // writeOnLeave: the changed rows written as another row becomes current; true when
+    // nothing is left unsaved.
+    bool writeLeftRow();
+    void runOwnerTotals(Connection& connection);
+    // The detail pages whose owner is this page's dataset.
+    QList<RecordPage*> ownedPages() const;
+    // OwnerDecl::onDelete of those pages for the row about to be deleted: Refuse shows its
+    // message and returns true while lines exist; removeLines deletes them (inside Delete's
+    // transaction).
+    bool linesRefuseDelete(int row);
+    void removeLines(Connection& connection, int row);
+    void followLines();
     void readDueOdometerBase();
     void afterChange();
     void addClick(const FieldDecl& field);
@@ -277,6 +310,9 @@ private:
     RecordPageDecl m_decl;
     std::unique_ptr<RecordForm> m_form;
     QList<QPointer<RecordPage>> m_linePages;
+    QSet<QString> m_lineTables;
+    CommitWatch* m_lineWatch = nullptr;
+    bool m_leavingRow = false;
     Dataset::Filter m_scopeFilter;
     ListLoader::Scopes m_listScopes;
     Dataset::Filter m_extraFilter;

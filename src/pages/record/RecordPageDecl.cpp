@@ -209,3 +209,23 @@ FilterRadios FilterRadios::openClosed(int number)
 {
     return radios("CLOSED", number);
 }
+
+OwnerLock OwnerLock::closedRecord()
+{
+    return {true, true, QStringLiteral("msg_24"), QStringLiteral("msg_16")};
+}
+
+OwnerLock OwnerLock::always(const QString& captionId, const QString& textId)
+{
+    return {true, false, captionId, textId};
+}
+
+OwnerDelete OwnerDelete::removeLines()
+{
+    return {Lines::Remove, QString(), QString()};
+}
+
+OwnerDelete OwnerDelete::refuse(const QString& captionId, const QString& textId)
+{
+    return {Lines::Refuse, captionId, textId};
+}

@@ -47,9 +47,12 @@
 // widget, bound through one of its properties). Beside the fields: d.innerTabs,
 // d.figures (read-only edits above the grid or the form), d.tools (the page's own controls at
 // a named place of the tool bar), d.arrangement and d.detailPages. The lines of another
-// page's row declare it as their owner:
+// page's row declare it as their owner, and what they take from it:
 //
 //   d.owner = OwnerDecl{"tblTrip", "ID", "SID"}; // the current trip's stops
+//   d.owner.copies = {{"VEHICLEID", "VEHICLEID"}}; // of the trip's vehicle
+//   d.owner.lock = OwnerLock::closedRecord();     // not changed while the trip is closed
+//   d.fixedValues = {{"MID", 9}};                 // the trip's own, read with MID 9 bound
 //
 //   class NotePage : public RecordPage {
 //   public:
@@ -61,6 +64,7 @@
 #include "pages/record/RowColouring.h"
 
 #include "data/ConfigKeys.h"
+#include "data/OwnedRows.h"
 
 #include <QList>
 #include <QString>
@@ -72,6 +76,7 @@
 
 class Dataset;
 class QWidget;
+class Connection;
 class RecordPage;
 class SpreadsheetExporter;
 
@@ -288,6 +293,7 @@ enum class FigurePlace {
 enum class Arrangement {
     GridOverForm,   // the grid above the edit area
     GridBesideForm, // the grid left of the edit area
+    EditedInGrid,   // no edit area: the fields' columns are edited in the grid's cells
 };
 
 // A control of the page's own that is bound to no column: on the tool bar, or as a row of a
@@ -320,17 +326,76 @@ struct InnerTabs {
     QList<int> tabs;    // indexes into RecordPageDecl::tabs
 };
 
+// A column and the value it holds in every row a page reads and creates (a trip's costs:
+// "MID" 9).
+using FixedValue = OwnedRows::Fixed;
+
+// A column a line takes from its owner row: this page's column and the owner's column whose
+// stored value goes into it (a stop takes its trip's VEHICLEID).
+struct CopiedColumn {
+    QString column;
+    QString ownerColumn;
+};
+
+// The owner's closed-record lock over its lines: while the owner row is stored as closed, a
+// line's Save, Delete and writes outside Save that declare the closed lock are refused with
+// the message (caption and text ids).
+struct OwnerLock {
+    bool on = false;
+    bool whileFrozen = true; // only while ClosedFrozen is set, as the ClosedRecordLock
+    QString captionId;
+    QString textId;
+
+    // The owner's ClosedRecordLock: while ClosedFrozen is set, msg_24 / msg_16.
+    static OwnerLock closedRecord();
+    // Whenever the owner is closed, with the owner's own message (a work order's msg_163).
+    static OwnerLock always(const QString& captionId, const QString& textId);
+};
+
+// What the owner's Delete does with its lines.
+struct OwnerDelete {
+    enum class Lines {
+        Keep,   // nothing: the database's references decide, as for any row
+        Remove, // the lines go in the owner's Delete transaction
+        Refuse, // the Delete is refused with the message while the owner has lines
+    };
+    Lines lines = Lines::Keep;
+    QString captionId;
+    QString textId;
+
+    static OwnerDelete removeLines();
+    static OwnerDelete refuse(const QString& captionId, const QString& textId);
+};
+
 // The row of another dataset that a page's rows belong to (a vehicle's insurances, an
-// order's lines). The rows shown are those whose column equals the owner row's stored key;
-// New puts the key in, New and Save refuse while the owner row is not stored, and a change of
-// the owner's row cancels the page's edit and shows the new owner's rows. A page that belongs
-// to the Main page's current vehicle says vehicleBound instead.
+// order's lines). The page reads only the lines of the owner row's stored key (and of the
+// page's fixedValues); New puts the key and the copied columns in, Save puts them in again
+// from the owner's stored values, and both refuse while the owner row is not stored. Before
+// the owner's row moves while lines are unsaved, msg_240 asks: No keeps the owner row and the
+// edits, Yes drops them. A page that belongs to the Main page's current vehicle says
+// vehicleBound instead.
+//
+// The owner page (the page of the owner's dataset that adds this one by addDetailPage)
+// applies onDelete in its Delete and reads its rows again after commits of the lines' table,
+// so that figures it shows from its lines follow.
 struct OwnerDecl {
     QString dataset;   // the owner's dataset ("tblVehicle")
     QString keyColumn; // the owner's key column, its stored value counts ("IDNAME", "ID")
     QString column;    // this page's column holding the key ("VEHICLEID")
+    QList<CopiedColumn> copies{};
+    OwnerLock lock{};
+    OwnerDelete onDelete{};
+    // Inside every transaction that writes lines (Save, Delete, writes outside Save), after
+    // them: keeps the owner row's figures that come from its lines right (an order's total).
+    std::function<void(Connection& connection, const QString& ownerKey)> totals{};
 
     bool present() const { return !dataset.isEmpty(); }
+};
+
+// How Main and Refresh ask about unsaved rows of a page and its detail pages.
+enum class UnsavedQuestion {
+    PerPage, // each page's Save button, then each page's dataset, in the order added
+    Once,    // one question when any of them has unsaved rows; Yes drops them all
 };
 
 struct GridColumn {
@@ -350,6 +415,14 @@ struct RecordPageDecl {
     QString keyField;     // the key edit; empty: the first required column
     bool vehicleBound = false; // the rows belong to the Main page's current vehicle
     OwnerDecl owner;           // or to the current row of another dataset
+    // A vehicle-bound or owner-bound page reads only its vehicle's or owner's rows, by a bound
+    // condition: also only those holding these values (New puts them in), in this order of
+    // columns (empty: the table's).
+    QList<FixedValue> fixedValues;
+    QStringList readOrder;
+    // A dataset of the page's own under the name `dataset`, read by this statement, instead of
+    // a named dataset of the data module that other pages may share.
+    QString statement;
     FilterRadios radios;
     QString odometerSource; // catalogue id of the source word handed over on Save; empty: none
     QStringList odometerColumns{QStringLiteral("ODOMETER")}; // handed over in this order
@@ -376,4 +449,10 @@ struct RecordPageDecl {
     const SpreadsheetExporter* exporter = nullptr; // nullptr: every column (FPSExport1)
     bool restoreById = true; // RestorePosition by ID, else by record number
     bool closedLock = true;  // ClosedRecordLock when the table has CLOSED
+    UnsavedQuestion unsavedQuestion = UnsavedQuestion::PerPage;
+    // A changed row is written as soon as another row becomes current (New, a click, a filter),
+    // with Save's checks; a refusal keeps the change for Save or Cancel.
+    bool writeOnLeave = false;
+    // A failure of New is shown as "<handler>: <message> (<class>)" under msg_1, besides the log.
+    bool newShowsError = false;
 };

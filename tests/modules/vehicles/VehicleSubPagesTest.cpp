@@ -139,12 +139,20 @@ TEST_P(VehicleTabs, LeavingAnEditedRowAsksTheUnsavedDataQuestion)
     EXPECT_TRUE(button(tab.decl().buttons.newButton)->isEnabled());
     EXPECT_EQ(scalar("SELECT " + keyColumn + " FROM " + table + " WHERE ID = ?", {first}).toString(), before);
 
-    // Choosing another vehicle on the vehicle page asks the same.
+    // Choosing another vehicle on the vehicle page asks first: No keeps the vehicle and the
+    // edit, Yes drops the edit.
     ASSERT_TRUE(tab.dataset().locateId(first));
     tab.rowClick();
     type(c.typed.front().first, "Changed again");
-    dialogs.expect(Kind::Warning, "You are about to leave a record WITHOUT SAVING!");
+    dialogs.expect(Kind::Question, "You are about to leave a record WITHOUT SAVING!", Answer::No);
     setPageVehicle(QStringLiteral("CAR1"));
+    EXPECT_EQ(tab.ownerKey(), "CAR2");
+    EXPECT_TRUE(tab.dataset().hasChanges());
+    EXPECT_EQ(tab.editorText(keyColumn), "Changed again");
+    dialogs.expect(Kind::Question, "You are about to leave a record WITHOUT SAVING!", Answer::Yes);
+    setPageVehicle(QStringLiteral("CAR1"));
+    EXPECT_EQ(tab.ownerKey(), "CAR1");
+    EXPECT_FALSE(tab.dataset().hasChanges());
     EXPECT_EQ(scalar("SELECT " + keyColumn + " FROM " + table + " WHERE ID = ?", {first}).toString(), before);
 }
 

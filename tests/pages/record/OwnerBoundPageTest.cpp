@@ -1,7 +1,9 @@
-// A page whose rows belong to the current row of another dataset (a trip's stops): it shows
+// A page whose rows belong to the current row of another dataset (a trip's stops): it reads
 // the owner's rows only, New and writes outside Save refuse while the owner row is not
-// stored, a new row takes the owner's key, and a change of the owner drops the edit.
+// stored, a new row takes the owner's key and the columns it copies from the owner (never the
+// Main page's vehicle), and a move of the owner while a stop is unsaved asks first.
 #include "support/PageTest.h"
+#include "support/ScriptedDialogs.h"
 
 namespace {
 
@@ -16,6 +18,8 @@ RecordPageDecl tripStopDecl()
     d.fields = {Field::text("LOCATION", "dbtripstoplocation", ""), Field::number("ODOMETERFROM", "dbtripstopodometer", "")};
     d.required = {"LOCATION"};
     d.owner = OwnerDecl{QStringLiteral("tblTrip"), QStringLiteral("ID"), QStringLiteral("SID")};
+    d.owner.copies = {{QStringLiteral("VEHICLEID"), QStringLiteral("VEHICLEID")}};
+    d.fixedValues = {{QStringLiteral("MID"), 9}};
     return d;
 }
 
@@ -26,13 +30,18 @@ protected:
         PageTest::SetUp();
         Session::instance().setCurrentVehicle(QStringLiteral("CAR1"));
         Builders::addVehicle(conn(), {.idName = QStringLiteral("CAR1")});
+        Builders::addVehicle(conn(), {.idName = QStringLiteral("CAR2")});
         firstTrip = Builders::insertRow(conn(), "TRIP", {{"NAME", "North"}, {"VEHICLEID", "CAR1"}});
-        secondTrip = Builders::insertRow(conn(), "TRIP", {{"NAME", "South"}, {"VEHICLEID", "CAR1"}});
-        for (const auto& [trip, location] : {std::pair{firstTrip, "Oslo"}, {firstTrip, "Bergen"}, {secondTrip, "Rome"}})
+        secondTrip = Builders::insertRow(conn(), "TRIP", {{"NAME", "South"}, {"VEHICLEID", "CAR2"}});
+        for (const auto& [trip, location, vehicle] :
+             {std::tuple{firstTrip, "Oslo", "CAR1"}, {firstTrip, "Bergen", "CAR1"}, {secondTrip, "Rome", "CAR2"}})
             Builders::insertRow(conn(), "TRIPSTOP",
-                                {{"VEHICLEID", "CAR1"}, {"LOCATION", location}, {"MID", 21}, {"SID", trip}});
+                                {{"VEHICLEID", vehicle}, {"LOCATION", location}, {"MID", 9}, {"SID", trip}});
+        // A row of another kind that carries the same SID is none of the trip's stops.
+        Builders::insertRow(conn(), "TRIPSTOP", {{"VEHICLEID", "CAR1"}, {"LOCATION", "Elsewhere"}, {"MID", 7}, {"SID", firstTrip}});
         trips().open();
         showPage(std::make_unique<RecordPage>(dm, tripStopDecl()));
+        Session::instance().setStartupDone(true);
     }
 
     Dataset& trips() { return dm.dataset(QStringLiteral("tblTrip")); }
@@ -50,32 +59,70 @@ protected:
     qint64 secondTrip = 0;
 };
 
-TEST_F(OwnerBoundPage, RowsFollowTheOwnersCurrentRow)
+TEST_F(OwnerBoundPage, OnlyTheOwnersRowsAreRead)
 {
     ASSERT_TRUE(trips().locateId(firstTrip));
     EXPECT_EQ(page->ownerKey(), QString::number(firstTrip));
     EXPECT_EQ(shownLocations(), QStringList({"Bergen", "Oslo"}));
+    // Read by the bound condition, not read whole and filtered here.
+    EXPECT_FALSE(page->dataset().isFiltered());
+    EXPECT_TRUE(page->dataset().params().contains(QString::number(firstTrip)));
     ASSERT_TRUE(trips().locateId(secondTrip));
     EXPECT_EQ(shownLocations(), QStringList({"Rome"}));
+    EXPECT_FALSE(page->dataset().isFiltered());
 }
 
-TEST_F(OwnerBoundPage, NewTakesTheOwnersKeyAndAnOwnerChangeDropsTheEdit)
+TEST_F(OwnerBoundPage, AStopOfAnotherVehiclesTripKeepsThatVehicle)
 {
+    // The Main page shows CAR1; the stop belongs to CAR2's trip.
     ASSERT_TRUE(trips().locateId(secondTrip));
     click("btnNewTripStop");
     ASSERT_TRUE(page->newRecordInProgress());
+    EXPECT_EQ(page->dataset().field(QStringLiteral("VEHICLEID")).toString(), "CAR2");
     type("dbtripstoplocation", "Naples");
     click("btnSaveTripStop");
-    EXPECT_EQ(scalar("SELECT SID FROM TRIPSTOP WHERE LOCATION = 'Naples'").toLongLong(), secondTrip);
+    EXPECT_EQ(scalar("SELECT SID || '/' || VEHICLEID || '/' || MID FROM TRIPSTOP WHERE LOCATION = 'Naples'").toString(),
+              QString::number(secondTrip) + "/CAR2/9");
     EXPECT_EQ(shownLocations(), QStringList({"Naples", "Rome"}));
 
+    // Save puts the owner's stored vehicle in again: a changed value in the row does not stay.
+    page->dataset().locateId(scalar("SELECT ID FROM TRIPSTOP WHERE LOCATION = 'Naples'").toLongLong());
+    page->rowClick();
+    page->dataset().setField(QStringLiteral("VEHICLEID"), QStringLiteral("CAR1"));
+    type("dbtripstoplocation", "Napoli");
+    click("btnSaveTripStop");
+    EXPECT_EQ(scalar("SELECT VEHICLEID FROM TRIPSTOP WHERE LOCATION = 'Napoli'").toString(), "CAR2");
+}
+
+TEST_F(OwnerBoundPage, AnOwnerMoveWithAnUnsavedStopAsksAndNoKeepsBoth)
+{
+    ASSERT_TRUE(trips().locateId(secondTrip));
     click("btnNewTripStop");
-    type("dbtripstoplocation", "Never stored");
+    type("dbtripstoplocation", "Not stored yet");
+
+    dialogs.expect(Kind::Question, "You are about to leave a record WITHOUT SAVING!", Answer::No);
+    EXPECT_FALSE(trips().locateId(firstTrip));
+    EXPECT_EQ(trips().id(trips().currentRow()), secondTrip);
+    EXPECT_EQ(page->ownerKey(), QString::number(secondTrip));
+    EXPECT_TRUE(page->newRecordInProgress());
+    EXPECT_EQ(page->editorText("LOCATION"), "Not stored yet");
+    click("btnSaveTripStop");
+    EXPECT_EQ(scalar("SELECT SID FROM TRIPSTOP WHERE LOCATION = 'Not stored yet'").toLongLong(), secondTrip);
+
+    // Yes drops the edit and the owner moves.
+    click("btnNewTripStop");
+    type("dbtripstoplocation", "Dropped");
+    dialogs.expect(Kind::Question, "You are about to leave a record WITHOUT SAVING!", Answer::Yes);
     ASSERT_TRUE(trips().locateId(firstTrip));
+    EXPECT_EQ(trips().id(trips().currentRow()), firstTrip);
     EXPECT_FALSE(page->newRecordInProgress());
     EXPECT_FALSE(page->dataset().hasChanges());
     EXPECT_EQ(shownLocations(), QStringList({"Bergen", "Oslo"}));
-    EXPECT_EQ(stops(), 4);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TRIPSTOP WHERE LOCATION = 'Dropped'"), 0);
+
+    // Without unsaved stops the owner moves without a question.
+    ASSERT_TRUE(trips().locateId(secondTrip));
+    EXPECT_EQ(shownLocations(), QStringList({"Not stored yet", "Rome"}));
 }
 
 TEST_F(OwnerBoundPage, NothingIsAddedWhileTheOwnerRowIsNotStored)
@@ -94,7 +141,23 @@ TEST_F(OwnerBoundPage, NothingIsAddedWhileTheOwnerRowIsNotStored)
     write.write = [&](Connection&) { ran = true; };
     EXPECT_FALSE(page->writeOutsideSave(write));
     EXPECT_FALSE(ran);
-    EXPECT_EQ(stops(), 3);
+    EXPECT_EQ(stops(), 4);
+}
+
+TEST_F(OwnerBoundPage, ARowAddedOutsideSaveTakesTheOwnersValues)
+{
+    ASSERT_TRUE(trips().locateId(secondTrip));
+    OutsideWrite write;
+    write.right = Rights::Operation::Create;
+    write.write = [&](Connection&) {
+        Dataset& ds = page->dataset();
+        ds.setValue(ds.appendRow(), QStringLiteral("LOCATION"), QStringLiteral("Added"));
+    };
+    ASSERT_TRUE(page->writeOutsideSave(write));
+    EXPECT_EQ(scalar("SELECT SID || '/' || VEHICLEID || '/' || MID || '/' || CREATEDBY FROM TRIPSTOP "
+                     "WHERE LOCATION = 'Added'")
+                  .toString(),
+              QString::number(secondTrip) + "/CAR2/9/admin");
 }
 
 } // namespace

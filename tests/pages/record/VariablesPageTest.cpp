@@ -1,9 +1,8 @@
-// The Variables page: lookup values and currency ratios edited in place.
+// The Variables page: lookup values and currency ratios edited in the grids of two record pages.
 #include "pages/record/RecordPageFixture.h"
 
 #include "modules/variables/VariablesPage.h"
 #include "shell/ErrorLog.h"
-#include "pages/record/InPlaceGridEditor.h"
 
 #include <QFile>
 #include <QListWidget>
@@ -35,7 +34,7 @@ protected:
     void vclick(const QString& name) { vbutton(name)->click(); }
 
     // Edits a cell of the grid as the in-place editor hands it over.
-    bool setCell(InPlaceGridEditor* editor, qint64 id, const QString& column, const QVariant& value,
+    bool setCell(RecordPage* editor, qint64 id, const QString& column, const QVariant& value,
                  int role = Qt::EditRole)
     {
         Dataset& ds = editor->dataset();
@@ -45,7 +44,7 @@ protected:
         return model->setData(model->index(row, ds.columnIndex(column)), value, role);
     }
 
-    void clickCell(InPlaceGridEditor* editor, qint64 id, const QString& column)
+    void clickCell(RecordPage* editor, qint64 id, const QString& column)
     {
         Dataset& ds = editor->dataset();
         RecordGrid* grid = editor->grid();
@@ -82,7 +81,7 @@ TEST_F(VariablesPageTest, ANewValueOfList14IsStoredAtOnce)
 {
     makeVariables();
     variables->listTypes()->setCurrentRow(13); // "Measure"
-    InPlaceGridEditor* lists = variables->listEditor();
+    RecordPage* lists = variables->listEditor();
     vclick("btnNewListItem");
     EXPECT_TRUE(vbutton("btnSaveListItem")->isEnabled());
     EXPECT_TRUE(vbutton("btnCancelListItem")->isEnabled());
@@ -108,7 +107,7 @@ TEST_F(VariablesPageTest, DeletingAValueInUseIsRefusedWithWhatUsesIt)
     addAccident({{"TYPE", "Collision"}});
     makeVariables();
     variables->listTypes()->setCurrentRow(5); // "Accident Type"
-    InPlaceGridEditor* lists = variables->listEditor();
+    RecordPage* lists = variables->listEditor();
     const qint64 id = listId("Collision");
     clickCell(lists, id, "VALUE");
     EXPECT_TRUE(vbutton("btnDeleteListItem")->isEnabled());
@@ -133,7 +132,7 @@ TEST_F(VariablesPageTest, RenamingAValueInUseRenamesItEverywhere)
     const qint64 accident = addAccident({{"TYPE", "Collision"}});
     makeVariables();
     variables->listTypes()->setCurrentRow(5);
-    InPlaceGridEditor* lists = variables->listEditor();
+    RecordPage* lists = variables->listEditor();
     const qint64 id = listId("Collision");
     clickCell(lists, id, "VALUE");
     ASSERT_TRUE(setCell(lists, id, "VALUE", "Crash"));
@@ -146,7 +145,7 @@ TEST_F(VariablesPageTest, LeavingAnEditedRowAsksForTheSaveRightAsSaveDoes)
 {
     makeVariables();
     variables->listTypes()->setCurrentRow(5); // "Accident Type"
-    InPlaceGridEditor* lists = variables->listEditor();
+    RecordPage* lists = variables->listEditor();
     const qint64 first = listId("Collision");
     const qint64 second = listId("Glass damage");
     clickCell(lists, first, "VALUE");
@@ -181,7 +180,7 @@ TEST_F(VariablesPageTest, CurrencyRatiosWithTypedNumbers)
     formats.decimalSeparator = QLatin1Char(',');
     DisplayFormats::setCurrent(formats);
     makeVariables();
-    InPlaceGridEditor* exchange = variables->exchangeEditor();
+    RecordPage* exchange = variables->exchangeEditor();
     vclick("btnNewExchange");
     EXPECT_TRUE(setCell(exchange, 0, "CURRENCYFROM", "EUR"));
     EXPECT_TRUE(setCell(exchange, 0, "CURRENCYTO", "HUF"));
