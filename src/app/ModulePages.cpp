@@ -1,8 +1,10 @@
 #include "app/ModulePages.h"
 #include "app/MainWindow.h"
 
+#include "modules/dashboard/ReminderMail.h"
 #include "modules/dashboard/ReminderPage.h"
 #include "modules/fuel/FuelPage.h"
+#include "modules/message/MessagePage.h"
 #include "modules/variables/VariablesPage.h"
 #include "modules/vehicles/FleetPage.h"
 #include "modules/vehicles/OdometerPage.h"
@@ -20,5 +22,8 @@ void registerModulePages(MainWindow& window)
     window.registerPage(QStringLiteral("odometer"), new OdometerPage(window.dataModule()));
     window.registerPage(QStringLiteral("fleet"), new FleetPage);
     window.registerPage(QStringLiteral("fuel"), new FuelPage(window.dataModule()));
-    window.registerPage(QStringLiteral("reminder"), new ReminderPage(window.dataModule()));
+    auto* reminders = new ReminderPage(window.dataModule());
+    reminders->reminderMail().setListFolder(window.options().programFolder);
+    window.registerPage(QStringLiteral("reminder"), reminders);
+    window.registerPage(QStringLiteral("message"), new MessagePage(window.dataModule()));
 }
