@@ -309,39 +309,35 @@ void MessagePage::DBGrid7CellClick()
     });
 }
 
+bool MessagePage::deleteCurrent(Reader& reader, bool (*remove)(Connection&, qint64, const QString&))
+{
+    const Dataset& ds = *reader.dataset;
+    if (!ds.isOpen() || ds.currentRow() < 0)
+        return true;
+    if (!Session::instance().checkOperation(Rights::Operation::Delete))
+        return true;
+    const qint64 id = ds.id(ds.currentRow());
+    if (Dialogs::instance().question(tr_("msg_7"), tr_("msg_19")) != Dialogs::Answer::Yes)
+        return true;
+    reader.remove->setEnabled(false);
+    // The database decides, not the list read before.
+    if (!remove(m_dataModule.connection(), id, Session::instance().currentUser()))
+        return false;
+    m_dataModule.rememberDataVersion();
+    return true;
+}
+
 void MessagePage::btnDeleteMessageClick()
 {
-    guarded("btnDeleteMessageClick", [&] {
-        const Dataset& ds = *m_incoming.dataset;
-        if (!ds.isOpen() || ds.currentRow() < 0)
-            return;
-        if (!Session::instance().checkOperation(Rights::Operation::Delete))
-            return;
-        const qint64 id = ds.id(ds.currentRow());
-        if (Dialogs::instance().question(tr_("msg_7"), tr_("msg_19")) != Dialogs::Answer::Yes)
-            return;
-        if (MessageStore::deleteIncoming(m_dataModule.connection(), id, Session::instance().currentUser()))
-            m_dataModule.rememberDataVersion();
-        m_incoming.remove->setEnabled(false);
-    });
+    // An incoming message may go read or unread; one already gone needs no word.
+    guarded("btnDeleteMessageClick", [&] { deleteCurrent(m_incoming, &MessageStore::deleteIncoming); });
 }
 
 void MessagePage::btnDeleteSentMessageClick()
 {
     guarded("btnDeleteSentMessageClick", [&] {
-        const Dataset& ds = *m_sent.dataset;
-        if (!ds.isOpen() || ds.currentRow() < 0)
-            return;
-        if (!Session::instance().checkOperation(Rights::Operation::Delete))
-            return;
-        const qint64 id = ds.id(ds.currentRow());
-        if (Dialogs::instance().question(tr_("msg_7"), tr_("msg_19")) != Dialogs::Answer::Yes)
-            return;
-        m_sent.remove->setEnabled(false);
-        // The database decides, not the list: a message read since the list was read stays.
-        if (MessageStore::deleteSent(m_dataModule.connection(), id, Session::instance().currentUser()))
-            m_dataModule.rememberDataVersion();
-        else
+        // A message read since the list was read stays.
+        if (!deleteCurrent(m_sent, &MessageStore::deleteSent))
             Dialogs::instance().warning(tr_("msg_31"), tr_("msg_33"));
     });
 }

@@ -14,6 +14,7 @@
 //   window.registerPage(QStringLiteral("message"), new MessagePage(window.dataModule()));
 #include "pages/record/ToolPage.h"
 
+class Connection;
 class DataModule;
 class Dataset;
 class QCheckBox;
@@ -89,6 +90,9 @@ private:
     void showCurrent(Reader& reader, bool showText);
     void openLists();
     void refreshLists();
+    // Deletes the list's current message after the user's Yes, through the data function
+    // that checks the owner. False when the database refused it (nothing deleted).
+    bool deleteCurrent(Reader& reader, bool (*remove)(Connection&, qint64, const QString&));
     // Drops the message being written and puts the Sending tab back to its rest state.
     void endWriting();
     void setWriting(bool on);
