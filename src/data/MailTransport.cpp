@@ -292,13 +292,13 @@ MailResult send(const MailServer& server, const MailMessage& message, const std:
 {
     // Everything that can be refused is refused before a connection is made.
     if (server.host.trimmed().isEmpty())
-        return {QStringLiteral("No mail server is set"), false};
+        return {QStringLiteral("No mail server is set in the e-mail settings"), false};
     const QString host = urlHost(server.host);
     if (host.isEmpty())
         return {QStringLiteral("The mail server name \"%1\" is not valid").arg(withoutLineBreaks(server.host)), false};
     const QString receiver = cleanAddress(message.receiver);
     if (receiver.isEmpty())
-        return {QStringLiteral("No receiver is set"), false};
+        return {QStringLiteral("No receiver is set in the e-mail settings"), false};
     const QString sender = cleanAddress(message.senderAddress);
     for (const QString& address : {receiver, sender}) {
         if (!isPlainAddress(address))
