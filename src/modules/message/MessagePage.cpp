@@ -85,6 +85,10 @@ MessagePage::MessagePage(DataModule& dataModule, QWidget* parent)
     : ToolPage(messageDecl(), parent), m_dataModule(dataModule)
 {
     setObjectName(QStringLiteral("tab8"));
+    // The lists hold the user's own messages from the start, never every message of the file.
+    const QString user = Session::instance().currentUser();
+    if (m_dataModule.isConnected() && !user.isEmpty())
+        MessageStore::openLists(m_dataModule, user);
     m_tabs = named(new QTabWidget, "mespages");
     m_tabs->addTab(buildReader(m_incoming, QStringLiteral("tblMessage"),
                                {"mestab1", "DBGrid6", "dbsentsender1", "dbsentreceiver1", "dbsentdate1",
