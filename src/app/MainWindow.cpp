@@ -19,6 +19,7 @@
 #include "data/SchemaUpgrade.h"
 #include "data/StoredPicture.h"
 #include "modules/dashboard/DueAlarm.h"
+#include "modules/message/NewMessageCheck.h"
 #include "shell/CaptionRegistry.h"
 #include "shell/Clock.h"
 #include "shell/ConfigWrite.h"
@@ -236,6 +237,9 @@ QWidget* MainWindow::buildToolbar()
     info->addWidget(m_mesimg);
     info->addWidget(m_alarm);
     toolbarColumn->addLayout(info);
+    // The envelope shows while unread messages wait for the user; it follows the commits.
+    m_newMessages = new NewMessageCheck(m_data, this);
+    connect(m_newMessages, &NewMessageCheck::changed, m_mesimg, &QWidget::setVisible);
     m_toolbar->hide();
     return m_toolbar;
 }
@@ -1215,9 +1219,15 @@ void MainWindow::refreshReminderList()
 
 void MainWindow::sendReminderEmail(const char* procedureName)
 {
-    // The reminder e-mail is sent here once the e-mail sender is built, inside its own guard
-    // under the caller's procedure name, so that a failure never blocks start-up, login or exit.
-    (void)procedureName;
+    // The Reminder page's e-mail tool, as a click on it: the page logs its own failures under
+    // its name. The caller's next steps wait until the send has ended, so that closing never
+    // closes the data module under it; the window keeps painting meanwhile.
+    guarded(procedureName, [&] {
+        if (QWidget* page = modulePage(QStringLiteral("reminder"))) {
+            QMetaObject::invokeMethod(page, "btnReminderEmailClick");
+            QMetaObject::invokeMethod(page, "finishReminderEmail");
+        }
+    });
 }
 
 void MainWindow::checkForUpdate()
@@ -1227,5 +1237,5 @@ void MainWindow::checkForUpdate()
 
 void MainWindow::checkNewMessage()
 {
-    // The Message module shows mesimg here when unread messages wait, once it is built.
+    m_newMessages->CheckNewMessage();
 }

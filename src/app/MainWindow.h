@@ -17,6 +17,7 @@ class LeftPanel;
 class LoginPanel;
 class DueAlarm;
 class MainPage;
+class NewMessageCheck;
 class QLabel;
 class QLayout;
 class QLineEdit;
@@ -130,10 +131,12 @@ private:
     // Asks every registered page to read again what the session relies on while the page is
     // not shown (ModulePage::refreshForSession): the due items at start-up, login and exit.
     void refreshReminderList();
-    // Steps that belong to modules not built yet; each is one call here so that the module
-    // fills it in when it lands.
+    // The Reminder page mails its list (its e-mail tool); the caller goes on once the send has
+    // ended. A failure is logged by the page and stops nothing.
     void sendReminderEmail(const char* procedureName);
+    // A step that belongs to a module not built yet; it fills it in when it lands.
     void checkForUpdate();
+    // CheckNewMessage: the envelope shows while unread messages wait for the user.
     void checkNewMessage();
 
     ShellOptions m_options;
@@ -145,6 +148,7 @@ private:
     QLabel* m_vehiclePicture = nullptr;
     QLabel* m_activeModule = nullptr;
     QToolButton* m_mesimg = nullptr;
+    NewMessageCheck* m_newMessages = nullptr;
     QToolButton* m_alarm = nullptr;
     QProgressBar* m_backupProgress = nullptr;
     LeftPanel* m_left = nullptr;

@@ -4,8 +4,10 @@
 
 #include "modules/dashboard/DueAlarm.h"
 #include "modules/dashboard/MainSummaryPanel.h"
+#include "modules/dashboard/ReminderMail.h"
 #include "modules/dashboard/ReminderPage.h"
 #include "modules/fuel/FuelPage.h"
+#include "modules/message/MessagePage.h"
 #include "modules/variables/VariablesPage.h"
 #include "modules/vehicles/FleetPage.h"
 #include "modules/vehicles/OdometerPage.h"
@@ -27,5 +29,7 @@ void registerModulePages(MainWindow& window)
     // due-item alarm.
     auto* reminders = new ReminderPage(window.dataModule(), &window.mainPage().summary().costSums());
     QObject::connect(reminders, &ReminderPage::scanned, &window.dueAlarm(), &DueAlarm::take);
+    reminders->reminderMail().setListFolder(window.options().programFolder);
     window.registerPage(QStringLiteral("reminder"), reminders);
+    window.registerPage(QStringLiteral("message"), new MessagePage(window.dataModule()));
 }

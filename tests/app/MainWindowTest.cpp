@@ -14,9 +14,12 @@
 #include "data/Connection.h"
 #include "data/IniFile.h"
 #include "data/TextEncoder.h"
+#include "modules/dashboard/ReminderMail.h"
 #include "modules/dashboard/ReminderPage.h"
+#include "modules/message/MessagePage.h"
 #include "pages/record/ModulePage.h"
 #include "pages/record/RecordPage.h"
+#include "pages/record/RecordGrid.h"
 #include "shell/CaptionRegistry.h"
 #include "shell/Clock.h"
 #include "shell/ErrorLog.h"
@@ -27,6 +30,7 @@
 #include "support/CommitNotices.h"
 #include "support/ScriptedDialogs.h"
 #include "support/StatementCounter.h"
+#include "support/SmtpSink.h"
 
 #include <gtest/gtest.h>
 
@@ -1156,4 +1160,108 @@ TEST_F(MainWindowTest, TheStoredRibbonStyleIndexChoosesItsStyle)
         EXPECT_EQ(RibbonLayout::styleNames().value(ribbon->styleIndex()), QLatin1String(c.name));
         window.reset();
     }
+}
+
+namespace {
+
+// The Email keys of a mail to the receiver through a plain server on 127.0.0.1.
+void configureMail(quint16 port)
+{
+    Config& config = Config::instance();
+    config.write(ConfigKeys::EmailSenderName, QStringLiteral("Fleet Office"));
+    config.write(ConfigKeys::EmailSenderEmail, QStringLiteral("fleet@example.test"));
+    config.write(ConfigKeys::EmailReceiverEmail, QStringLiteral("boss@example.test"));
+    config.write(ConfigKeys::EmailHost, QStringLiteral("127.0.0.1"));
+    config.write(ConfigKeys::EmailPort, QString::number(port));
+    config.write(ConfigKeys::EmailTLS, false);
+}
+
+} // namespace
+
+// A login with sending at start refreshes the due items first and has sent them when it is done.
+TEST_F(MainWindowTest, ALoginWithSendAtStartMailsTheFreshList)
+{
+    addVehicle(QStringLiteral("CAR-1"));
+    start();
+    registerModulePages(*window);
+    {
+        Connection c(dbPath());
+        Builders::addInsurance(c, {.vehicle = QStringLiteral("CAR-1"), .company = QStringLiteral("Late Cover"),
+                                   .dueDate = Clock::today().addDays(-2)});
+    }
+    SmtpSink sink;
+    configureMail(sink.port());
+    Config::instance().write(ConfigKeys::EmailSendStart, true);
+
+    login(QStringLiteral("admin"), QStringLiteral(TROVADEX_ADMIN_PASSWORD));
+
+    ASSERT_EQ(sink.messages().size(), 1);
+    const ParsedMail sent = parseMail(sink.messages().first());
+    EXPECT_TRUE(sent.body.contains(QStringLiteral("Late Cover")));
+    QFile list(QDir(folder.path()).filePath(QStringLiteral("reminder.txt")));
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly)) << "the list stands in the program's folder";
+    EXPECT_TRUE(list.readAll().contains("Late Cover"));
+    EXPECT_TRUE(dialogs.shown().empty());
+}
+
+// Nothing of the reminder e-mail keeps the program from ending: a list folder that cannot be
+// written and no server listening are both logged, and Exit still ends it.
+TEST_F(MainWindowTest, ExitEndsTheProgramWhenTheReminderEmailFailsInEveryWay)
+{
+    start();
+    registerModulePages(*window);
+    auto* reminders = qobject_cast<ReminderPage*>(window->modulePage(QStringLiteral("reminder")));
+    ASSERT_NE(reminders, nullptr);
+    const QString notAFolder = QDir(folder.path()).filePath(QStringLiteral("not-a-folder"));
+    {
+        QFile f(notAFolder);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    reminders->reminderMail().setListFolder(notAFolder);
+    configureMail(closedPort());
+    Config::instance().write(ConfigKeys::EmailSendClose, true);
+    login(QStringLiteral("admin"), QStringLiteral(TROVADEX_ADMIN_PASSWORD));
+    const qsizetype before = errorLogLines().size();
+    dialogs.expect(Kind::Error, QStringLiteral("reminder.txt")).expect(Kind::Error, QString());
+
+    click("btnExit");
+
+    EXPECT_EQ(quits, 1);
+    EXPECT_FALSE(window->dataModule().isConnected());
+    const QStringList added = errorLogLines().mid(before);
+    ASSERT_EQ(added.size(), 2) << added.join(QLatin1Char('\n')).toStdString();
+    for (const QString& line : added)
+        EXPECT_TRUE(line.contains(QStringLiteral("btnReminderEmailClick"))) << line.toStdString();
+    EXPECT_TRUE(added[0].contains(QStringLiteral("reminder.txt")));
+}
+
+// The envelope shows at login while messages wait, opens the Message page and hides once the
+// last one has been read.
+TEST_F(MainWindowTest, TheEnvelopeFollowsTheUsersUnreadMessages)
+{
+    addUser(QStringLiteral("anna"), QStringLiteral("pw"), QStringLiteral(",2,"));
+    sql(QStringLiteral("INSERT INTO MESSAGE (SENDER, RECEIVER, SUBJECT, STATUS) VALUES ('anna', 'admin', 'hello', 0)"));
+    start();
+    registerModulePages(*window);
+
+    login(QStringLiteral("anna"), QStringLiteral("pw"));
+    EXPECT_TRUE(find("mesimg")->isHidden()) << "nothing waits for anna";
+    click("mesimg");
+    EXPECT_EQ(window->currentPage(), 0) << "anna may not open the Message module";
+    click("btnLogout");
+
+    login(QStringLiteral("admin"), QStringLiteral(TROVADEX_ADMIN_PASSWORD));
+    EXPECT_FALSE(find("mesimg")->isHidden());
+    click("mesimg");
+    ASSERT_EQ(window->currentPage(), 7);
+    auto* messages = qobject_cast<MessagePage*>(window->modulePage(QStringLiteral("message")));
+    ASSERT_NE(messages, nullptr);
+    Dataset& incoming = messages->incomingGrid()->dataset();
+    ASSERT_EQ(incoming.rowCount(), 1);
+    incoming.setCurrentRow(0);
+    messages->DBGrid6CellClick();
+    CommitNotices::deliver();
+    EXPECT_TRUE(find("mesimg")->isHidden());
+    click("btnHome30");
+    EXPECT_EQ(window->currentPage(), 0);
 }

@@ -5,6 +5,7 @@
 #include "data/DisplayFormats.h"
 #include "data/StoredFormat.h"
 #include "modules/dashboard/MainCostSums.h"
+#include "modules/dashboard/ReminderMail.h"
 #include "shell/CaptionRegistry.h"
 #include "shell/Session.h"
 #include "shell/WaitCursor.h"
@@ -25,7 +26,8 @@ ToolPageDecl reminderDecl()
 {
     ToolPageDecl d;
     d.home = QStringLiteral("btnHome29");
-    d.tools = {PageTool::button(QStringLiteral("btnReminderRefresh"), QStringLiteral("rec_refresh"))};
+    d.tools = {PageTool::button(QStringLiteral("btnReminderRefresh"), QStringLiteral("rec_refresh")),
+               PageTool::button(QStringLiteral("btnReminderEmail"), QStringLiteral("reminder_email"))};
     return d;
 }
 
@@ -38,6 +40,8 @@ ReminderPage::ReminderPage(DataModule& dataModule, MainCostSums* costs, QWidget*
     if (!m_costs)
         m_costs = new MainCostSums(m_dataModule, this);
     onTool(QStringLiteral("btnReminderRefresh"), [this] { refresh(); });
+    m_mail = new ReminderMail(m_dataModule, this);
+    onTool(QStringLiteral("btnReminderEmail"), [this] { m_mail->send(listTexts(), window()); });
 
     m_table = new QTableWidget(0, ColumnCount, this);
     m_table->setObjectName(QStringLiteral("remindertable"));
@@ -63,6 +67,25 @@ bool ReminderPage::prepare()
 {
     btnReminderRefreshClick();
     return true;
+}
+
+void ReminderPage::finishReminderEmail()
+{
+    m_mail->finish();
+}
+
+QList<QStringList> ReminderPage::listTexts() const
+{
+    QList<QStringList> rows;
+    for (int r = 0; r < m_table->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = RecordId; c < ColumnCount; ++c) {
+            const QTableWidgetItem* item = m_table->item(r, c);
+            cells.append(item ? item->text() : QString());
+        }
+        rows.append(cells);
+    }
+    return rows;
 }
 
 void ReminderPage::refresh()

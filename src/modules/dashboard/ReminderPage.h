@@ -3,7 +3,7 @@
 // overdue (DueItemScan), newest hit first, in the list remindertable with the overdue icon in
 // the cell that is past due. A scan that finds a due item other than stock and service-cost
 // rows raises the alarm (alarmChanged). While on screen, the list follows each commit of a
-// table the scan reads.
+// table the scan reads. Its e-mail tool mails the list (ReminderMail).
 //
 // The service-cost limit compares with the Main page's service total: the Main page's cost
 // sums are handed over (without them the page keeps its own). A full scan is announced
@@ -21,6 +21,7 @@
 class DataModule;
 class MainCostSums;
 class QTableWidget;
+class ReminderMail;
 
 class ReminderPage : public ToolPage {
     Q_OBJECT
@@ -45,9 +46,17 @@ public:
     // Fills the list with items (the refresh's last step).
     void showItems(std::vector<DueItem> items);
 
+    // The texts of the list's columns 1 to 9, row by row, as shown.
+    QList<QStringList> listTexts() const;
+    ReminderMail& reminderMail() const { return *m_mail; }
+
 public slots:
     // The Refresh tool: the due-item scan into the list.
     void btnReminderRefreshClick() { runTool(QStringLiteral("btnReminderRefresh")); }
+    // The e-mail tool: the list as it stands, written and mailed (a failure is logged).
+    void btnReminderEmailClick() { runTool(QStringLiteral("btnReminderEmail")); }
+    // Waits for a send that is still running (the start-up, login and closing sends).
+    void finishReminderEmail();
 
 signals:
     void alarmChanged(bool visible);
@@ -60,6 +69,7 @@ private:
     DataModule& m_dataModule;
     MainCostSums* m_costs = nullptr;
     QTableWidget* m_table = nullptr;
+    ReminderMail* m_mail = nullptr;
     QIcon m_overdueIcon;
     std::vector<DueItem> m_items;
     bool m_alarm = false;

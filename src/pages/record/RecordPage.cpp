@@ -198,7 +198,7 @@ void RecordPage::addDetailPage(RecordPage* page, const QString& captionId)
     // The figures this page shows from its lines follow their commits.
     m_lineTables.insert(page->m_decl.table.toUpper());
     delete m_lineWatch;
-    m_lineWatch = new CommitWatch(m_dataModule, m_lineTables, [this](const QSet<QString>&) { followLines(); }, this);
+    m_lineWatch = new CommitWatch(m_dataModule, m_lineTables, [this](const CommitNotice&) { followLines(); }, this);
 }
 
 QTabWidget* RecordPage::detailPages() const

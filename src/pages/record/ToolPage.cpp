@@ -44,11 +44,8 @@ ToolPage::ToolPage(ToolPageDecl decl, QWidget* parent) : QWidget(parent), m_decl
     m_toolbar = new QHBoxLayout;
     layout->addLayout(m_toolbar);
     m_toolbar->addStretch(1);
-    if (!m_decl.home.isEmpty()) {
-        auto* home = captionedButton(this, m_decl.home, QStringLiteral("rec_main"));
-        connect(home, &QPushButton::clicked, this, &ToolPage::homeClick);
-        m_toolbar->addWidget(home);
-    }
+    if (!m_decl.home.isEmpty() && m_decl.homeOnToolBar)
+        m_toolbar->addWidget(homeButton(this, m_decl.home));
     m_groups = new QGridLayout;
     layout->addLayout(m_groups);
     m_body = new QVBoxLayout;
@@ -154,6 +151,13 @@ void ToolPage::addBody(QWidget* widget, int stretch)
         m_layout->setStretchFactor(m_body, 1);
         m_layout->setStretch(m_layout->count() - 1, 0);
     }
+}
+
+QPushButton* ToolPage::homeButton(QWidget* parent, const QString& objectName)
+{
+    auto* home = captionedButton(parent, objectName, QStringLiteral("rec_main"));
+    connect(home, &QPushButton::clicked, this, &ToolPage::homeClick);
+    return home;
 }
 
 QFormLayout* ToolPage::group(const QString& captionId)

@@ -82,6 +82,9 @@ PageLabelDecl caption(const QString& objectName, const QString& captionId);
 
 struct ToolPageDecl {
     QString home; // the Main button "btnHome<N>"
+    // The Main button stands at the tool bar's right end; a page whose parts carry a Main each
+    // (its tabs) places them itself instead (homeButton), the first under the name above.
+    bool homeOnToolBar = true;
     QList<PageToolDecl> tools;
     QList<PageLabelDecl> labels;
     int groupColumns = 1; // the framed groups are laid out in this many columns
@@ -115,6 +118,8 @@ protected:
     void addRow(const QString& group, const QString& captionId, QWidget* control);
     // The page's body below the groups, in the order added.
     void addBody(QWidget* widget, int stretch = 0);
+    // A Main button for a part of the page that carries its own (a tab): it runs Main.
+    QPushButton* homeButton(QWidget* parent, const QString& objectName);
 
     // Main's leave check: a page that holds input it would lose asks here and drops it when
     // the user lets it go. False keeps the page on screen.

@@ -107,6 +107,58 @@ TEST_F(ToolPageTest, MainLeavesOnlyWhenThePageLetsGo)
     EXPECT_TRUE(opener.LeaveAllowed());
 }
 
+// A page whose tabs carry a Main each: no Main on the tool bar, and every tab's Main leaves
+// through the same leave check, its failures logged under the declared Main's name.
+TEST_F(ToolPageTest, TabsWithAMainEachLeaveThroughTheSameCheck)
+{
+    class TabbedPage : public ToolPage {
+    public:
+        TabbedPage() : ToolPage(decl())
+        {
+            first = new QWidget(this);
+            second = new QWidget(this);
+            homeButton(first, QStringLiteral("btnHome98"));
+            homeButton(second, QStringLiteral("btnHome97"));
+        }
+        static ToolPageDecl decl()
+        {
+            ToolPageDecl d;
+            d.home = QStringLiteral("btnHome98");
+            d.homeOnToolBar = false;
+            return d;
+        }
+        QWidget* first = nullptr;
+        QWidget* second = nullptr;
+        int asked = 0;
+        bool fail = false;
+
+    protected:
+        bool mayLeave() override
+        {
+            ++asked;
+            if (fail)
+                throw AppError(ErrorClass::InvalidOperation, QStringLiteral("cannot leave"));
+            return true;
+        }
+    } tabbed;
+
+    const QList<QPushButton*> homes = tabbed.findChildren<QPushButton*>();
+    ASSERT_EQ(homes.size(), 2);
+    EXPECT_EQ(homes[0]->parentWidget(), tabbed.first);
+    EXPECT_EQ(homes[1]->parentWidget(), tabbed.second);
+    for (QPushButton* home : homes) {
+        EXPECT_EQ(home->text(), tr_("rec_main"));
+        home->click();
+    }
+    EXPECT_EQ(tabbed.asked, 2);
+    EXPECT_EQ(opener.shown, 2);
+
+    tabbed.fail = true;
+    dialogs.expect(Kind::Error, QStringLiteral("Called by:btnHome98Click"));
+    homes[1]->click();
+    EXPECT_EQ(opener.shown, 2);
+}
+
 TEST_F(ToolPageTest, DeclaredToolsSitAtTheirPlacesAndRunTheirHandlers)
 {
     find<QPushButton>("btnCalc")->click();
