@@ -1,6 +1,8 @@
 #include "app/ModulePages.h"
 #include "app/MainWindow.h"
 
+#include "modules/analysis/CalculatorPage.h"
+#include "modules/analysis/LoanPage.h"
 #include "modules/dashboard/ReminderPage.h"
 #include "modules/fuel/FuelPage.h"
 #include "modules/variables/VariablesPage.h"
@@ -21,4 +23,6 @@ void registerModulePages(MainWindow& window)
     window.registerPage(QStringLiteral("fleet"), new FleetPage);
     window.registerPage(QStringLiteral("fuel"), new FuelPage(window.dataModule()));
     window.registerPage(QStringLiteral("reminder"), new ReminderPage(window.dataModule()));
+    window.registerPage(QStringLiteral("loan"), new LoanPage);
+    window.registerPage(QStringLiteral("calculator"), new CalculatorPage);
 }

@@ -1,5 +1,6 @@
 #include "rules/Arithmetic.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Arithmetic {
@@ -21,6 +22,15 @@ std::optional<double> quotient(std::optional<double> dividend, std::optional<dou
     if (!dividend || !divisor || *divisor == 0)
         return std::nullopt;
     return finite(*dividend / *divisor);
+}
+
+long long wholeSeconds(double hours)
+{
+    constexpr double longest = 1e12; // hours
+    if (!(hours > 0))
+        return 0;
+    // A hair above the whole second, so that 2.5 hours held as 2.4999999... are 9000 seconds.
+    return static_cast<long long>(std::floor(std::min(hours, longest) * 3600 + 1e-6));
 }
 
 } // namespace Arithmetic

@@ -16,4 +16,8 @@ std::optional<double> quotient(std::optional<double> dividend, std::optional<dou
 // The value when it is finite.
 std::optional<double> finite(double value);
 
+// The whole seconds of a duration in hours, the fraction of a second dropped; 0 for a
+// duration below 0 or not finite; at most 10^12 hours.
+long long wholeSeconds(double hours);
+
 } // namespace Arithmetic

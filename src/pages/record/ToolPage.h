@@ -26,13 +26,16 @@
 //   }
 //
 // The places are named: an empty group is the tool bar, any other the framed group of that
-// caption id, made where it is first named (declared tools, then labels, then addRow).
+// caption id, made where it is first named (declared tools, then labels, then addRow). A page
+// of several tools may declare a tab control: the groups a tab names sit on that tab, made in
+// the order it names them; the tab control takes the body's first place.
 #include "pages/record/ModulePage.h"
 #include "pages/record/RecordPageDecl.h"
 
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -42,6 +45,7 @@ class QFormLayout;
 class QGridLayout;
 class QLabel;
 class QPushButton;
+class QTabWidget;
 class QVBoxLayout;
 
 // A control of the page's own: a button, or a check box whose handler runs when it toggles.
@@ -80,11 +84,21 @@ namespace PageLabel {
 PageLabelDecl caption(const QString& objectName, const QString& captionId);
 } // namespace PageLabel
 
+// A tab of the page's tab control and the framed groups on it.
+struct PageTabDecl {
+    QString objectName; // the tab's page
+    QString captionId;
+    QStringList groups; // caption ids of its groups, in their order
+    int groupColumns = 1;
+};
+
 struct ToolPageDecl {
     QString home; // the Main button "btnHome<N>"
     QList<PageToolDecl> tools;
     QList<PageLabelDecl> labels;
     int groupColumns = 1; // the framed groups are laid out in this many columns
+    QString tabsName;      // the tab control's object name
+    QList<PageTabDecl> tabs;
 };
 
 class ToolPage : public QWidget, public ModulePage {
@@ -98,6 +112,8 @@ public:
     QWidget* tool(const QString& objectName) const { return m_tools.value(objectName); }
     QPushButton* button(const QString& objectName) const;
     QLabel* label(const QString& objectName) const { return m_labels.value(objectName); }
+    // The declared tab control; nullptr without tabs.
+    QTabWidget* tabs() const { return m_tabs; }
 
     // Runs a declared tool's handler in its guard, as a click on the tool does, whether the
     // tool is on screen or not. False when the handler failed (it has been logged).
@@ -130,6 +146,11 @@ private:
     QGridLayout* m_groups = nullptr;
     QVBoxLayout* m_body = nullptr;
     QHash<QString, QFormLayout*> m_groupForms;
+    QTabWidget* m_tabs = nullptr;
+    QHash<QString, int> m_groupTab;      // the tab of a group named by a tab
+    QList<QGridLayout*> m_tabGroups;     // each tab's groups
+    QList<int> m_tabGroupCount;
+    int m_pageGroupCount = 0;        // the groups on the page itself
     QHash<QString, QWidget*> m_tools;
     QHash<QString, QLabel*> m_labels;
     QHash<QString, std::function<void()>> m_handlers;
