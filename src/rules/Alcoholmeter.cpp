@@ -58,7 +58,8 @@ std::vector<int> drinkingOrder(const std::vector<double>& hours)
 {
     std::vector<int> order(hours.size());
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return hours[std::size_t(a)] > hours[std::size_t(b)]; });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return hours[std::size_t(a)] > hours[std::size_t(b)]; });
     return order;
 }
 

@@ -2,6 +2,7 @@
 
 #include "data/DisplayFormats.h"
 #include "data/StoredFormat.h"
+#include "modules/analysis/CalculatorTab.h"
 #include "pages/record/CalculatorInput.h"
 #include "pages/record/CaptionedItems.h"
 #include "pages/record/NumberFormat.h"
@@ -23,6 +24,8 @@
 
 namespace {
 
+using CalculatorTab::numberEdit;
+
 const QString Drink_ = QStringLiteral("alc_drink");
 const QString Person_ = QStringLiteral("alc_person");
 const QString List_ = QStringLiteral("alc_list");
@@ -36,14 +39,6 @@ const QString LimitCaption_ = QStringLiteral("alc_legallimit");
 
 // The drink list's columns.
 enum Column { Quantity, Percent, Volume, Ounces, Millilitres, Hours, Bac, Columns };
-
-QLineEdit* numberEdit(const QString& name)
-{
-    auto* edit = new QLineEdit;
-    edit->setObjectName(name);
-    edit->setAlignment(Qt::AlignRight);
-    return edit;
-}
 
 QComboBox* unitList(const QString& name, const QStringList& units)
 {
@@ -114,7 +109,8 @@ AlcoholmeterTab::AlcoholmeterTab(const CalculatorTab::Place& place)
     m_legalLimit->setText(QStringLiteral("0"));
     place(Person_, LimitCaption_, m_legalLimit);
     m_metabolism = new RadioGroup(QStringLiteral("rbmetabolism"), QStringLiteral("alc_metabolism"),
-                                  {QStringLiteral("alc_slow"), QStringLiteral("alc_normal"), QStringLiteral("alc_fast")});
+                                  {QStringLiteral("alc_slow"), QStringLiteral("alc_normal"),
+                                   QStringLiteral("alc_fast")});
     m_metabolism->setIndex(int(Alcoholmeter::Metabolism::Normal));
     place(Person_, QString(), m_metabolism);
     m_cumulative = new QCheckBox;

@@ -4,6 +4,7 @@
 #include "data/StoredFormat.h"
 #include "modules/analysis/AlcoholmeterTab.h"
 #include "modules/analysis/RouteCalculator.h"
+#include "modules/analysis/CalculatorTab.h"
 #include "pages/record/CalculatorInput.h"
 #include "pages/record/CaptionedItems.h"
 #include "pages/record/DateEdit.h"
@@ -19,6 +20,8 @@
 #include <QPlainTextEdit>
 
 namespace {
+
+using CalculatorTab::numberEdit;
 
 // The tabs' groups.
 const QString FuelData_ = QStringLiteral("calc_fuel_data");
@@ -41,7 +44,7 @@ const QString EstimateDate_ = QStringLiteral("calc_estimate_date");
 const QString BegOdo_ = QStringLiteral("calc_begodo");
 const QString EndOdo_ = QStringLiteral("calc_endodo");
 const QString Filled1_ = QStringLiteral("calc_filled");
-const QString Price1_ = QStringLiteral("calc_price");
+const QString Price_ = QStringLiteral("calc_price");
 const QString Distance1_ = QStringLiteral("calc_distance");
 const QString PerUnit_ = QStringLiteral("calc_perunit");
 const QString PerHundred_ = QStringLiteral("calc_perhundred");
@@ -52,7 +55,6 @@ const QString VolumeValue_ = QStringLiteral("calc_volume_value");
 const QString EconomyInput_ = QStringLiteral("calc_economy_input");
 const QString Average3_ = QStringLiteral("calc_average");
 const QString Distance3_ = QStringLiteral("calc_tripdistance");
-const QString Price3_ = QStringLiteral("calc_price");
 const QString AverageDay_ = QStringLiteral("calc_averageday");
 const QString LastFill_ = QStringLiteral("calc_lastfill");
 const QString ActualOdo_ = QStringLiteral("calc_actualodo");
@@ -83,26 +85,13 @@ ToolPageDecl calculatorDecl()
         PageTool::button(QStringLiteral("btnCalcVolume"), calculate).inGroup(Volume_),
         PageTool::button(QStringLiteral("btnCalcConsumption"), calculate).inGroup(EconomyData_),
         PageTool::button(QStringLiteral("btnCalcTripcost"), calculate).inGroup(TripData_),
-        PageTool::button(QStringLiteral("btnCalcOdometer"), QStringLiteral("calc_odometer_will_be")).inGroup(EstimateOdometer_),
+        PageTool::button(QStringLiteral("btnCalcOdometer"), QStringLiteral("calc_odometer_will_be"))
+            .inGroup(EstimateOdometer_),
         PageTool::button(QStringLiteral("btnCalcDate"), QStringLiteral("calc_date_reached")).inGroup(EstimateDate_),
     };
     d.tools += RouteCalculator::tools();
     d.tools += AlcoholmeterTab::tools();
     return d;
-}
-
-QLineEdit* numberEdit(const QString& name, bool readOnly = false)
-{
-    auto* edit = new QLineEdit;
-    edit->setObjectName(name);
-    edit->setAlignment(Qt::AlignRight);
-    edit->setReadOnly(readOnly);
-    return edit;
-}
-
-QLineEdit* resultEdit(const QString& name)
-{
-    return numberEdit(name, true);
 }
 
 QComboBox* captionedList(const QString& name, const QStringList& captionIds)
@@ -132,6 +121,31 @@ bool isEmpty(const QLineEdit* edit)
     return edit->text().trimmed().isEmpty();
 }
 
+// What both estimates start from: the average a day, the last fill-up and its odometer.
+struct EstimateBase {
+    double average = 0;
+    QDate lastFill;
+    double actual = 0;
+};
+
+std::optional<EstimateBase> readEstimateBase(QLineEdit* average, DateEdit* lastFill, QLineEdit* actual)
+{
+    EstimateBase base;
+    const std::optional<double> perDay = CalculatorInput::number(average, AverageDay_);
+    if (!perDay)
+        return std::nullopt;
+    base.average = *perDay;
+    const std::optional<QDate> day = CalculatorInput::date(lastFill, LastFill_);
+    if (!day)
+        return std::nullopt;
+    base.lastFill = *day;
+    const std::optional<double> odometer = CalculatorInput::number(actual, ActualOdo_);
+    if (!odometer)
+        return std::nullopt;
+    base.actual = *odometer;
+    return base;
+}
+
 } // namespace
 
 CalculatorPage::CalculatorPage(QWidget* parent) : ToolPage(calculatorDecl(), parent)
@@ -141,12 +155,12 @@ CalculatorPage::CalculatorPage(QWidget* parent) : ToolPage(calculatorDecl(), par
     addRow(FuelData_, BegOdo_, m_begodo1 = numberEdit(QStringLiteral("begodo1")));
     addRow(FuelData_, EndOdo_, m_endodo1 = numberEdit(QStringLiteral("endodo1")));
     addRow(FuelData_, Filled1_, m_filled1 = numberEdit(QStringLiteral("filled1")));
-    addRow(FuelData_, Price1_, m_price1 = numberEdit(QStringLiteral("price1")));
-    addRow(FuelResult_, Distance1_, m_distance1 = resultEdit(QStringLiteral("distance1")));
-    addRow(FuelResult_, PerUnit_, m_mpg1 = resultEdit(QStringLiteral("mpg1")));
-    addRow(FuelResult_, PerHundred_, m_litreperkm1 = resultEdit(QStringLiteral("litreperkm1")));
-    addRow(FuelResult_, QStringLiteral("calc_total"), m_total1 = resultEdit(QStringLiteral("total1")));
-    addRow(FuelResult_, QStringLiteral("calc_costperdistance"), m_cost1 = resultEdit(QStringLiteral("cost1")));
+    addRow(FuelData_, Price_, m_price1 = numberEdit(QStringLiteral("price1")));
+    addRow(FuelResult_, Distance1_, m_distance1 = numberEdit(QStringLiteral("distance1"), true));
+    addRow(FuelResult_, PerUnit_, m_mpg1 = numberEdit(QStringLiteral("mpg1"), true));
+    addRow(FuelResult_, PerHundred_, m_litreperkm1 = numberEdit(QStringLiteral("litreperkm1"), true));
+    addRow(FuelResult_, QStringLiteral("calc_total"), m_total1 = numberEdit(QStringLiteral("total1"), true));
+    addRow(FuelResult_, QStringLiteral("calc_costperdistance"), m_cost1 = numberEdit(QStringLiteral("cost1"), true));
     auto* guide = new QPlainTextEdit;
     guide->setObjectName(QStringLiteral("lbcalcmemo"));
     guide->setEnabled(false);
@@ -158,48 +172,51 @@ CalculatorPage::CalculatorPage(QWidget* parent) : ToolPage(calculatorDecl(), par
     addRow(DistanceData_, PerUnit_, m_mpg2 = numberEdit(QStringLiteral("mpg2")));
     addRow(DistanceData_, PerHundred_, m_litreperkm2 = numberEdit(QStringLiteral("litreperkm2")));
     addRow(DistanceData_, Filled2_, m_filled2 = numberEdit(QStringLiteral("filled2")));
-    addRow(DistanceResult_, QStringLiteral("calc_rangedistance"), m_distance2 = resultEdit(QStringLiteral("distance2")));
+    addRow(DistanceResult_, QStringLiteral("calc_rangedistance"),
+           m_distance2 = numberEdit(QStringLiteral("distance2"), true));
 
     addRow(SpeedKmh_, Kmh_, m_orikm1 = numberEdit(QStringLiteral("orikm1")));
-    addRow(SpeedKmh_, Mph_, m_resmph1 = resultEdit(QStringLiteral("resmph1")));
+    addRow(SpeedKmh_, Mph_, m_resmph1 = numberEdit(QStringLiteral("resmph1"), true));
     addRow(SpeedMph_, Mph_, m_orimph1 = numberEdit(QStringLiteral("orimph1")));
-    addRow(SpeedMph_, Kmh_, m_reskm1 = resultEdit(QStringLiteral("reskm1")));
+    addRow(SpeedMph_, Kmh_, m_reskm1 = numberEdit(QStringLiteral("reskm1"), true));
 
     const QStringList volumeUnits = {QStringLiteral("calc_usgallon"), QStringLiteral("calc_ukgallon"),
                                      QStringLiteral("calc_litre")};
     addRow(Volume_, VolumeValue_, m_from5 = numberEdit(QStringLiteral("from5")));
     addRow(Volume_, QStringLiteral("calc_from"), m_mesfrom5 = captionedList(QStringLiteral("mesfrom5"), volumeUnits));
     addRow(Volume_, QStringLiteral("calc_to"), m_mesto5 = captionedList(QStringLiteral("mesto5"), volumeUnits));
-    addRow(Volume_, QStringLiteral("calc_result"), m_to5 = resultEdit(QStringLiteral("to5")));
+    addRow(Volume_, QStringLiteral("calc_result"), m_to5 = numberEdit(QStringLiteral("to5"), true));
 
     const QStringList economyUnits = {QStringLiteral("calc_kpl"), QStringLiteral("calc_l100km"),
                                       QStringLiteral("calc_mpguk"), QStringLiteral("calc_mpgus"),
                                       QStringLiteral("calc_mpl")};
     addRow(EconomyData_, EconomyInput_, m_input2 = numberEdit(QStringLiteral("input2")));
-    addRow(EconomyData_, QStringLiteral("calc_from"), m_measures2 = captionedList(QStringLiteral("measures2"), economyUnits));
+    addRow(EconomyData_, QStringLiteral("calc_from"),
+           m_measures2 = captionedList(QStringLiteral("measures2"), economyUnits));
     const char* economyEdits[] = {"kpledt2", "l100edt2", "mpgukedt2", "mpgusedt2", "mpledt2"};
     for (int i = 0; i < Calculators::economyUnits; ++i) {
-        QLineEdit* edit = resultEdit(QString::fromLatin1(economyEdits[i]));
+        QLineEdit* edit = numberEdit(QString::fromLatin1(economyEdits[i]), true);
         m_economy << edit;
         addRow(EconomyResult_, economyUnits.at(i), edit);
     }
 
     addRow(TripData_, Average3_, m_average3 = numberEdit(QStringLiteral("average3")));
     addRow(TripData_, Distance3_, m_distance3 = numberEdit(QStringLiteral("distance3")));
-    addRow(TripData_, Price3_, m_unitprice3 = numberEdit(QStringLiteral("unitprice3")));
+    addRow(TripData_, Price_, m_unitprice3 = numberEdit(QStringLiteral("unitprice3")));
     m_calcmethod3 = new RadioGroup(QStringLiteral("calcmethod3"), QStringLiteral("calc_method"),
                                    {QStringLiteral("calc_method_perhundred"), QStringLiteral("calc_method_perunit"),
                                     QStringLiteral("calc_method_perdistance")});
     m_calcmethod3->setIndex(0);
     addRow(TripData_, QString(), m_calcmethod3);
-    addRow(TripResult_, QStringLiteral("calc_required"), m_requiredfuel3 = resultEdit(QStringLiteral("requiredfuel3")));
-    addRow(TripResult_, QStringLiteral("calc_tripcost"), m_fuelcost3 = resultEdit(QStringLiteral("fuelcost3")));
+    addRow(TripResult_, QStringLiteral("calc_required"),
+           m_requiredfuel3 = numberEdit(QStringLiteral("requiredfuel3"), true));
+    addRow(TripResult_, QStringLiteral("calc_tripcost"), m_fuelcost3 = numberEdit(QStringLiteral("fuelcost3"), true));
 
     addRow(EstimateBase_, AverageDay_, m_averageedt4 = numberEdit(QStringLiteral("averageedt4")));
     addRow(EstimateBase_, LastFill_, m_lastfilledt4 = dateEdit(QStringLiteral("lastfilledt4")));
     addRow(EstimateBase_, ActualOdo_, m_lastodo4 = numberEdit(QStringLiteral("lastodo4")));
     addRow(EstimateOdometer_, OnDate_, m_date14 = dateEdit(QStringLiteral("date14")));
-    addRow(EstimateOdometer_, QStringLiteral("calc_odometer"), m_odo14 = resultEdit(QStringLiteral("odo14")));
+    addRow(EstimateOdometer_, QStringLiteral("calc_odometer"), m_odo14 = numberEdit(QStringLiteral("odo14"), true));
     addRow(EstimateDate_, TargetOdo_, m_odo24 = numberEdit(QStringLiteral("odo24")));
     addRow(EstimateDate_, QStringLiteral("calc_date"), m_date24 = dateEdit(QStringLiteral("date24")));
     const QVariant today = StoredFormat::dateValue(Clock::today());
@@ -286,7 +303,7 @@ void CalculatorPage::btnCalcFuelClick()
     if (!quantity)
         return;
     std::optional<double> price;
-    if (!CalculatorInput::optionalNumber(m_price1, Price1_, price))
+    if (!CalculatorInput::optionalNumber(m_price1, Price_, price))
         return;
     const auto figures = Calculators::fuelConsumption(masked.shown(*distance), *quantity, price);
     if (!figures) {
@@ -380,7 +397,7 @@ void CalculatorPage::btnCalcTripcostClick()
     if (!distance)
         return;
     std::optional<double> price;
-    if (!CalculatorInput::optionalNumber(m_unitprice3, Price3_, price))
+    if (!CalculatorInput::optionalNumber(m_unitprice3, Price_, price))
         return;
     const NumberFormat masked = NumberFormat::defaultDecimal();
     const auto trip = Calculators::tripCost(Calculators::TripMethod(std::max(0, m_calcmethod3->index())),
@@ -397,19 +414,13 @@ void CalculatorPage::btnCalcTripcostClick()
 
 void CalculatorPage::btnCalcOdometerClick()
 {
-    const std::optional<double> average = CalculatorInput::number(m_averageedt4, AverageDay_);
-    if (!average)
-        return;
-    const std::optional<QDate> lastFill = CalculatorInput::date(m_lastfilledt4, LastFill_);
-    if (!lastFill)
-        return;
-    const std::optional<double> actual = CalculatorInput::number(m_lastodo4, ActualOdo_);
-    if (!actual)
+    const std::optional<EstimateBase> base = readEstimateBase(m_averageedt4, m_lastfilledt4, m_lastodo4);
+    if (!base)
         return;
     const std::optional<QDate> day = CalculatorInput::date(m_date14, OnDate_);
     if (!day)
         return;
-    const auto odometer = Calculators::odometerOn(*average, *lastFill, *day, *actual);
+    const auto odometer = Calculators::odometerOn(base->average, base->lastFill, *day, base->actual);
     if (!odometer) {
         CalculatorInput::refuse(m_averageedt4, AverageDay_, odometer.refused().fault);
         return;
@@ -421,19 +432,13 @@ void CalculatorPage::btnCalcDateClick()
 {
     if (isEmpty(m_odo24))
         return;
-    const std::optional<double> average = CalculatorInput::number(m_averageedt4, AverageDay_);
-    if (!average)
-        return;
-    const std::optional<QDate> lastFill = CalculatorInput::date(m_lastfilledt4, LastFill_);
-    if (!lastFill)
-        return;
-    const std::optional<double> actual = CalculatorInput::number(m_lastodo4, ActualOdo_);
-    if (!actual)
+    const std::optional<EstimateBase> base = readEstimateBase(m_averageedt4, m_lastfilledt4, m_lastodo4);
+    if (!base)
         return;
     const std::optional<double> target = CalculatorInput::number(m_odo24, TargetOdo_);
     if (!target)
         return;
-    const auto reached = Calculators::dateReached(*average, *lastFill, *actual, *target);
+    const auto reached = Calculators::dateReached(base->average, base->lastFill, base->actual, *target);
     if (!reached) {
         if (reached.refused().field == Calculators::EstimateField::Average)
             CalculatorInput::refuse(m_averageedt4, AverageDay_, reached.refused().fault);

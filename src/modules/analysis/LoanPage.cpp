@@ -1,6 +1,7 @@
 #include "modules/analysis/LoanPage.h"
 
 #include "data/DisplayFormats.h"
+#include "modules/analysis/CalculatorTab.h"
 #include "pages/record/CalculatorInput.h"
 #include "pages/record/NumberFormat.h"
 #include "rules/LoanPlan.h"
@@ -17,6 +18,8 @@
 
 namespace {
 
+using CalculatorTab::numberEdit;
+
 const QString Inputs_ = QStringLiteral("loan_inputs");
 const QString AmountCaption_ = QStringLiteral("loan_amount");
 const QString MonthsCaption_ = QStringLiteral("loan_months");
@@ -28,14 +31,6 @@ ToolPageDecl loanDecl()
     d.home = QStringLiteral("btnHome36");
     d.tools = {PageTool::button(QStringLiteral("btnCalculateLoan"), QStringLiteral("calc_calculate")).inGroup(Inputs_)};
     return d;
-}
-
-QLineEdit* numberEdit(const QString& name)
-{
-    auto* edit = new QLineEdit;
-    edit->setObjectName(name);
-    edit->setAlignment(Qt::AlignRight);
-    return edit;
 }
 
 } // namespace
@@ -70,7 +65,9 @@ void LoanPage::btnCalculateLoanClick()
     const std::optional<double> amount = CalculatorInput::number(m_amount, AmountCaption_);
     if (!amount)
         return;
-    const std::optional<int> months = CalculatorInput::wholeNumber(m_months, MonthsCaption_, std::numeric_limits<int>::min(), LoanPlan::maxMonths);
+    // A count of 0 or less makes a plan without months.
+    const std::optional<int> months = CalculatorInput::wholeNumber(m_months, MonthsCaption_,
+                                                                   std::numeric_limits<int>::min(), LoanPlan::maxMonths);
     if (!months)
         return;
     const std::optional<double> rate = CalculatorInput::number(m_rate, RateCaption_);

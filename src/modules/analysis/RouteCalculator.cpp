@@ -1,5 +1,6 @@
 #include "modules/analysis/RouteCalculator.h"
 
+#include "modules/analysis/CalculatorTab.h"
 #include "pages/record/CalculatorInput.h"
 #include "pages/record/NumberFormat.h"
 #include "pages/record/RadioGroup.h"
@@ -11,21 +12,14 @@
 
 namespace {
 
+using CalculatorTab::numberEdit;
+
 const QString Journey_ = QStringLiteral("route_journey");
 const QString OffHighway_ = QStringLiteral("route_offhighway");
 const QString Highway_ = QStringLiteral("route_highway");
 const QString Rests_ = QStringLiteral("route_rests");
 const QString Fuel_ = QStringLiteral("route_fuel");
 const QString Results_ = QStringLiteral("route_results");
-
-QLineEdit* numberEdit(const QString& name, bool readOnly = false)
-{
-    auto* edit = new QLineEdit;
-    edit->setObjectName(name);
-    edit->setAlignment(Qt::AlignRight);
-    edit->setReadOnly(readOnly);
-    return edit;
-}
 
 // A refused input is yellow until it passes again.
 void markRefused(QWidget* input, bool refused)

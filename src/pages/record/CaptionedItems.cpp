@@ -11,7 +11,8 @@ void add(QComboBox* combo, const QStringList& captionIds)
     for (const QString& id : captionIds) {
         const int index = combo->count();
         combo->addItem(QString());
-        CaptionRegistry::instance().add(combo, id, [combo, index](const QString& text) { combo->setItemText(index, text); });
+        CaptionRegistry::instance().add(combo, id,
+                                        [combo, index](const QString& text) { combo->setItemText(index, text); });
     }
 }
 

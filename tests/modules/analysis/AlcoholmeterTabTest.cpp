@@ -3,6 +3,7 @@
 #include "modules/analysis/CalculatorPage.h"
 
 #include "support/PageTest.h"
+#include "support/TableCells.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -39,13 +40,7 @@ protected:
         click(QStringLiteral("btnAlcoholCalculate"));
     }
     QTableWidget* list() { return widget<QTableWidget>(QStringLiteral("drinklist")); }
-    QStringList row(int r)
-    {
-        QStringList cells;
-        for (int c = 0; c < list()->columnCount(); ++c)
-            cells << (list()->item(r, c) ? list()->item(r, c)->text() : QString());
-        return cells;
-    }
+    QStringList row(int r) { return TableCells::row(list(), r); }
     QStringList report() { return widget<QPlainTextEdit>(QStringLiteral("notes"))->toPlainText().split(u'\n'); }
 };
 

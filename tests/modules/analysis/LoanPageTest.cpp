@@ -4,6 +4,7 @@
 
 #include "pages/record/RecordPageFixture.h" // FakeOpener
 #include "support/PageTest.h"
+#include "support/TableCells.h"
 
 #include <QTableWidget>
 
@@ -19,13 +20,7 @@ protected:
         click(QStringLiteral("btnCalculateLoan"));
     }
     QTableWidget* view() { return widget<QTableWidget>(QStringLiteral("loanview")); }
-    QStringList row(int r)
-    {
-        QStringList cells;
-        for (int c = 0; c < view()->columnCount(); ++c)
-            cells << (view()->item(r, c) ? view()->item(r, c)->text() : QString());
-        return cells;
-    }
+    QStringList row(int r) { return TableCells::row(view(), r); }
 };
 
 TEST_F(LoanPageTest, PlanSumsAndInputRowsInTheList)
