@@ -22,6 +22,9 @@
 #include <QPlainTextEdit>
 #include <QTableWidget>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 using CalculatorTab::numberEdit;
@@ -45,6 +48,7 @@ QComboBox* unitList(const QString& name, const QStringList& units)
     auto* combo = new QComboBox;
     combo->setObjectName(name);
     combo->addItems(units);
+    combo->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     return combo;
 }
 
@@ -54,8 +58,9 @@ QWidget* withUnit(QLineEdit* edit, QComboBox* unit)
     auto* pair = new QWidget;
     auto* row = new QHBoxLayout(pair);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(edit, 1);
+    row->addWidget(edit);
     row->addWidget(unit);
+    row->addStretch(1);
     return pair;
 }
 
@@ -76,10 +81,10 @@ PageTabDecl AlcoholmeterTab::tab()
 QList<PageToolDecl> AlcoholmeterTab::tools()
 {
     return {
-        PageTool::button(QStringLiteral("btnAlcoholAddDrink"), QStringLiteral("alc_add")).inGroup(Drink_),
-        PageTool::button(QStringLiteral("btnAlcoholClearDrink"), QStringLiteral("alc_clear")).inGroup(Drink_),
-        PageTool::button(QStringLiteral("btnAlcoholCalculate"), QStringLiteral("calc_calculate")).inGroup(Person_),
-        PageTool::button(QStringLiteral("btnAlcoholSave"), QStringLiteral("alc_save")).inGroup(Person_),
+        PageTool::button(QStringLiteral("btnAlcoholAddDrink"), QStringLiteral("alc_add")).inGroup(Drink_).atFoot(),
+        PageTool::button(QStringLiteral("btnAlcoholClearDrink"), QStringLiteral("alc_clear")).inGroup(Drink_).atFoot(),
+        PageTool::button(QStringLiteral("btnAlcoholCalculate"), QStringLiteral("calc_calculate")).inGroup(Person_).atFoot(),
+        PageTool::button(QStringLiteral("btnAlcoholSave"), QStringLiteral("alc_save")).inGroup(Person_).atFoot(),
     };
 }
 
@@ -122,7 +127,8 @@ AlcoholmeterTab::AlcoholmeterTab(const CalculatorTab::Place& place)
     m_drinks->setObjectName(QStringLiteral("drinklist"));
     m_drinks->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_drinks->verticalHeader()->hide();
-    m_drinks->setMinimumHeight(140);
+    m_drinks->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_drinks->setMinimumHeight(110);
     const char* titles[] = {"alc_col_quantity", "alc_col_percent", "alc_col_volume", "alc_col_oz",
                             "alc_col_ml", "alc_col_elapsed", "alc_col_bac"};
     for (int column = 0; column < Columns; ++column)
@@ -132,7 +138,7 @@ AlcoholmeterTab::AlcoholmeterTab(const CalculatorTab::Place& place)
     m_report = new QPlainTextEdit;
     m_report->setObjectName(QStringLiteral("notes"));
     m_report->setReadOnly(true);
-    m_report->setMinimumHeight(140);
+    m_report->setMinimumHeight(110);
     place(Report_, QString(), m_report);
 }
 

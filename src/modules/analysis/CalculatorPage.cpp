@@ -8,6 +8,7 @@
 #include "pages/record/CalculatorInput.h"
 #include "pages/record/CaptionedItems.h"
 #include "pages/record/DateEdit.h"
+#include "pages/record/NumberDisplay.h"
 #include "pages/record/NumberFormat.h"
 #include "pages/record/RadioGroup.h"
 #include "rules/Calculators.h"
@@ -18,6 +19,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -39,6 +43,7 @@ const QString TripResult_ = QStringLiteral("calc_trip_result");
 const QString EstimateBase_ = QStringLiteral("calc_estimate_base");
 const QString EstimateOdometer_ = QStringLiteral("calc_estimate_odometer");
 const QString EstimateDate_ = QStringLiteral("calc_estimate_date");
+const QString Estimates_ = QStringLiteral("calc_estimates");
 
 // The captions of the inputs, which also name them in a refusal.
 const QString BegOdo_ = QStringLiteral("calc_begodo");
@@ -74,20 +79,20 @@ ToolPageDecl calculatorDecl()
         {QStringLiteral("calceconomy"), QStringLiteral("calc_tab_economy"), {EconomyData_, EconomyResult_}, 2},
         {QStringLiteral("calctripcost"), QStringLiteral("calc_tab_tripcost"), {TripData_, TripResult_}, 2},
         {QStringLiteral("calcestimation"), QStringLiteral("calc_tab_estimation"),
-         {EstimateBase_, EstimateOdometer_, EstimateDate_}, 3},
+         {EstimateBase_, EstimateOdometer_, EstimateDate_, Estimates_}, 2},
         RouteCalculator::tab(),
         AlcoholmeterTab::tab(),
     };
     const QString calculate = QStringLiteral("calc_calculate");
     d.tools = {
-        PageTool::button(QStringLiteral("btnCalcFuel"), calculate).inGroup(FuelData_),
-        PageTool::button(QStringLiteral("btnCalcFuel1"), calculate).inGroup(DistanceData_),
-        PageTool::button(QStringLiteral("btnCalcVolume"), calculate).inGroup(Volume_),
-        PageTool::button(QStringLiteral("btnCalcConsumption"), calculate).inGroup(EconomyData_),
-        PageTool::button(QStringLiteral("btnCalcTripcost"), calculate).inGroup(TripData_),
+        PageTool::button(QStringLiteral("btnCalcFuel"), calculate).inGroup(FuelData_).atFoot(),
+        PageTool::button(QStringLiteral("btnCalcFuel1"), calculate).inGroup(DistanceData_).atFoot(),
+        PageTool::button(QStringLiteral("btnCalcVolume"), calculate).inGroup(Volume_).atFoot(),
+        PageTool::button(QStringLiteral("btnCalcConsumption"), calculate).inGroup(EconomyData_).atFoot(),
+        PageTool::button(QStringLiteral("btnCalcTripcost"), calculate).inGroup(TripData_).atFoot(),
         PageTool::button(QStringLiteral("btnCalcOdometer"), QStringLiteral("calc_odometer_will_be"))
-            .inGroup(EstimateOdometer_),
-        PageTool::button(QStringLiteral("btnCalcDate"), QStringLiteral("calc_date_reached")).inGroup(EstimateDate_),
+            .inGroup(EstimateOdometer_).atFoot(),
+        PageTool::button(QStringLiteral("btnCalcDate"), QStringLiteral("calc_date_reached")).inGroup(EstimateDate_).atFoot(),
     };
     d.tools += RouteCalculator::tools();
     d.tools += AlcoholmeterTab::tools();
@@ -99,6 +104,7 @@ QComboBox* captionedList(const QString& name, const QStringList& captionIds)
     auto* combo = new QComboBox;
     combo->setObjectName(name);
     CaptionedItems::add(combo, captionIds);
+    combo->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     // No unit is chosen until the user chooses one.
     combo->setCurrentIndex(-1);
     return combo;
@@ -108,6 +114,7 @@ DateEdit* dateEdit(const QString& name)
 {
     auto* edit = new DateEdit;
     edit->setObjectName(name);
+    NumberDisplay::shapeEditor(FieldKind::Date, edit);
     return edit;
 }
 
@@ -216,9 +223,9 @@ CalculatorPage::CalculatorPage(QWidget* parent) : ToolPage(calculatorDecl(), par
     addRow(EstimateBase_, LastFill_, m_lastfilledt4 = dateEdit(QStringLiteral("lastfilledt4")));
     addRow(EstimateBase_, ActualOdo_, m_lastodo4 = numberEdit(QStringLiteral("lastodo4")));
     addRow(EstimateOdometer_, OnDate_, m_date14 = dateEdit(QStringLiteral("date14")));
-    addRow(EstimateOdometer_, QStringLiteral("calc_odometer"), m_odo14 = numberEdit(QStringLiteral("odo14"), true));
+    addRow(Estimates_, QStringLiteral("calc_odometer"), m_odo14 = numberEdit(QStringLiteral("odo14"), true));
     addRow(EstimateDate_, TargetOdo_, m_odo24 = numberEdit(QStringLiteral("odo24")));
-    addRow(EstimateDate_, QStringLiteral("calc_date"), m_date24 = dateEdit(QStringLiteral("date24")));
+    addRow(Estimates_, QStringLiteral("calc_date"), m_date24 = dateEdit(QStringLiteral("date24")));
     const QVariant today = StoredFormat::dateValue(Clock::today());
     for (DateEdit* date : {m_lastfilledt4, m_date14, m_date24})
         date->setStoredValue(today);

@@ -1,5 +1,7 @@
 #include "modules/analysis/CalculatorTab.h"
 
+#include "pages/record/NumberDisplay.h"
+
 #include <QLineEdit>
 
 namespace CalculatorTab {
@@ -8,7 +10,7 @@ QLineEdit* numberEdit(const QString& objectName, bool readOnly)
 {
     auto* edit = new QLineEdit;
     edit->setObjectName(objectName);
-    edit->setAlignment(Qt::AlignRight);
+    NumberDisplay::shapeEditor(FieldKind::Number, edit);
     edit->setReadOnly(readOnly);
     return edit;
 }

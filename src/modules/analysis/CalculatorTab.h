@@ -16,7 +16,7 @@ namespace CalculatorTab {
 // Places a control in a group of the tab with its caption left of it (no caption: across).
 using Place = std::function<void(const QString& group, const QString& captionId, QWidget* control)>;
 
-// An edit for a number, right-aligned; read-only for a result.
+// An edit for a number, right-aligned and as wide as a long number; read-only for a result.
 QLineEdit* numberEdit(const QString& objectName, bool readOnly = false);
 
 } // namespace CalculatorTab

@@ -29,7 +29,7 @@ ToolPageDecl loanDecl()
 {
     ToolPageDecl d;
     d.home = QStringLiteral("btnHome36");
-    d.tools = {PageTool::button(QStringLiteral("btnCalculateLoan"), QStringLiteral("calc_calculate")).inGroup(Inputs_)};
+    d.tools = {PageTool::button(QStringLiteral("btnCalculateLoan"), QStringLiteral("calc_calculate")).inGroup(Inputs_).atFoot()};
     return d;
 }
 

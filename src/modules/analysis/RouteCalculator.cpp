@@ -39,7 +39,7 @@ PageTabDecl RouteCalculator::tab()
 
 QList<PageToolDecl> RouteCalculator::tools()
 {
-    return {PageTool::button(QStringLiteral("btnCalcRoute"), QStringLiteral("calc_calculate")).inGroup(Results_)};
+    return {PageTool::button(QStringLiteral("btnCalcRoute"), QStringLiteral("calc_calculate")).inGroup(Results_).atFoot()};
 }
 
 RouteCalculator::RouteCalculator(const CalculatorTab::Place& place)

@@ -76,10 +76,10 @@ ToolPage::ToolPage(ToolPageDecl decl, QWidget* parent) : QWidget(parent), m_decl
             });
             m_tabGroups.append(grid);
             m_tabGroupCount.append(0);
-            for (const QString& g : tab.groups)
+            for (const QString& g : tab.groups) {
                 m_groupTab.insert(g, index);
-            for (const QString& g : tab.groups)
                 group(g);
+            }
         }
     }
 
@@ -97,7 +97,13 @@ ToolPage::ToolPage(ToolPageDecl decl, QWidget* parent) : QWidget(parent), m_decl
             control = button;
         }
         m_tools.insert(t.objectName, control);
-        addRow(t.group, QString(), control);
+        if (t.foot && !t.group.isEmpty()) {
+            group(t.group);
+            QBoxLayout* foot = m_groupFeet.value(t.group);
+            foot->insertWidget(foot->count() - 1, control);
+        } else {
+            addRow(t.group, QString(), control);
+        }
     }
     for (const PageLabelDecl& l : m_decl.labels) {
         auto* label = new QLabel(this);
@@ -189,7 +195,13 @@ QFormLayout* ToolPage::group(const QString& captionId)
         return form;
     auto* box = new QGroupBox(this);
     CaptionRegistry::instance().addProperty(box, "title", captionId);
-    auto* form = new QFormLayout(box);
+    auto* column = new QVBoxLayout(box);
+    auto* form = new QFormLayout;
+    column->addLayout(form);
+    auto* foot = new QHBoxLayout;
+    foot->addStretch(1);
+    column->addLayout(foot);
+    m_groupFeet.insert(captionId, foot);
     if (m_groupTab.contains(captionId)) {
         const int tab = m_groupTab.value(captionId);
         const int columns = std::max(1, m_decl.tabs.at(tab).groupColumns);

@@ -54,10 +54,17 @@ struct PageToolDecl {
     QString captionId;
     ToolKind kind = ToolKind::Button;
     QString group; // caption id of the framed group; empty: the tool bar
+    bool foot = false; // in the group's foot row, under every field of the group
 
     PageToolDecl& inGroup(const QString& groupCaptionId)
     {
         group = groupCaptionId;
+        return *this;
+    }
+    // Under the group's fields (a Calculate under its inputs), whenever the page adds them.
+    PageToolDecl& atFoot()
+    {
+        foot = true;
         return *this;
     }
 };
@@ -146,11 +153,12 @@ private:
     QGridLayout* m_groups = nullptr;
     QVBoxLayout* m_body = nullptr;
     QHash<QString, QFormLayout*> m_groupForms;
+    QHash<QString, QBoxLayout*> m_groupFeet; // each group's foot row
+    int m_pageGroupCount = 0;                // the groups on the page itself
     QTabWidget* m_tabs = nullptr;
-    QHash<QString, int> m_groupTab;      // the tab of a group named by a tab
-    QList<QGridLayout*> m_tabGroups;     // each tab's groups
+    QHash<QString, int> m_groupTab;  // the tab of each group a tab names
+    QList<QGridLayout*> m_tabGroups; // each tab's groups
     QList<int> m_tabGroupCount;
-    int m_pageGroupCount = 0;        // the groups on the page itself
     QHash<QString, QWidget*> m_tools;
     QHash<QString, QLabel*> m_labels;
     QHash<QString, std::function<void()>> m_handlers;

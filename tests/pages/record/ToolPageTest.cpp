@@ -167,7 +167,7 @@ TEST_F(ToolPageTest, CaptionsFollowTheLanguage)
     const QString group = qobject_cast<QGroupBox*>(page.input->parentWidget())->title();
     const QString hint = page.label(QStringLiteral("lblHint"))->text();
     const auto* inputCaption = qobject_cast<QLabel*>(
-        static_cast<QFormLayout*>(page.input->parentWidget()->layout())->labelForField(page.input));
+        page.input->parentWidget()->findChild<QFormLayout*>()->labelForField(page.input));
     const QString caption = inputCaption ? inputCaption->text() : QString();
     Language::apply(QStringLiteral("en"), dir.path());
     Config::install(std::move(previousConfig));
@@ -191,7 +191,10 @@ TEST(ToolPageTabsTest, GroupsSitOnTheTabsThatNameThem)
         {QStringLiteral("first"), QStringLiteral("rec_new"), {QStringLiteral("reminder_limit_1"), QStringLiteral("reminder_limit_2")}, 2},
         {QStringLiteral("second"), QStringLiteral("rec_all"), {QStringLiteral("reminder_limits")}, 1},
     };
-    d.tools = {PageTool::button(QStringLiteral("btnOnSecond"), QStringLiteral("rec_refresh")).inGroup(QStringLiteral("reminder_limits"))};
+    d.tools = {
+        PageTool::button(QStringLiteral("btnOnSecond"), QStringLiteral("rec_refresh")).inGroup(QStringLiteral("reminder_limits")),
+        PageTool::button(QStringLiteral("btnUnder"), QStringLiteral("rec_new")).inGroup(QStringLiteral("reminder_limit_2")).atFoot(),
+    };
     class TabbedPage : public ToolPage {
     public:
         explicit TabbedPage(ToolPageDecl decl) : ToolPage(std::move(decl))
@@ -221,11 +224,16 @@ TEST(ToolPageTabsTest, GroupsSitOnTheTabsThatNameThem)
     EXPECT_EQ(groups.at(0)->title(), tr_("reminder_limit_1"));
     EXPECT_EQ(groups.at(1)->title(), tr_("reminder_limit_2"));
     EXPECT_EQ(page.input->parentWidget(), groups.at(1));
+    // A tool at the group's foot stands under the fields the page added after it was made.
+    auto* under = page.findChild<QPushButton*>(QStringLiteral("btnUnder"));
+    ASSERT_NE(under, nullptr);
+    EXPECT_EQ(under->parentWidget(), groups.at(1));
     page.resize(800, 500);
     tabs->setCurrentIndex(0);
     QApplication::processEvents();
     EXPECT_LT(groups.at(0)->x(), groups.at(1)->x());
     EXPECT_EQ(groups.at(0)->y(), groups.at(1)->y());
+    EXPECT_GT(under->y(), page.input->y() + page.input->height() - 1);
 
     auto* button = page.findChild<QPushButton*>(QStringLiteral("btnOnSecond"));
     ASSERT_NE(button, nullptr);
