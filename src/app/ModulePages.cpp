@@ -5,6 +5,8 @@
 #include "modules/dashboard/DueAlarm.h"
 #include "modules/dashboard/MainSummaryPanel.h"
 #include "modules/dashboard/ReminderMail.h"
+#include "modules/analysis/CalculatorPage.h"
+#include "modules/analysis/LoanPage.h"
 #include "modules/dashboard/ReminderPage.h"
 #include "modules/fuel/FuelPage.h"
 #include "modules/message/MessagePage.h"
@@ -32,4 +34,6 @@ void registerModulePages(MainWindow& window)
     reminders->reminderMail().setListFolder(window.options().programFolder);
     window.registerPage(QStringLiteral("reminder"), reminders);
     window.registerPage(QStringLiteral("message"), new MessagePage(window.dataModule()));
+    window.registerPage(QStringLiteral("loan"), new LoanPage);
+    window.registerPage(QStringLiteral("calculator"), new CalculatorPage);
 }

@@ -1,8 +1,8 @@
 #pragma once
-// The fuel page's calculators and its distance check as plain rules: the three "=" buttons
-// (cost, quantity or unit price from the other two), the mileage since the previous fill-up,
-// and the test that the distance distribution does not exceed the mileage. A text that is
-// empty or no number (read with the decimal separator in force) counts as absent.
+// The fuel page's own rules: the mileage since the previous fill-up and the test that the
+// distance distribution does not exceed the mileage. A text that is empty or no number (read
+// with the decimal separator in force) counts as absent. The three "=" buttons (cost, quantity
+// or unit price from the other two) use the products and quotients of rules/Arithmetic.
 #include <QChar>
 #include <QString>
 #include <QStringList>
@@ -10,16 +10,6 @@
 #include <optional>
 
 namespace FuelCalculators {
-
-// A typed number, absent when the text is empty or not a number.
-std::optional<double> number(const QString& text, QChar decimalSeparator);
-
-// cost := quantity x unit price. Absent when a factor is absent.
-std::optional<double> product(std::optional<double> a, std::optional<double> b);
-
-// quantity := cost / unit price and unit price := cost / quantity. Absent when either value
-// is absent or the divisor is 0, so the target keeps what it holds (never inf or NaN).
-std::optional<double> quotient(std::optional<double> dividend, std::optional<double> divisor);
 
 struct Mileage {
     double distance = 0; // the mileage to show

@@ -13,6 +13,7 @@
 #include "modules/fuel/ConsumptionAlarm.h"
 #include "modules/fuel/FuelCalculators.h"
 #include "modules/fuel/PopupNote.h"
+#include "rules/Arithmetic.h"
 #include "shell/CaptionRegistry.h"
 #include "pages/record/ConsumptionUnit.h"
 #include "pages/record/CurrencyConverter.h"
@@ -311,7 +312,7 @@ void FuelPage::calculate(const char* procedure, const QString& target, const QSt
         if (a.isEmpty() || b.isEmpty())
             return;
         const std::optional<double> result =
-            calculation(FuelCalculators::number(a, separator()), FuelCalculators::number(b, separator()));
+            calculation(StoredFormat::parseNumber(a, separator()), StoredFormat::parseNumber(b, separator()));
         if (result)
             setEditorText(target, DecimalMask::fromConfig().format(*result, separator()));
     });
@@ -319,17 +320,17 @@ void FuelPage::calculate(const char* procedure, const QString& target, const QSt
 
 void FuelPage::btncalcfuelcostClick()
 {
-    calculate("btncalcfuelcostClick", Cost_, Quantity_, UnitPrice_, FuelCalculators::product);
+    calculate("btncalcfuelcostClick", Cost_, Quantity_, UnitPrice_, Arithmetic::product);
 }
 
 void FuelPage::btncalcfuelquantityClick()
 {
-    calculate("btncalcfuelquantityClick", Quantity_, Cost_, UnitPrice_, FuelCalculators::quotient);
+    calculate("btncalcfuelquantityClick", Quantity_, Cost_, UnitPrice_, Arithmetic::quotient);
 }
 
 void FuelPage::btncalcfuelunitpriceClick()
 {
-    calculate("btncalcfuelunitpriceClick", UnitPrice_, Cost_, Quantity_, FuelCalculators::quotient);
+    calculate("btncalcfuelunitpriceClick", UnitPrice_, Cost_, Quantity_, Arithmetic::quotient);
 }
 
 void FuelPage::btncalcfuelmileageClick()
@@ -338,7 +339,7 @@ void FuelPage::btncalcfuelmileageClick()
         const QString text = editorText(Odometer_);
         if (text.isEmpty() || text == QLatin1String("0"))
             return;
-        const std::optional<double> odometer = FuelCalculators::number(text, separator());
+        const std::optional<double> odometer = StoredFormat::parseNumber(text, separator());
         if (!odometer)
             return; // Save refuses the text
         const FuelCalculators::Mileage mileage = FuelCalculators::mileage(
@@ -376,7 +377,7 @@ bool FuelPage::checkSave(int row)
             dialogs.warning(tr_("msg_1"), tr_("msg_39"));
             return false;
         }
-        const double quantity = FuelCalculators::number(editorText(Quantity_), separator()).value_or(0.0);
+        const double quantity = StoredFormat::parseNumber(editorText(Quantity_), separator()).value_or(0.0);
         if (!StockWithdrawal::enoughFuel(dataModule().connection(), batch, quantity)) {
             dialogs.warning(tr_("msg_1"), tr_("msg_171"));
             return false;

@@ -40,6 +40,42 @@ RadioGroup::RadioGroup(const QList<RadioOption>& options, QWidget* parent) : QGr
     connect(m_buttons, &QButtonGroup::idClicked, this, [this] { emit valueEdited(); });
 }
 
+namespace {
+
+QList<RadioOption> indexedOptions(const QString& objectName, const QStringList& itemIds)
+{
+    QList<RadioOption> options;
+    for (int i = 0; i < itemIds.size(); ++i)
+        options.append({i, objectName + QLatin1Char('_') + QString::number(i), itemIds.at(i)});
+    return options;
+}
+
+} // namespace
+
+RadioGroup::RadioGroup(const QString& objectName, const QString& titleId, const QStringList& itemIds, QWidget* parent)
+    : RadioGroup(indexedOptions(objectName, itemIds), parent)
+{
+    setObjectName(objectName);
+    if (!titleId.isEmpty())
+        CaptionRegistry::instance().addProperty(this, "title", titleId);
+}
+
+int RadioGroup::index() const
+{
+    return m_buttons->checkedId();
+}
+
+void RadioGroup::setIndex(int index)
+{
+    if (QAbstractButton* button = m_buttons->button(index))
+        button->setChecked(true);
+}
+
+QRadioButton* RadioGroup::item(int index) const
+{
+    return qobject_cast<QRadioButton*>(m_buttons->button(index));
+}
+
 QVariant RadioGroup::value() const
 {
     const int checked = m_buttons->checkedId();

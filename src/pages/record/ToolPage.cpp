@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace PageTool {
@@ -53,6 +54,32 @@ ToolPage::ToolPage(ToolPageDecl decl, QWidget* parent) : QWidget(parent), m_decl
     // Keeps the tool bar and the groups at the top until a body takes the height.
     layout->addStretch(1);
 
+    if (!m_decl.tabs.isEmpty()) {
+        m_tabs = new QTabWidget(this);
+        m_tabs->setObjectName(m_decl.tabsName);
+        m_body->addWidget(m_tabs, 1);
+        m_layout->setStretchFactor(m_body, 1);
+        m_layout->setStretch(m_layout->count() - 1, 0);
+        for (const PageTabDecl& tab : m_decl.tabs) {
+            auto* sheet = new QWidget;
+            sheet->setObjectName(tab.objectName);
+            auto* column = new QVBoxLayout(sheet);
+            auto* grid = new QGridLayout;
+            column->addLayout(grid);
+            column->addStretch(1);
+            const int index = m_tabs->addTab(sheet, QString());
+            CaptionRegistry::instance().add(sheet, tab.captionId, [tabs = m_tabs, sheet](const QString& text) {
+                tabs->setTabText(tabs->indexOf(sheet), text);
+            });
+            m_tabGroups.append(grid);
+            m_tabGroupCount.append(0);
+            for (const QString& g : tab.groups) {
+                m_groupTab.insert(g, index);
+                group(g);
+            }
+        }
+    }
+
     for (const PageToolDecl& t : m_decl.tools) {
         QWidget* control = nullptr;
         if (t.kind == ToolKind::CheckBox) {
@@ -67,7 +94,13 @@ ToolPage::ToolPage(ToolPageDecl decl, QWidget* parent) : QWidget(parent), m_decl
             control = button;
         }
         m_tools.insert(t.objectName, control);
-        addRow(t.group, QString(), control);
+        if (t.foot && !t.group.isEmpty()) {
+            group(t.group);
+            QBoxLayout* foot = m_groupFeet.value(t.group);
+            foot->insertWidget(foot->count() - 1, control);
+        } else {
+            addRow(t.group, QString(), control);
+        }
     }
     for (const PageLabelDecl& l : m_decl.labels) {
         auto* label = new QLabel(this);
@@ -166,10 +199,23 @@ QFormLayout* ToolPage::group(const QString& captionId)
         return form;
     auto* box = new QGroupBox(this);
     CaptionRegistry::instance().addProperty(box, "title", captionId);
-    auto* form = new QFormLayout(box);
-    const int columns = std::max(1, m_decl.groupColumns);
-    const int count = int(m_groupForms.size());
-    m_groups->addWidget(box, count / columns, count % columns, Qt::AlignTop);
+    auto* column = new QVBoxLayout(box);
+    auto* form = new QFormLayout;
+    column->addLayout(form);
+    auto* foot = new QHBoxLayout;
+    foot->addStretch(1);
+    column->addLayout(foot);
+    m_groupFeet.insert(captionId, foot);
+    if (m_groupTab.contains(captionId)) {
+        const int tab = m_groupTab.value(captionId);
+        const int columns = std::max(1, m_decl.tabs.at(tab).groupColumns);
+        const int count = m_tabGroupCount[tab]++;
+        m_tabGroups.at(tab)->addWidget(box, count / columns, count % columns, Qt::AlignTop);
+    } else {
+        const int columns = std::max(1, m_decl.groupColumns);
+        const int count = m_pageGroupCount++;
+        m_groups->addWidget(box, count / columns, count % columns, Qt::AlignTop);
+    }
     m_groupForms.insert(captionId, form);
     return form;
 }

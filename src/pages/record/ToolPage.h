@@ -26,13 +26,16 @@
 //   }
 //
 // The places are named: an empty group is the tool bar, any other the framed group of that
-// caption id, made where it is first named (declared tools, then labels, then addRow).
+// caption id, made where it is first named (declared tools, then labels, then addRow). A page
+// of several tools may declare a tab control: the groups a tab names sit on that tab, made in
+// the order it names them; the tab control takes the body's first place.
 #include "pages/record/ModulePage.h"
 #include "pages/record/RecordPageDecl.h"
 
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -42,6 +45,7 @@ class QFormLayout;
 class QGridLayout;
 class QLabel;
 class QPushButton;
+class QTabWidget;
 class QVBoxLayout;
 
 // A control of the page's own: a button, or a check box whose handler runs when it toggles.
@@ -50,10 +54,17 @@ struct PageToolDecl {
     QString captionId;
     ToolKind kind = ToolKind::Button;
     QString group; // caption id of the framed group; empty: the tool bar
+    bool foot = false; // in the group's foot row, under every field of the group
 
     PageToolDecl& inGroup(const QString& groupCaptionId)
     {
         group = groupCaptionId;
+        return *this;
+    }
+    // Under the group's fields (a Calculate under its inputs), whenever the page adds them.
+    PageToolDecl& atFoot()
+    {
+        foot = true;
         return *this;
     }
 };
@@ -80,6 +91,14 @@ namespace PageLabel {
 PageLabelDecl caption(const QString& objectName, const QString& captionId);
 } // namespace PageLabel
 
+// A tab of the page's tab control and the framed groups on it.
+struct PageTabDecl {
+    QString objectName; // the tab's page
+    QString captionId;
+    QStringList groups; // caption ids of its groups, in their order
+    int groupColumns = 1;
+};
+
 struct ToolPageDecl {
     QString home; // the Main button "btnHome<N>"
     // The Main button stands at the tool bar's right end; a page whose parts carry a Main each
@@ -88,6 +107,8 @@ struct ToolPageDecl {
     QList<PageToolDecl> tools;
     QList<PageLabelDecl> labels;
     int groupColumns = 1; // the framed groups are laid out in this many columns
+    QString tabsName;      // the tab control's object name
+    QList<PageTabDecl> tabs;
 };
 
 class ToolPage : public QWidget, public ModulePage {
@@ -101,6 +122,8 @@ public:
     QWidget* tool(const QString& objectName) const { return m_tools.value(objectName); }
     QPushButton* button(const QString& objectName) const;
     QLabel* label(const QString& objectName) const { return m_labels.value(objectName); }
+    // The declared tab control; nullptr without tabs.
+    QTabWidget* tabs() const { return m_tabs; }
 
     // Runs a declared tool's handler in its guard, as a click on the tool does, whether the
     // tool is on screen or not. False when the handler failed (it has been logged).
@@ -135,6 +158,12 @@ private:
     QGridLayout* m_groups = nullptr;
     QVBoxLayout* m_body = nullptr;
     QHash<QString, QFormLayout*> m_groupForms;
+    QHash<QString, QBoxLayout*> m_groupFeet; // each group's foot row
+    int m_pageGroupCount = 0;                // the groups on the page itself
+    QTabWidget* m_tabs = nullptr;
+    QHash<QString, int> m_groupTab;  // the tab of each group a tab names
+    QList<QGridLayout*> m_tabGroups; // each tab's groups
+    QList<int> m_tabGroupCount;
     QHash<QString, QWidget*> m_tools;
     QHash<QString, QLabel*> m_labels;
     QHash<QString, std::function<void()>> m_handlers;

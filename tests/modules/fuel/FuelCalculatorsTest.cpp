@@ -1,4 +1,4 @@
-// The fuel page's calculators and its distance check as rules.
+// The fuel page's own rules: the mileage and the distance check.
 #include "modules/fuel/FuelCalculators.h"
 
 #include <gtest/gtest.h>
@@ -32,19 +32,6 @@ TEST(FuelCalculatorsTest, DistributionAgainstTheMileage)
     for (const auto& c : cases)
         EXPECT_EQ(FuelCalculators::distributionExceeds(c.parts, QString::fromLatin1(c.mileage), c.separator), c.exceeds)
             << c.parts.join(u'+').toStdString() << " against " << c.mileage;
-}
-
-TEST(FuelCalculatorsTest, DivisionsLeaveTheTargetWithoutADivisor)
-{
-    using FuelCalculators::quotient;
-    EXPECT_EQ(quotient(60.0, 1.5), 40.0);
-    EXPECT_EQ(quotient(60.0, 0.0), std::nullopt);
-    EXPECT_EQ(quotient(60.0, -0.0), std::nullopt);
-    EXPECT_EQ(quotient(60.0, std::nullopt), std::nullopt);
-    EXPECT_EQ(quotient(std::nullopt, 2.0), std::nullopt);
-    EXPECT_EQ(quotient(1e308, 1e-308), std::nullopt); // would overflow to inf
-    EXPECT_EQ(FuelCalculators::product(40.0, 1.5), 60.0);
-    EXPECT_EQ(FuelCalculators::product(40.0, std::nullopt), std::nullopt);
 }
 
 TEST(FuelCalculatorsTest, MileageFromThePreviousFillUp)

@@ -9,6 +9,7 @@
 #include "strings/Catalogue.h"
 #include "support/ScriptedDialogs.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QFormLayout>
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -217,7 +219,7 @@ TEST_F(ToolPageTest, CaptionsFollowTheLanguage)
     const QString group = qobject_cast<QGroupBox*>(page.input->parentWidget())->title();
     const QString hint = page.label(QStringLiteral("lblHint"))->text();
     const auto* inputCaption = qobject_cast<QLabel*>(
-        static_cast<QFormLayout*>(page.input->parentWidget()->layout())->labelForField(page.input));
+        page.input->parentWidget()->findChild<QFormLayout*>()->labelForField(page.input));
     const QString caption = inputCaption ? inputCaption->text() : QString();
     Language::apply(QStringLiteral("en"), dir.path());
     Config::install(std::move(previousConfig));
@@ -227,6 +229,70 @@ TEST_F(ToolPageTest, CaptionsFollowTheLanguage)
     EXPECT_EQ(hint, "Neu");
     EXPECT_EQ(caption, "Laufend");
     EXPECT_EQ(find<QPushButton>("btnHome99")->text(), "Main");
+}
+
+// A page of several tools: its tab control holds the groups each tab names, in their order,
+// with the declared tools and the page's own controls in them.
+TEST(ToolPageTabsTest, GroupsSitOnTheTabsThatNameThem)
+{
+    ScriptedDialogs dialogs;
+    ToolPageDecl d;
+    d.home = QStringLiteral("btnHome98");
+    d.tabsName = QStringLiteral("pages");
+    d.tabs = {
+        {QStringLiteral("first"), QStringLiteral("rec_new"), {QStringLiteral("reminder_limit_1"), QStringLiteral("reminder_limit_2")}, 2},
+        {QStringLiteral("second"), QStringLiteral("rec_all"), {QStringLiteral("reminder_limits")}, 1},
+    };
+    d.tools = {
+        PageTool::button(QStringLiteral("btnOnSecond"), QStringLiteral("rec_refresh")).inGroup(QStringLiteral("reminder_limits")),
+        PageTool::button(QStringLiteral("btnUnder"), QStringLiteral("rec_new")).inGroup(QStringLiteral("reminder_limit_2")).atFoot(),
+    };
+    class TabbedPage : public ToolPage {
+    public:
+        explicit TabbedPage(ToolPageDecl decl) : ToolPage(std::move(decl))
+        {
+            input = new QLineEdit;
+            addRow(QStringLiteral("reminder_limit_2"), QStringLiteral("rec_new"), input);
+            onTool(QStringLiteral("btnOnSecond"), [this] { ++clicked; });
+        }
+        QLineEdit* input = nullptr;
+        int clicked = 0;
+    } page(d);
+    page.show();
+
+    QTabWidget* tabs = page.tabs();
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->objectName(), QStringLiteral("pages"));
+    ASSERT_EQ(tabs->count(), 2);
+    EXPECT_EQ(tabs->tabText(0), tr_("rec_new"));
+    EXPECT_EQ(tabs->tabText(1), tr_("rec_all"));
+    QWidget* first = tabs->widget(0);
+    QWidget* second = tabs->widget(1);
+    EXPECT_EQ(first->objectName(), QStringLiteral("first"));
+
+    // The first tab's groups side by side in the order named, whatever is placed first.
+    const auto groups = first->findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(groups.size(), 2);
+    EXPECT_EQ(groups.at(0)->title(), tr_("reminder_limit_1"));
+    EXPECT_EQ(groups.at(1)->title(), tr_("reminder_limit_2"));
+    EXPECT_EQ(page.input->parentWidget(), groups.at(1));
+    // A tool at the group's foot stands under the fields the page added after it was made.
+    auto* under = page.findChild<QPushButton*>(QStringLiteral("btnUnder"));
+    ASSERT_NE(under, nullptr);
+    EXPECT_EQ(under->parentWidget(), groups.at(1));
+    page.resize(800, 500);
+    tabs->setCurrentIndex(0);
+    QApplication::processEvents();
+    EXPECT_LT(groups.at(0)->x(), groups.at(1)->x());
+    EXPECT_EQ(groups.at(0)->y(), groups.at(1)->y());
+    EXPECT_GT(under->y(), page.input->y() + page.input->height() - 1);
+
+    auto* button = page.findChild<QPushButton*>(QStringLiteral("btnOnSecond"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(second->isAncestorOf(button));
+    button->click();
+    EXPECT_EQ(page.clicked, 1);
+    EXPECT_EQ(page.findChildren<QGroupBox*>().size(), 3);
 }
 
 } // namespace

@@ -1,0 +1,89 @@
+#pragma once
+// The Calculator page: a tab control of stand-alone calculators that read edits and write
+// their results into read-only edits; none touches the database. This class holds fuel
+// consumption, the distance a tank lasts, speed, volume and consumption units, trip cost and
+// the date and odometer estimation; the route calculator and the alcoholmeter are tabs of
+// their own. A calculator checks every input before it writes its first result, so a refusal
+// leaves every result as it was. Main leaves at once and the calculators keep their contents.
+//
+// The main window registers it as the page of the module "calculator":
+//   window.registerPage(QStringLiteral("calculator"), new CalculatorPage);
+#include "pages/record/ToolPage.h"
+
+#include <memory>
+
+class AlcoholmeterTab;
+class DateEdit;
+class QComboBox;
+class QLineEdit;
+class RadioGroup;
+class RouteCalculator;
+
+class CalculatorPage : public ToolPage {
+    Q_OBJECT
+public:
+    explicit CalculatorPage(QWidget* parent = nullptr);
+    ~CalculatorPage() override;
+
+    void btnCalcFuelClick();
+    void btnCalcFuel1Click();
+    void btnCalcVolumeClick();
+    void btnCalcConsumptionClick();
+    void btnCalcTripcostClick();
+    void btnCalcOdometerClick();
+    void btnCalcDateClick();
+
+private:
+    // Typing in a calculator's edits that convert at once.
+    void begodo1Change();
+    void orikm1Change();
+    void orimph1Change();
+
+    // Fuel consumption
+    QLineEdit* m_begodo1;
+    QLineEdit* m_endodo1;
+    QLineEdit* m_filled1;
+    QLineEdit* m_price1;
+    QLineEdit* m_distance1;
+    QLineEdit* m_mpg1;
+    QLineEdit* m_litreperkm1;
+    QLineEdit* m_total1;
+    QLineEdit* m_cost1;
+    // Distance
+    QLineEdit* m_mpg2;
+    QLineEdit* m_litreperkm2;
+    QLineEdit* m_filled2;
+    QLineEdit* m_distance2;
+    // Speed
+    QLineEdit* m_orikm1;
+    QLineEdit* m_resmph1;
+    QLineEdit* m_orimph1;
+    QLineEdit* m_reskm1;
+    // Volume
+    QLineEdit* m_from5;
+    QComboBox* m_mesfrom5;
+    QComboBox* m_mesto5;
+    QLineEdit* m_to5;
+    // Consumption units
+    QLineEdit* m_input2;
+    QComboBox* m_measures2;
+    QList<QLineEdit*> m_economy; // kpledt2, l100edt2, mpgukedt2, mpgusedt2, mpledt2
+    // Trip cost
+    QLineEdit* m_average3;
+    QLineEdit* m_distance3;
+    QLineEdit* m_unitprice3;
+    RadioGroup* m_calcmethod3;
+    QLineEdit* m_requiredfuel3;
+    QLineEdit* m_fuelcost3;
+    // Date and odometer estimation
+    QLineEdit* m_averageedt4;
+    DateEdit* m_lastfilledt4;
+    QLineEdit* m_lastodo4;
+    DateEdit* m_date14;
+    QLineEdit* m_odo14;
+    QLineEdit* m_odo24;
+    DateEdit* m_date24;
+
+    std::unique_ptr<RouteCalculator> m_route;
+    std::unique_ptr<AlcoholmeterTab> m_alcohol;
+};
