@@ -419,7 +419,7 @@ int Dataset::findId(qint64 id) const
     if (!m_data || m_data->idColumn < 0)
         return -1;
     if (id > 0) {
-        const int handle = handleOfId(id);
+        const int handle = handleOfId(id, false);
         if (handle < 0 || !handleVisible(handle))
             return -1;
         const auto it = std::find(m_view.begin(), m_view.end(), handle);
@@ -937,7 +937,7 @@ void Dataset::refreshRows(const std::vector<qint64>& ids, bool complete)
     // The rows of these IDs among the rows held.
     std::unordered_map<qint64, int> handles;
     for (const qint64 id : ids) {
-        const int handle = handleOfId(id);
+        const int handle = handleOfId(id, true);
         handles.emplace(id, handle >= 0 && handleVisible(handle) ? handle : -1);
     }
     std::vector<std::pair<int, std::optional<Change>>> before;
@@ -1219,10 +1219,18 @@ int Dataset::compareInOrder(int a, int b, const std::vector<DatasetOrder::Key>& 
 }
 
 // The stored row (a handle below storedCount) that the snapshot holds under this ID; -1 when
-// there is none.
-int Dataset::storedHandleOfId(qint64 id) const
+// there is none. With `index`, the rows' index by ID is made first where there is none yet
+// (worth it where rows are looked up again and again, as after every save); else a missing
+// index means one pass over the IDs.
+int Dataset::storedHandleOfId(qint64 id, bool index) const
 {
     const int idCol = m_data->idColumn;
+    if (m_byIdOf != m_data.get() && !index) {
+        for (int h = 0; h < storedCount(); ++h)
+            if (m_data->type(h, idCol) == Snapshot::Integer && m_data->integer(h, idCol) == id)
+                return h;
+        return -1;
+    }
     if (m_byIdOf != m_data.get()) {
         m_byId.clear();
         m_byId.reserve(size_t(storedCount()));
@@ -1241,9 +1249,9 @@ int Dataset::storedHandleOfId(qint64 id) const
 
 // The row held under this ID, a shown one first: a stored row, else a row inserted since the
 // rows were read; -1 when there is none.
-int Dataset::handleOfId(qint64 id) const
+int Dataset::handleOfId(qint64 id, bool index) const
 {
-    const int stored = storedHandleOfId(id);
+    const int stored = storedHandleOfId(id, index);
     if (stored >= 0 && handleVisible(stored))
         return stored;
     const int idCol = m_data->idColumn;

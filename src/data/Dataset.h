@@ -219,8 +219,8 @@ private:
     bool placeChangedRows();
     DatasetOrder::Cell orderCell(int handle, int column) const;
     int compareInOrder(int a, int b, const std::vector<DatasetOrder::Key>& keys) const;
-    int storedHandleOfId(qint64 id) const;
-    int handleOfId(qint64 id) const;
+    int storedHandleOfId(qint64 id, bool index) const;
+    int handleOfId(qint64 id, bool index) const;
     std::vector<int> naturalOrder() const;
     void restoreOnRollback(std::unordered_map<int, Change> before);
 
@@ -251,7 +251,7 @@ private:
     std::vector<int> m_unplaced;
     std::vector<int> m_lastWrittenHandles;
     // The stored rows' handles by ID, for finding a row by its ID without a pass over every
-    // row; made on first use after each read.
+    // row; made after each read when rows are taken from their writes (refreshRows).
     mutable std::vector<int> m_byId;
     mutable const DatasetSnapshot* m_byIdOf = nullptr;
 
