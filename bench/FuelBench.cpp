@@ -15,7 +15,10 @@
 #include "data/DataModule.h"
 #include "data/DisplayFormats.h"
 #include "data/IniFile.h"
+#include "data/FuelStat.h"
 #include "data/MainFigures.h"
+#include "modules/dashboard/MakeFullStat.h"
+#include "modules/fuel/FuelAverage.h"
 #include "modules/fuel/FuelPage.h"
 #include "shell/Dialogs.h"
 #include "shell/Session.h"
@@ -126,6 +129,10 @@ struct SaveFigures {
     Timing appendedClick; // of it: until the click returned
     Timing middle;
     Timing middleClick;
+    // The parts that read every fill-up of the vehicle: the used quantity of the consumption
+    // run after an appended fill-up (with the rest of the run), and the Main page's sums.
+    Timing run;
+    Timing sums;
 };
 
 // Saves through the Fuel page of VEH-0001 in a window on this file.
@@ -199,6 +206,15 @@ SaveFigures saves(const QString& database)
     }
     figures.middleClick = timingOf(clicked);
     figures.middle = timingOf(done);
+
+    Connection& db = w.window().dataModule().connection();
+    const FuelStatFigures stat = FuelStat::compute(db, vehicle);
+    const FuelAverageSettings settings = FuelAverage::settings(stat.consumptionMethod, stat.fuelType1, stat.fuelType2);
+    figures.run = timed([&] {
+        Transaction tx(db); // rolled back
+        FuelAverage::runFrom(db, vehicle, settings, FuelAverage::Span{odometer, odometer});
+    });
+    figures.sums = timed([&] { MakeFullStat::sums(db, vehicle, CostBoxes()); });
     return figures;
 }
 
@@ -226,6 +242,8 @@ TROVADEX_BENCH(FuelSaveTable)
         printRatio(QStringLiteral("Save click to events processed, in the middle, %1 (<= 15)").arg(of), f.middle,
                    base.middle);
         printTiming(QStringLiteral("  of it: until the click returned"), f.middleClick);
+        printRatio(QStringLiteral("  the consumption run after an appended fill-up, %1").arg(of), f.run, base.run);
+        printRatio(QStringLiteral("  the Main page's sums, %1").arg(of), f.sums, base.sums);
     }
 }
 
