@@ -39,10 +39,13 @@ Timing timed(const std::function<void()>& work, int runs)
     return timingOf(seconds);
 }
 
-Timing rawReadSeconds(const QString& file, const QString& sql, int runs)
+Timing rawReadSeconds(const QString& file, const QString& sql, Floor floor, int runs)
 {
     QProcess p;
-    p.start(QStringLiteral(TROVADEX_RAWREAD), {file, sql, QString::number(runs)});
+    QStringList arguments{file, sql, QString::number(runs)};
+    if (floor == Floor::Program)
+        arguments << QStringLiteral("program");
+    p.start(QStringLiteral(TROVADEX_RAWREAD), arguments);
     if (!p.waitForFinished(-1) || p.exitCode() != 0) {
         std::fprintf(stderr, "trovadex_rawread failed: %s\n", qPrintable(QString::fromLocal8Bit(p.readAllStandardError())));
         return {};
@@ -80,11 +83,13 @@ void printFigure(const QString& label, double value, const char* unit)
     std::printf("  %-58s %10.3f %s\n", qPrintable(label), value, unit);
 }
 
-void printTiming(const QString& label, const Timing& t, const Timing* floor, const Timing* cli)
+void printTiming(const QString& label, const Timing& t, const Timing* floor, const Timing* cli, const Timing* bareFloor)
 {
     std::printf("  %-58s %10.3f ms [%.3f .. %.3f]", qPrintable(label), t.median * 1000, t.min * 1000, t.max * 1000);
     if (floor && floor->median > 0)
         std::printf("  %.2fx C loop", t.median / floor->median);
+    if (bareFloor && bareFloor->median > 0)
+        std::printf("  %.2fx bare C loop", t.median / bareFloor->median);
     if (cli && cli->median > 0)
         std::printf("  %.2fx sqlite3", t.median / cli->median);
     std::printf("\n");

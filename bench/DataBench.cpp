@@ -42,6 +42,7 @@ void fuelLoad(int fillUps, bool viewToo)
     const QString file = fleetDatabase(size);
     const QString sql = QStringLiteral("SELECT * FROM FUEL");
     const Timing floor = rawReadSeconds(file, sql);
+    const Timing bare = rawReadSeconds(file, sql, Floor::Bare);
     const Timing cli = sqliteCliSeconds(file, sql);
 
     DataModule dm;
@@ -56,9 +57,10 @@ void fuelLoad(int fillUps, bool viewToo)
     });
 
     std::printf("  tblFuel: %d rows x %d columns\n", fuel.rowCount(), fuel.columnCount());
-    printTiming(QStringLiteral("C loop reading \"SELECT * FROM FUEL\" (the floor)"), floor);
+    printTiming(QStringLiteral("C loop, the program's pragmas (the floor)"), floor);
+    printTiming(QStringLiteral("C loop, bare"), bare);
     printTiming(QStringLiteral("sqlite3 \"SELECT * FROM FUEL\" > /dev/null"), cli);
-    printTiming(QStringLiteral("Dataset open of tblFuel (target <= 1.2x C loop)"), load, &floor, &cli);
+    printTiming(QStringLiteral("Dataset open of tblFuel (target <= 1.2x C loop)"), load, &floor, &cli, &bare);
     printFigure(QStringLiteral("bytes per cell, counted by the dataset (target <= 6)"), counted / cells, "bytes");
     printFigure(QStringLiteral("rows in memory"), counted / 1e6, "MB");
     if (!viewToo)

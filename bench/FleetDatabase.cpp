@@ -1,5 +1,9 @@
 #include "FleetDatabase.h"
 
+#include "data/Connection.h"
+#include "data/FuelStat.h"
+#include "modules/fuel/FuelAverage.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -8,7 +12,10 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <functional>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -60,39 +67,53 @@ FROM e;
 COMMIT;
 )";
 
+// VEH-0001 with :heavy fill-ups and 19 vehicles with :others each; a fill-up's place in its
+// vehicle's series (k of cnt) gives its day between 1995 and 2024, and the rows are stored in
+// that order of time.
+const char* const kOneVehicleScript = R"(
+BEGIN;
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50)
+INSERT INTO PEOPLE (FULLNAME, DRIVER, EMPLOYEE, ACTIVE) SELECT 'Driver ' || i, 1, 1, 1 FROM n;
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20)
+INSERT INTO PARTNER (NAME, PETROLSTATION, GARAGE, ACTIVE) SELECT 'Station ' || i, 1, i % 2, 1 FROM n;
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20)
+INSERT INTO VEHICLE (IDNAME, PLATE, MAKER, MODEL, YEAR, ACTIVE, TYPE, FUELTYPE1, DISTANCEUNIT, QUANTITYUNIT1,
+                     MEASURE1, PURCHASEDATE, PURCHASEODOMETER, PURCHASEPRICE, CREATEDBY, CREATEDON)
+SELECT 'VEH-' || printf('%04d', i), 'ABC-' || printf('%03d', i), 'Maker ' || (i % 12), 'Model ' || (i % 40),
+       2010 + i % 14, 1, 'Car', 'Petrol', 'km', 'l', 'l/100km', '1994-12-01', 10000 + i, 15000 + i * 10, 'admin',
+       '1994-12-01 09:00:00.000'
+FROM n;
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < :heavy + 19 * :others),
+f AS (SELECT i, CASE WHEN i <= :heavy THEN 1 ELSE 2 + (i - :heavy - 1) % 19 END AS v,
+             CASE WHEN i <= :heavy THEN i - 1 ELSE (i - :heavy - 1) / 19 END AS k,
+             CASE WHEN i <= :heavy THEN :heavy ELSE :others END AS cnt FROM n),
+t AS (SELECT i, v, k, date('1995-01-01', '+' || (k * 10950 / cnt) || ' days') AS d FROM f ORDER BY k * 1.0 / cnt, v)
+INSERT INTO FUEL (VEHICLEID, DRIVER, FUELTYPE, PRODUCT, "DATE", DEALER, ODOMETER, QUANTITY, UNITPRICE, COST,
+                  "FULL", MISSED, REFERENCE, NOTE, CREATEDBY, CREATEDON, MODIFIEDBY, MODIFIEDON,
+                  UPHILL, OUTOFTOWN, TRAFFICJAM, BUSINESS)
+SELECT 'VEH-' || printf('%04d', v), 'Driver ' || (i % 50 + 1), 'Petrol', 'Regular', d, 'Station ' || (i % 20 + 1),
+       10000 + v + k * 480.5, 35 + (i * 7 % 200) / 10.0, 1.45 + (i % 50) / 100.0,
+       round((35 + (i * 7 % 200) / 10.0) * (1.45 + (i % 50) / 100.0), 2), CASE WHEN k % 9 = 8 THEN 0 ELSE 1 END,
+       CASE WHEN k % 97 = 96 THEN 1 ELSE 0 END, 'R' || i, CASE WHEN i % 10 = 0 THEN 'Motorway trip' END,
+       'admin', d || ' 08:15:00.000', 'admin', d || ' 08:16:30.250', i % 30, 50, i % 20, i % 2
+FROM t;
+INSERT INTO ODOREADING (ODOMETER, "DATE", SOURCE, CREATEDBY, CREATEDON, VEHICLEID)
+SELECT ODOMETER, "DATE", 'Fuel', 'admin', CREATEDON, VEHICLEID FROM FUEL;
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000),
+e AS (SELECT i, (i - 1) % 20 + 1 AS v, (i - 1) / 20 AS k FROM n)
+INSERT INTO EXPENSE ("DATE", VEHICLEID, ODOMETER, NAME, PAIDTO, NET, TAX, DISCOUNT, TOTAL, TYPE, CLOSED, MID,
+                     CREATEDBY, CREATEDON)
+SELECT date('1995-01-03', '+' || (k * 10) || ' days'), 'VEH-' || printf('%04d', v), 10000 + v + k * 900.0,
+       'Expense ' || (i % 100), 'Station ' || (i % 20 + 1), 10 + i % 300, (10 + i % 300) * 0.27, 0,
+       (10 + i % 300) * 1.27, 'Toll', 1, 1 + i % 9, 'admin', date('1995-01-03', '+' || (k * 10) || ' days')
+FROM e;
+COMMIT;
+)";
+
 void check(int rc, sqlite3* db)
 {
     if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
         throw std::runtime_error(sqlite3_errmsg(db));
-}
-
-void generate(const QString& target, const FleetSize& size)
-{
-    const QString temp = target + QStringLiteral(".tmp");
-    QFile::remove(temp);
-    if (!QFile::copy(QStringLiteral(TROVADEX_DEFAULT_DB), temp))
-        throw std::runtime_error("cannot copy the default database");
-    QFile::setPermissions(temp, QFile::permissions(temp) | QFile::WriteOwner);
-
-    sqlite3* db = nullptr;
-    check(sqlite3_open(temp.toUtf8().constData(), &db), db);
-    check(sqlite3_exec(db, "pragma journal_mode=off; pragma synchronous=off; pragma foreign_keys=1;", nullptr, nullptr, nullptr), db);
-    QByteArray script(kScript);
-    script.replace(":vehicles", QByteArray::number(size.vehicles));
-    script.replace(":fillups", QByteArray::number(size.fillUps));
-    script.replace(":expenses", QByteArray::number(size.expenses));
-    char* error = nullptr;
-    if (sqlite3_exec(db, script.constData(), nullptr, nullptr, &error) != SQLITE_OK) {
-        const std::string message = error ? error : "unknown error";
-        sqlite3_free(error);
-        sqlite3_close(db);
-        throw std::runtime_error(message);
-    }
-    check(sqlite3_exec(db, "pragma journal_mode=wal; analyze;", nullptr, nullptr, nullptr), db);
-    sqlite3_close(db);
-    QFile::remove(target);
-    if (!QFile::rename(temp, target))
-        throw std::runtime_error("cannot rename the generated database");
 }
 
 // The CREATE statements of the default database, in a stable order.
@@ -115,30 +136,88 @@ QByteArray schemaText()
     return text;
 }
 
-} // namespace
+// Runs script (":name" replaced by the numbers given) on a copy of the default database that
+// becomes target.
+void generateFrom(const QString& target, QByteArray script, const std::vector<std::pair<QByteArray, int>>& numbers,
+                  bool analyse)
+{
+    const QString temp = target + QStringLiteral(".tmp");
+    QFile::remove(temp);
+    if (!QFile::copy(QStringLiteral(TROVADEX_DEFAULT_DB), temp))
+        throw std::runtime_error("cannot copy the default database");
+    QFile::setPermissions(temp, QFile::permissions(temp) | QFile::WriteOwner);
 
-QString fleetDatabase(const FleetSize& size)
+    sqlite3* db = nullptr;
+    check(sqlite3_open(temp.toUtf8().constData(), &db), db);
+    check(sqlite3_exec(db, "pragma journal_mode=off; pragma synchronous=off; pragma foreign_keys=1;", nullptr, nullptr, nullptr), db);
+    for (const auto& [name, value] : numbers)
+        script.replace(name, QByteArray::number(value));
+    char* error = nullptr;
+    if (sqlite3_exec(db, script.constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+        const std::string message = error ? error : "unknown error";
+        sqlite3_free(error);
+        sqlite3_close(db);
+        throw std::runtime_error(message);
+    }
+    check(sqlite3_exec(db, analyse ? "pragma journal_mode=wal; analyze;" : "pragma journal_mode=wal;", nullptr, nullptr,
+                       nullptr),
+          db);
+    sqlite3_close(db);
+    QFile::remove(target);
+    if (!QFile::rename(temp, target))
+        throw std::runtime_error("cannot rename the generated database");
+}
+
+// The file of this generator and size in the benchmarks' folder: made by make() when it is not
+// there yet, files of the same generator and size made from an earlier schema removed.
+QString cachedFile(const QString& generator, const QString& sizeKey, const std::function<void(const QString&)>& make)
 {
     const QString folder = QDir::temp().filePath(QStringLiteral("trovadex-bench"));
     QDir().mkpath(folder);
     // The default database's schema is part of the key: a schema change makes a new file.
     // (Not the whole file: every build stores a freshly salted admin password in it.)
     const QString schemaKey = QString::number(qHash(schemaText()), 16);
-    const QString sizeKey = QStringLiteral("%1-%2-%3").arg(size.vehicles).arg(size.fillUps).arg(size.expenses);
-    const QString file = QDir(folder).filePath(
-        QStringLiteral("%1-%2-%3.db3").arg(QString::fromLatin1(kGeneratorVersion), schemaKey, sizeKey));
+    const QString file = QDir(folder).filePath(QStringLiteral("%1-%2-%3.db3").arg(generator, schemaKey, sizeKey));
     if (!QFile::exists(file)) {
-        // Files of this size made from an earlier schema are of no more use.
-        const QStringList stale = QDir(folder).entryList(
-            {QStringLiteral("%1-*-%2.db3").arg(QString::fromLatin1(kGeneratorVersion), sizeKey)}, QDir::Files);
+        const QStringList stale =
+            QDir(folder).entryList({QStringLiteral("%1-*-%2.db3").arg(generator, sizeKey)}, QDir::Files);
         for (const QString& name : stale)
             QFile::remove(QDir(folder).filePath(name));
         std::printf("  generating %s ...\n", qPrintable(file));
         std::fflush(stdout);
         QElapsedTimer t;
         t.start();
-        generate(file, size);
+        make(file);
         std::printf("  generated in %.1f s\n", double(t.elapsed()) / 1000.0);
     }
     return file;
+}
+
+} // namespace
+
+QString oneVehicleFleet(int fillUps)
+{
+    return cachedFile(QStringLiteral("one-v1"), QString::number(fillUps), [&](const QString& file) {
+        const QString temp = file + QStringLiteral(".made");
+        generateFrom(temp, kOneVehicleScript, {{":heavy", fillUps}, {":others", 2000}}, false);
+        {
+            // VEH-0001's figures as the program computes them, so that a save changes a few.
+            Connection db(temp);
+            const FuelStatFigures stat = FuelStat::compute(db, QStringLiteral("VEH-0001"));
+            FuelAverage::run(db, QStringLiteral("VEH-0001"),
+                             FuelAverage::settings(stat.consumptionMethod, stat.fuelType1, stat.fuelType2));
+        }
+        QFile::remove(file);
+        if (!QFile::rename(temp, file))
+            throw std::runtime_error("cannot rename the generated database");
+    });
+}
+
+QString fleetDatabase(const FleetSize& size)
+{
+    const QString sizeKey = QStringLiteral("%1-%2-%3").arg(size.vehicles).arg(size.fillUps).arg(size.expenses);
+    return cachedFile(QString::fromLatin1(kGeneratorVersion), sizeKey, [&](const QString& file) {
+        generateFrom(file, kScript,
+                     {{":vehicles", size.vehicles}, {":fillups", size.fillUps}, {":expenses", size.expenses}}, true);
+    });
 }

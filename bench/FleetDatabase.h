@@ -11,3 +11,9 @@ struct FleetSize {
 
 // The path of the generated file (generated now when it is not there yet).
 QString fleetDatabase(const FleetSize& size = FleetSize());
+
+// A fleet of 20 vehicles in which VEH-0001 has this many fill-ups (with an odometer reading
+// each) and every other one 2,000, all in the order they were made (the vehicles' rows
+// interleaved), dated from 1995 to 2024 as their odometers grow, VEH-0001's figures computed
+// by the consumption run; 20,000 expenses. Not analysed, as a user's file is not.
+QString oneVehicleFleet(int fillUps);

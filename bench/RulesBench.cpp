@@ -136,12 +136,12 @@ TROVADEX_BENCH(MainPageFigures)
     const double last = db.scalar(QStringLiteral("SELECT MAX(ODOMETER) FROM FUEL WHERE VEHICLEID = ?"), {heavy}).toDouble();
     const Timing fromMiddle = timed([&] {
         Transaction tx(db);
-        FuelAverage::runFrom(db, heavy, settings, middle);
+        FuelAverage::runFrom(db, heavy, settings, FuelAverage::Span{middle, middle});
         tx.commit();
     });
     const Timing fromEnd = timed([&] {
         Transaction tx(db);
-        FuelAverage::runFrom(db, heavy, settings, last);
+        FuelAverage::runFrom(db, heavy, settings, FuelAverage::Span{last, last});
         tx.commit();
     });
     int written = 0;

@@ -1,11 +1,14 @@
 /* The reading floor of the benchmarks: one statement read with SQLite's own C interface,
  * every column of every row taken through the accessor of its type, as a dataset has to.
- * Nothing is kept. Usage: trovadex_rawread FILE SQL [RUNS]; prints the seconds of each run,
- * one per line, then the rows and the bytes of text and blob it saw. */
+ * Nothing is kept. Usage: trovadex_rawread FILE SQL [RUNS [program]]; with "program" the file
+ * is opened as the program opens it (read and write, with its page cache and memory-mapped
+ * reads), else bare (read-only, SQLite's defaults). Prints the seconds of each run, one per
+ * line, then the rows and the bytes of text and blob it saw. */
 #include <sqlite3.h>
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <time.h>
 
 static double now(void)
@@ -22,8 +25,19 @@ int main(int argc, char** argv)
         return 2;
     }
     const int runs = argc > 3 ? atoi(argv[3]) : 1;
+    const int asProgram = argc > 4 && strcmp(argv[4], "program") == 0;
     sqlite3* db = NULL;
-    if (sqlite3_open_v2(argv[1], &db, SQLITE_OPEN_READONLY, NULL) != SQLITE_OK) {
+    if (sqlite3_open_v2(argv[1], &db, asProgram ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY, NULL) != SQLITE_OK) {
+        fprintf(stderr, "%s\n", sqlite3_errmsg(db));
+        return 1;
+    }
+    /* The pragmas every connection of the program sets (data/Connection). */
+    if (asProgram
+        && sqlite3_exec(db,
+                        "pragma journal_mode=wal; pragma busy_timeout=500; pragma foreign_keys = 1; "
+                        "pragma cache_size = -32768; pragma mmap_size = 268435456;",
+                        NULL, NULL, NULL)
+            != SQLITE_OK) {
         fprintf(stderr, "%s\n", sqlite3_errmsg(db));
         return 1;
     }

@@ -1,6 +1,7 @@
 #include "data/Dataset.h"
 #include "data/AppError.h"
 #include "data/Connection.h"
+#include "data/DatasetOrder.h"
 #include "data/DatasetSnapshot.h"
 #include "data/SnapshotCache.h"
 #include "data/SqliteStatement.h"
@@ -276,6 +277,10 @@ void Dataset::close()
     ++m_generation;
     m_currentState.clear();
     m_order.clear();
+    m_unplaced.clear();
+    m_lastWrittenHandles.clear();
+    m_byId.clear();
+    m_byIdOf = nullptr;
     m_view.clear();
     m_current = -1;
     emit reset();
@@ -293,6 +298,9 @@ void Dataset::readRows(int fallbackRow)
     ++m_generation;
     m_currentState = databaseStateNow();
     m_order.clear();
+    m_unplaced.clear();
+    m_lastWrittenHandles.clear();
+    m_byIdOf = nullptr;
     rebuildView(-1, fallbackRow);
 }
 
@@ -307,14 +315,26 @@ void Dataset::refresh()
         throw databaseError(QStringLiteral("%1: Must apply updates before refreshing data.").arg(m_name));
     const qint64 currentId = m_current >= 0 ? id(m_current) : 0;
     const int oldRow = m_current;
-    // Rows taken from the writes that made them (refreshRows) are what a re-read would give
-    // while nothing else was written since; only their order is read again.
-    if (!m_currentState.isEmpty() && m_currentState == databaseStateNow() && takeStatementOrder()) {
-        emit aboutToReset();
-        rebuildView(-1, oldRow);
-    } else {
-        readRows(oldRow);
+    // While nothing was written since the rows were read, they are what a re-read would give;
+    // so are rows taken from the writes that made them (refreshRows), which only need their
+    // places: found by the statement's order where the dataset can follow it, else by reading
+    // the order of every row.
+    bool read = true;
+    if (!m_currentState.isEmpty() && m_currentState == databaseStateNow()) {
+        read = false;
+        if (m_unplaced.empty()) {
+            emit aboutToReset();
+        } else if (!placeChangedRows()) {
+            if (takeStatementOrder()) {
+                emit aboutToReset();
+                rebuildView(-1, oldRow);
+            } else {
+                read = true;
+            }
+        }
     }
+    if (read)
+        readRows(oldRow);
     const int byId = currentId > 0 ? findId(currentId) : -1;
     if (byId >= 0)
         m_current = byId;
@@ -433,6 +453,13 @@ int Dataset::findId(qint64 id) const
 {
     if (!m_data || m_data->idColumn < 0)
         return -1;
+    if (id > 0) {
+        const int handle = handleOfId(id, false);
+        if (handle < 0 || !handleVisible(handle))
+            return -1;
+        const auto it = std::find(m_view.begin(), m_view.end(), handle);
+        return it == m_view.end() ? -1 : int(it - m_view.begin());
+    }
     for (int row = 0; row < rowCount(); ++row) {
         if (handleValue(m_view[size_t(row)], m_data->idColumn).toLongLong() == id)
             return row;
@@ -932,8 +959,11 @@ void Dataset::applyUpdates()
 
     if (!tx.isOutermost())
         restoreOnRollback(m_changes);
-    for (auto& [handle, change] : written)
+    m_lastWrittenHandles.clear();
+    for (auto& [handle, change] : written) {
+        m_lastWrittenHandles.push_back(handle);
         m_changes[handle] = std::move(change);
+    }
     emit valueChanged(-1, -1);
 }
 
@@ -944,21 +974,11 @@ void Dataset::refreshRows(const std::vector<qint64>& ids, bool complete)
     requireTable();
     if (m_data->idColumn < 0)
         throw databaseError(QStringLiteral("%1: rows found by key need an ID column").arg(m_name));
-    // The rows of these IDs, found in one pass over the rows held.
+    // The rows of these IDs among the rows held.
     std::unordered_map<qint64, int> handles;
-    for (const qint64 id : ids)
-        handles.emplace(id, -1);
-    const int idCol = m_data->idColumn;
-    const int total = storedCount() + m_insertedCount;
-    for (int h = 0; h < total; ++h) {
-        if (!handleVisible(h))
-            continue;
-        const Change* c = changeOf(h);
-        const qint64 id = c ? c->values[size_t(idCol)].toLongLong()
-                            : (m_data->type(h, idCol) == Snapshot::Integer ? m_data->integer(h, idCol) : 0);
-        const auto it = handles.find(id);
-        if (it != handles.end())
-            it->second = h;
+    for (const qint64 id : ids) {
+        const int handle = handleOfId(id, true);
+        handles.emplace(id, handle >= 0 && handleVisible(handle) ? handle : -1);
     }
     std::vector<std::pair<int, std::optional<Change>>> before;
     bool vouched = complete && m_writtenWhileCurrent;
@@ -983,6 +1003,12 @@ void Dataset::refreshRows(const std::vector<qint64>& ids, bool complete)
     }
     m_writtenWhileCurrent = false;
     m_currentState = vouched ? databaseStateNow() : QString();
+    if (vouched) {
+        for (const auto& [handle, change] : before)
+            m_unplaced.push_back(handle);
+        m_unplaced.insert(m_unplaced.end(), m_lastWrittenHandles.begin(), m_lastWrittenHandles.end());
+    }
+    m_lastWrittenHandles.clear();
     if (m_connection->inTransaction()) {
         // Should the caller roll back, these rows are as they were before.
         QPointer<Dataset> self(this);
@@ -1036,7 +1062,246 @@ bool Dataset::takeStatementOrder()
         return false;
     m_order = std::move(order);
     m_orderEnd = total;
+    m_unplaced.clear();
     return true;
+}
+
+// Puts the rows taken since the order was known (m_unplaced) in their places by the
+// statement's own ORDER BY, after checking with one seek each that they still belong to the
+// statement. False when that cannot be done exactly: an order the dataset cannot follow, a
+// row that left the statement, a row whose place among rows of equal keys only SQLite knows,
+// or so many rows that reading the whole order is cheaper.
+bool Dataset::placeChangedRows()
+{
+    if (!m_data || m_data->idColumn < 0)
+        return false;
+    const int total = storedCount() + m_insertedCount;
+    if (m_unplaced.size() > 1024 || (m_unplaced.size() > 64 && qint64(m_unplaced.size()) * 8 > total))
+        return false;
+    const auto keys = DatasetOrder::keysOf(m_connection->handle(), m_sql, *m_data);
+    if (!keys)
+        return false;
+
+    std::vector<int> moved = m_unplaced;
+    std::sort(moved.begin(), moved.end());
+    moved.erase(std::unique(moved.begin(), moved.end()), moved.end());
+    // Rows that leave their old places: the moved ones and every row no longer shown.
+    std::vector<char> out(size_t(total), 0);
+    for (const int h : moved)
+        out[size_t(h)] = 1;
+    for (const auto& [h, c] : m_changes)
+        if (c.kind == Change::Kind::Deleted || c.kind == Change::Kind::Gone)
+            out[size_t(h)] = 1;
+    for (int h = storedCount(); h < total; ++h)
+        if (!handleVisible(h))
+            out[size_t(h)] = 1;
+
+    std::vector<int> placed;
+    {
+        SqliteStatement member(m_connection->handle(),
+                               QStringLiteral("SELECT 1 FROM (%1) WHERE %2 = ?")
+                                   .arg(withoutSemicolon(m_sql), quoted(m_data->columns[size_t(m_data->idColumn)].name)));
+        for (const int h : moved) {
+            if (!handleVisible(h))
+                continue;
+            for (const DatasetOrder::Key& key : *keys)
+                if (orderCell(h, key.column).kind == DatasetOrder::Cell::Blob)
+                    return false;
+            QVariantList params = m_params;
+            params << handleValue(h, m_data->idColumn);
+            sqlite3_reset(member.get());
+            member.bind(params);
+            if (!member.step())
+                return false;
+            placed.push_back(h);
+        }
+    }
+    const auto before = [&](int a, int b) { return compareInOrder(a, b, *keys) < 0; };
+    std::sort(placed.begin(), placed.end(), before);
+    for (std::size_t i = 1; i < placed.size(); ++i)
+        if (compareInOrder(placed[i - 1], placed[i], *keys) == 0)
+            return false;
+    // Merges the placed rows into rows that are in order already; false on a tie.
+    const auto merge = [&](const std::vector<int>& rows, const std::vector<int>& adding, std::vector<int>& merged) {
+        merged.clear();
+        merged.reserve(rows.size() + adding.size());
+        auto from = rows.begin();
+        for (const int h : adding) {
+            const auto at = std::lower_bound(from, rows.end(), h, before);
+            if (at != rows.end() && compareInOrder(*at, h, *keys) == 0)
+                return false;
+            merged.insert(merged.end(), from, at);
+            merged.push_back(h);
+            from = at;
+        }
+        merged.insert(merged.end(), from, rows.end());
+        return true;
+    };
+
+    std::vector<int> staying;
+    staying.reserve(size_t(total));
+    if (m_order.empty()) {
+        for (int h = 0; h < total; ++h)
+            if (!out[size_t(h)])
+                staying.push_back(h);
+    } else {
+        for (const int h : m_order)
+            if (!out[size_t(h)])
+                staying.push_back(h);
+        for (int h = m_orderEnd; h < total; ++h)
+            if (!out[size_t(h)])
+                staying.push_back(h);
+    }
+    std::vector<int> order;
+    if (!merge(staying, placed, order))
+        return false;
+
+    // The view, when it shows the statement's order: the rows shown stay where they are, the
+    // placed rows that pass the filter join them.
+    const int currentHandle = m_current >= 0 && m_current < rowCount() ? m_view[size_t(m_current)] : -1;
+    const int oldRow = m_current;
+    std::vector<int> view;
+    if (m_sort.empty()) {
+        std::vector<int> shown;
+        shown.reserve(m_view.size());
+        for (const int h : m_view)
+            if (!out[size_t(h)])
+                shown.push_back(h);
+        std::vector<int> joining;
+        for (const int h : placed)
+            if (!m_filter || m_filter(RowView(*this, h)))
+                joining.push_back(h);
+        if (!merge(shown, joining, view))
+            return false;
+    }
+
+    emit aboutToReset();
+    m_order = std::move(order);
+    m_orderEnd = total;
+    m_unplaced.clear();
+    if (!m_sort.empty()) {
+        rebuildView(currentHandle, oldRow);
+        return true;
+    }
+    m_view = std::move(view);
+    keepCurrent(currentHandle, oldRow);
+    return true;
+}
+
+DatasetOrder::Cell Dataset::orderCell(int handle, int column) const
+{
+    DatasetOrder::Cell cell;
+    if (const Change* c = changeOf(handle)) {
+        const QVariant& v = c->values[size_t(column)];
+        switch (v.typeId()) {
+        case QMetaType::UnknownType:
+            break;
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+            cell.kind = v.isNull() ? DatasetOrder::Cell::Null : DatasetOrder::Cell::Integer;
+            cell.integer = v.toLongLong();
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            cell.kind = v.isNull() ? DatasetOrder::Cell::Null : DatasetOrder::Cell::Real;
+            cell.real = v.toDouble();
+            break;
+        case QMetaType::QByteArray:
+            cell.kind = v.isNull() ? DatasetOrder::Cell::Null : DatasetOrder::Cell::Blob;
+            break;
+        default: {
+            if (v.isNull())
+                break;
+            cell.kind = DatasetOrder::Cell::Text;
+            // A text that is not valid UTF-8 is compared by the bytes stored.
+            const auto raw = c->rawBase.find(column);
+            cell.text = raw != c->rawBase.end() && c->base.size() > size_t(column) && sameValue(c->base[size_t(column)], v)
+                ? raw->second
+                : v.toString().toUtf8();
+            break;
+        }
+        }
+        return cell;
+    }
+    switch (m_data->type(handle, column)) {
+    case Snapshot::Integer:
+        cell.kind = DatasetOrder::Cell::Integer;
+        cell.integer = m_data->integer(handle, column);
+        break;
+    case Snapshot::Real:
+        cell.kind = DatasetOrder::Cell::Real;
+        cell.real = m_data->real(handle, column);
+        break;
+    case Snapshot::Text:
+        cell.kind = DatasetOrder::Cell::Text;
+        cell.text = m_data->text(handle, column).toByteArray();
+        break;
+    case Snapshot::Blob:
+        cell.kind = DatasetOrder::Cell::Blob;
+        break;
+    default:
+        break;
+    }
+    return cell;
+}
+
+int Dataset::compareInOrder(int a, int b, const std::vector<DatasetOrder::Key>& keys) const
+{
+    for (const DatasetOrder::Key& key : keys) {
+        const int r = DatasetOrder::compare(orderCell(a, key.column), orderCell(b, key.column));
+        if (r != 0)
+            return key.descending ? -r : r;
+    }
+    return 0;
+}
+
+// The stored row (a handle below storedCount) that the snapshot holds under this ID; -1 when
+// there is none. With `index`, the rows' index by ID is made first where there is none yet
+// (worth it where rows are looked up again and again, as after every save); else a missing
+// index means one pass over the IDs.
+int Dataset::storedHandleOfId(qint64 id, bool index) const
+{
+    const int idCol = m_data->idColumn;
+    if (m_byIdOf != m_data.get() && !index) {
+        for (int h = 0; h < storedCount(); ++h)
+            if (m_data->type(h, idCol) == Snapshot::Integer && m_data->integer(h, idCol) == id)
+                return h;
+        return -1;
+    }
+    if (m_byIdOf != m_data.get()) {
+        m_byId.clear();
+        m_byId.reserve(size_t(storedCount()));
+        for (int h = 0; h < storedCount(); ++h)
+            if (m_data->type(h, idCol) == Snapshot::Integer)
+                m_byId.push_back(h);
+        const auto byId = [&](int a, int b) { return m_data->integer(a, idCol) < m_data->integer(b, idCol); };
+        if (!std::is_sorted(m_byId.begin(), m_byId.end(), byId))
+            std::sort(m_byId.begin(), m_byId.end(), byId);
+        m_byIdOf = m_data.get();
+    }
+    const auto it = std::lower_bound(m_byId.begin(), m_byId.end(), id,
+                                     [&](int h, qint64 wanted) { return m_data->integer(h, idCol) < wanted; });
+    return it != m_byId.end() && m_data->integer(*it, idCol) == id ? *it : -1;
+}
+
+// The row held under this ID, a shown one first: a stored row, else a row inserted since the
+// rows were read; -1 when there is none.
+int Dataset::handleOfId(qint64 id, bool index) const
+{
+    const int stored = storedHandleOfId(id, index);
+    if (stored >= 0 && handleVisible(stored))
+        return stored;
+    const int idCol = m_data->idColumn;
+    const int total = storedCount() + m_insertedCount;
+    for (int h = storedCount(); h < total; ++h) {
+        const Change* c = changeOf(h);
+        if (c && handleVisible(h) && c->values[size_t(idCol)].toLongLong() == id)
+            return h;
+    }
+    return stored;
 }
 
 std::vector<int> Dataset::naturalOrder() const
@@ -1236,6 +1501,13 @@ void Dataset::rebuildView(int keepHandle, int fallbackRow)
             sorted[i] = m_view[size_t(order[i])];
         m_view.swap(sorted);
     }
+    keepCurrent(keepHandle, fallbackRow);
+}
+
+// The current row stays on keepHandle when the view still shows it, otherwise it goes to
+// fallbackRow (within the view).
+void Dataset::keepCurrent(int keepHandle, int fallbackRow)
+{
     m_current = -1;
     if (keepHandle >= 0) {
         const auto it = std::find(m_view.begin(), m_view.end(), keepHandle);

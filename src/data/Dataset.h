@@ -10,6 +10,7 @@
 //
 // Rows are addressed by their position in the view (the rows that pass the filter, in the
 // sort order). Datasets know nothing of widgets; DatasetModel shows one in a grid.
+#include "data/DatasetOrder.h"
 #include "data/DatasetSnapshot.h"
 
 #include <QObject>
@@ -90,7 +91,9 @@ public:
     void close();
     bool isOpen() const { return m_data != nullptr; }
     // Reads the rows again; the current row stays on the same ID where that row is still
-    // there. Refused while changes are pending (apply or cancel them first).
+    // there. Refused while changes are pending (apply or cancel them first). While nothing was
+    // written since the rows were read, or only the rows taken with refreshRows, nothing is
+    // read again but the places of those rows.
     void refresh();
 
     int columnCount() const;
@@ -147,7 +150,8 @@ public:
     // Reads the rows with these IDs again, inside the caller's transaction when one is open
     // (a rollback brings the rows back as they were). complete says that since this
     // dataset's last applyUpdates no other row of its statement was written: the next
-    // refresh() then reads only the order of the rows, as long as nothing else is written.
+    // refresh() then puts only these rows (and the ones that applyUpdates wrote) in their
+    // places, as long as nothing else is written.
     void refreshRows(const std::vector<qint64>& ids, bool complete);
 
     bool hasBlob(int row, int column) const;
@@ -211,6 +215,7 @@ private:
     Change& editable(int handle);
     Change changeOfSnapshot(int handle, Change::Kind kind);
     void rebuildView(int keepHandle, int fallbackRow);
+    void keepCurrent(int keepHandle, int fallbackRow);
     // Reads the statement's rows anew in place of the held ones (the buffer goes with them).
     void readRows(int fallbackRow);
     void changeView(const std::function<void()>& change);
@@ -230,6 +235,11 @@ private:
     bool readStored(qint64 rowid, Change& change) const;
     QString databaseStateNow() const;
     bool takeStatementOrder();
+    bool placeChangedRows();
+    DatasetOrder::Cell orderCell(int handle, int column) const;
+    int compareInOrder(int a, int b, const std::vector<DatasetOrder::Key>& keys) const;
+    int storedHandleOfId(qint64 id, bool index) const;
+    int handleOfId(qint64 id, bool index) const;
     std::vector<int> naturalOrder() const;
     void restoreOnRollback(std::unordered_map<int, Change> before);
 
@@ -262,6 +272,14 @@ private:
     // read (rows taken without a re-read); handles from m_orderEnd on follow in their order.
     std::vector<int> m_order;
     int m_orderEnd = 0;
+    // Rows taken from their writes whose place in the statement's order the next refresh()
+    // finds, and the rows the last applyUpdates wrote.
+    std::vector<int> m_unplaced;
+    std::vector<int> m_lastWrittenHandles;
+    // The stored rows' handles by ID, for finding a row by its ID without a pass over every
+    // row; made after each read when rows are taken from their writes (refreshRows).
+    mutable std::vector<int> m_byId;
+    mutable const DatasetSnapshot* m_byIdOf = nullptr;
 
     std::vector<int> m_view; // row handles in view order
     int m_current = -1;

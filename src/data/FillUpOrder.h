@@ -19,8 +19,11 @@ namespace FillUpOrder {
 
 // A stored fill-up of the vehicle (other than the row with `ownId`; 0 for a new one) that
 // contradicts a fill-up at this date and odometer: an earlier date with a higher odometer,
-// or a later date with a lower one. The nearest such fill-up in date comes first; nothing
-// when the order holds. Fill-ups without a date or odometer are left out.
+// or a later date with a lower one. The nearest such fill-up in date comes first (then the
+// lowest ID); nothing when the order holds. Fill-ups without a date or odometer are left out.
+// Only the fill-ups of the nearest day before and the nearest day after are looked at: the
+// question is whether this fill-up fits between its neighbours, so a contradiction elsewhere
+// among the other fill-ups (one the user let stand before) is not asked about again.
 std::optional<FillUpOrderBreak> contradicting(const Connection& connection, const QString& vehicle,
                                               const QDate& date, double odometer, qint64 ownId);
 

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -21,6 +22,9 @@ const char* const kSchema = R"(
 BEGIN;
 CREATE TABLE CELL (ID INTEGER PRIMARY KEY AUTOINCREMENT, ANY_ ANY, NAME VARCHAR, NOTE TEXT, N INTEGER,
                    PICTURE BLOB);
+CREATE TABLE FILL (ID INTEGER PRIMARY KEY AUTOINCREMENT, CAR VARCHAR, ODO DOUBLE, NAME VARCHAR,
+                   TAG VARCHAR COLLATE NOCASE);
+CREATE INDEX IX_FILL_CAR_ODO ON FILL (CAR, ODO);
 COMMIT;
 )";
 
@@ -318,6 +322,193 @@ TEST_F(DatasetStorageTest, HandedOverRowsAreDroppedWhenTheOperationRollsBack)
     ds->refresh();
     EXPECT_EQ(ds->value(0, QStringLiteral("N")).toLongLong(), 10);
     EXPECT_TRUE(ds->value(0, QStringLiteral("NOTE")).isNull());
+}
+
+// The statements SQLite prepares on a connection, as they are written.
+class StatementLog {
+public:
+    explicit StatementLog(sqlite3* db) : m_db(db)
+    {
+        sqlite3_trace_v2(m_db, SQLITE_TRACE_STMT, &StatementLog::traced, this);
+    }
+    ~StatementLog() { sqlite3_trace_v2(m_db, 0, nullptr, nullptr); }
+    StatementLog(const StatementLog&) = delete;
+    StatementLog& operator=(const StatementLog&) = delete;
+
+    // How many statements that ran contain this text.
+    int count(const QString& text) const
+    {
+        return int(std::count_if(m_sql.begin(), m_sql.end(), [&](const QString& s) { return s.contains(text); }));
+    }
+    // How many statements that ran are exactly this text.
+    int exactly(const QString& text) const { return int(m_sql.count(text)); }
+    const QStringList& statements() const { return m_sql; }
+    void clear() { m_sql.clear(); }
+
+private:
+    static int traced(unsigned, void* self, void* statement, void*)
+    {
+        char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(statement));
+        static_cast<StatementLog*>(self)->m_sql << QString::fromUtf8(sql ? sql : "");
+        sqlite3_free(sql);
+        return 0;
+    }
+    sqlite3* m_db;
+    QStringList m_sql;
+};
+
+// How a refresh after handed-over rows found their places.
+enum class Placing {
+    ByTheStatementsOrder, // compared in memory, a seek per row to see that it still belongs
+    ByReadingTheOrder,    // the IDs of every row read again
+    ByReadingTheRows,     // every row read again
+};
+
+struct PlacedCase {
+    const char* name;
+    const char* order;  // what follows "SELECT * FROM FILL WHERE CAR = 'A' "
+    const char* change; // one write through the dataset (see below)
+    Placing placing;
+    bool filtered = false; // a filter hides the rows named "hidden"
+    bool sorted = false;   // the view is sorted by NAME descending
+};
+void PrintTo(const PlacedCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class DatasetPlacedRows : public DatasetStorageTest, public ::testing::WithParamInterface<PlacedCase> {
+protected:
+    std::unique_ptr<Dataset> fills(const PlacedCase& c)
+    {
+        auto ds = cells(QStringLiteral("SELECT * FROM FILL WHERE CAR = 'A' ") + QString::fromLatin1(c.order));
+        if (c.filtered)
+            ds->setFilter([](const Dataset::RowView& row) { return row.text(3) != QLatin1String("hidden"); });
+        if (c.sorted)
+            ds->setSort({{QStringLiteral("NAME"), Qt::DescendingOrder}});
+        return ds;
+    }
+};
+
+// A saved row (and the rows a save recomputed) handed over to the dataset find their places
+// in the statement's order without a read of every row where the statement's own ORDER BY can
+// be followed, and by reading the order or the rows where it cannot: the view equals a fresh
+// read either way.
+TEST_P(DatasetPlacedRows, ARefreshPutsTheHandedOverRowsWhereAFreshReadHasThem)
+{
+    const PlacedCase& c = GetParam();
+    m_conn->exec(QStringLiteral(
+        "INSERT INTO FILL (CAR, ODO, NAME, TAG) VALUES ('A', 100, 'p', 'x'), ('A', 200, 'q', 'Y'), "
+        "('B', 250, 'b', 'b'), ('A', 300, 'hidden', 'z'), ('A', NULL, 'r', NULL), ('A', 400, 's', 'w'), "
+        "('A', 500.5, 't', 'v'), ('A', 600, 'u', 'u')"));
+    auto ds = fills(c);
+    const QString change = QString::fromLatin1(c.change);
+    const auto rowOf = [&](qint64 id) {
+        const int row = ds->findId(id);
+        EXPECT_GE(row, 0) << "row " << id;
+        return row;
+    };
+    StatementLog log(m_conn->handle());
+    // "<id> <column> <value>": an edit; "new <odo>": a new row; "delete <id>": a delete.
+    const QStringList words = change.split(QLatin1Char(' '));
+    const int stillThere = words[0] == QLatin1String("delete") ? 1 : 2; // of the two rows handed over
+    {
+        Transaction tx(*m_conn);
+        std::vector<qint64> handed;
+        if (words[0] == QLatin1String("new")) {
+            const int row = ds->appendRow();
+            ds->setValue(row, QStringLiteral("CAR"), QStringLiteral("A"));
+            ds->setValue(row, QStringLiteral("ODO"), words[1].toDouble());
+            ds->setValue(row, QStringLiteral("NAME"), QStringLiteral("new"));
+            ds->applyUpdates();
+            handed.push_back(ds->id(row));
+        } else if (words[0] == QLatin1String("delete")) {
+            ds->deleteRow(rowOf(words[1].toLongLong()));
+            ds->applyUpdates();
+        } else {
+            const QVariant value = words[2] == QLatin1String("null") ? QVariant()
+                : words[1] == QLatin1String("ODO")                   ? QVariant(words[2].toDouble())
+                                                                      : QVariant(words[2]);
+            ds->setValue(rowOf(words[0].toLongLong()), words[1], value);
+            ds->applyUpdates();
+            handed.push_back(words[0].toLongLong());
+        }
+        // A write of the same operation that the caller hands over too: row 6 gets a note.
+        m_conn->exec(QStringLiteral("UPDATE FILL SET TAG = 'recomputed' WHERE ID = 6"));
+        handed.push_back(6);
+        ds->refreshRows(handed, true);
+        tx.commit();
+    }
+    QString sql = ds->statement().trimmed();
+    while (sql.endsWith(QLatin1Char(';')))
+        sql.chop(1);
+    log.clear();
+    ds->refresh();
+    const int seeks = log.count(QStringLiteral("SELECT 1 FROM (") + sql + QStringLiteral(") WHERE \"ID\" = "));
+    const int orderReads = log.exactly(QStringLiteral("SELECT \"ID\" FROM (") + sql + QLatin1Char(')'));
+    const int rowReads = log.exactly(ds->statement());
+    const std::string ran = log.statements().join(QLatin1Char('\n')).toStdString();
+    switch (c.placing) {
+    case Placing::ByTheStatementsOrder:
+        EXPECT_EQ(seeks, stillThere) << ran;
+        EXPECT_EQ(orderReads, 0) << ran;
+        EXPECT_EQ(rowReads, 0) << ran;
+        break;
+    case Placing::ByReadingTheOrder:
+        EXPECT_EQ(orderReads, 1) << ran;
+        EXPECT_EQ(rowReads, 0) << ran;
+        break;
+    case Placing::ByReadingTheRows:
+        EXPECT_EQ(rowReads, 1) << ran;
+        break;
+    }
+    EXPECT_EQ(rowsOf(*ds), rowsOf(*fills(c)));
+    // The rows are found by their IDs afterwards, a new one included.
+    for (int row = 0; row < ds->rowCount(); ++row)
+        EXPECT_EQ(ds->findId(ds->id(row)), row);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DatasetPlacedRows,
+    ::testing::Values(
+        PlacedCase{"MovedBetweenOthers", "ORDER BY ODO", "1 ODO 450", Placing::ByTheStatementsOrder},
+        PlacedCase{"MovedToTheStartPastANull", "ORDER BY ODO", "7 ODO 5", Placing::ByTheStatementsOrder},
+        PlacedCase{"BecomesNullBesideAnotherNull", "ORDER BY ODO", "2 ODO null", Placing::ByReadingTheOrder},
+        PlacedCase{"TheNullOneGetsAValue", "ORDER BY ODO", "5 ODO 250", Placing::ByTheStatementsOrder},
+        PlacedCase{"Descending", "ORDER BY ODO DESC", "1 ODO 450", Placing::ByTheStatementsOrder},
+        PlacedCase{"ByAText", "ORDER BY \"NAME\" ASC", "2 NAME a", Placing::ByTheStatementsOrder},
+        PlacedCase{"TwoKeysTheSecondDeciding", "ORDER BY ODO, NAME;", "2 ODO 400", Placing::ByTheStatementsOrder},
+        PlacedCase{"Appended", "ORDER BY ODO", "new 900", Placing::ByTheStatementsOrder},
+        PlacedCase{"InsertedInTheMiddle", "ORDER BY ODO", "new 150", Placing::ByTheStatementsOrder},
+        PlacedCase{"Deleted", "ORDER BY ODO", "delete 2", Placing::ByTheStatementsOrder},
+        PlacedCase{"NowHiddenByTheFilter", "ORDER BY ODO", "1 NAME hidden", Placing::ByTheStatementsOrder, true},
+        PlacedCase{"ShownSortedByTheUser", "ORDER BY ODO", "1 ODO 450", Placing::ByTheStatementsOrder, false, true},
+        PlacedCase{"EqualToAnotherRow", "ORDER BY ODO", "1 ODO 400", Placing::ByReadingTheOrder},
+        PlacedCase{"NoOrderBy", "", "1 ODO 450", Placing::ByReadingTheOrder},
+        PlacedCase{"OrderByAnExpression", "ORDER BY ODO + 0", "1 ODO 450", Placing::ByReadingTheOrder},
+        PlacedCase{"OrderByAPosition", "ORDER BY 3", "1 ODO 450", Placing::ByReadingTheOrder},
+        PlacedCase{"OrderByACollation", "ORDER BY NAME COLLATE NOCASE", "2 NAME a", Placing::ByReadingTheOrder},
+        PlacedCase{"ColumnWithoutBinaryCollation", "ORDER BY TAG", "2 TAG a", Placing::ByReadingTheOrder},
+        PlacedCase{"LeftTheStatement", "ORDER BY ODO", "2 CAR B", Placing::ByReadingTheRows}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A refresh while nothing was written reads nothing but the database's state.
+TEST_F(DatasetStorageTest, ARefreshWithNothingWrittenReadsNoRow)
+{
+    m_conn->exec(QStringLiteral("INSERT INTO FILL (CAR, ODO, NAME) VALUES ('A', 100, 'p'), ('A', 200, 'q')"));
+    auto ds = cells(QStringLiteral("SELECT * FROM FILL ORDER BY ODO"));
+    ds->setCurrentRow(1);
+    StatementLog log(m_conn->handle());
+    ds->refresh();
+    EXPECT_EQ(log.count(QStringLiteral("FILL")), 0) << log.statements().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(ds->currentRow(), 1);
+    EXPECT_EQ(ds->rowCount(), 2);
+
+    Connection(m_path).exec(QStringLiteral("INSERT INTO FILL (CAR, ODO, NAME) VALUES ('A', 50, 'o')"));
+    ds->refresh();
+    EXPECT_EQ(log.count(QStringLiteral("FILL")), 1);
+    EXPECT_EQ(ds->rowCount(), 3);
+    EXPECT_EQ(ds->value(ds->currentRow(), QStringLiteral("NAME")).toString(), QStringLiteral("q"));
 }
 
 } // namespace

@@ -759,6 +759,49 @@ TEST(SchemaUpgrade, AnOlderVersion36FileIsRepairedOnceAndTakesNewRows)
     EXPECT_EQ(backupsIn(dir).size(), 1);
 }
 
+// A version-36 file with the indexes of an earlier program (plain vehicle indexes, the fuel
+// index without the full mark and the cost) gets the indexes that carry the Main page's sums
+// and the consumption run's columns, and loses the ones they replace.
+TEST(SchemaUpgrade, TheRepairReplacesTheIndexesOfAnEarlierProgram)
+{
+    QTemporaryDir dir;
+    const QString path = olderCurrentFile(
+        dir, "DROP INDEX IX_FUEL_VEHICLEID_FUELTYPE_CHAIN; DROP INDEX IX_FUEL_VEHICLEID_DATE;"
+             "DROP INDEX IX_EXPENSE_VEHICLEID_MID_TOTAL; DROP INDEX IX_SERVICE_VEHICLEID_COSTS;"
+             "CREATE INDEX IX_FUEL_VEHICLEID_FUELTYPE_ODOMETER ON FUEL (VEHICLEID, FUELTYPE, ODOMETER, \"DATE\", "
+             "QUANTITY, MISSED);"
+             "CREATE INDEX IX_EXPENSE_VEHICLEID ON EXPENSE (VEHICLEID);"
+             "CREATE INDEX IX_SERVICE_VEHICLEID ON SERVICE (VEHICLEID);");
+    TestConnection c(path);
+    ASSERT_TRUE(SchemaUpgrade::needsRepair(c));
+
+    SchemaUpgrade::run(c);
+
+    EXPECT_FALSE(SchemaUpgrade::needsRepair(c));
+    expectSameSchema(describeSchema(c), freshSchema());
+    for (const char* gone : {"IX_FUEL_VEHICLEID_FUELTYPE_ODOMETER", "IX_EXPENSE_VEHICLEID", "IX_SERVICE_VEHICLEID"})
+        EXPECT_EQ(count(c, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = '%1'").arg(QLatin1String(gone))),
+                  0)
+            << gone;
+    // The sums and the run read the indexes alone.
+    const auto plan = [&](const QString& sql) {
+        QStringList steps;
+        QSqlQuery q = c.exec(QStringLiteral("EXPLAIN QUERY PLAN ") + sql);
+        while (q.next())
+            steps << q.value(3).toString();
+        return steps.join(QLatin1Char(';'));
+    };
+    EXPECT_TRUE(plan(QStringLiteral("SELECT FUELTYPE, SUM(COST), SUM(QUANTITY) FROM FUEL WHERE VEHICLEID = 'a' "
+                                    "AND FUELTYPE IN ('x', 'y') GROUP BY FUELTYPE"))
+                    .contains(QLatin1String("COVERING INDEX IX_FUEL_VEHICLEID_FUELTYPE_CHAIN")));
+    EXPECT_TRUE(plan(QStringLiteral("SELECT MID, SUM(TOTAL) FROM EXPENSE WHERE VEHICLEID = 'a' "
+                                    "AND MID IN (1, 2, 3, 4, 5, 6, 7, 9) GROUP BY MID"))
+                    .contains(QLatin1String("COVERING INDEX IX_EXPENSE_VEHICLEID_MID_TOTAL")));
+    EXPECT_TRUE(plan(QStringLiteral("SELECT SUM(PARTCOST), SUM(TOTALCOST) FROM SERVICE WHERE VEHICLEID = 'a' "
+                                    "AND TYPE IN (1, 2)"))
+                    .contains(QLatin1String("COVERING INDEX IX_SERVICE_VEHICLEID_COSTS")));
+}
+
 TEST(SchemaUpgrade, TheRepairRenamesDuplicateVehiclesAndKeepsTheirFillUpsOnTheFirst)
 {
     QTemporaryDir dir;

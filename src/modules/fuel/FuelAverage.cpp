@@ -40,17 +40,28 @@ QVariant stored(const std::optional<double>& v)
 }
 
 // The rows come in odometer order from the (VEHICLEID, ODOMETER) index already; the rule's
-// own sort then only confirms it.
-// The fill-ups at or above fromOdometer only, when one is given.
+// own sort then only confirms it. Only the fill-ups from fromOdometer up to toOdometer, where
+// they are given.
 std::vector<FillUp> loadFillUps(const Connection& connection, const QString& vehicle,
-                                std::optional<double> fromOdometer = std::nullopt)
+                                std::optional<double> fromOdometer = std::nullopt,
+                                std::optional<double> toOdometer = std::nullopt)
 {
+    QVariantList params{vehicle};
+    QString range;
+    if (fromOdometer) {
+        range += QStringLiteral("AND ODOMETER >= ? ");
+        params << *fromOdometer;
+    }
+    if (toOdometer) {
+        range += QStringLiteral("AND ODOMETER <= ? ");
+        params << *toOdometer;
+    }
     SqliteStatement st(connection.handle(),
                        QStringLiteral("SELECT ID, FUELTYPE, ODOMETER, \"DATE\", QUANTITY, \"FULL\", MISSED, "
                                       "MILEAGE, CONSUMPTION, DISTANCEPERUNIT FROM FUEL WHERE VEHICLEID = ? %1"
                                       "ORDER BY ODOMETER, \"DATE\", ID")
-                           .arg(fromOdometer ? QStringLiteral("AND ODOMETER >= ? ") : QString()));
-    st.bind(fromOdometer ? QVariantList{vehicle, *fromOdometer} : QVariantList{vehicle});
+                           .arg(range));
+    st.bind(params);
     sqlite3_stmt* s = st.get();
     std::vector<FillUp> rows;
     QString fuelType; // a vehicle has few fuel types: their texts are shared, not made per row
@@ -74,6 +85,21 @@ std::vector<FillUp> loadFillUps(const Connection& connection, const QString& veh
         rows.push_back(std::move(row));
     }
     return rows;
+}
+
+// A mark as the rule reads it (StoredFormat::toBool), without a QVariant for stored numbers.
+bool mark(SqliteStatement& st, int column)
+{
+    switch (sqlite3_column_type(st.get(), column)) {
+    case SQLITE_NULL:
+        return false;
+    case SQLITE_INTEGER:
+        return sqlite3_column_int64(st.get(), column) != 0;
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(st.get(), column) != 0.0;
+    default:
+        return StoredFormat::toBool(st.value(column));
+    }
 }
 
 struct Figures {
@@ -147,7 +173,7 @@ bool hasOdometerGaps(const Connection& connection, const QString& vehicle)
 // Where the walk of one fuel type takes up: the last full or missed fill-up of the type below
 // fromOdometer (or else its first one), with the chain's state right after it.
 struct Anchor {
-    qint64 id = 0; // 0: the type has no fill-up below fromOdometer; it is walked whole
+    qint64 id = 0; // 0: the type has no fill-up below fromOdometer; it is walked from its start
     double odometer = 0;
     FuelChainState state;
 };
@@ -155,44 +181,100 @@ struct Anchor {
 Anchor findAnchor(const Connection& connection, const QString& vehicle, const QString& fuelType, double fromOdometer)
 {
     Anchor anchor;
-    QString date;
-    {
-        SqliteStatement st(connection.handle(),
-                           QStringLiteral("SELECT ID, ODOMETER, IFNULL(\"DATE\", ''), \"FULL\", MISSED FROM FUEL "
-                                          "WHERE VEHICLEID = ? AND FUELTYPE = ? AND ODOMETER < ? "
-                                          "ORDER BY ODOMETER DESC, \"DATE\" DESC, ID DESC"));
-        st.bind({vehicle, fuelType, fromOdometer});
-        while (st.step()) {
-            // Walking down, the last row seen is the type's first fill-up, also a fine anchor.
-            anchor.id = sqlite3_column_int64(st.get(), 0);
-            anchor.odometer = sqlite3_column_double(st.get(), 1);
-            date = st.value(2).toString();
-            if (StoredFormat::toBool(st.value(3)) || StoredFormat::toBool(st.value(4)))
-                break;
-        }
+    SqliteStatement st(connection.handle(),
+                       QStringLiteral("SELECT ID, ODOMETER, \"FULL\", MISSED FROM FUEL "
+                                      "WHERE VEHICLEID = ? AND FUELTYPE = ? AND ODOMETER < ? "
+                                      "ORDER BY ODOMETER DESC, \"DATE\" DESC, ID DESC"));
+    st.bind({vehicle, fuelType, fromOdometer});
+    while (st.step()) {
+        // Walking down, the last row seen is the type's first fill-up, also a fine anchor: it
+        // only starts the chain, whatever follows.
+        anchor.id = sqlite3_column_int64(st.get(), 0);
+        anchor.odometer = sqlite3_column_double(st.get(), 1);
+        if (mark(st, 2) || mark(st, 3))
+            break;
     }
-    if (anchor.id == 0)
-        return anchor;
-    // Used quantity up to the anchor: every fill-up but the missed ones, and the first one
-    // even when it is marked as missed (it only starts the chain).
-    SqliteStatement sum(connection.handle(),
-                        QStringLiteral("SELECT TOTAL(CASE WHEN MISSED THEN 0 ELSE QUANTITY END) FROM FUEL "
-                                       "WHERE VEHICLEID = ?1 AND FUELTYPE = ?2 AND (ODOMETER < ?3 OR (ODOMETER = ?3 "
-                                       "AND (IFNULL(\"DATE\", '') < ?4 OR (IFNULL(\"DATE\", '') = ?4 AND ID <= ?5))))"));
-    sum.bind({vehicle, fuelType, anchor.odometer, date, anchor.id});
-    sum.step();
-    anchor.state.used = sqlite3_column_double(sum.get(), 0);
-    SqliteStatement first(connection.handle(),
-                          QStringLiteral("SELECT QUANTITY, MISSED FROM FUEL WHERE VEHICLEID = ? AND FUELTYPE = ? "
-                                         "ORDER BY ODOMETER, \"DATE\", ID LIMIT 1"));
-    first.bind({vehicle, fuelType});
-    if (first.step() && StoredFormat::toBool(first.value(1)))
-        anchor.state.used += number(first.get(), 0).value_or(0.0);
     anchor.state.previous = anchor.odometer;
     return anchor;
 }
 
+// Where the walk of one fuel type can stop: the odometer of the first full or missed fill-up
+// of the type above toOdometer. The fill-ups after it keep their figures, since it closes (or
+// breaks) the segment the change is in. None: the walk goes on to the type's last fill-up.
+std::optional<double> findStop(const Connection& connection, const QString& vehicle, const QString& fuelType,
+                               double toOdometer)
+{
+    SqliteStatement st(connection.handle(),
+                       QStringLiteral("SELECT ODOMETER, \"FULL\", MISSED FROM FUEL "
+                                      "WHERE VEHICLEID = ? AND FUELTYPE = ? AND ODOMETER > ? "
+                                      "ORDER BY ODOMETER, \"DATE\", ID"));
+    st.bind({vehicle, fuelType, toOdometer});
+    while (st.step()) {
+        if (mark(st, 1) || mark(st, 2))
+            return sqlite3_column_double(st.get(), 0);
+    }
+    return std::nullopt;
+}
+
+// The used quantity of a fuel type as the walk over all its fill-ups sums it, in the same
+// order and with the same values: every fill-up but the missed ones, and the first one even
+// when it is marked as missed (it only starts the chain). Read from the index that carries
+// the quantity and the mark; a type whose only fill-up starts its chain has no figures.
+FuelWalkEnd usedQuantity(const Connection& connection, const QString& vehicle, const QString& fuelType)
+{
+    SqliteStatement st(connection.handle(),
+                       QStringLiteral("SELECT QUANTITY, MISSED FROM FUEL WHERE VEHICLEID = ? AND FUELTYPE = ? "
+                                      "ORDER BY ODOMETER, \"DATE\", ID"));
+    st.bind({vehicle, fuelType});
+    FuelWalkEnd end;
+    qint64 count = 0;
+    while (st.step()) {
+        const double quantity = number(st.get(), 0).value_or(0.0);
+        if (count == 0 || !mark(st, 1))
+            end.used += quantity;
+        ++count;
+    }
+    end.lastWasStart = count == 1;
+    return end;
+}
+
+// Highest minus lowest fill-up odometer of the vehicle: two seeks in the (VEHICLEID, ODOMETER)
+// index, where one statement asking for both would read the whole range.
+double coveredDistance(const Connection& connection, const QString& vehicle)
+{
+    SqliteStatement lowest(connection.handle(), QStringLiteral("SELECT MIN(ODOMETER) FROM FUEL WHERE VEHICLEID = ?"));
+    lowest.bind({vehicle});
+    if (!lowest.step() || sqlite3_column_type(lowest.get(), 0) == SQLITE_NULL)
+        return 0;
+    SqliteStatement highest(connection.handle(), QStringLiteral("SELECT MAX(ODOMETER) FROM FUEL WHERE VEHICLEID = ?"));
+    highest.bind({vehicle});
+    highest.step();
+    return sqlite3_column_double(highest.get(), 0) - sqlite3_column_double(lowest.get(), 0);
+}
+
 } // namespace
+
+std::optional<FuelAverage::Span> FuelAverage::changedSpan(const std::vector<Dataset::WrittenRow>& written,
+                                                          int odometerColumn)
+{
+    if (odometerColumn < 0)
+        return std::nullopt;
+    std::optional<Span> span;
+    for (const Dataset::WrittenRow& row : written) {
+        for (const std::vector<QVariant>* values : {&row.before, &row.after}) {
+            if (values->empty())
+                continue;
+            const std::optional<double> odometer = StoredFormat::toNumber((*values)[size_t(odometerColumn)]);
+            if (!odometer)
+                return std::nullopt;
+            if (!span)
+                span = Span{*odometer, *odometer};
+            span->from = std::min(span->from, *odometer);
+            span->to = std::max(span->to, *odometer);
+        }
+    }
+    return span;
+}
 
 FuelAverage::Result FuelAverage::run(Connection& connection, const QString& vehicle,
                                      const FuelAverageSettings& settings)
@@ -204,54 +286,60 @@ FuelAverage::Result FuelAverage::run(Connection& connection, const QString& vehi
 
     Result result;
     result.outcome = FuelAverageRule::compute(rows, settings);
+    result.rowsRead = int(rows.size());
     writeChanged(connection, rows, before, result);
     tx.commit();
     return result;
 }
 
 FuelAverage::Result FuelAverage::runFrom(Connection& connection, const QString& vehicle,
-                                         const FuelAverageSettings& settings, std::optional<double> fromOdometer)
+                                         const FuelAverageSettings& settings, std::optional<Span> changed)
 {
     Transaction tx(connection);
-    if (!fromOdometer || hasOdometerGaps(connection, vehicle)) {
+    if (!changed || hasOdometerGaps(connection, vehicle)) {
         Result result = run(connection, vehicle, settings);
         tx.commit();
         return result;
     }
-    const Anchor anchor1 = settings.fuelType1.isEmpty() ? Anchor() : findAnchor(connection, vehicle, settings.fuelType1, *fromOdometer);
-    const Anchor anchor2 = settings.fuelType2.isEmpty() ? Anchor() : findAnchor(connection, vehicle, settings.fuelType2, *fromOdometer);
-    double lowest = *fromOdometer;
-    for (const Anchor* a : {&anchor1, &anchor2}) {
-        if (a->id != 0)
-            lowest = std::min(lowest, a->odometer);
-    }
-    std::vector<FillUp> rows = loadFillUps(connection, vehicle, lowest);
-    FuelAverageRule::sortByOdometer(rows);
-    const std::vector<Figures> before = figuresOf(rows);
-
-    double covered = 0;
-    {
-        SqliteStatement range(connection.handle(),
-                              QStringLiteral("SELECT MIN(ODOMETER), MAX(ODOMETER) FROM FUEL WHERE VEHICLEID = ?"));
-        range.bind({vehicle});
-        if (range.step() && sqlite3_column_type(range.get(), 0) != SQLITE_NULL)
-            covered = sqlite3_column_double(range.get(), 1) - sqlite3_column_double(range.get(), 0);
-    }
+    struct TypeWalk {
+        const QString* fuelType;
+        FuelTypeSummary* figures;
+        Anchor anchor;
+    };
     Result result;
     result.shortened = true;
-    const auto walk = [&](const QString& fuelType, const Anchor& anchor) {
+    std::vector<TypeWalk> walks;
+    if (!settings.fuelType1.isEmpty())
+        walks.push_back({&settings.fuelType1, &result.outcome.type1, {}});
+    if (!settings.fuelType2.isEmpty())
+        walks.push_back({&settings.fuelType2, &result.outcome.type2, {}});
+
+    // The fill-ups between the lowest anchor and the highest stop of the types.
+    double lowest = changed->from;
+    std::optional<double> highest = changed->to;
+    for (TypeWalk& walk : walks) {
+        walk.anchor = findAnchor(connection, vehicle, *walk.fuelType, changed->from);
+        if (walk.anchor.id != 0)
+            lowest = std::min(lowest, walk.anchor.odometer);
+        const std::optional<double> stop = findStop(connection, vehicle, *walk.fuelType, changed->to);
+        highest = stop && highest ? std::optional<double>(std::max(*highest, *stop)) : std::nullopt;
+    }
+    std::vector<FillUp> rows = loadFillUps(connection, vehicle, lowest, highest);
+    FuelAverageRule::sortByOdometer(rows);
+    const std::vector<Figures> before = figuresOf(rows);
+    result.rowsRead = int(rows.size());
+
+    const double covered = coveredDistance(connection, vehicle);
+    for (const TypeWalk& walk : walks) {
         std::size_t from = 0;
-        if (anchor.id != 0) {
-            const auto at = std::find_if(rows.begin(), rows.end(), [&](const FillUp& r) { return r.id == anchor.id; });
+        if (walk.anchor.id != 0) {
+            const auto at = std::find_if(rows.begin(), rows.end(), [&](const FillUp& r) { return r.id == walk.anchor.id; });
             from = at == rows.end() ? rows.size() : std::size_t(at - rows.begin()) + 1;
         }
-        return FuelAverageRule::continueType(rows, from, fuelType, covered, settings,
-                                             result.outcome.closingConsumption, anchor.state);
-    };
-    if (!settings.fuelType1.isEmpty())
-        result.outcome.type1 = walk(settings.fuelType1, anchor1);
-    if (!settings.fuelType2.isEmpty())
-        result.outcome.type2 = walk(settings.fuelType2, anchor2);
+        FuelAverageRule::continueType(rows, from, *walk.fuelType, settings, result.outcome.closingConsumption,
+                                      walk.anchor.state);
+        *walk.figures = FuelAverageRule::summary(usedQuantity(connection, vehicle, *walk.fuelType), covered, settings);
+    }
     writeChanged(connection, rows, before, result);
     tx.commit();
     return result;

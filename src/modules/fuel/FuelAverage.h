@@ -3,11 +3,13 @@
 // Fuel page's used quantity and average per fuel type, after every fuel save and delete,
 // inside that operation's transaction. Only rows whose computed values change are written.
 //
-// A change at some odometer can only change the figures of fill-ups from the last full (or
-// missed) fill-up of each fuel type below it onwards: that fill-up closes its segment, so
-// the fill-ups after it need only its odometer and the used quantity up to it, which two
-// aggregates give. runFrom reads and walks just those fill-ups.
+// A change between two odometers can only change the figures of the fill-ups of each fuel
+// type from the last full (or missed) fill-up below it up to the first full (or missed)
+// fill-up above it: a full or missed fill-up closes its segment, so the fill-ups after it need
+// only its odometer. runFrom reads and walks just those fill-ups; the used quantity of each
+// type, which counts every fill-up, is one sum over an index that carries it.
 #include "data/Connection.h"
+#include "data/Dataset.h"
 #include "modules/fuel/FuelAverageRule.h"
 
 #include <QString>
@@ -22,7 +24,17 @@ public:
         int rowsWritten = 0;
         std::vector<qint64> changedIds; // the fill-ups whose figures were written
         bool shortened = false;         // runFrom walked only the fill-ups that can change
+        int rowsRead = 0;               // the fill-ups read and walked
     };
+
+    // The lowest and the highest odometer that the fill-ups of a change had, before and after.
+    struct Span {
+        double from = 0;
+        double to = 0;
+    };
+    // The span of the rows a dataset just wrote (their values before and after); none when one
+    // of them had no odometer that is a number.
+    static std::optional<Span> changedSpan(const std::vector<Dataset::WrittenRow>& written, int odometerColumn);
 
     // The settings of a run: the vehicle's method and fuel types (as FuelStat reads them),
     // O_Offset and the DefaultDecimal mask of the configuration, the decimal separator in force.
@@ -35,9 +47,9 @@ public:
     static FuelAverageOutcome summary(const Connection& connection, const QString& vehicle,
                                       const FuelAverageSettings& settings);
 
-    // The same figures after a change that touched no fill-up below fromOdometer (the lower of
-    // a changed fill-up's odometers before and after the change); without one, or where the
-    // rows before it cannot be summed up safely (a fill-up without odometer), it is run().
+    // The same figures after a change that touched no fill-up outside the span; without a
+    // span, or where the fill-ups cannot be walked in part safely (a fill-up without odometer,
+    // or with a quantity or missed mark stored as text), it is run().
     static Result runFrom(Connection& connection, const QString& vehicle, const FuelAverageSettings& settings,
-                          std::optional<double> fromOdometer);
+                          std::optional<Span> changed);
 };

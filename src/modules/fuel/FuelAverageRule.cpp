@@ -6,14 +6,13 @@ namespace FuelAverageRule {
 
 namespace {
 
-FuelTypeSummary walkType(std::vector<FillUp>& rows, std::size_t from, const QString& fuelType,
-                         double coveredDistance, const FuelAverageSettings& s, QHash<qint64, double>& closing,
-                         const FuelChainState& state)
+FuelWalkEnd walkType(std::vector<FillUp>& rows, std::size_t from, const QString& fuelType,
+                     const FuelAverageSettings& s, QHash<qint64, double>& closing, const FuelChainState& state)
 {
     double previous = state.previous; // p: odometer of the previous fill-up of the type
     double distance = 0;              // d: distance of the open segment
     double quantity = 0;              // q: quantity of the open segment
-    double used = state.used;         // u: used quantity of the type
+    double used = 0;                  // u: used quantity of the type
     bool lastWasStart = false;
     for (std::size_t i = from; i < rows.size(); ++i) {
         FillUp& row = rows[i];
@@ -58,16 +57,21 @@ FuelTypeSummary walkType(std::vector<FillUp>& rows, std::size_t from, const QStr
         }
         previous = odometer;
     }
-    FuelTypeSummary summary;
-    if (lastWasStart)
-        return summary;
-    summary.usedQuantity = s.mask.format(used, s.decimalSeparator);
-    if (const auto avg = ConsumptionMethod::average(s.method, coveredDistance, s.mask.round(used)))
-        summary.average = s.mask.format(*avg, s.decimalSeparator);
-    return summary;
+    return {used, lastWasStart};
 }
 
 } // namespace
+
+FuelTypeSummary summary(const FuelWalkEnd& end, double coveredDistance, const FuelAverageSettings& s)
+{
+    FuelTypeSummary figures;
+    if (end.lastWasStart)
+        return figures;
+    figures.usedQuantity = s.mask.format(end.used, s.decimalSeparator);
+    if (const auto avg = ConsumptionMethod::average(s.method, coveredDistance, s.mask.round(end.used)))
+        figures.average = s.mask.format(*avg, s.decimalSeparator);
+    return figures;
+}
 
 void sortByOdometer(std::vector<FillUp>& rows)
 {
@@ -82,11 +86,11 @@ void sortByOdometer(std::vector<FillUp>& rows)
         std::sort(rows.begin(), rows.end(), before);
 }
 
-FuelTypeSummary continueType(std::vector<FillUp>& rows, std::size_t from, const QString& fuelType,
-                             double coveredDistance, const FuelAverageSettings& settings,
-                             QHash<qint64, double>& closing, const FuelChainState& state)
+FuelWalkEnd continueType(std::vector<FillUp>& rows, std::size_t from, const QString& fuelType,
+                         const FuelAverageSettings& settings, QHash<qint64, double>& closing,
+                         const FuelChainState& state)
 {
-    return walkType(rows, from, fuelType, coveredDistance, settings, closing, state);
+    return walkType(rows, from, fuelType, settings, closing, state);
 }
 
 FuelAverageOutcome compute(std::vector<FillUp>& rows, const FuelAverageSettings& settings)
@@ -105,9 +109,11 @@ FuelAverageOutcome compute(std::vector<FillUp>& rows, const FuelAverageSettings&
 
     FuelAverageOutcome outcome;
     if (!settings.fuelType1.isEmpty())
-        outcome.type1 = walkType(rows, 0, settings.fuelType1, coveredDistance, settings, outcome.closingConsumption, {});
+        outcome.type1 = summary(walkType(rows, 0, settings.fuelType1, settings, outcome.closingConsumption, {}),
+                                coveredDistance, settings);
     if (!settings.fuelType2.isEmpty())
-        outcome.type2 = walkType(rows, 0, settings.fuelType2, coveredDistance, settings, outcome.closingConsumption, {});
+        outcome.type2 = summary(walkType(rows, 0, settings.fuelType2, settings, outcome.closingConsumption, {}),
+                                coveredDistance, settings);
     return outcome;
 }
 

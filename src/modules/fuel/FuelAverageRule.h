@@ -63,12 +63,17 @@ struct FuelAverageOutcome {
     QHash<qint64, double> closingConsumption;
 };
 
-// What the fill-ups of a type after a full or missed fill-up that does not start the type's
-// chain need of the fill-ups up to it: its odometer and the used quantity up to it (the open
-// segment is empty there).
+// What the fill-ups of a type after a full or missed fill-up need of the fill-ups up to it:
+// its odometer (the open segment is empty there).
 struct FuelChainState {
     double previous = 0;
+};
+
+// Where the walk of one fuel type ended: its used quantity, and whether the last fill-up
+// walked only started the chain (then the type shows no figures).
+struct FuelWalkEnd {
     double used = 0;
+    bool lastWasStart = false;
 };
 
 namespace FuelAverageRule {
@@ -80,9 +85,14 @@ void sortByOdometer(std::vector<FillUp>& rows);
 FuelAverageOutcome compute(std::vector<FillUp>& rows, const FuelAverageSettings& settings);
 
 // The walk of one fuel type over rows[from..] (in odometer order) that continues a chain in
-// the given state; returns the type's summary over the covered distance given.
-FuelTypeSummary continueType(std::vector<FillUp>& rows, std::size_t from, const QString& fuelType,
-                             double coveredDistance, const FuelAverageSettings& settings,
-                             QHash<qint64, double>& closing, const FuelChainState& state);
+// the given state; recomputes those rows in place and collects the closing consumptions. The
+// used quantity it returns counts only the rows walked.
+FuelWalkEnd continueType(std::vector<FillUp>& rows, std::size_t from, const QString& fuelType,
+                         const FuelAverageSettings& settings, QHash<qint64, double>& closing,
+                         const FuelChainState& state);
+
+// The two figures of a fuel type from its used quantity (summed in odometer order) and the
+// vehicle's covered distance; empty when the type's last fill-up only started its chain.
+FuelTypeSummary summary(const FuelWalkEnd& end, double coveredDistance, const FuelAverageSettings& settings);
 
 } // namespace FuelAverageRule

@@ -433,27 +433,15 @@ void FuelPage::recompute(Connection& connection, qint64 savedId)
     Recomputed done;
     done.savedId = savedId;
     done.stat = ::FuelStat::compute(connection, current);
-    // Figures can only change from the lowest odometer the fill-ups just written had, before
-    // or after the write; a fill-up without odometer makes every figure open to change.
+    // Figures can only change around the odometers the fill-ups just written had, before or
+    // after the write; a fill-up without odometer makes every figure open to change.
     Dataset& ds = dataset();
-    const int odometerColumn = ds.columnIndex(Odometer_);
-    std::optional<double> from;
-    bool bounded = odometerColumn >= 0;
-    for (const Dataset::WrittenRow& row : ds.lastWritten()) {
-        for (const std::vector<QVariant>* values : {&row.before, &row.after}) {
-            if (values->empty() || !bounded)
-                continue;
-            const std::optional<double> odometer = StoredFormat::toNumber((*values)[size_t(odometerColumn)]);
-            bounded = odometer.has_value();
-            if (odometer)
-                from = std::min(from.value_or(*odometer), *odometer);
-        }
-    }
     FuelAverageSettings settings =
         FuelAverage::settings(done.stat.consumptionMethod, done.stat.fuelType1, done.stat.fuelType2);
     settings.afterDelete = std::any_of(ds.lastWritten().begin(), ds.lastWritten().end(),
                                        [](const Dataset::WrittenRow& row) { return row.after.empty(); });
-    done.average = FuelAverage::runFrom(connection, current, settings, bounded ? from : std::nullopt);
+    done.average = FuelAverage::runFrom(connection, current, settings,
+                                        FuelAverage::changedSpan(ds.lastWritten(), ds.columnIndex(Odometer_)));
     done.units = ConsumptionUnit::ofVehicle(connection, current);
     const FuelRecords::AlarmBand band = FuelRecords::alarmBand(connection, current);
     done.alarm1 = band.lower;

@@ -1,5 +1,6 @@
-// The shortened consumption run (from the last full fill-up below a change to the end) gives
-// exactly what the run over every fill-up gives, for changes anywhere in a vehicle's chain.
+// The shortened consumption run (from the last full fill-up below a change to the first full
+// fill-up above it) gives exactly what the run over every fill-up gives, for changes anywhere
+// in a vehicle's chain, and reads only the fill-ups between those two.
 #include "modules/fuel/FuelAverage.h"
 #include "support/Builders.h"
 #include "support/TempDatabase.h"
@@ -37,8 +38,10 @@ struct Outcome {
 
 struct FromCase {
     const char* name;
-    const char* change; // SQL on the fill-ups, ?1..?11 standing for the IDs of the rows below
+    const char* change; // SQL on the fill-ups, ?1..?16 standing for the IDs of the rows below
     double from;        // the lower of the changed fill-up's odometers before and after
+    double to;          // the higher one
+    int rowsRead;       // the fill-ups from the lowest anchor to the highest stop, after the change
     bool isDelete = false;
 };
 void PrintTo(const FromCase& c, std::ostream* out)
@@ -61,7 +64,9 @@ protected:
             {petrol, 1000, 40, true, false}, {lpg, 1050, 20, true, false},    {petrol, 1300, 20, true, false},
             {petrol, 1600, 25, false, false}, {lpg, 1700, 15, true, false},   {petrol, 2000, 30, true, true},
             {petrol, 2400, 35, true, false}, {lpg, 2500, 18, false, false},   {petrol, 2800, 22, false, false},
-            {lpg, 3000, 21, true, false},    {petrol, 3200, 30, true, false},
+            {lpg, 3000, 21, true, false},    {petrol, 3200, 30, true, false}, {petrol, 3500, 28.3, true, false},
+            {lpg, 3550, 16.1, true, false},  {petrol, 3800, 12.7, false, false}, {petrol, 4100, 26.9, true, false},
+            {lpg, 4200, 14.2, true, false},
         };
         for (const auto& f : chain)
             ids.push_back(Builders::addFill(db, {.vehicle = car, .odometer = f.odometer, .quantity = f.quantity,
@@ -88,7 +93,8 @@ protected:
             sql.replace(QStringLiteral("?%1").arg(i), QString::number(ids[size_t(i - 1)]));
         db.exec(sql);
         const FuelAverageSettings s = settings(c.isDelete);
-        Outcome run = collect(shortened ? FuelAverage::runFrom(db, car, s, c.from) : FuelAverage::run(db, car, s));
+        Outcome run = collect(shortened ? FuelAverage::runFrom(db, car, s, FuelAverage::Span{c.from, c.to})
+                                        : FuelAverage::run(db, car, s));
         return run; // tx rolls back
     }
 
@@ -104,6 +110,7 @@ TEST_P(FuelAverageFromTest, ShortenedRunAgreesWithTheFullRun)
     const Outcome shortened = changedAndRun(c, true);
 
     EXPECT_TRUE(shortened.result.shortened);
+    EXPECT_EQ(shortened.result.rowsRead, c.rowsRead);
     EXPECT_EQ(shortened.rows, full.rows);
     EXPECT_EQ(shortened.result.rowsWritten, full.result.rowsWritten);
     EXPECT_EQ(shortened.result.outcome.type1.usedQuantity, full.result.outcome.type1.usedQuantity);
@@ -123,31 +130,34 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FromCase{"AppendedFullAtTheEnd",
                  "INSERT INTO FUEL (VEHICLEID, FUELTYPE, ODOMETER, QUANTITY, \"FULL\", MISSED, \"DATE\") "
-                 "VALUES ('Car 1', 'Petrol', 3600, 33, 1, 0, '2024-01-01')",
-                 3600},
+                 "VALUES ('Car 1', 'Petrol', 4600, 33, 1, 0, '2024-01-01')",
+                 4600, 4600, 3},
         FromCase{"AppendedPartialAtTheEnd",
                  "INSERT INTO FUEL (VEHICLEID, FUELTYPE, ODOMETER, QUANTITY, \"FULL\", MISSED, \"DATE\") "
-                 "VALUES ('Car 1', 'LPG', 3700, 12, 0, 0, '2024-01-01')",
-                 3700},
+                 "VALUES ('Car 1', 'LPG', 4700, 12, 0, 0, '2024-01-01')",
+                 4700, 4700, 3},
         FromCase{"InsertedInTheMiddle",
                  "INSERT INTO FUEL (VEHICLEID, FUELTYPE, ODOMETER, QUANTITY, \"FULL\", MISSED, \"DATE\") "
                  "VALUES ('Car 1', 'LPG', 2200, 10, 1, 0, '2024-01-01')",
-                 2200},
-        FromCase{"QuantityAtTheStart", "UPDATE FUEL SET QUANTITY = 45 WHERE ID = ?1", 1000},
-        FromCase{"QuantityOfAPartialInTheMiddle", "UPDATE FUEL SET QUANTITY = 27 WHERE ID = ?4", 1600},
-        FromCase{"QuantityAtTheEnd", "UPDATE FUEL SET QUANTITY = 31 WHERE ID = ?11", 3200},
-        FromCase{"PartialBecomesFull", "UPDATE FUEL SET \"FULL\" = 1 WHERE ID = ?9", 2800},
-        FromCase{"FullBecomesPartialBeforeAMissedOne", "UPDATE FUEL SET \"FULL\" = 0 WHERE ID = ?3", 1300},
-        FromCase{"MissedMarkCleared", "UPDATE FUEL SET MISSED = 0 WHERE ID = ?6", 2000},
-        FromCase{"MarkedAsMissed", "UPDATE FUEL SET MISSED = 1 WHERE ID = ?7", 2400},
-        FromCase{"OdometerMovedDown", "UPDATE FUEL SET ODOMETER = 1900 WHERE ID = ?9", 1900},
-        FromCase{"OdometerMovedUpPastOthers", "UPDATE FUEL SET ODOMETER = 2450 WHERE ID = ?4", 1600},
-        FromCase{"FuelTypeChanged", "UPDATE FUEL SET FUELTYPE = 'Petrol' WHERE ID = ?5", 1700},
-        FromCase{"DeleteInTheMiddle", "DELETE FROM FUEL WHERE ID = ?7", 2400, true},
-        FromCase{"DeleteTheMissedOne", "DELETE FROM FUEL WHERE ID = ?6", 2000, true},
-        FromCase{"DeleteTheLast", "DELETE FROM FUEL WHERE ID = ?11", 3200, true},
-        FromCase{"DeleteTheFirst", "DELETE FROM FUEL WHERE ID = ?1", 1000, true},
-        FromCase{"DeleteTheFirstOfTheSecondType", "DELETE FROM FUEL WHERE ID = ?2", 1050, true}),
+                 2200, 2200, 7},
+        FromCase{"QuantityAtTheStart", "UPDATE FUEL SET QUANTITY = 45 WHERE ID = ?1", 1000, 1000, 3},
+        FromCase{"FirstMarkedAsMissed", "UPDATE FUEL SET MISSED = 1 WHERE ID = ?1", 1000, 1000, 3},
+        FromCase{"QuantityOfAPartialInTheMiddle", "UPDATE FUEL SET QUANTITY = 27 WHERE ID = ?4", 1600, 1600, 5},
+        FromCase{"QuantityAtTheEnd", "UPDATE FUEL SET QUANTITY = 13.9 WHERE ID = ?16", 4200, 4200, 4},
+        FromCase{"PartialBecomesFull", "UPDATE FUEL SET \"FULL\" = 1 WHERE ID = ?9", 2800, 2800, 7},
+        FromCase{"FullBecomesPartialBeforeAMissedOne", "UPDATE FUEL SET \"FULL\" = 0 WHERE ID = ?3", 1300, 1300, 6},
+        FromCase{"MissedMarkCleared", "UPDATE FUEL SET MISSED = 0 WHERE ID = ?6", 2000, 2000, 8},
+        FromCase{"MarkedAsMissed", "UPDATE FUEL SET MISSED = 1 WHERE ID = ?7", 2400, 2400, 7},
+        FromCase{"OdometerMovedDown", "UPDATE FUEL SET ODOMETER = 1900 WHERE ID = ?9", 1900, 2800, 9},
+        FromCase{"OdometerMovedUpPastOthers", "UPDATE FUEL SET ODOMETER = 2450 WHERE ID = ?4", 1600, 2450, 10},
+        FromCase{"OdometerOfAFullOneMovedDownPastOthers", "UPDATE FUEL SET ODOMETER = 2100 WHERE ID = ?12", 2100,
+                 3500, 11},
+        FromCase{"FuelTypeChanged", "UPDATE FUEL SET FUELTYPE = 'Petrol' WHERE ID = ?5", 1700, 1700, 9},
+        FromCase{"DeleteInTheMiddle", "DELETE FROM FUEL WHERE ID = ?7", 2400, 2400, 6, true},
+        FromCase{"DeleteTheMissedOne", "DELETE FROM FUEL WHERE ID = ?6", 2000, 2000, 7, true},
+        FromCase{"DeleteTheLast", "DELETE FROM FUEL WHERE ID = ?16", 4200, 4200, 3, true},
+        FromCase{"DeleteTheFirst", "DELETE FROM FUEL WHERE ID = ?1", 1000, 1000, 2, true},
+        FromCase{"DeleteTheFirstOfTheSecondType", "DELETE FROM FUEL WHERE ID = ?2", 1050, 1050, 4, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FuelAverageFromTest, AfterTheFirstFillUpIsDeletedTheNewFirstKeepsNoFigureOfIt)
@@ -157,7 +167,7 @@ TEST_F(FuelAverageFromTest, AfterTheFirstFillUpIsDeletedTheNewFirstKeepsNoFigure
     {
         Transaction tx(db);
         db.exec(QStringLiteral("DELETE FROM FUEL WHERE ID = ?"), {ids[0]});
-        FuelAverage::runFrom(db, car, settings(true), 1000);
+        FuelAverage::runFrom(db, car, settings(true), FuelAverage::Span{1000, 1000});
         tx.commit();
     }
     QSqlQuery q = db.exec(QStringLiteral("SELECT MILEAGE, CONSUMPTION, DISTANCEPERUNIT FROM FUEL WHERE ID = ?"), {second});
@@ -172,8 +182,35 @@ TEST_F(FuelAverageFromTest, AFillUpWithoutOdometerMakesItTheFullRun)
     Builders::insertRow(db, QStringLiteral("FUEL"),
                         {{QStringLiteral("VEHICLEID"), car}, {QStringLiteral("FUELTYPE"), petrol},
                          {QStringLiteral("QUANTITY"), 10}, {QStringLiteral("FULL"), 1}});
-    const FuelAverage::Result result = FuelAverage::runFrom(db, car, settings(false), 3200);
+    const FuelAverage::Result result = FuelAverage::runFrom(db, car, settings(false), FuelAverage::Span{3200, 3200});
     EXPECT_FALSE(result.shortened);
+}
+
+// The span of a save or delete comes from the odometers the written rows had before and after;
+// a written row without a number there leaves no span (the full run).
+TEST(FuelAverageChangedSpan, ComesFromTheOdometersBeforeAndAfter)
+{
+    const int odometer = 1;
+    const auto row = [](std::vector<QVariant> before, std::vector<QVariant> after) {
+        Dataset::WrittenRow r;
+        r.before = std::move(before);
+        r.after = std::move(after);
+        return r;
+    };
+    const auto span = [&](std::vector<Dataset::WrittenRow> rows) { return FuelAverage::changedSpan(rows, odometer); };
+
+    const auto moved = span({row({1, 2400.0}, {1, 1900.0})});
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->from, 1900.0);
+    EXPECT_EQ(moved->to, 2400.0);
+    const auto insertedAndDeleted = span({row({}, {7, QStringLiteral("3100")}), row({5, 800}, {})});
+    ASSERT_TRUE(insertedAndDeleted);
+    EXPECT_EQ(insertedAndDeleted->from, 800.0);
+    EXPECT_EQ(insertedAndDeleted->to, 3100.0);
+    EXPECT_FALSE(span({row({1, 2400.0}, {1, QVariant()})}));
+    EXPECT_FALSE(span({row({1, QStringLiteral("abc")}, {1, 1900.0})}));
+    EXPECT_FALSE(span({}));
+    EXPECT_FALSE(FuelAverage::changedSpan({row({1, 2400.0}, {1, 1900.0})}, -1));
 }
 
 } // namespace
