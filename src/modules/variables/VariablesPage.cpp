@@ -56,6 +56,7 @@ VariablesPage::VariablesPage(DataModule& dataModule, QWidget* parent) : QWidget(
     lists.postAtOnce = true;
     lists.postProcedure = QStringLiteral("btnSaveListItemClick");
     lists.newShowsError = true;
+    lists.deleteQuestion = {QStringLiteral("delete_listvalue"), {QStringLiteral("VALUE")}};
     m_lists = new InPlaceGridEditor(m_dataModule, lists, listsBox);
     m_lists->setNewRow([this](Dataset& ds, int row) {
         ds.setValue(row, QStringLiteral("TYPE"), QString::number(selectedList()));
@@ -83,6 +84,7 @@ VariablesPage::VariablesPage(DataModule& dataModule, QWidget* parent) : QWidget(
     exchange.save = QStringLiteral("btnSaveExchange");
     exchange.remove = QStringLiteral("btnDeleteExchange");
     exchange.cancel = QStringLiteral("btnCancelExchange");
+    exchange.deleteQuestion = {QStringLiteral("delete_ratio"), {QStringLiteral("CURRENCYFROM"), QStringLiteral("CURRENCYTO")}};
     m_exchange = new InPlaceGridEditor(m_dataModule, exchange, exchangeBox);
     exchangeLayout->addWidget(m_exchange);
     body->addWidget(exchangeBox, 1);

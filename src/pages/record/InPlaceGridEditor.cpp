@@ -1,11 +1,16 @@
 #include "pages/record/InPlaceGridEditor.h"
 
+#include "data/AppError.h"
+#include "data/ColumnDefaults.h"
 #include "data/Connection.h"
 #include "data/DataModule.h"
 #include "shell/CaptionRegistry.h"
 #include "shell/Dialogs.h"
 #include "shell/ErrorLog.h"
+#include "pages/record/ConstraintRefusal.h"
+#include "pages/record/DeleteQuestion.h"
 #include "pages/record/RecordChecks.h"
+#include "pages/record/Refusal.h"
 #include "pages/record/RecordGrid.h"
 #include "strings/Catalogue.h"
 
@@ -86,12 +91,47 @@ void InPlaceGridEditor::postLeftRow()
         // keeps the change in the buffer for Save or Cancel.
         if (!RecordChecks::operationAllowed(Rights::Operation::Save))
             return;
+        // The row is being left: a refusal is told, and the focus follows the user.
+        writeBuffer(false);
+    });
+    m_posting = false;
+}
+
+bool InPlaceGridEditor::writeBuffer(bool focusRefused)
+{
+    Dataset& ds = dataset();
+    try {
         Transaction tx(m_dataModule.connection());
         ds.applyUpdates();
         tx.commit();
-        m_dataModule.rememberDataVersion();
-    });
-    m_posting = false;
+    } catch (const AppError& error) {
+        // A value taken already is the user's to correct: the edit stays in the buffer.
+        QList<int> rows{ds.currentRow()};
+        for (int r = 0; r < ds.rowCount(); ++r)
+            if (r != ds.currentRow() && ds.rowState(r) != Dataset::RowState::Unchanged)
+                rows << r;
+        ConstraintRefusal::Fields fields;
+        fields.name = [this](const QString& column) {
+            for (const GridColumn& c : m_decl.columns)
+                if (c.column.compare(column, Qt::CaseInsensitive) == 0)
+                    return Refusal::fieldName(c.titleId, column);
+            return column;
+        };
+        if (focusRefused) {
+            fields.focus = [this, &ds](int row, const QString& column) -> QWidget* {
+                const bool wasPosting = m_posting;
+                m_posting = true; // moving to the refused cell writes nothing
+                m_grid->setCurrentIndex(m_grid->model()->index(row, ds.columnIndex(column)));
+                m_posting = wasPosting;
+                return m_grid;
+            };
+        }
+        if (!ConstraintRefusal::tell(error, m_dataModule.connection(), ds, m_decl.table, rows, fields))
+            throw;
+        return false;
+    }
+    m_dataModule.rememberDataVersion();
+    return true;
 }
 
 void InPlaceGridEditor::newClick()
@@ -102,6 +142,9 @@ void InPlaceGridEditor::newClick()
             return;
         Dataset& ds = dataset();
         const int row = ds.appendRow();
+        for (const auto& [column, value] : ColumnDefaults::ofNewRow(m_dataModule.connection(), m_decl.table))
+            if (ds.columnIndex(column) >= 0)
+                ds.setValue(row, column, value);
         if (m_newRow)
             m_newRow(ds, row);
         setButtons(true, true, false, true);
@@ -121,11 +164,9 @@ void InPlaceGridEditor::saveClick()
         if (!RecordChecks::operationAllowed(Rights::Operation::Save))
             return;
         m_grid->setFocus(); // an open cell editor hands its text to the row first
-        Transaction tx(m_dataModule.connection());
-        dataset().applyUpdates();
-        tx.commit();
-        setButtons(true, false, false, false);
-        m_dataModule.rememberDataVersion();
+        // The saved row stays the selected one and can be deleted at once.
+        if (writeBuffer(true))
+            setButtons(true, false, dataset().currentRow() >= 0 && dataset().id(dataset().currentRow()) > 0, false);
     });
 }
 
@@ -136,8 +177,17 @@ void InPlaceGridEditor::deleteClick()
             return;
         Dataset& ds = dataset();
         const int row = ds.currentRow();
-        if (row < 0 || !RecordChecks::confirmDelete())
+        if (row < 0 || !RecordChecks::confirmDelete(DeleteQuestion::text(m_decl.deleteQuestion, *m_grid, row)))
             return;
+        // Edits of other rows are written first, as leaving them would; one the database
+        // refuses stays in the buffer, and nothing is deleted.
+        for (int r = 0; r < ds.rowCount(); ++r) {
+            if (r != row && ds.rowState(r) != Dataset::RowState::Unchanged) {
+                if (!writeBuffer(true))
+                    return;
+                break;
+            }
+        }
         // Refused (a value still in use): the row stays, and the user is told what uses it.
         if (!RecordChecks::deleteOrRefuse(m_dataModule.connection(), ds, m_decl.table, ds.id(row),
                                           [&] { ds.deleteRow(row); }))

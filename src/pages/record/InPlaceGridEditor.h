@@ -34,6 +34,8 @@ struct InPlaceGridDecl {
     QString postProcedure; // name under which a failed write of a left row is logged
     // New also shows its failure as "<handler>: <message> (<class>)" under msg_1.
     bool newShowsError = false;
+    DeleteQuestionDecl deleteQuestion; // how the Delete question names the row
+
 };
 
 class InPlaceGridEditor : public QWidget {
@@ -62,6 +64,10 @@ public slots:
 private:
     void setButtons(bool newOn, bool saveOn, bool deleteOn, bool cancelOn) const;
     void postLeftRow();
+    // Writes the buffer in one transaction and remembers the data version. A value that a key
+    // of the table holds already is told as a refusal (with focusRefused the refused cell
+    // becomes the current one), the edit stays in the buffer and false is returned.
+    bool writeBuffer(bool focusRefused);
 
     DataModule& m_dataModule;
     InPlaceGridDecl m_decl;

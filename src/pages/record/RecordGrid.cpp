@@ -54,15 +54,42 @@ RecordGrid::RecordGrid(Dataset& dataset, QWidget* parent)
 
 void RecordGrid::fitColumns(bool always)
 {
-    // Fitted when the titles change and when rows first arrive; a read of the same rows again
-    // (after each save) keeps the widths, so that a save stays quick and nothing jumps.
-    const bool hasRows = m_model->rowCount() > 0;
+    // Fitted when the titles change and when stored rows first arrive (a page's first save
+    // among them; the empty row of a New has nothing to fit to); a read of the same rows
+    // again (after each save) keeps the widths, so that a save stays quick and nothing jumps.
+    const bool hasRows = hasStoredRow();
     const int columns = m_model->columnCount();
-    if (!always && (!hasRows || m_fittedWithRows) && columns == m_fittedColumns)
+    if (!always && (!hasRows || m_fittedWithRows) && columns == m_fittedColumns) {
+        // An empty view (another vehicle's, or all rows deleted) is fitted again when its
+        // first rows arrive.
+        if (!hasRows)
+            m_fittedWithRows = false;
         return;
+    }
     m_fittedWithRows = hasRows;
     m_fittedColumns = columns;
     resizeColumnsToContents();
+}
+
+bool RecordGrid::hasStoredRow() const
+{
+    // Rows not stored yet are a few new ones: the first rows tell.
+    const Dataset& ds = dataset();
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        if (ds.rowState(row) != Dataset::RowState::Inserted)
+            return true;
+    return false;
+}
+
+void RecordGrid::showEvent(QShowEvent* event)
+{
+    QTableView::showEvent(event);
+    // Measured before the grid was first shown (a tab not opened yet), the columns may not
+    // fit the fonts and style it is shown with.
+    if (!m_shown) {
+        m_shown = true;
+        fitColumns(true);
+    }
 }
 
 Dataset& RecordGrid::dataset() const

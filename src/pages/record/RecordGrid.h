@@ -33,6 +33,7 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void applyColumns();
@@ -41,6 +42,7 @@ private:
     // Fits the columns to their titles and values: always, or only when rows first arrive or
     // the columns changed.
     void fitColumns(bool always);
+    bool hasStoredRow() const;
 
     RecordGridModel* m_model;
     QList<GridColumn> m_columns;
@@ -49,4 +51,5 @@ private:
     int m_fittedColumns = -1;
     bool m_fittedWithRows = false;
     bool m_syncing = false;
+    bool m_shown = false;
 };

@@ -9,6 +9,8 @@
 #include "data/StoredFormat.h"
 #include "data/export/SpreadsheetExporter.h"
 #include "pages/record/ConsumptionUnit.h"
+#include "pages/record/ConstraintRefusal.h"
+#include "pages/record/DeleteQuestion.h"
 #include "shell/Dialogs.h"
 #include "pages/record/EditBinder.h"
 #include "shell/ErrorLog.h"
@@ -430,11 +432,11 @@ void RecordPage::addClick(const FieldDecl& field)
 {
     guardedAs(procedure(field.addButton, "Click"), [&] {
         const auto reload = [this] { loadLists(); };
+        const auto select = [this, &field](const QString& value) { setEditorText(field.column, value); };
         if (field.roleSource)
-            ListAddButton::addRoleEntry(m_dataModule, *field.roleSource, reload);
+            ListAddButton::addRoleEntry(m_dataModule, *field.roleSource, reload, select);
         else
-            ListAddButton::addLookupValue(m_dataModule, field.list, reload,
-                                          [this, &field](const QString& value) { setEditorText(field.column, value); });
+            ListAddButton::addLookupValue(m_dataModule, field.list, reload, select);
     });
 }
 
@@ -540,8 +542,8 @@ void RecordPage::newRecord()
     if (ds.rowCount() == 0)
         cancelRecord();
     const int row = ds.appendRow();
-    // The schema's column defaults first (ACTIVE ticked where it defaults to 1).
-    for (const auto& [column, value] : ColumnDefaults::of(m_dataModule.connection(), m_decl.table))
+    // The schema's column defaults first, and ACTIVE ticked.
+    for (const auto& [column, value] : ColumnDefaults::ofNewRow(m_dataModule.connection(), m_decl.table))
         if (ds.columnIndex(column) >= 0)
             ds.setValue(row, column, value);
     if (m_decl.vehicleBound && !current.isEmpty())
@@ -600,7 +602,16 @@ bool RecordPage::newWith(const QVariantMap& values)
 bool RecordPage::saveClick()
 {
     bool saved = false;
-    guardedAs(procedure(m_decl.buttons.save, "Click"), [&] { saved = save(); });
+    guardedAs(procedure(m_decl.buttons.save, "Click"), [&] {
+        try {
+            saved = save();
+        } catch (const AppError& error) {
+            // A name taken already or a vehicle gone meanwhile is the user's to correct.
+            if (!ConstraintRefusal::tell(error, m_dataModule.connection(), dataset(), m_decl.table,
+                                         {dataset().currentRow()}, ConstraintRefusal::fieldsOf(*this)))
+                throw;
+        }
+    });
     return saved;
 }
 
@@ -682,6 +693,8 @@ bool RecordPage::save()
     restorePosition(savedId, recordNumber, id > 0);
     m_dataModule.rememberDataVersion();
     setButtonsAtRest();
+    // The saved row is the selected one: it can be deleted at once.
+    enable(m_decl.buttons.remove, ds.currentRow() >= 0 && ds.id(ds.currentRow()) == savedId);
     setRadiosEnabled(true);
     pageExtras();
     afterChange();
@@ -734,21 +747,28 @@ bool RecordPage::writeOutsideSave(const OutsideWrite& write)
         return false;
 
     Connection& connection = m_dataModule.connection();
-    if (write.pendingConflict) {
-        // The buffer holds only what the write puts into it; those rows carry who and when.
-        RecordChecks::writeOrDrop(connection, ds, [&] {
+    try {
+        if (write.pendingConflict) {
+            // The buffer holds only what the write puts into it; those rows carry who and when.
+            RecordChecks::writeOrDrop(connection, ds, [&] {
+                write.write(connection);
+                const QString user = Session::instance().currentUser();
+                const QDateTime now = Clock::now();
+                for (int r = 0; r < ds.rowCount(); ++r)
+                    if (ds.rowState(r) != Dataset::RowState::Unchanged)
+                        RecordChecks::AuditStamp(ds, r, user, now);
+            });
+        } else {
+            // A write around the dataset: its pending edits stay for Save or Cancel.
+            Transaction tx(connection);
             write.write(connection);
-            const QString user = Session::instance().currentUser();
-            const QDateTime now = Clock::now();
-            for (int r = 0; r < ds.rowCount(); ++r)
-                if (ds.rowState(r) != Dataset::RowState::Unchanged)
-                    RecordChecks::AuditStamp(ds, r, user, now);
-        });
-    } else {
-        // A write around the dataset: its pending edits stay for Save or Cancel.
-        Transaction tx(connection);
-        write.write(connection);
-        tx.commit();
+            tx.commit();
+        }
+    } catch (const AppError& error) {
+        // The vehicle or owner row was renamed or deleted by another user meanwhile.
+        if (!ConstraintRefusal::tellOwnerGone(error, *this))
+            throw;
+        return false;
     }
     m_dataModule.rememberDataVersion();
     if (write.rereadRows) {
@@ -806,7 +826,7 @@ void RecordPage::deleteClick()
             cancelRecord();
             return;
         }
-        if (row < 0 || !RecordChecks::confirmDelete())
+        if (row < 0 || !RecordChecks::confirmDelete(DeleteQuestion::ofPage(m_decl, *grid(), row)))
             return;
         // Refused (a row still referred to): the row stays the current one and the user is told why.
         Connection& connection = m_dataModule.connection();

@@ -112,7 +112,7 @@ TEST_F(VariablesPageTest, DeletingAValueInUseIsRefusedWithWhatUsesIt)
     const qint64 id = listId("Collision");
     clickCell(lists, id, "VALUE");
     EXPECT_TRUE(vbutton("btnDeleteListItem")->isEnabled());
-    dialogs.expect(Kind::Question, "Are you sure to delete?", Answer::Yes);
+    dialogs.expect(Kind::Question, "Delete the value \"Collision\" from its list?", Answer::Yes);
     dialogs.expect(Kind::Warning, "still used by accidents");
     const qint64 logBefore = QFileInfo(ErrorLog::fileName()).size();
     vclick("btnDeleteListItem");
@@ -123,9 +123,53 @@ TEST_F(VariablesPageTest, DeletingAValueInUseIsRefusedWithWhatUsesIt)
     // A value nobody uses goes.
     const qint64 unused = listId("Glass damage");
     clickCell(lists, unused, "VALUE");
-    dialogs.expect(Kind::Question, "Are you sure to delete?", Answer::Yes);
+    dialogs.expect(Kind::Question, "Delete the value \"Glass damage\" from its list?", Answer::Yes);
     vclick("btnDeleteListItem");
     EXPECT_EQ(listId("Glass damage"), 0);
+}
+
+// A value that a list holds already (values are unique across all lists) is a plain refusal
+// naming the list, at Save, when the row is left and at a Delete that would write it: nothing
+// is logged, and the edit stays until it is corrected or cancelled.
+TEST_F(VariablesPageTest, AValueThatExistsIsRefusedAndTheEditStays)
+{
+    makeVariables();
+    variables->listTypes()->setCurrentRow(5); // "Accident Type"
+    InPlaceGridEditor* lists = variables->listEditor();
+    Dataset& ds = lists->dataset();
+    conn().exec("INSERT INTO LIST (TYPE, VALUE, ACTIVE) VALUES ('4', 'Petrol', 1) ON CONFLICT DO NOTHING");
+    const int values = count("LIST");
+    const qint64 logBefore = QFileInfo(ErrorLog::fileName()).size();
+    const QString told = QStringLiteral("\"Petrol\" is a value of the list \"Fuel Type\" already.");
+
+    vclick("btnNewListItem");
+    ASSERT_TRUE(setCell(lists, 0, "VALUE", "Petrol"));
+    dialogs.expect(Kind::Warning, told);
+    vclick("btnSaveListItem");
+    EXPECT_EQ(dialogs.pending(), 0u);
+    EXPECT_TRUE(ds.hasChanges());
+    EXPECT_TRUE(vbutton("btnSaveListItem")->isEnabled());
+
+    // A Delete of another value writes the pending edit first: refused, nothing deleted.
+    const qint64 other = listId("Glass damage");
+    dialogs.expect(Kind::Warning, told); // leaving the row writes it
+    clickCell(lists, other, "VALUE");
+    dialogs.expect(Kind::Question, "Delete the value \"Glass damage\" from its list?", Answer::Yes);
+    dialogs.expect(Kind::Warning, told);
+    vclick("btnDeleteListItem");
+    EXPECT_EQ(dialogs.pending(), 0u);
+    EXPECT_EQ(listId("Glass damage"), other);
+    EXPECT_TRUE(ds.hasChanges());
+    EXPECT_EQ(count("LIST"), values);
+    EXPECT_EQ(QFileInfo(ErrorLog::fileName()).size(), logBefore);
+    // The refused cell is the current one again.
+    EXPECT_EQ(ds.currentRow(), ds.find("VALUE", "Petrol"));
+
+    // Corrected, it is stored.
+    ASSERT_TRUE(setCell(lists, 0, "VALUE", "Hailstorm"));
+    vclick("btnSaveListItem");
+    EXPECT_EQ(scalar("SELECT TYPE || '/' || ACTIVE FROM LIST WHERE VALUE = 'Hailstorm'").toString(), "6/1");
+    EXPECT_FALSE(ds.hasChanges());
 }
 
 TEST_F(VariablesPageTest, RenamingAValueInUseRenamesItEverywhere)

@@ -1,0 +1,73 @@
+// A grid's columns fit their values once the first stored rows arrive, whichever way they come
+// (the first save on an empty page, the first rows of another vehicle), and once the grid is
+// first shown; a New's empty row is no value to fit to.
+#include "pages/record/RecordPageFixture.h"
+
+#include <QFont>
+
+namespace {
+
+class GridFit : public RecordPageFixture {
+protected:
+    // True when every shown column is as wide as its title and values need.
+    static ::testing::AssertionResult fits(RecordGrid* grid, const QString& column)
+    {
+        const int c = grid->dataset().columnIndex(column);
+        // QAbstractItemView offers the content's width; QTableView keeps it protected.
+        const QAbstractItemView* view = grid;
+        const int needed = std::max(view->sizeHintForColumn(c), grid->horizontalHeader()->sectionSizeHint(c));
+        if (grid->columnWidth(c) >= needed)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << column.toStdString() << " is " << grid->columnWidth(c) << " wide, "
+                                             << needed << " needed";
+    }
+
+    void addLongAccident()
+    {
+        click("btnNewAccident");
+        pick("dbaccidentdriver", "Anna Driver");
+        type("dbaccidentlocation", longLocation);
+        click("btnSaveAccident");
+    }
+
+    const QString longLocation = QStringLiteral("On the bridge over the northern river, lane two");
+};
+
+TEST_F(GridFit, TheFirstSaveOnAnEmptyPage)
+{
+    makePage();
+    ASSERT_EQ(page->dataset().rowCount(), 0);
+    addLongAccident();
+    ASSERT_EQ(count("ACCIDENT"), 1);
+    EXPECT_TRUE(fits(page->grid(), "LOCATION"));
+    EXPECT_TRUE(fits(page->grid(), "DRIVER"));
+}
+
+TEST_F(GridFit, TheFirstRowsOfAnotherVehicle)
+{
+    addAccident({{"LOCATION", "Yard"}});
+    insert("VEHICLE", {{"IDNAME", "CAR2"}, {"ACTIVE", 1}});
+    makePage();
+    Session::instance().setCurrentVehicle(QStringLiteral("CAR2"));
+    page->filterByVehicle(QStringLiteral("CAR2"));
+    ASSERT_EQ(page->dataset().rowCount(), 0);
+    addLongAccident();
+    EXPECT_TRUE(fits(page->grid(), "LOCATION"));
+}
+
+TEST_F(GridFit, AGridFirstShownAfterItsRowsArrived)
+{
+    addAccident({{"LOCATION", longLocation}});
+    // Read while not on screen (a tab not opened yet), then shown with the window's font.
+    TestAccidentPage hidden(dm);
+    hidden.resize(900, 700);
+    hidden.filterByVehicle(QStringLiteral("CAR1"));
+    hidden.prepare();
+    QFont larger = hidden.font();
+    larger.setPointSizeF(larger.pointSizeF() * 2);
+    hidden.setFont(larger);
+    hidden.show();
+    EXPECT_TRUE(fits(hidden.grid(), "LOCATION"));
+}
+
+} // namespace
