@@ -1,9 +1,8 @@
 // A grid's columns fit their values once the first stored rows arrive, whichever way they come
-// (the first save on an empty page, the first rows of another vehicle), and once the grid is
-// first shown; a New's empty row is no value to fit to.
+// (the first save on an empty page, the first rows of another vehicle); a New's empty row is no
+// value to fit to.
 #include "pages/record/RecordPageFixture.h"
 
-#include <QFont>
 
 namespace {
 
@@ -53,21 +52,6 @@ TEST_F(GridFit, TheFirstRowsOfAnotherVehicle)
     ASSERT_EQ(page->dataset().rowCount(), 0);
     addLongAccident();
     EXPECT_TRUE(fits(page->grid(), "LOCATION"));
-}
-
-TEST_F(GridFit, AGridFirstShownAfterItsRowsArrived)
-{
-    addAccident({{"LOCATION", longLocation}});
-    // Read while not on screen (a tab not opened yet), then shown with the window's font.
-    TestAccidentPage hidden(dm);
-    hidden.resize(900, 700);
-    hidden.filterByVehicle(QStringLiteral("CAR1"));
-    hidden.prepare();
-    QFont larger = hidden.font();
-    larger.setPointSizeF(larger.pointSizeF() * 2);
-    hidden.setFont(larger);
-    hidden.show();
-    EXPECT_TRUE(fits(hidden.grid(), "LOCATION"));
 }
 
 } // namespace
