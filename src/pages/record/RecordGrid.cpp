@@ -33,6 +33,7 @@ RecordGrid::RecordGrid(Dataset& dataset, QWidget* parent)
         applyColumns();
         fitColumns(false);
         showCurrentRow();
+        widenToValues();
     });
     connect(m_model, &QAbstractItemModel::headerDataChanged, this, [this](Qt::Orientation orientation) {
         if (orientation == Qt::Horizontal)
@@ -69,6 +70,33 @@ void RecordGrid::fitColumns(bool always)
     m_fittedWithRows = hasRows;
     m_fittedColumns = columns;
     resizeColumnsToContents();
+}
+
+void RecordGrid::widenToValues()
+{
+    // Only the rows on screen are measured (a written row is shown once selected), so that a
+    // save on a large table stays quick.
+    const int rows = m_model->rowCount();
+    if (rows == 0)
+        return;
+    int top = rowAt(0);
+    int bottom = rowAt(viewport()->height() - 1);
+    if (!isVisible() || top < 0) {
+        top = 0;
+        bottom = std::min(rows, fitSampleRows) - 1;
+    } else if (bottom < 0) {
+        bottom = rows - 1;
+    }
+    const int gridLine = showGrid() ? 1 : 0;
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        if (isColumnHidden(c))
+            continue;
+        int needed = horizontalHeader()->sectionSizeHint(c);
+        for (int row = top; row <= bottom; ++row)
+            needed = std::max(needed, sizeHintForIndex(m_model->index(row, c)).width() + gridLine);
+        if (columnWidth(c) < needed)
+            setColumnWidth(c, needed);
+    }
 }
 
 bool RecordGrid::hasStoredRow() const

@@ -28,6 +28,7 @@ public:
     // A title click on a dataset column (what the header's click runs).
     void titleClick(int column);
 
+
 signals:
     void rowClicked();
 
@@ -42,6 +43,9 @@ private:
     // Fits the columns to their titles and values: always, or only when rows first arrive or
     // the columns changed.
     void fitColumns(bool always);
+    // Whenever rows are read again (after a save among others): a column grows where a value on
+    // screen is wider than it; none shrinks, so what the user arranged does not jump.
+    void widenToValues();
     bool hasStoredRow() const;
 
     RecordGridModel* m_model;

@@ -1,6 +1,6 @@
 // A grid's columns fit their values once the first stored rows arrive, whichever way they come
 // (the first save on an empty page, the first rows of another vehicle); a New's empty row is no
-// value to fit to.
+// value to fit to. A value saved later that is wider than its column widens it.
 #include "pages/record/RecordPageFixture.h"
 
 
@@ -52,6 +52,21 @@ TEST_F(GridFit, TheFirstRowsOfAnotherVehicle)
     ASSERT_EQ(page->dataset().rowCount(), 0);
     addLongAccident();
     EXPECT_TRUE(fits(page->grid(), "LOCATION"));
+}
+
+TEST_F(GridFit, AWiderValueSavedLater)
+{
+    addAccident({{"LOCATION", "Yard"}});
+    makePage();
+    addLongAccident();
+    EXPECT_TRUE(fits(page->grid(), "LOCATION"));
+    // A narrower value shrinks nothing.
+    const int wide = page->grid()->columnWidth(page->dataset().columnIndex("LOCATION"));
+    click("btnNewAccident");
+    pick("dbaccidentdriver", "Anna Driver");
+    type("dbaccidentlocation", "Gate");
+    click("btnSaveAccident");
+    EXPECT_EQ(page->grid()->columnWidth(page->dataset().columnIndex("LOCATION")), wide);
 }
 
 } // namespace
