@@ -8,6 +8,8 @@
 #include "FleetDatabase.h"
 
 #include "data/DataModule.h"
+#include "data/DisplayFormats.h"
+#include "data/StoredFormat.h"
 #include "data/MainFigures.h"
 #include "modules/dashboard/DueAlarm.h"
 #include "modules/dashboard/MainSummaryPanel.h"
@@ -83,6 +85,15 @@ TROVADEX_BENCH(FuelSaveAndVehiclePick)
         double odometer = dm.connection()
                               .scalar(QStringLiteral("SELECT MAX(ODOMETER) FROM FUEL WHERE VEHICLEID = ?"), {vehicle})
                               .toDouble();
+        // The day of the vehicle's last fill-up: the new ones follow it in date and odometer.
+        const QString lastDay = StoredFormat::parseDate(
+                                    dm.connection()
+                                        .scalar(QStringLiteral("SELECT MAX(substr(\"DATE\", 1, 10)) FROM FUEL "
+                                                               "WHERE VEHICLEID = ?"),
+                                                {vehicle})
+                                        .toString())
+                                    .value_or(QDate(2024, 1, 1))
+                                    .toString(DisplayFormats::current().shortDateFormat);
         const auto save = [&] {
             QElapsedTimer t;
             t.start();
@@ -94,6 +105,7 @@ TROVADEX_BENCH(FuelSaveAndVehiclePick)
         const auto newFillUp = [&] {
                 odometer += 480;
                 page.newClick();
+                page.setEditorText(QStringLiteral("DATE"), lastDay);
                 page.setEditorText(QStringLiteral("ODOMETER"), QString::number(odometer, 'f', 1));
                 page.setEditorText(QStringLiteral("QUANTITY"), QStringLiteral("38.5"));
                 page.setEditorText(QStringLiteral("COST"), QStringLiteral("61.6"));
