@@ -8,6 +8,11 @@
 //
 // With postAtOnce a changed row is written as soon as it is left (another row, a new row, a
 // filter change), as the lookup values are.
+//
+// New starts a row active where the table has ACTIVE. A value that a key of the table holds
+// already is refused with a message naming it, nothing logged and the edit kept; a Delete
+// first writes the edits of other rows, so such a refusal stops it too. The Delete question
+// names the row (deleteQuestion), and the row just saved can be deleted at once.
 #include "pages/record/RecordPageDecl.h"
 
 #include <QWidget>
