@@ -34,4 +34,15 @@ QList<QPair<QString, QVariant>> of(const Connection& connection, const QString& 
     return defaults;
 }
 
+QList<QPair<QString, QVariant>> ofNewRow(const Connection& connection, const QString& table)
+{
+    QList<QPair<QString, QVariant>> values = of(connection, table);
+    const QVariant active = connection.scalar(
+        QStringLiteral("SELECT name FROM pragma_table_info(?) WHERE upper(name) = 'ACTIVE' AND dflt_value IS NULL"),
+        {table});
+    if (active.isValid() && !active.isNull())
+        values.append({active.toString(), QVariant(1)});
+    return values;
+}
+
 } // namespace ColumnDefaults

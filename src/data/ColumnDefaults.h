@@ -13,6 +13,11 @@ namespace ColumnDefaults {
 
 QList<QPair<QString, QVariant>> of(const Connection& connection, const QString& table);
 
+// What a new record of the table starts with: the defaults above, and ACTIVE ticked where the
+// table has that column without a default (the older schemas give none, and a record saved
+// inactive would be missing from every list of active ones, its own page's included).
+QList<QPair<QString, QVariant>> ofNewRow(const Connection& connection, const QString& table);
+
 // One default as the schema writes it ("(1)", "'abc'", "0.5"); absent for anything else.
 std::optional<QVariant> parse(const QString& sql);
 

@@ -88,9 +88,10 @@ void applyCoupling(const MainSummaryPanel& panel, const Coupling& c)
     }
 }
 
-QString numberText(double value)
+// An amount of money as the grids show one: with the DefaultDecimal mask.
+QString moneyText(double value)
 {
-    return StoredFormat::formatNumber(value, 10, DisplayFormats::current().decimalSeparator);
+    return DecimalMask::fromConfig().format(value, DisplayFormats::current().decimalSeparator);
 }
 
 } // namespace
@@ -201,6 +202,8 @@ QLineEdit* MainSummaryPanel::addField(QFormLayout* form, const QString& objectNa
     edit->setObjectName(objectName);
     edit->setReadOnly(true);
     edit->setMinimumWidth(150);
+    // Every field holds a figure: right-aligned, as numbers stand in the grids.
+    edit->setAlignment(Qt::AlignRight);
     auto* label = new QLabel;
     CaptionRegistry::instance().addProperty(label, "text", captionId);
     form->addRow(label, edit);
@@ -274,7 +277,7 @@ void MainSummaryPanel::btnRefreshStatClick()
 
 void MainSummaryPanel::setNumber(const QString& objectName, double value)
 {
-    m_fields.value(objectName)->setText(numberText(value));
+    m_fields.value(objectName)->setText(moneyText(value));
 }
 
 void MainSummaryPanel::MakeFullStat()

@@ -2,6 +2,7 @@
 
 #include "data/CommitWatch.h"
 #include "data/DataModule.h"
+#include "data/DecimalMask.h"
 #include "data/DisplayFormats.h"
 #include "data/StoredFormat.h"
 #include "modules/dashboard/MainCostSums.h"
@@ -20,6 +21,11 @@ namespace {
 QString plainNumber(double value)
 {
     return StoredFormat::formatNumber(value, 10, DisplayFormats::current().decimalSeparator);
+}
+
+QString money(double value)
+{
+    return DecimalMask::fromConfig().format(value, DisplayFormats::current().decimalSeparator);
 }
 
 ToolPageDecl reminderDecl()
@@ -115,8 +121,13 @@ void ReminderPage::showItems(std::vector<DueItem> items)
     for (int r = 0; r < int(m_items.size()); ++r) {
         const DueItem& item = m_items[std::size_t(r)];
         const auto cell = [&](int column, const QString& text) {
-            if (!text.isEmpty())
-                m_table->setItem(r, column, new QTableWidgetItem(text)); // the table owns it
+            if (text.isEmpty())
+                return;
+            auto* shown = new QTableWidgetItem(text); // the table owns it
+            // Numbers stand right-aligned, as in the record pages' grids.
+            if (column == RecordId || column == DueOdometer || column == Cost || column == Quantity)
+                shown->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            m_table->setItem(r, column, shown);
         };
         cell(RecordId, QString::number(item.recordId));
         cell(Module, item.module);
@@ -128,7 +139,7 @@ void ReminderPage::showItems(std::vector<DueItem> items)
         if (item.dueOdometer)
             cell(DueOdometer, plainNumber(*item.dueOdometer));
         if (item.cost)
-            cell(Cost, plainNumber(*item.cost));
+            cell(Cost, money(*item.cost));
         cell(Quantity, item.quantity);
         // The overdue icon goes into the cell that is past due.
         if (item.overdue) {

@@ -93,7 +93,8 @@ RecordPageDecl fuelDecl()
         // "Fuel"
         Field::role("DRIVER", "dbfueldriver", "fuel_driver", RoleSource::people({"DRIVER"})).withAdd("btnadd55"),
         Field::pick("FUELTYPE", "dbfuelfueltype", "fuel_fueltype", 0),
-        Field::number("ODOMETER", "dbfuelodometer", "fuel_odometer").zeroAtNew(),
+        // Empty at New: a forgotten odometer is asked for, never taken as a reading of 0.
+        Field::number("ODOMETER", "dbfuelodometer", "fuel_odometer"),
         Field::number("MILEAGE", "dbfuelmileage", "fuel_mileage").withButton("btncalcfuelmileage", "="),
         Field::pick("BRAND", "dbfuelbrand", "fuel_brand", 17).withAdd("btnadd"),
         Field::date("DATE", "dbfueldate", "fuel_date"),
@@ -140,7 +141,9 @@ RecordPageDecl fuelDecl()
         Field::number("GROUND", "dbfuelground", "fuel_ground").onTab(2),
         Field::number("TRAFFICJAM", "dbfueltrafficjam", "fuel_trafficjam").onTab(2),
     };
-    d.required = {"ODOMETER", "QUANTITY", "COST", "FUELTYPE"};
+    // The odometer first: it is the key edit. Without a date the fill-up has no place among
+    // the vehicle's others.
+    d.required = {"ODOMETER", "QUANTITY", "COST", "FUELTYPE", "DATE"};
     d.notNegative = {"ODOMETER", "QUANTITY", "UNITPRICE", "COST"};
     d.vehicleBound = true;
     // In odometer order, as the (VEHICLEID, ODOMETER) index gives them without a sort; equal
@@ -149,6 +152,7 @@ RecordPageDecl fuelDecl()
     d.odometerSource = QStringLiteral("msg_60");
     d.listLoader = QStringLiteral("LoadFuelLists");
     d.changeHandler = QStringLiteral("dbfueldriverChange");
+    d.deleteQuestion = {QStringLiteral("delete_fillup"), {QStringLiteral("DATE"), QStringLiteral("ODOMETER")}};
     d.pageControl = QStringLiteral("PageControl2");
     d.tabs = {QStringLiteral("fuel_tab_fuel"), QStringLiteral("fuel_tab_others"), QStringLiteral("fuel_tab_details")};
     // The vehicle's fuel types, and per type the used quantity and the average consumption.
@@ -391,7 +395,7 @@ bool FuelPage::confirmOrder(int row) const
     const Dataset& ds = dataset();
     const auto date = StoredFormat::parseDate(ds.value(row, QStringLiteral("DATE")).toString());
     const auto odometer = StoredFormat::toNumber(ds.value(row, Odometer_));
-    if (!date || !odometer || *odometer <= 0)
+    if (!date || !odometer)
         return true;
     const auto other = FillUpOrder::contradicting(dataModule().connection(), vehicle(), *date, *odometer, ds.id(row));
     if (!other)

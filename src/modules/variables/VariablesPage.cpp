@@ -45,6 +45,7 @@ RecordPageDecl listDecl()
     d.writeOnLeave = true;
     d.newShowsError = true;
     d.tools = {{"btnLoadListItem", "variables_load"}};
+    d.deleteQuestion = {QStringLiteral("delete_listvalue"), {QStringLiteral("VALUE")}};
     return d;
 }
 
@@ -62,6 +63,7 @@ RecordPageDecl exchangeDecl()
     d.fields = {Field::text("CURRENCYFROM", QString(), "title_23_1"), Field::text("CURRENCYTO", QString(), "title_23_2"),
                 Field::number("RATIO", QString(), "title_23_3"), Field::text("NOTE", QString(), "title_23_4")};
     d.arrangement = Arrangement::EditedInGrid;
+    d.deleteQuestion = {QStringLiteral("delete_ratio"), {QStringLiteral("CURRENCYFROM"), QStringLiteral("CURRENCYTO")}};
     return d;
 }
 

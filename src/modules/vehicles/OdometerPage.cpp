@@ -30,6 +30,7 @@ RecordPageDecl odometerDecl()
     d.gridColumns = {{"ID", "title_14_1"}, {"DATE", "title_14_2"}, {"ODOMETER", "title_14_3"}, {"SOURCE", "title_14_4"}};
     d.vehicleBound = true;
     // Delete, Refresh, Delete All, Add Manually, then First, Last, Export and Main.
+    d.deleteQuestion = {QStringLiteral("delete_reading"), {QStringLiteral("ODOMETER"), QStringLiteral("DATE")}};
     d.tools = {{"btnDeleteAllOdo", "odo_deleteall", ToolPlace::AfterRefresh},
                {"btnAddOdometer", "odo_addmanually", ToolPlace::AfterRefresh}};
     return d;
@@ -107,6 +108,16 @@ void OdometerPage::btnAddOdometerClick()
                 Refusal::refuse(nullptr, Refusal::negative(field, typed->trimmed()));
                 return false;
             }
+            // A reading below the vehicle's others would become its first odometer: a typo
+            // is asked about, as a fill-up out of order is.
+            const auto highest = Odometer::highestReading(dataModule().connection(), m_listedVehicle);
+            if (highest && *value < *highest) {
+                const QChar separator = DisplayFormats::current().decimalSeparator;
+                const QString text = tr_("odo_below").arg(m_listedVehicle,
+                                                          StoredFormat::formatNumber(*highest, 10, separator),
+                                                          StoredFormat::formatNumber(*value, 10, separator));
+                return Dialogs::instance().question(tr_("msg_91"), text) == Dialogs::Answer::Yes;
+            }
             return true;
         };
         add.write = [&](Connection& connection) {
@@ -124,7 +135,9 @@ void OdometerPage::btnDeleteAllOdoClick()
     guarded("btnDeleteAllOdoClick", [&] {
         if (!RecordChecks::operationAllowed(Rights::Operation::Delete))
             return;
-        if (m_listedVehicle.isEmpty() || !RecordChecks::confirmDelete())
+        if (m_listedVehicle.isEmpty()
+            || !RecordChecks::confirmDelete(
+                tr_("delete_allreadings").arg(QString::number(dataset().rowCount()), m_listedVehicle)))
             return;
         Odometer::deleteVehicleReadings(dataModule().connection(), m_listedVehicle);
         // Reads the list again and puts the buttons to rest.

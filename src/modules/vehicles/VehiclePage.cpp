@@ -196,6 +196,7 @@ RecordPageDecl vehicleDecl()
                             QStringLiteral("vehicleinactive")};
     d.listLoader = QStringLiteral("LoadVehicleLists");
     d.changeHandler = QStringLiteral("dbvehiclenameChange");
+    d.deleteQuestion = {QStringLiteral("delete_vehicle"), {QStringLiteral("IDNAME")}};
     d.pageControl = QStringLiteral("vehiclepage");
     d.tabs = {"vtab_picture", "vtab_general",      "vtab_technical", "vtab_purchase",   "vtab_unit",
               "vtab_leasing", "vtab_owners",       "vtab_registration", "vtab_inspection", "vtab_tires"};

@@ -48,6 +48,7 @@ RecordPageDecl insurance()
     };
     d.required = {"COMPANY", "REFERENCE"};
     d.changeHandler = QStringLiteral("dbvehicleinsurancecompanyChange");
+    d.deleteQuestion = {QStringLiteral("delete_insurance"), {QStringLiteral("REFERENCE"), QStringLiteral("COMPANY")}};
     d.stateColumn = QStringLiteral("ACTIVE");
     d.dueDateColumn = QStringLiteral("DUEDATE");
     d.tools = {{"btnNewInsurance1", "insurance_fromcompany"}};
@@ -81,6 +82,7 @@ RecordPageDecl licence()
     d.required = {"NAME"};
     d.listLoader = QStringLiteral("LoadLicenseLists");
     d.changeHandler = QStringLiteral("dblicensenameChange");
+    d.deleteQuestion = {QStringLiteral("delete_licence"), {QStringLiteral("NAME")}};
     d.stateColumn = QStringLiteral("ACTIVE");
     d.dueDateColumn = QStringLiteral("EXPDATE");
     d.tools = {{"onlyactivelicense", "license_onlyactive", ToolPlace::BeforeMain, ToolKind::CheckBox}};
@@ -109,6 +111,7 @@ RecordPageDecl warranty()
     d.required = {"NAME"};
     d.listLoader = QStringLiteral("LoadWarrantyLists");
     d.changeHandler = QStringLiteral("dbwarrantynameChange");
+    d.deleteQuestion = {QStringLiteral("delete_warranty"), {QStringLiteral("NAME")}};
     d.stateColumn = QStringLiteral("CLOSED");
     d.dueDateColumn = QStringLiteral("EXPDATE");
     d.dueOdometerColumn = QStringLiteral("EXPODO");
@@ -130,6 +133,7 @@ RecordPageDecl specification()
     };
     d.required = {"DESCRIPTION", "VALUE"};
     d.changeHandler = QStringLiteral("dbvehiclespecdescriptionChange");
+    d.deleteQuestion = {QStringLiteral("delete_specification"), {QStringLiteral("DESCRIPTION")}};
     return d;
 }
 
@@ -158,6 +162,7 @@ RecordPageDecl emission()
     };
     d.required = {"CERTNO"};
     d.changeHandler = QStringLiteral("dbemissioncertnoChange");
+    d.deleteQuestion = {QStringLiteral("delete_emission"), {QStringLiteral("CERTNO")}};
     return d;
 }
 
@@ -175,6 +180,7 @@ RecordPageDecl accessory()
                      {"ACTIVE", "title_25_4"}};
     d.listLoader = QStringLiteral("LoadVehicleLists");
     d.changeHandler = QStringLiteral("dbaccessorylistChange");
+    d.deleteQuestion = {QStringLiteral("delete_accessory"), {QStringLiteral("ACCESSORY")}};
     // "Add" takes the accessory from the list and the note as typed; neither is bound to a row.
     ToolDecl list{QStringLiteral("dbaccessorylist"), QStringLiteral("lbl_accessory_1"), ToolPlace::Panel,
                   ToolKind::Picker};
@@ -207,6 +213,7 @@ RecordPageDecl reminder()
     };
     d.required = {"NAME"};
     d.changeHandler = QStringLiteral("dbremindernameChange");
+    d.deleteQuestion = {QStringLiteral("delete_reminder"), {QStringLiteral("NAME")}};
     return d;
 }
 

@@ -1,6 +1,7 @@
 #include "pages/record/ListAddButton.h"
 
 #include "data/AppError.h"
+#include "data/ConstraintBreach.h"
 #include "data/DataModule.h"
 #include "data/StoredFormat.h"
 #include "shell/Dialogs.h"
@@ -31,15 +32,13 @@ bool addLookupValue(DataModule& dataModule, int listNumber, const std::function<
     const auto answer = Dialogs::instance().input(tr_("msg_67"), tr_("msg_68"), QString());
     if (!answer || answer->isEmpty())
         return false;
-    const QVariant owner =
-        dataModule.connection().scalar(QStringLiteral("SELECT TYPE FROM LIST WHERE VALUE = ?"), {*answer});
-    if (owner.isValid()) {
-        if (owner.toString() == QString::number(listNumber)) {
+    if (const auto owner = ConstraintBreach::listOf(dataModule.connection(), *answer)) {
+        if (*owner == listNumber) {
             if (select)
                 select(*answer);
         } else {
             Dialogs::instance().information(
-                tr_("msg_67"), tr_("input_listvalue").arg(*answer, tr_(QStringLiteral("list_") + owner.toString())));
+                tr_("msg_67"), tr_("input_listvalue").arg(*answer, tr_(QStringLiteral("list_%1").arg(*owner))));
         }
         return false;
     }
@@ -52,10 +51,13 @@ bool addLookupValue(DataModule& dataModule, int listNumber, const std::function<
     dataModule.rememberDataVersion();
     if (reloadLists)
         reloadLists();
+    if (select)
+        select(*answer);
     return true;
 }
 
-bool addRoleEntry(DataModule& dataModule, const RoleSource& role, const std::function<void()>& reloadLists)
+bool addRoleEntry(DataModule& dataModule, const RoleSource& role, const std::function<void()>& reloadLists,
+                  const std::function<void(const QString& value)>& select)
 {
     QString datasetName;
     if (role.table.compare(QLatin1String("PEOPLE"), Qt::CaseInsensitive) == 0)
@@ -82,6 +84,8 @@ bool addRoleEntry(DataModule& dataModule, const RoleSource& role, const std::fun
     table.refresh();
     if (reloadLists)
         reloadLists();
+    if (select)
+        select(*answer);
     dataModule.rememberDataVersion();
     Dialogs::instance().information(tr_("msg_24"), tr_("msg_233"));
     return true;

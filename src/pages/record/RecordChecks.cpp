@@ -32,9 +32,9 @@ bool closedLocked(Connection& connection, const QString& table, qint64 id)
     return StoredFormat::toBool(closed);
 }
 
-bool confirmDelete()
+bool confirmDelete(const QString& question)
 {
-    return Dialogs::instance().question(tr_("msg_15"), tr_("msg_19")) == Dialogs::Answer::Yes;
+    return Dialogs::instance().question(tr_("msg_15"), question) == Dialogs::Answer::Yes;
 }
 
 void AuditStamp(Dataset& dataset, int row, const QString& user, const QDateTime& now)

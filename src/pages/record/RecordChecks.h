@@ -22,8 +22,9 @@ bool operationAllowed(Rights::Operation op);
 // A row not stored yet (id < 1) is never locked.
 bool closedLocked(Connection& connection, const QString& table, qint64 id);
 
-// The question msg_15 / msg_19 (Yes/No); true for Yes.
-bool confirmDelete();
+// The question msg_15 / `question` (Yes/No), the question naming what goes
+// (DeleteQuestion); true for Yes.
+bool confirmDelete(const QString& question);
 
 // AuditStamp on a row: CREATEDBY and CREATEDON only when empty, MODIFIEDBY and MODIFIEDON
 // always. Columns the table lacks are skipped; an empty user is written as NULL.

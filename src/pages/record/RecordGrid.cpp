@@ -33,6 +33,7 @@ RecordGrid::RecordGrid(Dataset& dataset, QWidget* parent)
         applyColumns();
         fitColumns(false);
         showCurrentRow();
+        widenToValues();
     });
     connect(m_model, &QAbstractItemModel::headerDataChanged, this, [this](Qt::Orientation orientation) {
         if (orientation == Qt::Horizontal)
@@ -54,15 +55,69 @@ RecordGrid::RecordGrid(Dataset& dataset, QWidget* parent)
 
 void RecordGrid::fitColumns(bool always)
 {
-    // Fitted when the titles change and when rows first arrive; a read of the same rows again
-    // (after each save) keeps the widths, so that a save stays quick and nothing jumps.
-    const bool hasRows = m_model->rowCount() > 0;
+    // Fitted when the titles change and when stored rows first arrive (a page's first save
+    // among them; the empty row of a New has nothing to fit to); a read of the same rows
+    // again (after each save) keeps the widths, so that a save stays quick and nothing jumps.
+    const bool hasRows = hasStoredRow();
     const int columns = m_model->columnCount();
-    if (!always && (!hasRows || m_fittedWithRows) && columns == m_fittedColumns)
+    if (!always && (!hasRows || m_fittedWithRows) && columns == m_fittedColumns) {
+        // An empty view (another vehicle's, or all rows deleted) is fitted again when its
+        // first rows arrive.
+        if (!hasRows)
+            m_fittedWithRows = false;
         return;
+    }
     m_fittedWithRows = hasRows;
     m_fittedColumns = columns;
     resizeColumnsToContents();
+}
+
+void RecordGrid::widenToValues()
+{
+    // Only the rows on screen are measured (a written row is shown once selected), so that a
+    // save on a large table stays quick.
+    const int rows = m_model->rowCount();
+    if (rows == 0)
+        return;
+    int top = rowAt(0);
+    int bottom = rowAt(viewport()->height() - 1);
+    if (!isVisible() || top < 0) {
+        top = 0;
+        bottom = std::min(rows, fitSampleRows) - 1;
+    } else if (bottom < 0) {
+        bottom = rows - 1;
+    }
+    const int gridLine = showGrid() ? 1 : 0;
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        if (isColumnHidden(c))
+            continue;
+        int needed = horizontalHeader()->sectionSizeHint(c);
+        for (int row = top; row <= bottom; ++row)
+            needed = std::max(needed, sizeHintForIndex(m_model->index(row, c)).width() + gridLine);
+        if (columnWidth(c) < needed)
+            setColumnWidth(c, needed);
+    }
+}
+
+bool RecordGrid::hasStoredRow() const
+{
+    // Rows not stored yet are a few new ones: the first rows tell.
+    const Dataset& ds = dataset();
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        if (ds.rowState(row) != Dataset::RowState::Inserted)
+            return true;
+    return false;
+}
+
+void RecordGrid::showEvent(QShowEvent* event)
+{
+    QTableView::showEvent(event);
+    // Measured before the grid was first shown (a tab not opened yet), the columns may not
+    // fit the fonts and style it is shown with.
+    if (!m_shown) {
+        m_shown = true;
+        fitColumns(true);
+    }
 }
 
 Dataset& RecordGrid::dataset() const

@@ -28,11 +28,13 @@ public:
     // A title click on a dataset column (what the header's click runs).
     void titleClick(int column);
 
+
 signals:
     void rowClicked();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void applyColumns();
@@ -41,6 +43,10 @@ private:
     // Fits the columns to their titles and values: always, or only when rows first arrive or
     // the columns changed.
     void fitColumns(bool always);
+    // Whenever rows are read again (after a save among others): a column grows where a value on
+    // screen is wider than it; none shrinks, so what the user arranged does not jump.
+    void widenToValues();
+    bool hasStoredRow() const;
 
     RecordGridModel* m_model;
     QList<GridColumn> m_columns;
@@ -49,4 +55,5 @@ private:
     int m_fittedColumns = -1;
     bool m_fittedWithRows = false;
     bool m_syncing = false;
+    bool m_shown = false;
 };

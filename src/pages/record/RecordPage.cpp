@@ -11,6 +11,8 @@
 #include "data/StoredFormat.h"
 #include "data/export/SpreadsheetExporter.h"
 #include "pages/record/ConsumptionUnit.h"
+#include "pages/record/ConstraintRefusal.h"
+#include "pages/record/DeleteQuestion.h"
 #include "shell/Dialogs.h"
 #include "pages/record/EditBinder.h"
 #include "shell/ErrorLog.h"
@@ -595,11 +597,11 @@ void RecordPage::addClick(const FieldDecl& field)
 {
     guardedAs(procedure(field.addButton, "Click"), [&] {
         const auto reload = [this] { loadLists(); };
+        const auto select = [this, &field](const QString& value) { setEditorText(field.column, value); };
         if (field.roleSource)
-            ListAddButton::addRoleEntry(m_dataModule, *field.roleSource, reload);
+            ListAddButton::addRoleEntry(m_dataModule, *field.roleSource, reload, select);
         else
-            ListAddButton::addLookupValue(m_dataModule, field.list, reload,
-                                          [this, &field](const QString& value) { setEditorText(field.column, value); });
+            ListAddButton::addLookupValue(m_dataModule, field.list, reload, select);
     });
 }
 
@@ -723,8 +725,8 @@ void RecordPage::newRecord()
     if (ds.rowCount() == 0)
         cancelRecord();
     const int row = ds.appendRow();
-    // The schema's column defaults first (ACTIVE ticked where it defaults to 1).
-    for (const auto& [column, value] : ColumnDefaults::of(m_dataModule.connection(), m_decl.table))
+    // The schema's column defaults first, and ACTIVE ticked.
+    for (const auto& [column, value] : ColumnDefaults::ofNewRow(m_dataModule.connection(), m_decl.table))
         if (ds.columnIndex(column) >= 0)
             ds.setValue(row, column, value);
     putOwnedValues(row);
@@ -782,7 +784,16 @@ bool RecordPage::newWith(const QVariantMap& values)
 bool RecordPage::saveClick()
 {
     bool saved = false;
-    guardedAs(procedure(m_decl.buttons.save, "Click"), [&] { saved = save(); });
+    guardedAs(procedure(m_decl.buttons.save, "Click"), [&] {
+        try {
+            saved = save();
+        } catch (const AppError& error) {
+            // A name taken already or a vehicle gone meanwhile is the user's to correct.
+            if (!ConstraintRefusal::tell(error, m_dataModule.connection(), dataset(), m_decl.table,
+                                         {dataset().currentRow()}, ConstraintRefusal::fieldsOf(*this)))
+                throw;
+        }
+    });
     return saved;
 }
 
@@ -802,6 +813,8 @@ bool RecordPage::save()
     restorePosition(savedId, recordNumber, id > 0);
     m_dataModule.rememberDataVersion();
     setButtonsAtRest();
+    // The saved row is the selected one: it can be deleted at once.
+    enable(m_decl.buttons.remove, ds.currentRow() >= 0 && ds.id(ds.currentRow()) == savedId);
     setRadiosEnabled(true);
     pageExtras();
     afterChange();
@@ -894,6 +907,9 @@ bool RecordPage::writeLeftRow()
     Dataset& ds = dataset();
     if (m_leavingRow || !ds.isOpen() || !ds.hasChanges())
         return true;
+    // Only a changed row is written as it is left; an edit refused earlier stays with its row.
+    if (ds.currentRow() >= 0 && ds.rowState(ds.currentRow()) == Dataset::RowState::Unchanged)
+        return true;
     m_leavingRow = true;
     const auto release = qScopeGuard([this] { m_leavingRow = false; });
     bool written = false;
@@ -903,7 +919,20 @@ bool RecordPage::writeLeftRow()
         const qint64 id = row >= 0 ? ds.id(row) : 0;
         if (!saveAllowed(row, id, false))
             return;
-        writeRows(row, id);
+        try {
+            writeRows(row, id);
+        } catch (const AppError& error) {
+            // A value taken already is the user's to correct: the edit stays in the buffer. The
+            // row being left may no longer be the current one: every changed row is a suspect.
+            QList<int> rows{row};
+            for (int r = 0; r < ds.rowCount(); ++r)
+                if (r != row && ds.rowState(r) != Dataset::RowState::Unchanged)
+                    rows << r;
+            if (!ConstraintRefusal::tell(error, m_dataModule.connection(), ds, m_decl.table, rows,
+                                         ConstraintRefusal::fieldsOf(*this)))
+                throw;
+            return;
+        }
         m_dataModule.rememberDataVersion();
         setNewRecordMarker(false);
         written = true;
@@ -957,30 +986,37 @@ bool RecordPage::writeOutsideSave(const OutsideWrite& write)
         return false;
 
     Connection& connection = m_dataModule.connection();
-    if (write.pendingConflict) {
-        // The buffer holds only what the write puts into it; those rows carry who and when.
-        // They belong to the vehicle or owner as New's rows do.
-        RecordChecks::writeOrDrop(connection, ds, [&] {
+    try {
+        if (write.pendingConflict) {
+            // The buffer holds only what the write puts into it; those rows carry who and when.
+            // They belong to the vehicle or owner as New's rows do.
+            RecordChecks::writeOrDrop(connection, ds, [&] {
+                write.write(connection);
+                const QString user = Session::instance().currentUser();
+                const QDateTime now = Clock::now();
+                for (int r = 0; r < ds.rowCount(); ++r) {
+                    const Dataset::RowState state = ds.rowState(r);
+                    if (state == Dataset::RowState::Unchanged)
+                        continue;
+                    if (state == Dataset::RowState::Inserted)
+                        putOwnedValues(r);
+                    RecordChecks::AuditStamp(ds, r, user, now);
+                }
+                ds.applyUpdates();
+                runOwnerTotals(connection);
+            });
+        } else {
+            // A write around the dataset: its pending edits stay for Save or Cancel.
+            Transaction tx(connection);
             write.write(connection);
-            const QString user = Session::instance().currentUser();
-            const QDateTime now = Clock::now();
-            for (int r = 0; r < ds.rowCount(); ++r) {
-                const Dataset::RowState state = ds.rowState(r);
-                if (state == Dataset::RowState::Unchanged)
-                    continue;
-                if (state == Dataset::RowState::Inserted)
-                    putOwnedValues(r);
-                RecordChecks::AuditStamp(ds, r, user, now);
-            }
-            ds.applyUpdates();
             runOwnerTotals(connection);
-        });
-    } else {
-        // A write around the dataset: its pending edits stay for Save or Cancel.
-        Transaction tx(connection);
-        write.write(connection);
-        runOwnerTotals(connection);
-        tx.commit();
+            tx.commit();
+        }
+    } catch (const AppError& error) {
+        // The vehicle or owner row was renamed or deleted by another user meanwhile.
+        if (!ConstraintRefusal::tellOwnerGone(error, *this))
+            throw;
+        return false;
     }
     m_dataModule.rememberDataVersion();
     if (write.rereadRows) {
@@ -1038,7 +1074,7 @@ void RecordPage::deleteClick()
             cancelRecord();
             return;
         }
-        if (row < 0 || linesRefuseDelete(row) || !RecordChecks::confirmDelete())
+        if (row < 0 || linesRefuseDelete(row) || !RecordChecks::confirmDelete(DeleteQuestion::ofPage(m_decl, *grid(), row)))
             return;
         // Refused (a row still referred to): the row stays the current one and the user is told why.
         Connection& connection = m_dataModule.connection();

@@ -8,6 +8,9 @@
 //
 // Save is one transaction: the page's own writes, the row and the odometer hand-off commit
 // together or not at all; on a failure the row stays in the buffer with Save still enabled.
+// A value that a natural key holds already, or a vehicle another user renamed or deleted
+// meanwhile, is told as a refusal (ConstraintRefusal), not logged as a failure. The Delete
+// question names the row (RecordPageDecl::deleteQuestion).
 // Every handler runs in the error guard under its system name: the button's object name with
 // "Click" (btnSaveNoteClick), the grid's name with "CellClick" and "PrepareCanvas", the list
 // loader's name, the DirtyMarker's name, and "+" buttons as btnadd<N>Click.

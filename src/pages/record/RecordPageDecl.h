@@ -403,6 +403,16 @@ struct GridColumn {
     QString titleId; // "title_2_1"
 };
 
+// How the Delete question names the row: a catalogue text whose %1, %2, ... take the row's
+// values of these columns as the grid shows them ("Delete the fill-up of %1 at the odometer
+// %2?"). Undeclared, a record page names the value of its key field ("Delete "Work van"?").
+struct DeleteQuestionDecl {
+    QString textId;
+    QStringList columns;
+
+    bool present() const { return !textId.isEmpty(); }
+};
+
 struct RecordPageDecl {
     QString dataset;    // "tblNote"
     QString table;      // "NOTE"
@@ -447,6 +457,7 @@ struct RecordPageDecl {
     QList<ToolDecl> tools;
     QString detailPages;      // a tab control below for pages that belong to this one's row
     const SpreadsheetExporter* exporter = nullptr; // nullptr: every column (FPSExport1)
+    DeleteQuestionDecl deleteQuestion;
     bool restoreById = true; // RestorePosition by ID, else by record number
     bool closedLock = true;  // ClosedRecordLock when the table has CLOSED
     UnsavedQuestion unsavedQuestion = UnsavedQuestion::PerPage;

@@ -67,9 +67,9 @@ QString stillUsed(const QStringList& tables)
     return tr_("delete_used").arg(kinds.join(QStringLiteral(", ")));
 }
 
-bool refuse(QWidget* editor, const QString& text)
+bool refuse(QWidget* editor, const QString& text, const QString& captionId)
 {
-    Dialogs::instance().warning(tr_("input_caption"), text);
+    Dialogs::instance().warning(tr_(captionId), text);
     if (!editor)
         return false;
     // An editor on a hidden tab cannot take the focus: its tab is shown first.

@@ -27,8 +27,9 @@ QString tooLong(const QString& field, int limit);
 // The record is used by rows of these tables (upper-case names): "fill-ups, expenses".
 QString stillUsed(const QStringList& tables);
 
-// Shows the refusal as a warning and puts the focus on the editor (showing the tab that holds
-// it first; nullptr: the focus stays where it is); returns false for the caller's check.
-bool refuse(QWidget* editor, const QString& text);
+// Shows the refusal as a warning (under the caption of that id) and puts the focus on the
+// editor (showing the tab that holds it first; nullptr: the focus stays where it is); returns
+// false for the caller's check.
+bool refuse(QWidget* editor, const QString& text, const QString& captionId = QStringLiteral("input_caption"));
 
 } // namespace Refusal

@@ -42,6 +42,25 @@ protected:
     std::unique_ptr<MainSummaryPanel> panel;
 };
 
+// The amounts show the decimals of the DefaultDecimal mask and every figure stands
+// right-aligned, as amounts and numbers do in the grids.
+TEST_F(MainSummaryPanelTest, AmountsTakeTheDecimalMaskAndFiguresStandRight)
+{
+    setConfig(ConfigKeys::DefaultDecimal, QStringLiteral("0.000"));
+    Builders::addVehicle(conn(), {.idName = car, .purchaseOdometer = 500.0});
+    Builders::addFill(conn(), {.vehicle = car, .odometer = 10000, .cost = 700.5});
+    Builders::addService(conn(), {.vehicle = car, .totalCost = 80, .type = 1});
+    panel = std::make_unique<MainSummaryPanel>(dm);
+    panel->vehicleChosen(car);
+    EXPECT_EQ(field("f1"), "700.500");
+    EXPECT_EQ(field("f3"), "700.500");
+    EXPECT_EQ(field("s5"), "80.000");
+    EXPECT_EQ(field("purchaseprice"), "0.000");
+    for (const char* name : {"odometer", "firstodometer", "covereddistance", "purchaseprice", "f1", "s5", "t12",
+                             "e2", "d1", "d2", "vp1", "vp12"})
+        EXPECT_TRUE(panel->field(QLatin1String(name))->alignment() & Qt::AlignRight) << name;
+}
+
 TEST_F(MainSummaryPanelTest, FiguresOfTheChosenVehicleInTheirOrder)
 {
     // The car: fuel 1,200, tires 400, service 800, expenses 100 over 10,000 km, no readings.
@@ -79,10 +98,10 @@ TEST_F(MainSummaryPanelTest, FiguresOfTheChosenVehicleInTheirOrder)
     EXPECT_EQ(field("firstodometer"), "10000");
     EXPECT_EQ(field("covereddistance"), "10000");
     EXPECT_EQ(panel->sourceLabel(QStringLiteral("actualodosource"))->text(), "source:  Fuel");
-    EXPECT_EQ(field("f1"), "1200");
-    EXPECT_EQ(field("t2"), "400");
-    EXPECT_EQ(field("s5"), "800");
-    EXPECT_EQ(field("e1"), "100");
+    EXPECT_EQ(field("f1"), "1200.00");
+    EXPECT_EQ(field("t2"), "400.00");
+    EXPECT_EQ(field("s5"), "800.00");
+    EXPECT_EQ(field("e1"), "100.00");
     EXPECT_EQ(field("d1"), "10000");
     EXPECT_EQ(field("vp1"), "2500.00 EUR");
     EXPECT_EQ(field("vp2"), "0.25 EUR/1km");
@@ -209,7 +228,7 @@ TEST_F(MainSummaryPanelTest, ACommitOfAnotherVehicleIsNotReadAndOneOfItsOwnOnlyW
     panel = std::make_unique<MainSummaryPanel>(dm);
     panel->vehicleChosen(car);
     CommitNotices::deliver(); // what the pick itself wrote (the reminder states)
-    ASSERT_EQ(field("f1"), "1200");
+    ASSERT_EQ(field("f1"), "1200.00");
     StatementCounter counter(conn().handle());
 
     // Everything the Main page reads, written for the van in one operation.
@@ -226,15 +245,15 @@ TEST_F(MainSummaryPanelTest, ACommitOfAnotherVehicleIsNotReadAndOneOfItsOwnOnlyW
     counter.reset();
     CommitNotices::deliver();
     EXPECT_EQ(counter.count(), 0) << counter.listing().toStdString();
-    EXPECT_EQ(field("f1"), "1200");
-    EXPECT_EQ(field("s5"), "0");
+    EXPECT_EQ(field("f1"), "1200.00");
+    EXPECT_EQ(field("s5"), "0.00");
 
     // The car's own expense: its expense sums, nothing else.
     Builders::addExpense(conn(), {.vehicle = car, .total = 50});
     counter.reset();
     CommitNotices::deliver();
     EXPECT_EQ(counter.count(), 1) << counter.listing().toStdString();
-    EXPECT_EQ(field("e1"), "150");
+    EXPECT_EQ(field("e1"), "150.00");
 
     // The car's own reading: its readings, nothing else.
     Builders::addReading(conn(), {.vehicle = car, .odometer = 25000, .source = QStringLiteral("Service")});

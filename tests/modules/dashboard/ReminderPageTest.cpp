@@ -106,6 +106,36 @@ TEST_F(ReminderLists, ReminderPageShowsTheScanInOrderWithEachRowsOwnOverdueIcon)
     EXPECT_FALSE(page.alarm());
 }
 
+// Numbers stand right-aligned as in the grids; an amount shows the DefaultDecimal mask.
+TEST_F(ReminderLists, NumbersStandRightAndAmountsTakeTheDecimalMask)
+{
+    setConfig(ConfigKeys::DefaultDecimal, QStringLiteral("0.000"));
+    Builders::addVehicle(conn(), {.idName = "V1", .maxServiceCost = 500.0});
+    Builders::addService(conn(), {.vehicle = "V1", .name = "Big", .totalCost = 800, .dueOdometer = 900});
+    Builders::addReading(conn(), {.vehicle = "V1", .odometer = 1000});
+    Session::instance().setCurrentVehicle("V1");
+    ReminderPage page(dm);
+    ASSERT_TRUE(page.prepare());
+    QTableWidget* table = page.reminderTable();
+    int costRow = -1;
+    int odometerRow = -1;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        if (table->item(row, ReminderPage::Cost))
+            costRow = row;
+        if (table->item(row, ReminderPage::DueOdometer))
+            odometerRow = row;
+    }
+    ASSERT_GE(costRow, 0);
+    ASSERT_GE(odometerRow, 0);
+    EXPECT_EQ(table->item(costRow, ReminderPage::Cost)->text(), "500.000");
+    EXPECT_EQ(table->item(odometerRow, ReminderPage::DueOdometer)->text(), "900");
+    for (const auto& [row, column] : {std::pair{costRow, int(ReminderPage::Cost)},
+                                      std::pair{odometerRow, int(ReminderPage::DueOdometer)},
+                                      std::pair{costRow, int(ReminderPage::RecordId)}})
+        EXPECT_TRUE(table->item(row, column)->textAlignment() & Qt::AlignRight) << column;
+    EXPECT_FALSE(table->item(costRow, ReminderPage::Name)->textAlignment() & Qt::AlignRight);
+}
+
 class ReminderPageOpened : public PageTest<ReminderPage> {};
 
 // Opened as the main window opens it, the page scans; its Refresh tool scans again and its Main

@@ -57,10 +57,11 @@ protected:
         return openPage();
     }
 
-    // New, with the mandatory fields filled as a user does.
+    // New, with the mandatory fields filled as a user does (on the day of the builders' fill-ups).
     void newFillUp(const QString& odometer, const QString& quantity, bool full = true)
     {
         click(QStringLiteral("btnNewFuel"));
+        type(QStringLiteral("dbfueldate"), QStringLiteral("2024-01-01"));
         type(QStringLiteral("dbfuelodometer"), odometer);
         type(QStringLiteral("dbfuelquantity"), quantity);
         type(QStringLiteral("dbfuelcost"), QStringLiteral("60"));
@@ -97,22 +98,22 @@ TEST_F(FuelPageTest, MainPageCostFiguresFollowASavedFillUp)
     mainPanel.vehicleChosen(van);
     makePage();
     const auto figure = [&](const char* name) { return mainPanel.field(QLatin1String(name))->text(); };
-    EXPECT_EQ(figure("f1"), "0");
+    EXPECT_EQ(figure("f1"), "0.00");
     EXPECT_EQ(figure("covereddistance"), "0");
 
     newFillUp(QStringLiteral("10500"), QStringLiteral("40")); // cost 60
     click(QStringLiteral("btnSaveFuel"));
     ASSERT_EQ(fillUps(), 2);
     CommitNotices::deliver(); // no "Refresh Data"
-    EXPECT_EQ(figure("f1"), "60");
-    EXPECT_EQ(figure("f3"), "60");
+    EXPECT_EQ(figure("f1"), "60.00");
+    EXPECT_EQ(figure("f3"), "60.00");
     EXPECT_EQ(figure("d1"), "500");
     EXPECT_EQ(figure("covereddistance"), "500");
 
     // A save that fails changes no figure.
     saveRolledBackAfterItsWrites(QStringLiteral("11000"));
     CommitNotices::deliver();
-    EXPECT_EQ(figure("f1"), "60");
+    EXPECT_EQ(figure("f1"), "60.00");
     EXPECT_EQ(figure("d1"), "500");
 }
 
@@ -300,7 +301,7 @@ TEST_F(FuelPageTest, ASavedFillUpsFollowUpRunsAtMostEightStatements)
     ASSERT_TRUE(counter.has_value());
     EXPECT_LE(counter->count(), 8) << counter->listing().toStdString();
     EXPECT_EQ(summary.field(QStringLiteral("odometer"))->text(), "10500");
-    EXPECT_EQ(summary.field(QStringLiteral("f1"))->text(), "60");
+    EXPECT_EQ(summary.field(QStringLiteral("f1"))->text(), "60.00");
     EXPECT_TRUE(alarm.isRaised()); // 400 ahead now: within the window
 }
 
@@ -378,7 +379,7 @@ TEST_F(FuelPageTest, DeleteRecomputesTheFollowingFillUps)
     const qint64 middle = addFill(10300, 30);
     const qint64 last = addFill(10600, 30);
     makePage();
-    dialogs.expect(Kind::Question, "Are you sure to delete?", Answer::Yes);
+    dialogs.expect(Kind::Question, "Delete the fill-up of 2024-01-01 at the odometer 10300?", Answer::Yes);
     clickRow(middle);
     click(QStringLiteral("btnDeleteFuel"));
     EXPECT_EQ(fillUps(), 2);
@@ -398,7 +399,8 @@ TEST_F(FuelPageTest, OtherPagesOpenAPrefilledFillUp)
     makePage();
     ASSERT_TRUE(page->newWith({{"MID", 9}, {"SID", 4}, {"NOTE", QStringLiteral("Trip to the coast")}}));
     EXPECT_EQ(page->editorText(QStringLiteral("NOTE")), "Trip to the coast");
-    EXPECT_EQ(text("dbfuelodometer"), "0"); // New's defaults stay
+    EXPECT_EQ(text("dbfuelodometer"), ""); // New's defaults stay
+    type(QStringLiteral("dbfueldate"), QStringLiteral("2024-02-01"));
     type(QStringLiteral("dbfuelodometer"), QStringLiteral("5000"));
     pick(QStringLiteral("dbfuelfueltype"), petrol);
     click(QStringLiteral("btnSaveFuel"));
@@ -561,6 +563,60 @@ TEST_F(FuelPageTest, AFillUpThatContradictsTheOrderOfTheOthersAsksBeforeItIsSave
         page->dataset().refresh();
     }
 }
+
+// A fill-up without its odometer or date, or with a reading that cannot be, is never stored
+// as it stands: New leaves the odometer empty (a forgotten one is no reading of 0), an empty
+// field is asked for, a negative one is refused with what is expected, and a 0 after the
+// vehicle's readings is asked about like any value out of order.
+struct FillUpRefusal {
+    const char* name;
+    const char* odometer; // "" leaves it as New left it
+    const char* date;     // "" leaves it empty
+    Dialogs::Kind kind;
+    const char* told;
+    Dialogs::Answer answer = Dialogs::Answer::Ok; // No to the question
+};
+void PrintTo(const FillUpRefusal& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class FuelPageRefusal : public FuelPageTest, public ::testing::WithParamInterface<FillUpRefusal> {};
+
+TEST_P(FuelPageRefusal, WritesNothingAndKeepsTheFillUp)
+{
+    const FillUpRefusal& c = GetParam();
+    addFill(10000, 40); // 2024-01-01
+    makePage();
+    const int readings = count(QStringLiteral("SELECT COUNT(*) FROM ODOREADING"));
+    click(QStringLiteral("btnNewFuel"));
+    EXPECT_EQ(text(QStringLiteral("dbfuelodometer")), "");
+    if (*c.date)
+        type(QStringLiteral("dbfueldate"), QString::fromLatin1(c.date));
+    if (*c.odometer)
+        type(QStringLiteral("dbfuelodometer"), QString::fromLatin1(c.odometer));
+    type(QStringLiteral("dbfuelquantity"), QStringLiteral("40"));
+    type(QStringLiteral("dbfuelcost"), QStringLiteral("60"));
+    pick(QStringLiteral("dbfuelfueltype"), petrol);
+    dialogs.expect(c.kind, QString::fromLatin1(c.told), c.answer);
+    click(QStringLiteral("btnSaveFuel"));
+    EXPECT_EQ(dialogs.pending(), 0u);
+    EXPECT_EQ(fillUps(), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ODOREADING")), readings);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FUEL WHERE ODOMETER = 0")), 0);
+    EXPECT_TRUE(enabled(QStringLiteral("btnSaveFuel"))); // the fill-up waits in the page
+    EXPECT_EQ(text(QStringLiteral("dbfuelodometer")), QString::fromLatin1(c.odometer));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FuelPageRefusal,
+    ::testing::Values(FillUpRefusal{"ForgottenOdometer", "", "2024-02-01", Dialogs::Kind::Warning, "Missing data!"},
+                      FillUpRefusal{"EmptyDate", "10500", "", Dialogs::Kind::Warning, "Missing data!"},
+                      FillUpRefusal{"NegativeOdometer", "-10500", "2024-02-01", Dialogs::Kind::Warning,
+                                    "Type the value without a minus sign"},
+                      FillUpRefusal{"ZeroAfterTheReadings", "0", "2024-02-01", Dialogs::Kind::Question,
+                                    "The fill-up of 2024-01-01 has the odometer 10000", Dialogs::Answer::No}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FuelPageTest, ConsumptionColumnsNameTheVehiclesUnit)
 {

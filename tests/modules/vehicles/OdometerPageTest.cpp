@@ -1,5 +1,6 @@
 // The odometer page: Delete All removes the listed vehicle's readings only, Add Manually
-// stores a typed number and refuses anything else, and both follow the rights.
+// stores a typed number (asking first when it is below the vehicle's readings) and refuses
+// anything else, and both follow the rights.
 #include "modules/vehicles/OdometerPage.h"
 #include "modules/vehicles/VehiclePagesFixture.h"
 
@@ -68,9 +69,9 @@ TEST_P(OdometerDeleteAll, RemovesOnlyTheListedVehiclesReadings)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, OdometerDeleteAll,
-    ::testing::Values(DeleteAllCase{"Confirmed", "", Dialogs::Kind::Question, "Are you sure to delete?",
+    ::testing::Values(DeleteAllCase{"Confirmed", "", Dialogs::Kind::Question, "Delete all 2 readings of CAR1?",
                                     Dialogs::Answer::Yes, 0},
-                      DeleteAllCase{"Declined", "", Dialogs::Kind::Question, "Are you sure to delete?",
+                      DeleteAllCase{"Declined", "", Dialogs::Kind::Question, "Delete all 2 readings of CAR1?",
                                     Dialogs::Answer::No, 2},
                       DeleteAllCase{"NoDeleteRight", ",N,S,", Dialogs::Kind::Warning, "You have no right to delete!",
                                     Dialogs::Answer::Ok, 2}),
@@ -81,7 +82,7 @@ TEST_F(OdometerPageTest, DeleteOfOneReadingRecomputesTheMainPageFigures)
     openPage();
     page->dataset().first();
     const int commitsBefore = odometerCommits;
-    dialogs.expect(Kind::Question, "Are you sure to delete?", Answer::Yes);
+    dialogs.expect(Kind::Question, "Delete the odometer reading", Answer::Yes);
     click("btnDeleteOdo");
     EXPECT_EQ(readings("CAR1"), 1);
     EXPECT_GT(odometerCommits, commitsBefore);
@@ -94,6 +95,8 @@ struct AddCase {
     const char* typed; // nullptr: the input box is cancelled
     const char* refusal; // the message shown instead of storing; nullptr: stored
     double stored;
+    const char* question = nullptr; // asked before storing, with this answer
+    Dialogs::Answer answer = Dialogs::Answer::Yes;
 };
 void PrintTo(const AddCase& c, std::ostream* out)
 {
@@ -115,9 +118,11 @@ TEST_P(OdometerAddManually, StoresATypedNumberAndRefusesTheRest)
                             c.typed ? std::optional<QString>(QString::fromLatin1(c.typed)) : std::nullopt);
     if (c.refusal)
         dialogs.expect(Kind::Warning, QString::fromLatin1(c.refusal));
+    if (c.question)
+        dialogs.expect(Kind::Question, QString::fromLatin1(c.question), c.answer);
     click("btnAddOdometer");
 
-    const bool stored = c.typed && !c.refusal;
+    const bool stored = c.typed && !c.refusal && (!c.question || c.answer == Answer::Yes);
     EXPECT_EQ(readings("CAR1"), stored ? 3 : 2);
     EXPECT_EQ(readings("CAR2"), 1);
     EXPECT_EQ(odometerCommits > commitsBefore, stored);
@@ -136,11 +141,18 @@ TEST_P(OdometerAddManually, StoresATypedNumberAndRefusesTheRest)
 INSTANTIATE_TEST_SUITE_P(
     Cases, OdometerAddManually,
     ::testing::Values(AddCase{"Number", "", '.', "2500.5", nullptr, 2500.5},
-                      AddCase{"BelowTheLastIsStoredToo", "", '.', "10", nullptr, 10},
+                      AddCase{"EqualToTheHighest", "", '.', "2000", nullptr, 2000},
+                      // Below the readings (up to 2000) it would become the first odometer.
+                      AddCase{"BelowTheReadingsConfirmed", "", '.', "10", nullptr, 10,
+                              "The readings of \"CAR1\" go up to 2000; 10 is below them", Dialogs::Answer::Yes},
+                      AddCase{"BelowTheReadingsDeclined", "", '.', "10", nullptr, 0,
+                              "The readings of \"CAR1\" go up to 2000; 10 is below them", Dialogs::Answer::No},
                       AddCase{"DecimalComma", "", ',', "2500,5", nullptr, 2500.5},
                       AddCase{"NotANumber", "", '.', "abc", "\"Odometer\" is not a number: \"abc\"", 0},
                       AddCase{"OtherSeparator", "", ',', "2500.5", "with \",\" as the decimal separator", 0},
                       AddCase{"Negative", "", '.', "-100", "\"Odometer\" cannot be negative", 0},
+                      // What is expected, without inviting a reading of 0.
+                      AddCase{"NegativeSaysWhatIsExpected", "", '.', "-100", "Type the value without a minus sign", 0},
                       AddCase{"Cancelled", "", '.', nullptr, nullptr, 0},
                       AddCase{"NoCreateRight", ",S,D,", '.', "2500", "You have no right to create!", 0}),
     [](const auto& info) { return std::string(info.param.name); });

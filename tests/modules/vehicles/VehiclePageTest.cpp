@@ -137,7 +137,7 @@ TEST_F(VehiclePageTest, DeletingAVehicleInUseIsRefusedWithWhatUsesIt)
     Session::instance().setCurrentVehicle("CAR1");
     openPage();
     clickRow(stored);
-    dialogs.expect(Kind::Question, "Are you sure to delete?", Answer::Yes);
+    dialogs.expect(Kind::Question, "Delete the vehicle \"CAR1\"?", Answer::Yes);
     dialogs.expect(Kind::Warning, "still used by fill-ups");
     click("btnDeleteVehicle");
     EXPECT_EQ(vehicles(), 1);
@@ -198,7 +198,7 @@ TEST_P(VehicleFollow, TheCurrentVehicleFollowsTheSavedOrDeletedVehicle)
         break;
     case Action::DeleteCurrent:
         clickRow(car1);
-        dialogs.expect(Kind::Question, "Are you sure to delete?", Answer::Yes);
+        dialogs.expect(Kind::Question, "Delete the vehicle \"CAR1\"?", Answer::Yes);
         click("btnDeleteVehicle");
         break;
     }
@@ -243,7 +243,7 @@ TEST_F(VehiclePageTest, RenameToATakenNameIsRefusedAndChangesNothingElse)
     openPage();
     clickRow(car1);
     type("dbvehiclename", "CAR2");
-    dialogs.expect(Kind::Error, "UNIQUE");
+    dialogs.expect(Kind::Warning, "A vehicle named \"CAR2\" exists already.");
     click("btnSaveVehicle");
     EXPECT_EQ(count("SELECT COUNT(*) FROM FUEL WHERE VEHICLEID = 'CAR1'"), 1);
     EXPECT_TRUE(enabled("btnSaveVehicle")); // the change waits for a correction or Cancel

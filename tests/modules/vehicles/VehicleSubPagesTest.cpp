@@ -108,7 +108,7 @@ TEST_P(VehicleTabs, SaveAndDeleteBelongToThePageVehicle)
     tab.dataset().first();
     tab.rowClick();
     ASSERT_TRUE(button(d.buttons.remove)->isEnabled());
-    dialogs.expect(Kind::Question, "Are you sure to delete?", Answer::Yes);
+    dialogs.expect(Kind::Question, "Delete the ", Answer::Yes); // naming the record
     click(d.buttons.remove);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM " + table).toInt(), 0);
 }

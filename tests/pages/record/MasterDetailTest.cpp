@@ -126,7 +126,7 @@ TEST_P(OwnerLockTable, AClosedOwnerRefusesALineSaveAndDeleteAsDeclared)
     if (c.refusal)
         dialogs.expect(Kind::Warning, c.refusal);
     else
-        dialogs.expect(Kind::Question, "Are you sure to delete?", Answer::Yes);
+        dialogs.expect(Kind::Question, "Delete \"", Answer::Yes);
     lineClick("btnDeletePOItem");
     EXPECT_EQ(count("SELECT COUNT(*) FROM POITEMS WHERE ID = ?", {secondLine}), c.refusal ? 1 : 0);
 
@@ -179,7 +179,7 @@ TEST_P(OwnerDeleteTable, TheOwnersDeleteDoesWhatItsLinesDeclare)
     if (c.onDelete.lines == OwnerDelete::Lines::Refuse)
         dialogs.expect(Kind::Warning, "This workorder contains task, so it can not be deleted!");
     else
-        dialogs.expect(Kind::Question, "Are you sure to delete?", Answer::Yes);
+        dialogs.expect(Kind::Question, "Delete \"", Answer::Yes);
     click("btnDeletePO");
     EXPECT_EQ(rows("PURCHASEORDER"), c.ordersLeft);
     EXPECT_EQ(rows("POITEMS"), c.linesLeft);
@@ -203,7 +203,7 @@ TEST_F(MasterDetail, AnOwnerWithoutLinesIsDeletedWhereLinesRefuse)
     conn().exec(QStringLiteral("DELETE FROM POITEMS WHERE POID = 'PO_2'"));
     ASSERT_TRUE(orders.dataset().locateId(secondOrder));
     orders.rowClick();
-    dialogs.expect(Kind::Question, "Are you sure to delete?", Answer::Yes);
+    dialogs.expect(Kind::Question, "Delete \"", Answer::Yes);
     click("btnDeletePO");
     EXPECT_EQ(count("SELECT COUNT(*) FROM PURCHASEORDER WHERE ID = ?", {secondOrder}), 0);
 }
@@ -217,7 +217,7 @@ TEST_F(MasterDetail, AFailedOwnerDeleteKeepsItsLinesToo)
     conn().exec(QStringLiteral("CREATE TRIGGER keep_orders BEFORE DELETE ON PURCHASEORDER "
                                "BEGIN SELECT RAISE(ABORT, 'orders are kept'); END"));
     orders.rowClick();
-    dialogs.expect(Kind::Question, "Are you sure to delete?", Answer::Yes);
+    dialogs.expect(Kind::Question, "Delete \"", Answer::Yes);
     dialogs.expect(Kind::Error, "orders are kept");
     click("btnDeletePO");
     EXPECT_EQ(rows("PURCHASEORDER"), 2);
@@ -285,7 +285,7 @@ TEST_F(MasterDetail, TheOwnersTotalFollowsALineSavedAndDeleted)
     EXPECT_EQ(shownNet(), 42.5);
 
     selectLine(firstLine);
-    dialogs.expect(Kind::Question, "Are you sure to delete?", Answer::Yes);
+    dialogs.expect(Kind::Question, "Delete \"", Answer::Yes);
     lineClick("btnDeletePOItem");
     EXPECT_EQ(scalar("SELECT NET FROM PURCHASEORDER WHERE ID = ?", {firstOrder}).toDouble(), 32.5);
     EXPECT_EQ(shownNet(), 32.5);

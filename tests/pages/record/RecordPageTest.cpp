@@ -61,7 +61,7 @@ TEST_P(RecordPageRights, NewSaveDeleteFollowTheOperationRights)
     // Delete the stored row
     clickRow(stored);
     if (c.remove)
-        dialogs.expect(Kind::Question, "Are you sure to delete?", Answer::Yes);
+        dialogs.expect(Kind::Question, "Delete \"2024-03-01\"?", Answer::Yes);
     else
         dialogs.expect(Kind::Warning, "You have no right to delete!");
     click("btnDeleteAccident");
@@ -92,7 +92,7 @@ TEST_F(RecordPageFixture, DeleteAnsweredNoKeepsTheRow)
     const qint64 stored = addAccident();
     makePage();
     clickRow(stored);
-    dialogs.expect(Kind::Question, "Are you sure to delete?", Answer::No);
+    dialogs.expect(Kind::Question, "Delete \"2024-03-01\"?", Answer::No);
     click("btnDeleteAccident");
     EXPECT_EQ(count("ACCIDENT"), 1);
 }
@@ -398,7 +398,7 @@ TEST_F(RecordPageFixture, ARefusedSaveWritesNothingAndKeepsTheRow)
     };
     click("btnNewAccident");
     page->setEditorText("DRIVER", "Nobody"); // no such person: the reference refuses the row
-    dialogs.expect(Kind::Error, "FOREIGN KEY");
+    dialogs.expect(Kind::Warning, "\"Nobody\" (DRIVER) was renamed or deleted by another user");
     click("btnSaveAccident");
     EXPECT_EQ(count("ACCIDENT"), 0);
     EXPECT_EQ(count("EXPENSE"), expenses); // the page's own write went back with the row
@@ -649,6 +649,24 @@ TEST_F(RecordPageFixture, PlusButtonsAddLookupValuesAndPeople)
     Session::instance().setRights(",S,", QString(), false);
     dialogs.expect(Kind::Warning, "You have no right to create!");
     click("btnadd20");
+}
+
+// What "+" adds is picked at once, as if the user had opened the picker and chosen it, also
+// on a list that was empty before.
+TEST_F(RecordPageFixture, PlusPicksWhatItAdded)
+{
+    conn().exec("DELETE FROM LIST WHERE TYPE = '6'");
+    makePage();
+    click("btnNewAccident");
+    dialogs.expectInput("Please add a new variable!", QStringLiteral("Hail"));
+    click("btnadd71");
+    EXPECT_EQ(widget<PickCombo>("dbaccidenttype")->value(), "Hail");
+    dialogs.expectInput("Please give a new value!", QStringLiteral("Dora"));
+    dialogs.expect(Kind::Information, "New entry has been successfully added!");
+    click("btnadd20");
+    EXPECT_EQ(widget<PickCombo>("dbaccidentdriver")->value(), "Dora");
+    click("btnSaveAccident");
+    EXPECT_EQ(scalar("SELECT TYPE || '/' || DRIVER FROM ACCIDENT").toString(), "Hail/Dora");
 }
 
 TEST_F(RecordPageFixture, ExportWritesTheDataset)

@@ -259,7 +259,7 @@ TEST_P(RefusedDelete, KeepsTheCurrentRowAndSaysWhatUsesTheRecord)
 
     UserInput::clickRow(master.grid(), used);
     for (int attempt = 0; attempt < 2; ++attempt) { // a second Delete must not remove another record
-        dialogs.expect(Kind::Question, "Are you sure to delete?", Answer::Yes);
+        dialogs.expect(Kind::Question, "Delete ", Answer::Yes);
         dialogs.expect(Kind::Warning, "still used by");
         UserInput::click(&master, "btnDeleteMaster");
         EXPECT_EQ(count(table), rows);
@@ -276,7 +276,7 @@ TEST_P(RefusedDelete, KeepsTheCurrentRowAndSaysWhatUsesTheRecord)
 
     // A record nothing uses is deleted as before.
     UserInput::clickRow(master.grid(), unused);
-    dialogs.expect(Kind::Question, "Are you sure to delete?", Answer::Yes);
+    dialogs.expect(Kind::Question, "Delete ", Answer::Yes);
     UserInput::click(&master, "btnDeleteMaster");
     EXPECT_EQ(count(table), rows - 1);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID = ?").arg(table), {used}).toInt(), 1);

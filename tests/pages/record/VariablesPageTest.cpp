@@ -111,7 +111,7 @@ TEST_F(VariablesPageTest, DeletingAValueInUseIsRefusedWithWhatUsesIt)
     const qint64 id = listId("Collision");
     clickCell(lists, id, "VALUE");
     EXPECT_TRUE(vbutton("btnDeleteListItem")->isEnabled());
-    dialogs.expect(Kind::Question, "Are you sure to delete?", Answer::Yes);
+    dialogs.expect(Kind::Question, "Delete the value \"Collision\" from its list?", Answer::Yes);
     dialogs.expect(Kind::Warning, "still used by accidents");
     const qint64 logBefore = QFileInfo(ErrorLog::fileName()).size();
     vclick("btnDeleteListItem");
@@ -122,9 +122,48 @@ TEST_F(VariablesPageTest, DeletingAValueInUseIsRefusedWithWhatUsesIt)
     // A value nobody uses goes.
     const qint64 unused = listId("Glass damage");
     clickCell(lists, unused, "VALUE");
-    dialogs.expect(Kind::Question, "Are you sure to delete?", Answer::Yes);
+    dialogs.expect(Kind::Question, "Delete the value \"Glass damage\" from its list?", Answer::Yes);
     vclick("btnDeleteListItem");
     EXPECT_EQ(listId("Glass damage"), 0);
+}
+
+// A value that a list holds already (values are unique across all lists) is a plain refusal
+// naming the list, at Save and when the row is left: nothing is logged, and the edit stays
+// until it is corrected or cancelled.
+TEST_F(VariablesPageTest, AValueThatExistsIsRefusedAndTheEditStays)
+{
+    makeVariables();
+    variables->listTypes()->setCurrentRow(5); // "Accident Type"
+    RecordPage* lists = variables->listEditor();
+    Dataset& ds = lists->dataset();
+    conn().exec("INSERT INTO LIST (TYPE, VALUE, ACTIVE) VALUES ('4', 'Petrol', 1) ON CONFLICT DO NOTHING");
+    const int values = count("LIST");
+    const qint64 logBefore = QFileInfo(ErrorLog::fileName()).size();
+    const QString told = QStringLiteral("\"Petrol\" is a value of the list \"Fuel Type\" already.");
+
+    vclick("btnNewListItem");
+    ASSERT_TRUE(setCell(lists, 0, "VALUE", "Petrol"));
+    dialogs.expect(Kind::Warning, told);
+    vclick("btnSaveListItem");
+    EXPECT_EQ(dialogs.pending(), 0u);
+    EXPECT_TRUE(ds.hasChanges());
+    EXPECT_TRUE(vbutton("btnSaveListItem")->isEnabled());
+
+    // Leaving the row writes it: refused, and the refused row is the current one again.
+    const qint64 other = listId("Glass damage");
+    dialogs.expect(Kind::Warning, told);
+    clickCell(lists, other, "VALUE");
+    EXPECT_EQ(dialogs.pending(), 0u);
+    EXPECT_TRUE(ds.hasChanges());
+    EXPECT_EQ(count("LIST"), values);
+    EXPECT_EQ(QFileInfo(ErrorLog::fileName()).size(), logBefore);
+    EXPECT_EQ(ds.currentRow(), ds.find("VALUE", "Petrol"));
+
+    // Corrected, it is stored.
+    ASSERT_TRUE(setCell(lists, 0, "VALUE", "Hailstorm"));
+    vclick("btnSaveListItem");
+    EXPECT_EQ(scalar("SELECT TYPE || '/' || ACTIVE FROM LIST WHERE VALUE = 'Hailstorm'").toString(), "6/1");
+    EXPECT_FALSE(ds.hasChanges());
 }
 
 TEST_F(VariablesPageTest, RenamingAValueInUseRenamesItEverywhere)
@@ -157,9 +196,11 @@ TEST_F(VariablesPageTest, LeavingAnEditedRowAsksForTheSaveRightAsSaveDoes)
     EXPECT_EQ(scalar("SELECT VALUE FROM LIST WHERE ID = ?", {first}).toString(), "Collision");
     EXPECT_TRUE(lists->dataset().hasChanges()); // kept for Save or Cancel, as a refused Save keeps it
 
-    // With the right, leaving the row writes it.
+    // Leaving an unchanged row writes nothing; with the right, leaving the edited row writes it.
     Session::instance().setRights(QString(), QString(), false);
     clickCell(lists, first, "VALUE");
+    EXPECT_EQ(scalar("SELECT VALUE FROM LIST WHERE ID = ?", {first}).toString(), "Collision");
+    clickCell(lists, second, "VALUE");
     EXPECT_EQ(scalar("SELECT VALUE FROM LIST WHERE ID = ?", {first}).toString(), "Crash");
 }
 
