@@ -82,10 +82,8 @@ RecordPage::RecordPage(DataModule& dataModule, RecordPageDecl decl, QWidget* par
         Dataset& owner = m_dataModule.dataset(m_decl.owner.dataset);
         connect(&owner, &Dataset::currentRowChanged, this, [this] { ownerRowChanged(); });
         connect(&owner, &Dataset::reset, this, [this] { ownerRowChanged(); });
-        if (hasScrollGuard(m_decl.dataset)) {
+        if (hasScrollGuard(m_decl.dataset))
             enableScrollGuard();
-            m_scrollGuard = true;
-        }
         applyFilter();
         ownerRowChanged();
     }
@@ -93,9 +91,9 @@ RecordPage::RecordPage(DataModule& dataModule, RecordPageDecl decl, QWidget* par
 
 RecordPage::~RecordPage()
 {
-    // The guard calls back into this page; it goes with the page.
-    if (m_scrollGuard)
-        guarded("RecordPage", [&] { m_dataModule.setUnsavedDataGuard(m_decl.dataset, nullptr); });
+    // The guard calls back into this page; it goes before the page's parts do. The data
+    // module may be gone already, and a newer page's guard stays where it is.
+    QObject::disconnect(m_scrollGuard);
 }
 
 Dataset& RecordPage::dataset() const
@@ -756,7 +754,7 @@ void RecordPage::addLinePage(RecordPage* lines)
 
 void RecordPage::enableScrollGuard()
 {
-    m_dataModule.setUnsavedDataGuard(m_decl.dataset, [this] {
+    m_scrollGuard = m_dataModule.setUnsavedDataGuard(m_decl.dataset, [this] {
         guardedAs(procedure(m_decl.dataset, "BeforeScroll"), [&] {
             const QPushButton* save = button(m_decl.buttons.save);
             if (!save || !save->isEnabled() || !Session::instance().startupDone())
@@ -767,7 +765,7 @@ void RecordPage::enableScrollGuard()
             setButtonsAtRest();
             setRadiosEnabled(true);
         });
-    });
+    }, this);
 }
 
 // --- ModulePage -------------------------------------------------------------------------
