@@ -1,8 +1,10 @@
-# The two commands of the README: `make run` and `make test`; `make bench` for the benchmarks.
+# The two commands of the README: `make run` and `make test`; `make bench` for the benchmarks;
+# `make test-sanitize` for the tests under the sanitizers.
 BUILD ?= build
+SANITIZE_BUILD ?= build-sanitize
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run test bench clean
+.PHONY: deps configure build run test test-sanitize bench clean
 
 deps:
 	@scripts/install-deps
@@ -22,8 +24,24 @@ run: configure
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 300
 
+# The tests again, built with AddressSanitizer and UndefinedBehaviorSanitizer in a folder of
+# their own: a memory fault, undefined behaviour or a leak of our code fails its test. The
+# leaks that Qt and the system libraries keep until the process ends are suppressed by
+# tests/sanitizer/lsan.supp (also while the build runs its template tool). A freed block stays
+# unusable until 32 MB more are freed: the default 256 MB made the tests that hash passwords
+# ten times slower, with fresh pages at every allocation.
+SANITIZE_ENV = \
+  ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1:quarantine_size_mb=32 \
+  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer/lsan.supp:print_suppressions=0
+
+test-sanitize: deps
+	@[ -f $(SANITIZE_BUILD)/build.ninja ] || cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTROVADEX_SANITIZE=ON
+	$(SANITIZE_ENV) cmake --build $(SANITIZE_BUILD) -j $(JOBS) --target trovadex_tests
+	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 300
+
 bench: build
 	cd $(BUILD)/bin && ./trovadex_bench
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD)

@@ -256,7 +256,8 @@ qint64 DataModule::currentDataVersion() const
     return connection().dataVersion();
 }
 
-void DataModule::setUnsavedDataGuard(const QString& datasetName, std::function<void()> guard)
+QMetaObject::Connection DataModule::setUnsavedDataGuard(const QString& datasetName, std::function<void()> guard,
+                                                        const QObject* owner)
 {
     const auto& table = datasetTable();
     const auto it = std::find_if(table.begin(), table.end(), [&](const DatasetInfo& info) {
@@ -265,7 +266,11 @@ void DataModule::setUnsavedDataGuard(const QString& datasetName, std::function<v
     if (it == table.end() || !it->unsavedDataGuard)
         throw databaseError(QStringLiteral("%1 has no unsaved-data guard").arg(datasetName));
     QObject::disconnect(m_guards.take(datasetName));
-    if (guard)
-        m_guards.insert(datasetName, connect(m_byName.value(datasetName), &Dataset::currentRowAboutToChange, this,
-                                             [guard = std::move(guard)] { guard(); }));
+    if (!guard)
+        return {};
+    const QMetaObject::Connection connection =
+        connect(m_byName.value(datasetName), &Dataset::currentRowAboutToChange, owner ? owner : this,
+                [guard = std::move(guard)] { guard(); });
+    m_guards.insert(datasetName, connection);
+    return connection;
 }

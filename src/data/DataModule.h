@@ -89,8 +89,12 @@ public:
     // The unsaved-data guard of one of the eight guarded datasets (tblVehicle, tblReminder,
     // tblPicture, tblLicense, tblWarranty, tblInsurance, tblEmission, tblSpecification):
     // runs before the dataset's current row changes. A new guard replaces the old one; an
-    // empty function removes it. Throws for a dataset without a guard.
-    void setUnsavedDataGuard(const QString& datasetName, std::function<void()> guard);
+    // empty function removes it. Throws for a dataset without a guard. A guard with an owner
+    // goes with its owner: it never runs once the owner is destroyed, and the owner removes
+    // it earlier, in its own destructor, by disconnecting the returned connection (which
+    // leaves a newer guard of another owner in place).
+    QMetaObject::Connection setUnsavedDataGuard(const QString& datasetName, std::function<void()> guard,
+                                                const QObject* owner = nullptr);
 
     // The Main page's figures of its vehicle, which record pages read too.
     MainFigures& mainFigures() const { return *m_mainFigures; }

@@ -9,6 +9,7 @@
 namespace {
 
 struct FormatCase {
+    const char* name;
     const char* format;
     char separator;
     const char* qt;
@@ -24,12 +25,13 @@ TEST_P(DateFormatTable, ConvertsToQtNotation)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DateFormatTable,
-                         ::testing::Values(FormatCase{"DD/MM/YYYY", '/', "dd/MM/yyyy"},
-                                           FormatCase{"DD/MM/YYYY", '.', "dd.MM.yyyy"},
-                                           FormatCase{"yyyy/mm/dd", '-', "yyyy-MM-dd"},
-                                           FormatCase{"m/d/yy", '/', "M/d/yy"},
-                                           FormatCase{"dd mmm yyyy", '/', "dd MMM yyyy"},
-                                           FormatCase{"YYYY/MM/DD", '\'', "yyyy''MM''dd"}));
+                         ::testing::Values(FormatCase{"DayFirstSlash", "DD/MM/YYYY", '/', "dd/MM/yyyy"},
+                                           FormatCase{"DayFirstDot", "DD/MM/YYYY", '.', "dd.MM.yyyy"},
+                                           FormatCase{"YearFirstDash", "yyyy/mm/dd", '-', "yyyy-MM-dd"},
+                                           FormatCase{"ShortMonthFirst", "m/d/yy", '/', "M/d/yy"},
+                                           FormatCase{"MonthName", "dd mmm yyyy", '/', "dd MMM yyyy"},
+                                           FormatCase{"QuoteSeparator", "YYYY/MM/DD", '\'', "yyyy''MM''dd"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class TimeFormatTable : public ::testing::TestWithParam<FormatCase> {};
 
@@ -41,10 +43,11 @@ TEST_P(TimeFormatTable, ConvertsToQtNotation)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TimeFormatTable,
-                         ::testing::Values(FormatCase{"hh:mm:ss", ':', "HH:mm:ss"},
-                                           FormatCase{"hh:nn:ss", '.', "HH.mm.ss"},
-                                           FormatCase{"h:mm am/pm", ':', "h:mm AP"},
-                                           FormatCase{"hh:mm:ss.zzz", ':', "HH:mm:ss.zzz"}));
+                         ::testing::Values(FormatCase{"Colon", "hh:mm:ss", ':', "HH:mm:ss"},
+                                           FormatCase{"NnMinutesDot", "hh:nn:ss", '.', "HH.mm.ss"},
+                                           FormatCase{"AmPm", "h:mm am/pm", ':', "h:mm AP"},
+                                           FormatCase{"Milliseconds", "hh:mm:ss.zzz", ':', "HH:mm:ss.zzz"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DateFormatText, FormatsARealDateTheWayTheConfigurationSays)
 {

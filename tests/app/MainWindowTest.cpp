@@ -45,6 +45,7 @@
 #include <QMap>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTableView>
@@ -573,7 +574,14 @@ INSTANTIATE_TEST_SUITE_P(
                       StartCheckCase{1280, 768, true, 31, "", "Database backup is necessary!"},
                       StartCheckCase{1920, 1080, true, 30, "", ""},
                       StartCheckCase{1920, 1080, true, -1, "", ""},
-                      StartCheckCase{1920, 1080, false, 400, "", ""}));
+                      StartCheckCase{1920, 1080, false, 400, "", ""}),
+    [](const auto& info) {
+        const StartCheckCase& c = info.param;
+        const std::string reminder = c.backupReminder ? "_reminder" : "_noReminder";
+        const std::string backup =
+            c.lastBackupDaysAgo < 0 ? "_noBackup" : "_backup" + std::to_string(c.lastBackupDaysAgo) + "DaysAgo";
+        return "screen" + std::to_string(c.screenWidth) + "x" + std::to_string(c.screenHeight) + reminder + backup;
+    });
 
 } // namespace
 
@@ -900,6 +908,29 @@ TEST(ShippedDocuments, TheUserGuideCoversItsTopics)
     QFile readme(QStringLiteral(TROVADEX_BIN_DIR "/readme.txt"));
     ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(readme.readAll()).contains(QStringLiteral("Where the files live")));
+}
+
+// The documents send nobody to a page the program lacks: while it has no Administration page,
+// the readme, the user guide and the README say that a password cannot be changed yet and how
+// to keep the database safe meanwhile; once the page is there, they stop saying so.
+TEST_F(MainWindowTest, TheDocumentsSpeakOfPasswordsAsTheProgramIs)
+{
+    start();
+    registerModulePages(*window);
+    const bool administrationPage = window->modulePage(QStringLiteral("administration")) != nullptr;
+    const QRegularExpression promise(QStringLiteral("change (it|that password|the initial password)"),
+                                     QRegularExpression::CaseInsensitiveOption);
+    for (const char* path : {TROVADEX_BIN_DIR "/readme.txt", TROVADEX_BIN_DIR "/doc/userguide.html",
+                             TROVADEX_SOURCE_DIR "/README.md"}) {
+        QFile file(QString::fromUtf8(path));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path;
+        const QString text = QString::fromUtf8(file.readAll()).simplified();
+        EXPECT_EQ(text.contains(QStringLiteral("cannot change a password yet")), !administrationPage) << path;
+        if (!administrationPage) {
+            EXPECT_FALSE(text.contains(promise)) << path;
+            EXPECT_TRUE(text.contains(QStringLiteral("database file private"))) << path;
+        }
+    }
 }
 
 // Every ribbon and left-panel button shows an icon of a theme (the desktop's or the one the

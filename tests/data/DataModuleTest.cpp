@@ -7,6 +7,8 @@
 
 #include <QSet>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -155,6 +157,37 @@ TEST_F(DataModuleTest, UnsavedDataGuardsRunBeforeTheRowChanges)
     vehicles.last();
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(second, 1);
+}
+
+// A guard with an owner never outlives it, and an older owner's removal leaves the guard that
+// replaced its own.
+TEST_F(DataModuleTest, AnUnsavedDataGuardGoesWithItsOwner)
+{
+    m_dm.connection().exec(QStringLiteral("INSERT INTO VEHICLE (IDNAME, ACTIVE) VALUES ('V1', 1), ('V2', 1)"));
+    m_dm.openDatasets();
+    Dataset& vehicles = m_dm.dataset(QStringLiteral("tblVehicle"));
+    const QString name = QStringLiteral("tblVehicle");
+
+    int firstCalls = 0;
+    int secondCalls = 0;
+    auto firstOwner = std::make_unique<QObject>();
+    auto secondOwner = std::make_unique<QObject>();
+    const QMetaObject::Connection first = m_dm.setUnsavedDataGuard(name, [&] { ++firstCalls; }, firstOwner.get());
+    EXPECT_TRUE(first);
+    vehicles.last();
+    EXPECT_EQ(firstCalls, 1);
+
+    m_dm.setUnsavedDataGuard(name, [&] { ++secondCalls; }, secondOwner.get());
+    QObject::disconnect(first); // what the first owner does when it goes
+    firstOwner.reset();
+    vehicles.first();
+    EXPECT_EQ(firstCalls, 1);
+    EXPECT_EQ(secondCalls, 1);
+
+    secondOwner.reset(); // gone without removing its guard itself
+    vehicles.last();
+    EXPECT_EQ(secondCalls, 1);
+    EXPECT_FALSE(m_dm.setUnsavedDataGuard(name, nullptr));
 }
 
 TEST_F(DataModuleTest, GridModelShowsTheViewWithNumbersAndTitles)

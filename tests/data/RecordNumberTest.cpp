@@ -13,6 +13,7 @@
 namespace {
 
 struct PaddingCase {
+    const char* name;
     qint64 counter;
     int autoIdLength;
     int recordIdLength;
@@ -30,16 +31,17 @@ TEST_P(RecordNumberPadding, PadsOnlyShortNumbers)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RecordNumberPadding,
-    ::testing::Values(PaddingCase{42, 6, 6, "000042"},
-                      PaddingCase{1, 6, 6, "000001"},
-                      PaddingCase{99999, 6, 6, "099999"},
-                      PaddingCase{123456, 6, 6, "123456"},   // at recordIdLength: as it is
-                      PaddingCase{1234567, 6, 6, "1234567"}, // longer: never shortened
-                      PaddingCase{12345, 4, 6, "12345"},     // wider than autoIdLength
-                      PaddingCase{1234567, 8, 6, "1234567"}, // enough digits: no padding
-                      PaddingCase{12345, 8, 6, "00012345"},
-                      PaddingCase{42, 6, 2, "42"},           // recordIdLength reached
-                      PaddingCase{42, 0, 6, "42"}));
+    ::testing::Values(PaddingCase{"TwoDigits", 42, 6, 6, "000042"},
+                      PaddingCase{"OneDigit", 1, 6, 6, "000001"},
+                      PaddingCase{"FiveDigits", 99999, 6, 6, "099999"},
+                      PaddingCase{"AtRecordIdLength", 123456, 6, 6, "123456"},
+                      PaddingCase{"LongerNeverShortened", 1234567, 6, 6, "1234567"},
+                      PaddingCase{"WiderThanAutoIdLength", 12345, 4, 6, "12345"},
+                      PaddingCase{"EnoughDigits", 1234567, 8, 6, "1234567"},
+                      PaddingCase{"PaddedToAutoIdLength", 12345, 8, 6, "00012345"},
+                      PaddingCase{"RecordIdLengthReached", 42, 6, 2, "42"},
+                      PaddingCase{"NoAutoIdLength", 42, 0, 6, "42"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RecordCode, PrefixBeforeNumber)
 {

@@ -303,7 +303,8 @@ TEST_P(ErrorLogSituationTest, GetsItsOwnPlainMessageAndIsNotLogged)
 
 INSTANTIATE_TEST_SUITE_P(Classes, ErrorLogSituationTest,
                          ::testing::Values(SituationCase{ErrorClass::EditConflict, "Another user has changed"},
-                                           SituationCase{ErrorClass::DatabaseBusy, "The database is busy"}));
+                                           SituationCase{ErrorClass::DatabaseBusy, "The database is busy"}),
+                         [](const auto& info) { return info.param.errorClass.toString().toStdString(); });
 
 TEST_F(ErrorLogTest, OtherDatabaseFailuresStillGoToTheLogAndTheErrorDialog)
 {

@@ -15,6 +15,7 @@ QSet<QString> setOf(const QStringList& list)
 }
 
 struct ModuleCase {
+    const char* name;
     const char* accessModule;
     bool isAdmin;
     QStringList enabled; // exactly these buttons; empty with allButtons means every button
@@ -36,22 +37,23 @@ TEST_P(ModuleRightsTable, EnablesExactlyTheGrantedButtons)
 INSTANTIATE_TEST_SUITE_P(
     Cases, ModuleRightsTable,
     ::testing::Values(
-        ModuleCase{",2,31,", false, {"mbtn2", "leftsettings", "mbtn31", "leftfuel"}, false},
+        ModuleCase{"TwoModulesWithTheirShortcuts", ",2,31,", false, {"mbtn2", "leftsettings", "mbtn31", "leftfuel"}, false},
         // Numbers without their enclosing commas grant nothing, although the text is not empty.
-        ModuleCase{"2,31", false, {}, false},
-        ModuleCase{",11,", false, {"mbtn11"}, false},
-        ModuleCase{",1,11,", false, {"mbtn1", "mbtn11"}, false},
-        ModuleCase{",25,26,49,50,51,52,74,", false,
+        ModuleCase{"WithoutEnclosingCommas", "2,31", false, {}, false},
+        ModuleCase{"OneModule", ",11,", false, {"mbtn11"}, false},
+        ModuleCase{"TwoModules", ",1,11,", false, {"mbtn1", "mbtn11"}, false},
+        ModuleCase{"AnalysisModules", ",25,26,49,50,51,52,74,", false,
                    {"btnSearch", "btnComparison", "btnFleet", "btnTravelOrder", "btnReports",
                     "btnConsumptions", "mbtn74"},
                    false},
-        ModuleCase{",20,32,38,", false,
+        ModuleCase{"ModulesWithShortcuts", ",20,32,38,", false,
                    {"mbtn20", "leftreminder", "mbtn32", "leftexpense", "mbtn38", "leftservice"}, false},
         // Unused numbers grant nothing.
-        ModuleCase{",6,27,53,", false, {}, false},
-        ModuleCase{"", false, {"mbtn2", "leftsettings", "mbtn4", "mbtn5", "mbtn14"}, false},
-        ModuleCase{"", true, {}, true},
-        ModuleCase{",2,", true, {}, true}));
+        ModuleCase{"UnusedNumbers", ",6,27,53,", false, {}, false},
+        ModuleCase{"EmptyGivesTheDefaults", "", false, {"mbtn2", "leftsettings", "mbtn4", "mbtn5", "mbtn14"}, false},
+        ModuleCase{"AdministratorEmpty", "", true, {}, true},
+        ModuleCase{"AdministratorWithOneModule", ",2,", true, {}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ModuleRights, EveryRibbonModuleHasOneNumber)
 {
@@ -63,6 +65,7 @@ TEST(ModuleRights, EveryRibbonModuleHasOneNumber)
 }
 
 struct OperationCase {
+    const char* name;
     const char* accessLevel;
     bool isAdmin;
     bool create;
@@ -83,14 +86,15 @@ TEST_P(OperationRightsTable, AllowsOnlyTheTokensHeld)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, OperationRightsTable,
-    ::testing::Values(OperationCase{"", false, true, true, true},
-                      OperationCase{",S,", false, false, true, false},
-                      OperationCase{",N,S,D,", false, true, true, true},
-                      OperationCase{",N,D,", false, true, false, true},
-                      OperationCase{",N,,S,,D,", false, true, true, true},
-                      OperationCase{"NSD", false, false, false, false},
-                      OperationCase{",D,", false, false, false, true},
-                      OperationCase{"NSD", true, true, true, true},
-                      OperationCase{",X,", true, true, true, true}));
+    ::testing::Values(OperationCase{"Empty", "", false, true, true, true},
+                      OperationCase{"SaveOnly", ",S,", false, false, true, false},
+                      OperationCase{"AllThree", ",N,S,D,", false, true, true, true},
+                      OperationCase{"CreateAndDelete", ",N,D,", false, true, false, true},
+                      OperationCase{"DoubledCommas", ",N,,S,,D,", false, true, true, true},
+                      OperationCase{"WithoutCommas", "NSD", false, false, false, false},
+                      OperationCase{"DeleteOnly", ",D,", false, false, false, true},
+                      OperationCase{"AdministratorWithoutCommas", "NSD", true, true, true, true},
+                      OperationCase{"AdministratorUnknownToken", ",X,", true, true, true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -85,10 +85,8 @@ RecordPage::RecordPage(DataModule& dataModule, RecordPageDecl decl, QWidget* par
                 [this](Dataset::MoveRequest& request) { ownerMoveRequested(request); });
         connect(&owner, &Dataset::currentRowChanged, this, [this] { ownerRowChanged(); });
         connect(&owner, &Dataset::reset, this, [this] { ownerRowChanged(); });
-        if (hasScrollGuard(m_decl.dataset)) {
+        if (hasScrollGuard(m_decl.dataset))
             enableScrollGuard();
-            m_scrollGuard = true;
-        }
         applyFilter();
         ownerRowChanged();
     }
@@ -117,9 +115,9 @@ RecordPage::~RecordPage()
     // The form goes before the widgets it points to; none of them may call back meanwhile.
     if (QTabWidget* tabs = m_form->tabs())
         tabs->disconnect(this);
-    // The guard calls back into this page; it goes with the page.
-    if (m_scrollGuard)
-        guarded("RecordPage", [&] { m_dataModule.setUnsavedDataGuard(m_decl.dataset, nullptr); });
+    // The guard calls back into this page; it goes before the page's parts do. The data
+    // module may be gone already, and a newer page's guard stays where it is.
+    QObject::disconnect(m_scrollGuard);
 }
 
 Dataset& RecordPage::dataset() const
@@ -549,7 +547,7 @@ void RecordPage::addLinePage(RecordPage* lines)
 
 void RecordPage::enableScrollGuard()
 {
-    m_dataModule.setUnsavedDataGuard(m_decl.dataset, [this] {
+    m_scrollGuard = m_dataModule.setUnsavedDataGuard(m_decl.dataset, [this] {
         guardedAs(procedure(m_decl.dataset, "BeforeScroll"), [&] {
             const QPushButton* save = button(m_decl.buttons.save);
             if (!save || !save->isEnabled() || !Session::instance().startupDone())
@@ -560,7 +558,7 @@ void RecordPage::enableScrollGuard()
             setButtonsAtRest();
             setRadiosEnabled(true);
         });
-    });
+    }, this);
 }
 
 // --- ModulePage -------------------------------------------------------------------------

@@ -149,7 +149,8 @@ public:
     // The data module's guard before the row of this page's dataset changes (the eight vehicle
     // sub-pages): with Save enabled, once start-up is done, msg_240 is shown and the unsaved
     // changes are dropped before the row changes. Logged as "<dataset>BeforeScroll". Pages
-    // with an owner whose dataset the data module guards enable it themselves.
+    // with an owner whose dataset the data module guards enable it themselves. The guard
+    // lives as long as the page (or until another page's guard replaces it).
     void enableScrollGuard();
 
     // A button's write outside Save as one operation: the right, the closed-record lock of the
@@ -321,7 +322,7 @@ private:
     Dataset::Filter m_extraFilter;
     QString m_ownerKey;
     std::optional<double> m_dueOdometerBase;
-    bool m_scrollGuard = false;
+    QMetaObject::Connection m_scrollGuard;
     bool m_writing = false;
     QSet<QObject*> m_writeButtons;
     bool m_siteMessage = false;

@@ -20,6 +20,7 @@ namespace {
 using workbook_reader::readWorkbook;
 
 struct NameCase {
+    const char* name;
     const char* chosen;
     const char* written;
     bool xlsx;
@@ -37,14 +38,15 @@ TEST_P(ExportName, KeepsOnlyTheTwoExactExtensionsAndAppendsTheXlsDefault)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ExportName,
-    ::testing::Values(NameCase{"/home/u/fuel.xls", "/home/u/fuel.xls", false},
-                      NameCase{"/home/u/fuel.xlsx", "/home/u/fuel.xlsx", true},
-                      NameCase{"/home/u/fuel", "/home/u/fuel.xls", false},
-                      NameCase{"/home/u/fuel.XLSX", "/home/u/fuel.XLSX.xls", false},
-                      NameCase{"/home/u/fuel.XLS", "/home/u/fuel.XLS.xls", false},
-                      NameCase{"/home/u/fuel.xls.txt", "/home/u/fuel.xls.txt.xls", false},
-                      NameCase{"/home/u/v1.2/fuel", "/home/u/v1.2/fuel.xls", false},
-                      NameCase{"fuel.csv", "fuel.csv.xls", false}));
+    ::testing::Values(NameCase{"Xls", "/home/u/fuel.xls", "/home/u/fuel.xls", false},
+                      NameCase{"Xlsx", "/home/u/fuel.xlsx", "/home/u/fuel.xlsx", true},
+                      NameCase{"NoExtension", "/home/u/fuel", "/home/u/fuel.xls", false},
+                      NameCase{"UpperCaseXlsx", "/home/u/fuel.XLSX", "/home/u/fuel.XLSX.xls", false},
+                      NameCase{"UpperCaseXls", "/home/u/fuel.XLS", "/home/u/fuel.XLS.xls", false},
+                      NameCase{"XlsBeforeAnotherExtension", "/home/u/fuel.xls.txt", "/home/u/fuel.xls.txt.xls", false},
+                      NameCase{"DotInAFolderName", "/home/u/v1.2/fuel", "/home/u/v1.2/fuel.xls", false},
+                      NameCase{"OtherExtension", "fuel.csv", "fuel.csv.xls", false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The extension of the file type chosen in the dialog goes to a name typed without one.
 TEST(ExportNameWithType, TheChosenTypeGivesTheMissingExtension)

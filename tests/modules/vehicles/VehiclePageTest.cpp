@@ -362,6 +362,39 @@ TEST_F(VehiclePageTest, GridPaintsTheVehicleColours)
     EXPECT_EQ(colour("CAR3"), RowColouring::toColor(RowColouring::Overdue));
 }
 
+// --- unsaved-data guard ------------------------------------------------------------------------
+
+// The guard before the vehicle row changes lives exactly as long as its page: a second vehicle
+// page (a new main window's) takes it over and keeps it when the first page goes, and once the
+// last page is gone a row change runs no guard of a page that is no more.
+TEST_F(VehiclePageTest, TheUnsavedDataGuardGoesWithItsPage)
+{
+    const qint64 car1 = Builders::addVehicle(conn(), {.idName = "CAR1"});
+    const qint64 car2 = Builders::addVehicle(conn(), {.idName = "CAR2"});
+    openPage();
+    std::unique_ptr<VehiclePage> first = std::move(page);
+    openPage();
+    first.reset();
+    Session::instance().setStartupDone(true);
+
+    clickRow(car1);
+    type("dbvehiclename", "CAR7");
+    ASSERT_TRUE(enabled("btnSaveVehicle"));
+    Dataset& vehicles = page->dataset();
+    dialogs.expect(Kind::Warning, "You are about to leave a record WITHOUT SAVING!");
+    ASSERT_TRUE(vehicles.locateId(car2));
+    EXPECT_FALSE(vehicles.hasChanges());
+    EXPECT_EQ(dialogs.pending(), 0u);
+
+    page.reset();
+    ASSERT_TRUE(vehicles.locateId(car1));
+    vehicles.setValue(vehicles.currentRow(), "MAKER", "unsaved");
+    ASSERT_TRUE(vehicles.locateId(car2)); // no page left to ask: the change stays in the buffer
+    EXPECT_TRUE(vehicles.hasChanges());
+    EXPECT_EQ(dialogs.shown().size(), 1u);
+    vehicles.cancelUpdates();
+}
+
 // --- picture ----------------------------------------------------------------------------------
 
 struct ClearCase {
