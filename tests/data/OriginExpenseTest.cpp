@@ -42,7 +42,7 @@ protected:
         e.sid = 41;
         e.vehicle = van;
         e.values = {{"DATE", QDate(2024, 5, 1)}, {"NAME", QStringLiteral("Leasing")}, {"TOTAL", 250.5},
-                    {"PAIDTO", QStringLiteral("Dealer D'Arcy")}, {"TYPE", QString()}, {"REFERENCE", QString()},
+                    {"PAIDTO", QStringLiteral("Dealer D'Arcy")}, {"TYPE", QString()}, {"REFERENCE", QStringLiteral("")},
                     {"CLOSED", true}};
         return e;
     }

@@ -78,7 +78,7 @@ TEST_F(ExpensePageTest, NewExpenseHoldsItsOwnIdInSidAfterItsFirstSave)
 {
     openPage();
     newExpense(QStringLiteral("Car wash"), QStringLiteral("15.5"));
-    EXPECT_EQ(text("dbexpensedate"), "2024-06-10"); // today at New
+    EXPECT_EQ(page->editorText(QStringLiteral("DATE")), "2024-06-10"); // today at New
     click(QStringLiteral("btnSaveExpense"));
     ASSERT_EQ(expenses(), 1);
     const qint64 id = newestId();
@@ -94,8 +94,10 @@ TEST_F(ExpensePageTest, NewExpenseHoldsItsOwnIdInSidAfterItsFirstSave)
 
     // A stored expense of the page that lost its link gets it back at its next save.
     conn().exec(QStringLiteral("UPDATE EXPENSE SET SID = NULL, SOURCE = NULL WHERE ID = ?"), {id});
+    clickRow(id);
     click(QStringLiteral("btnRefreshExpense"));
     clickRow(id);
+    ASSERT_TRUE(page->dataset().value(page->dataset().currentRow(), QStringLiteral("SID")).isNull());
     type(QStringLiteral("dbexpensename"), QStringLiteral("Car wash, inside too"));
     click(QStringLiteral("btnSaveExpense"));
     EXPECT_EQ(stored(id, "SID").toLongLong(), id);
@@ -105,7 +107,7 @@ TEST_F(ExpensePageTest, NewExpenseHoldsItsOwnIdInSidAfterItsFirstSave)
 TEST_F(ExpensePageTest, EverySaveTakesTheSourceTextOfTheOriginCode)
 {
     const qint64 id = add({.name = QStringLiteral("Bumper"), .total = 300, .mid = 7});
-    conn().exec(QStringLiteral("UPDATE EXPENSE SET SOURCE = 'x', SID = 12 WHERE ID = ?"), {id});
+    conn().exec(QStringLiteral("UPDATE EXPENSE SET SOURCE = 'x', SID = 12, DATE = '2024-06-01' WHERE ID = ?"), {id});
     openPage();
     clickRow(id);
     type(QStringLiteral("dbexpensename"), QStringLiteral("Bumper and light"));
@@ -181,8 +183,9 @@ TEST_F(ExpensePageTest, APrefilledNewExpenseKeepsItsOriginThroughSave)
     EXPECT_TRUE(enabled(QStringLiteral("btnSaveExpense")));
     EXPECT_EQ(text("dbexpensename"), "Trip to Kent's coast");
     EXPECT_EQ(page->editorText(QStringLiteral("NOTE")), "Trip 4");
-    EXPECT_EQ(text("dbexpensedate"), "2024-06-01");
-    EXPECT_EQ(text("dbexpensecost"), "0"); // New's default stays
+    EXPECT_EQ(page->editorText(QStringLiteral("DATE")), "2024-06-01");
+    // New's default stays.
+    EXPECT_EQ(page->dataset().value(page->dataset().currentRow(), QStringLiteral("TOTAL")), QVariant(0));
 
     type(QStringLiteral("dbexpensecost"), QStringLiteral("42"));
     click(QStringLiteral("btnSaveExpense"));
@@ -223,6 +226,7 @@ TEST_F(ExpensePageTest, TheCalculatorWritesTaxAndTotalOrSaysWhatIsNoNumber)
     EXPECT_DOUBLE_EQ(stored(id, "TOTAL").toDouble(), 114.3);
     setDecimalSeparator(QLatin1Char(','));
     clickRow(id);
+    type(QStringLiteral("dbexpensenet"), QStringLiteral("100"));
     type(QStringLiteral("dbexpensediscount"), QStringLiteral("0,5"));
     click(QStringLiteral("btncalcexpensecost"));
     EXPECT_EQ(text("dbexpensetax"), "26,865");

@@ -91,6 +91,7 @@ TEST_F(VehiclePaymentPageTest, AnEditPendingOnTheExpensePageIsNeitherStoredNorLo
     setConfig(ConfigKeys::ColouredGrid, true);
     Session::instance().setCurrentVehicle(QStringLiteral("CAR2"));
     const qint64 pending = Builders::addExpense(conn(), {.vehicle = QStringLiteral("CAR2"), .name = QStringLiteral("Tolls")});
+    conn().exec(QStringLiteral("UPDATE EXPENSE SET DATE = '2024-05-02' WHERE ID = ?"), {pending});
     ExpensePage ledger(dm);
     ledger.resize(1000, 700);
     ledger.show();
@@ -231,7 +232,7 @@ TEST_F(VehiclePaymentPageTest, PaidToListsActiveDealersAndTheTypeListNine)
     showTab();
     auto* paidTo = widget<PickCombo>(QStringLiteral("vehiclepaymentpaidto"));
     auto* type = widget<PickCombo>(QStringLiteral("vehiclepaymenttype"));
-    EXPECT_EQ(paidTo->items(), (QStringList{QString(), "D'Arcy Motors"}));
+    EXPECT_EQ(paidTo->items(), QStringList{"D'Arcy Motors"});
     EXPECT_TRUE(type->items().contains(QStringLiteral("Instalment")));
 
     // "+" adds an active dealer.

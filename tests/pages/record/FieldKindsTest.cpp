@@ -265,7 +265,7 @@ TEST_F(FieldKindsTest, RolePickersDatesAndRadiosAsUnboundTools)
 
     // The people of the role, filled by the list loader; "+" adds one with the role.
     auto* witness = widget<PickCombo>("accidentwitness");
-    EXPECT_EQ(witness->items(), (QStringList{QString(), "Anna Driver"}));
+    EXPECT_EQ(witness->items(), QStringList{"Anna Driver"});
     dialogs.expectInput("Please give a new value!", QStringLiteral("Dora Driver"));
     dialogs.expect(Kind::Information, "New entry has been successfully added!");
     click("btnadd98");
