@@ -8,6 +8,7 @@
 #include "modules/analysis/CalculatorPage.h"
 #include "modules/analysis/LoanPage.h"
 #include "modules/dashboard/ReminderPage.h"
+#include "modules/expense/ExpensePage.h"
 #include "modules/fuel/FuelPage.h"
 #include "modules/message/MessagePage.h"
 #include "modules/variables/VariablesPage.h"
@@ -27,6 +28,7 @@ void registerModulePages(MainWindow& window)
     window.registerPage(QStringLiteral("odometer"), new OdometerPage(window.dataModule()));
     window.registerPage(QStringLiteral("fleet"), new FleetPage);
     window.registerPage(QStringLiteral("fuel"), new FuelPage(window.dataModule()));
+    window.registerPage(QStringLiteral("expense"), new ExpensePage(window.dataModule()));
     // The Reminder page compares with the Main page's service total, and its scans serve the
     // due-item alarm.
     auto* reminders = new ReminderPage(window.dataModule(), &window.mainPage().summary().costSums());

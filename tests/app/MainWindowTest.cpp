@@ -1040,6 +1040,35 @@ TEST_F(MainWindowTest, OpenNewFillsAnUnsavedRowOnTheModulesPage)
     EXPECT_TRUE(fuel->newRecordInProgress());
 }
 
+// The accident and breakdown pages, the trips and the online data open the Expense page so.
+TEST_F(MainWindowTest, OpenNewStartsAPrefilledExpense)
+{
+    addVehicle(QStringLiteral("CAR-1"));
+    start();
+    registerModulePages(*window);
+    login(QStringLiteral("admin"), QStringLiteral(TROVADEX_ADMIN_PASSWORD));
+    ASSERT_TRUE(window->openNew(QStringLiteral("expense"), {{"MID", 7},
+                                                            {"SID", 3},
+                                                            {"DATE", QDate(2024, 5, 6)},
+                                                            {"NAME", QStringLiteral("Accident of May")}}));
+    EXPECT_EQ(window->CurrentModule(), QStringLiteral("expense"));
+    EXPECT_EQ(window->currentPage(), 10);
+    auto* expense = qobject_cast<RecordPage*>(window->modulePage(QStringLiteral("expense")));
+    ASSERT_NE(expense, nullptr);
+    const Dataset& ds = expense->dataset();
+    const int row = ds.currentRow();
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(ds.rowState(row), Dataset::RowState::Inserted);
+    EXPECT_EQ(ds.value(row, QStringLiteral("MID")).toInt(), 7);
+    EXPECT_EQ(ds.value(row, QStringLiteral("SID")).toInt(), 3);
+    EXPECT_EQ(ds.value(row, QStringLiteral("VEHICLEID")).toString(), QStringLiteral("CAR-1"));
+    EXPECT_EQ(expense->editorText(QStringLiteral("NAME")), QStringLiteral("Accident of May"));
+    EXPECT_TRUE(expense->newRecordInProgress());
+    dialogs.expect(Kind::Question, QStringLiteral("Unsaved data!"), Dialogs::Answer::Yes);
+    click("lefthome");
+    EXPECT_EQ(window->currentPage(), 0);
+}
+
 TEST_F(MainWindowTest, OpenNewIsRefusedWithoutTheModulesRight)
 {
     addVehicle(QStringLiteral("CAR-1"));

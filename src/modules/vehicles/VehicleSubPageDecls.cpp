@@ -217,4 +217,49 @@ RecordPageDecl reminder()
     return d;
 }
 
+RecordPageDecl payment()
+{
+    // The page vehicle's payments of one kind: EXPENSE rows with MID 1, 2 or 3 (the kind chosen
+    // on the tab) and SID = the vehicle's ID, listed read-only. "Payment" writes them; they
+    // are corrected on the Expense page. No New, Save or Delete of its own.
+    RecordPageDecl d;
+    d.owner = OwnerDecl{QStringLiteral("tblVehicle"), QStringLiteral("ID"), QStringLiteral("SID")};
+    d.fixedValues = {{QStringLiteral("MID"), 1}};
+    d.dataset = QStringLiteral("qryPayVehicle");
+    d.table = QStringLiteral("EXPENSE");
+    d.buttons.cancel = QStringLiteral("btnVehiclePaymentCancel");
+    d.grid = QStringLiteral("DBGrid22");
+    d.gridColumns = {{"ID", "title_22_1"},     {"DATE", "title_22_2"}, {"NAME", "title_22_3"},
+                     {"TOTAL", "title_22_4"},  {"PAIDTO", "title_22_5"}, {"TYPE", "title_22_6"},
+                     {"REFERENCE", "title_22_7"}, {"CLOSED", "title_22_8"}};
+    // Only the selected row is marked; the rows have no colours of their own.
+    d.palette = RowColouring::Palette::Reminder;
+    d.listLoader = QStringLiteral("LoadVehicleLists");
+    // The Expense page changes and deletes payments too.
+    d.followsCommits = true;
+    ToolDecl kind{QStringLiteral("paymentkind"), QStringLiteral("payment_frame"), ToolPlace::Panel, ToolKind::Radio};
+    kind.options = {{1, QStringLiteral("paymentpurchase"), QStringLiteral("payment_purchase")},
+                    {2, QStringLiteral("paymentleasing"), QStringLiteral("payment_leasing")},
+                    {3, QStringLiteral("paymentinsurance"), QStringLiteral("payment_insurance")}};
+    const auto panel = [](const char* name, const char* captionId, ToolKind toolKind) {
+        return ToolDecl{QLatin1String(name), QLatin1String(captionId), ToolPlace::Panel, toolKind};
+    };
+    ToolDecl paidTo = panel("vehiclepaymentpaidto", "payment_paidto", ToolKind::Picker);
+    paidTo.roleSource = RoleSource::partners({QStringLiteral("DEALER")});
+    paidTo.addButton = QStringLiteral("btnadd51");
+    ToolDecl type = panel("vehiclepaymenttype", "payment_type", ToolKind::Picker);
+    type.list = 9;
+    type.addButton = QStringLiteral("btnadd11");
+    d.tools = {kind,
+               panel("vehicletransactionname", "payment_name", ToolKind::Edit),
+               panel("vehiclepaymentamount", "payment_amount", ToolKind::Edit),
+               panel("vehicletransactiondate", "payment_date", ToolKind::Date),
+               paidTo,
+               type,
+               panel("vehiclereference", "payment_reference", ToolKind::Edit),
+               panel("vehiclecomment", "payment_comment", ToolKind::Edit),
+               panel("btnVehiclePayment", "payment_pay", ToolKind::Button)};
+    return d;
+}
+
 } // namespace VehicleSubPageDecls

@@ -4,6 +4,7 @@
 #include "modules/vehicles/InsurancePage.h"
 #include "modules/vehicles/LicencePage.h"
 #include "modules/vehicles/VehiclePage.h"
+#include "modules/vehicles/VehiclePaymentPage.h"
 #include "modules/vehicles/VehicleReminderPage.h"
 #include "modules/vehicles/VehicleSubPageDecls.h"
 
@@ -13,6 +14,7 @@ QList<Tab> create(DataModule& dataModule, QWidget* parent)
 {
     return {
         {new InsurancePage(dataModule, parent), QStringLiteral("vehicletab_insurance")},
+        {new VehiclePaymentPage(dataModule, parent), QStringLiteral("vehicletab_payment")},
         {new LicencePage(dataModule, parent), QStringLiteral("vehicletab_license")},
         {new RecordPage(dataModule, VehicleSubPageDecls::warranty(), parent), QStringLiteral("vehicletab_warranties")},
         {new RecordPage(dataModule, VehicleSubPageDecls::specification(), parent),

@@ -91,8 +91,8 @@ void RecordForm::buildRadios(QVBoxLayout* layout)
         return r;
     };
     m_all = radio(m_decl.radios.all, "rec_all");
-    m_active = radio(m_decl.radios.active, closed ? "rec_open" : "rec_active");
-    m_inactive = radio(m_decl.radios.inactive, closed ? "rec_closed" : "rec_inactive");
+    m_active = radio(m_decl.radios.active, closed ? "rec_closed" : "rec_active");
+    m_inactive = radio(m_decl.radios.inactive, closed ? "rec_open" : "rec_inactive");
     radios->addStretch(1);
     const QSignalBlocker block(m_all);
     m_all->setChecked(true);
@@ -411,6 +411,15 @@ void RecordForm::buildTools()
         case ToolKind::Edit:
             control = new QLineEdit(&m_page);
             break;
+        case ToolKind::Date:
+            control = new DateEdit(DateEdit::Mode::Date, &m_page);
+            break;
+        case ToolKind::Radio: {
+            auto* group = new RadioGroup(tool.options, &m_page);
+            CaptionRegistry::instance().addProperty(group, "title", tool.captionId);
+            control = group;
+            break;
+        }
         case ToolKind::Picker: {
             auto* combo = new PickCombo(&m_page);
             m_toolPickers.append({combo, &tool});
@@ -428,8 +437,10 @@ void RecordForm::buildTools()
         }
         (named ? named : control)->setObjectName(tool.objectName);
         if (tool.place == ToolPlace::Panel) {
-            // A button spans the row with its caption; other controls are captioned beside.
-            addPanelRow(tool.tab, tool.kind == ToolKind::Button ? QString() : tool.captionId, control);
+            // A button spans the row with its caption, a radio box with its title; other
+            // controls are captioned beside.
+            const bool spans = tool.kind == ToolKind::Button || tool.kind == ToolKind::Radio;
+            addPanelRow(tool.tab, spans ? QString() : tool.captionId, control);
         } else if (tool.place == ToolPlace::AfterRefresh) {
             m_toolbar->insertWidget(afterRefresh++, control);
         } else {

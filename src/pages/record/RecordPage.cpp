@@ -94,6 +94,23 @@ RecordPage::RecordPage(DataModule& dataModule, RecordPageDecl decl, QWidget* par
         new CommitWatch(m_dataModule, {QStringLiteral("VEHICLE")}, [this](const CommitNotice& notice) {
             followRename(notice);
         }, this);
+    if (m_decl.followsCommits)
+        new CommitWatch(m_dataModule, {m_decl.table.toUpper()}, [this](const CommitNotice& notice) {
+            followCommit(notice);
+        }, this);
+}
+
+void RecordPage::followCommit(const CommitNotice& notice)
+{
+    guardedAs(procedure(m_decl.dataset, "AfterCommit"), [&] {
+        Dataset& ds = dataset();
+        if (!ds.isOpen() || hasUnsavedEdits())
+            return;
+        if (m_decl.vehicleBound && !notice.touches({m_decl.table.toUpper()}, m_filterVehicle))
+            return;
+        ds.refresh();
+        afterChange();
+    });
 }
 
 void RecordPage::followRename(const CommitNotice& notice)
@@ -309,9 +326,9 @@ void RecordPage::applyFilter()
     // The vehicle's or owner's rows are all that is read (bindRows); the radios, the page's
     // own term and the scope narrow them here.
     const QString stateColumn = m_decl.radios.column;
-    const bool closedColumn = stateColumn.compare(QLatin1String("CLOSED"), Qt::CaseInsensitive) == 0;
-    // The "Active"/"Open" radio lists rows whose state is "on"; an empty flag counts as false.
-    int state = 0; // 0 all, 1 active/open, 2 inactive/closed
+    // active<N> lists the rows whose flag is set ("Active", or "Closed" on a page with CLOSED),
+    // inactive<N> the others ("Inactive", "Open"); an empty flag counts as false.
+    int state = 0; // 0 all, 1 flag set, 2 flag not set
     const QRadioButton* active = m_form->activeRadio();
     const QRadioButton* inactive = m_form->inactiveRadio();
     if (active && active->isChecked())
@@ -328,9 +345,7 @@ void RecordPage::applyFilter()
         if (extra && !extra(row))
             return false;
         if (state != 0) {
-            const bool flag = StoredFormat::toBool(row.value(stateColumn));
-            const bool activeOrOpen = closedColumn ? !flag : flag;
-            if (activeOrOpen != (state == 1))
+            if (StoredFormat::toBool(row.value(stateColumn)) != (state == 1))
                 return false;
         }
         return !scope || scope(row);
@@ -357,6 +372,22 @@ void RecordPage::setExtraFilter(Dataset::Filter filter)
 {
     m_extraFilter = std::move(filter);
     applyFilter();
+}
+
+void RecordPage::setFixedValues(const QList<FixedValue>& values)
+{
+    const auto same = [](const FixedValue& a, const FixedValue& b) {
+        return a.column.compare(b.column, Qt::CaseInsensitive) == 0 && a.value == b.value;
+    };
+    if (std::equal(values.begin(), values.end(), m_decl.fixedValues.begin(), m_decl.fixedValues.end(), same))
+        return;
+    m_decl.fixedValues = values;
+    // The rows of the old condition go with their edits when the dataset is read anew.
+    setNewRecordMarker(false);
+    setButtonsAtRest();
+    bindRows();
+    applyFilter();
+    afterChange();
 }
 
 void RecordPage::bindRows()
@@ -587,7 +618,7 @@ void RecordPage::loadLists()
     for (const auto& [combo, field] : m_form->pickers())
         pickers.append({combo, field->list, field->roleSource});
     for (const auto& [combo, tool] : m_form->toolPickers())
-        pickers.append({combo, tool->list, std::nullopt});
+        pickers.append({combo, tool->list, tool->roleSource});
     ListLoader(m_dataModule.connection(), m_listScopes).fill(pickers);
 }
 
@@ -606,6 +637,10 @@ void RecordPage::addClick(const FieldDecl& field)
 void RecordPage::addToolClick(const ToolDecl& tool)
 {
     guardedAs(procedure(tool.addButton, "Click"), [&] {
+        if (tool.roleSource) {
+            ListAddButton::addRoleEntry(m_dataModule, *tool.roleSource, [this] { loadLists(); });
+            return;
+        }
         auto* picker = findChild<PickCombo*>(tool.objectName);
         ListAddButton::addLookupValue(m_dataModule, tool.list, [this] { loadLists(); },
                                       [picker](const QString& value) {

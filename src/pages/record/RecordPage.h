@@ -255,6 +255,11 @@ protected:
     bool ownerLockRefused();
     // A filter term beside the vehicle and the owner (the licences' "Only active licenses").
     void setExtraFilter(Dataset::Filter filter);
+    // Other fixed values from now on (RecordPageDecl::fixedValues), for a page whose rows are
+    // chosen on the page (the kind of payment listed): the rows of the new condition are read
+    // at once, and New and writes put the new values in. Unsaved edits are dropped with the
+    // old rows; a page that may hold some asks first.
+    void setFixedValues(const QList<FixedValue>& values);
     // The odometer the due colours compare with: the owner vehicle's highest reading, or the
     // current vehicle's last odometer; read after every write and change of rows.
     std::optional<double> dueOdometerBase() const { return m_dueOdometerBase; }
@@ -273,6 +278,8 @@ private:
     void ownerRowChanged();
     // A vehicle-bound page follows a rename of the vehicle whose rows it shows.
     void followRename(const CommitNotice& notice);
+    // RecordPageDecl::followsCommits: the rows read again after a commit that wrote them.
+    void followCommit(const CommitNotice& notice);
     void ownerMoveRequested(Dataset::MoveRequest& request);
     // The unsaved rows go, and the buttons are at rest before, so that no guard asks again.
     void dropEdits();

@@ -26,7 +26,7 @@
 //       d.required = {"NAME", "DATE"};       // checked in this order; yellow at New
 //       d.notNegative = {"ODOMETER"};        // a typed value below 0 is refused at Save
 //       d.vehicleBound = true;
-//       d.radios = FilterRadios::openClosed(24); // all24, active24 ("Open"), inactive24
+//       d.radios = FilterRadios::openClosed(24); // all24, active24 ("Closed"), inactive24 ("Open")
 //       d.dueDateColumn = "REMINDER";
 //       d.odometerSource = "msg_70";
 //       d.listLoader = "LoadNoteLists";
@@ -260,8 +260,9 @@ struct ButtonNames {
     static ButtonNames standard(const QString& x, int home, int exportNumber, int firstLast);
 };
 
-// The filter radios of a page with ACTIVE or CLOSED: "All", "Active"/"Open" and
-// "Inactive"/"Closed", named all<N>, active<N> and inactive<N>.
+// The filter radios of a page with ACTIVE or CLOSED, named all<N>, active<N> and inactive<N>:
+// "All"; active<N> lists the rows whose flag is set ("Active", or "Closed" for CLOSED);
+// inactive<N> the others ("Inactive", or "Open").
 struct FilterRadios {
     QString column; // "ACTIVE" or "CLOSED"; empty: the page has no radios
     QString all;
@@ -306,8 +307,10 @@ enum class ToolPlace {
 enum class ToolKind {
     Button,
     CheckBox,
-    Picker, // a picker of a LIST number, filled by the list loader, with its "+" when named
+    Picker, // a picker of a LIST number or a role source, filled by the list loader, with its "+" when named
     Edit,   // a one-line edit
+    Date,   // a date edit that may be empty (DateEdit)
+    Radio,  // radio buttons in a box titled by the caption (RadioGroup of `options`)
 };
 struct ToolDecl {
     QString objectName;
@@ -317,6 +320,8 @@ struct ToolDecl {
     int list = 0;      // Picker: LIST number
     QString addButton{}; // Picker: the "+" beside it (ListAddButton); empty: none
     int tab = 0;       // Panel: the detail tab
+    std::optional<RoleSource> roleSource{}; // Picker: people, partners, ... instead of a LIST
+    QList<RadioOption> options{};          // Radio: its buttons, in this order
 };
 
 // Detail tabs that sit in a tab control of their own at the bottom of another tab.
@@ -433,6 +438,11 @@ struct RecordPageDecl {
     // A dataset of the page's own under the name `dataset`, read by this statement, instead of
     // a named dataset of the data module that other pages may share.
     QString statement;
+    // The page reads its rows again once an operation that wrote its table has committed (a
+    // ledger that other pages write too, such as the expenses): a vehicle-bound page when rows
+    // of its vehicle were written, any other page whenever its table was. A page with unsaved
+    // edits keeps them; its next Save, Cancel or Refresh reads the rows.
+    bool followsCommits = false;
     FilterRadios radios;
     QString odometerSource; // catalogue id of the source word handed over on Save; empty: none
     QStringList odometerColumns{QStringLiteral("ODOMETER")}; // handed over in this order

@@ -271,15 +271,18 @@ TEST_F(VehicleTabButtons, TheTabsFollowTheVehiclePagesRowNotTheCurrentVehicle)
     VehiclePage vehicles(dm);
     const int before = vehicles.detailPages()->count();
     addVehicleSubPages(vehicles, dm);
-    ASSERT_EQ(vehicles.detailPages()->count(), before + 7);
+    ASSERT_EQ(vehicles.detailPages()->count(), before + 8);
     const QList<RecordPage*> tabs = vehicles.findChildren<RecordPage*>();
-    ASSERT_EQ(tabs.size(), 7);
+    ASSERT_EQ(tabs.size(), 8);
 
     Dataset& rows = vehicles.dataset();
     const qint64 car2 = scalar("SELECT ID FROM VEHICLE WHERE IDNAME = 'CAR2'").toLongLong();
     ASSERT_TRUE(rows.locateId(car2));
+    // The tabs hold the vehicle's name; the payments (expenses) its ID.
     for (RecordPage* tab : tabs)
-        EXPECT_EQ(tab->ownerKey(), "CAR2") << tab->decl().dataset.toStdString();
+        EXPECT_EQ(tab->ownerKey(), tab->decl().owner.keyColumn == QLatin1String("ID") ? QString::number(car2)
+                                                                                        : QStringLiteral("CAR2"))
+            << tab->decl().dataset.toStdString();
 }
 
 TEST_F(VehicleTabButtons, TheVehiclePagesMainAsksAboutAnEditedTabAndNoKeepsTheEdit)

@@ -1,6 +1,7 @@
 // The declared field kinds of a record page on ACCIDENT rows: radio buttons that stand for a
 // column, fields enabled by a rule over the row, a widget bound through a Qt property, a
 // picture read when its tab is shown, an editor's height, and unbound tools in the panel.
+#include "pages/record/DateEdit.h"
 #include "pages/record/PickCombo.h"
 #include "pages/record/RadioGroup.h"
 #include "pages/record/RecordPage.h"
@@ -59,7 +60,17 @@ RecordPageDecl kindsDecl()
     ToolDecl kinds{QStringLiteral("accidentkinds"), QString(), ToolPlace::Panel, ToolKind::Picker};
     kinds.list = 6;
     kinds.addButton = QStringLiteral("btnadd99");
-    d.tools = {kinds, {QStringLiteral("accidentremark"), QString(), ToolPlace::Panel, ToolKind::Edit}};
+    ToolDecl witness{QStringLiteral("accidentwitness"), QString(), ToolPlace::Panel, ToolKind::Picker};
+    witness.roleSource = RoleSource::people({QStringLiteral("DRIVER")});
+    witness.addButton = QStringLiteral("btnadd98");
+    ToolDecl severity{QStringLiteral("accidentseverity"), QStringLiteral("msg_65"), ToolPlace::Panel,
+                      ToolKind::Radio};
+    severity.options = {{1, QStringLiteral("severitylight"), QString()}, {2, QStringLiteral("severityheavy"), QString()}};
+    d.tools = {kinds,
+               {QStringLiteral("accidentremark"), QString(), ToolPlace::Panel, ToolKind::Edit},
+               witness,
+               {QStringLiteral("accidentreported"), QString(), ToolPlace::Panel, ToolKind::Date},
+               severity};
     d.changeHandler = QStringLiteral("dbaccidentdateChange");
     return d;
 }
@@ -242,6 +253,38 @@ TEST_F(FieldKindsTest, HeightAndUnboundToolsInThePanel)
     // Unbound: neither tool changes a row.
     widget<QLineEdit>("accidentremark")->setText("seen");
     EXPECT_FALSE(page->dataset().hasChanges());
+}
+
+TEST_F(FieldKindsTest, RolePickersDatesAndRadiosAsUnboundTools)
+{
+    Builders::insertRow(conn(), "PEOPLE", {{"FULLNAME", "Anna Driver"}, {"DRIVER", 1}, {"ACTIVE", 1}});
+    Builders::insertRow(conn(), "PEOPLE", {{"FULLNAME", "Carl Clerk"}, {"EMPLOYEE", 1}, {"ACTIVE", 1}});
+    const qint64 id = addAccident();
+    openPage();
+    clickRow(id);
+
+    // The people of the role, filled by the list loader; "+" adds one with the role.
+    auto* witness = widget<PickCombo>("accidentwitness");
+    EXPECT_EQ(witness->items(), QStringList{"Anna Driver"});
+    dialogs.expectInput("Please give a new value!", QStringLiteral("Dora Driver"));
+    dialogs.expect(Kind::Information, "New entry has been successfully added!");
+    click("btnadd98");
+    EXPECT_EQ(scalar("SELECT DRIVER || '/' || ACTIVE FROM PEOPLE WHERE FULLNAME = 'Dora Driver'").toString(), "1/1");
+    EXPECT_TRUE(witness->items().contains("Dora Driver"));
+
+    // A date that may be empty, and radio buttons in a box titled by the caption.
+    auto* reported = widget<DateEdit>("accidentreported");
+    type("accidentreported", "2024-02-29");
+    EXPECT_EQ(reported->storedValue().value_or(QVariant()).toString(), "2024-02-29");
+    type("accidentreported", "");
+    ASSERT_TRUE(reported->storedValue().has_value());
+    EXPECT_TRUE(reported->storedValue()->isNull());
+    auto* severity = widget<RadioGroup>("accidentseverity");
+    EXPECT_EQ(severity->title(), "Accident");
+    widget<QRadioButton>("severityheavy")->click();
+    EXPECT_EQ(severity->value().toInt(), 2);
+    EXPECT_FALSE(page->dataset().hasChanges());
+    EXPECT_FALSE(enabled("btnSaveAccident"));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // the owner's rows only, New and writes outside Save refuse while the owner row is not
 // stored, a new row takes the owner's key and the columns it copies from the owner (never the
 // Main page's vehicle), and a move of the owner while a stop is unsaved asks first.
+#include "support/CommitNotices.h"
 #include "support/PageTest.h"
 #include "support/ScriptedDialogs.h"
 
@@ -158,6 +159,78 @@ TEST_F(OwnerBoundPage, ARowAddedOutsideSaveTakesTheOwnersValues)
                      "WHERE LOCATION = 'Added'")
                   .toString(),
               QString::number(secondTrip) + "/CAR2/9/admin");
+}
+
+// Stops whose kind (MID) is chosen on the page, and which follow commits of other writers.
+class ChosenKindStops : public RecordPage {
+public:
+    explicit ChosenKindStops(DataModule& dm) : RecordPage(dm, decl()) {}
+    using RecordPage::setFixedValues;
+
+private:
+    static RecordPageDecl decl()
+    {
+        RecordPageDecl d = tripStopDecl();
+        d.followsCommits = true;
+        return d;
+    }
+};
+
+TEST_F(OwnerBoundPage, OtherFixedValuesReadTheirRowsAndGoIntoNewOnes)
+{
+    auto& stops = showPage(std::make_unique<ChosenKindStops>(dm));
+    ASSERT_TRUE(trips().locateId(firstTrip));
+    EXPECT_EQ(shownLocations(), QStringList({"Bergen", "Oslo"}));
+
+    stops.setFixedValues({{QStringLiteral("MID"), 7}});
+    EXPECT_EQ(shownLocations(), QStringList({"Elsewhere"}));
+    EXPECT_TRUE(page->dataset().params().contains(7));
+    click("btnNewTripStop");
+    type("dbtripstoplocation", "Tromso");
+    click("btnSaveTripStop");
+    EXPECT_EQ(scalar("SELECT MID || '/' || SID FROM TRIPSTOP WHERE LOCATION = 'Tromso'").toString(),
+              "7/" + QString::number(firstTrip));
+    EXPECT_EQ(shownLocations(), QStringList({"Elsewhere", "Tromso"}));
+
+    // The same values again change nothing, an edit under way included.
+    click("btnNewTripStop");
+    stops.setFixedValues({{QStringLiteral("MID"), 7}});
+    EXPECT_TRUE(page->newRecordInProgress());
+    // Others drop it with the old rows.
+    stops.setFixedValues({{QStringLiteral("MID"), 9}});
+    EXPECT_FALSE(page->newRecordInProgress());
+    EXPECT_FALSE(page->dataset().hasChanges());
+    EXPECT_EQ(shownLocations(), QStringList({"Bergen", "Oslo"}));
+}
+
+TEST_F(OwnerBoundPage, APageThatFollowsCommitsReadsRowsOthersWrote)
+{
+    showPage(std::make_unique<ChosenKindStops>(dm));
+    ASSERT_TRUE(trips().locateId(firstTrip));
+    const auto written = [this](const char* location) {
+        Builders::insertRow(conn(), "TRIPSTOP",
+                            {{"VEHICLEID", "CAR1"}, {"LOCATION", location}, {"MID", 9}, {"SID", firstTrip}});
+    };
+    written("Alta");
+    EXPECT_EQ(shownLocations(), QStringList({"Bergen", "Oslo"})); // heard once control is back in the loop
+    CommitNotices::deliver();
+    EXPECT_EQ(shownLocations(), QStringList({"Alta", "Bergen", "Oslo"}));
+
+    // An edit under way is kept; the rows come with the next Cancel.
+    click("btnNewTripStop");
+    type("dbtripstoplocation", "Half typed");
+    written("Bodo");
+    CommitNotices::deliver();
+    EXPECT_TRUE(page->newRecordInProgress());
+    EXPECT_EQ(page->editorText(QStringLiteral("LOCATION")), "Half typed");
+    click("btnCancelTripStop");
+    EXPECT_EQ(shownLocations(), QStringList({"Alta", "Bergen", "Bodo", "Oslo"}));
+
+    // A page that does not follow them keeps what it read.
+    showPage(std::make_unique<RecordPage>(dm, tripStopDecl()));
+    written("Narvik");
+    CommitNotices::deliver();
+    EXPECT_FALSE(shownLocations().contains(QStringLiteral("Narvik")));
 }
 
 } // namespace

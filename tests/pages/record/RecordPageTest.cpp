@@ -356,7 +356,7 @@ TEST_F(RecordPageFixture, SavingARowOutOfTheOpenFilterShowsAllAgain)
     const qint64 open = addAccident();
     addAccident({{"CLOSED", 1}});
     makePage();
-    widget<QRadioButton>("active18")->click(); // "Open"
+    widget<QRadioButton>("inactive18")->click(); // "Open"
     EXPECT_EQ(page->dataset().rowCount(), 1);
     clickRow(open);
     widget<QCheckBox>("dbaccidentclosed")->click();
@@ -378,10 +378,13 @@ TEST_F(RecordPageFixture, FilterRadiosAndVehicle)
     addAccident({{"VEHICLEID", "CAR2"}});
     makePage();
     EXPECT_EQ(page->dataset().rowCount(), 3);
+    // On a page with CLOSED, active<N> is "Closed" and inactive<N> is "Open".
+    EXPECT_EQ(widget<QRadioButton>("active18")->text(), "Closed");
+    EXPECT_EQ(widget<QRadioButton>("inactive18")->text(), "Open");
     widget<QRadioButton>("active18")->click();
-    EXPECT_EQ(page->dataset().rowCount(), 2);
-    widget<QRadioButton>("inactive18")->click();
     EXPECT_EQ(page->dataset().rowCount(), 1);
+    widget<QRadioButton>("inactive18")->click();
+    EXPECT_EQ(page->dataset().rowCount(), 2);
     widget<QRadioButton>("all18")->click();
     page->filterByVehicle("CAR2");
     EXPECT_EQ(page->dataset().rowCount(), 1);
