@@ -142,3 +142,13 @@ QString fleetDatabase(const FleetSize& size)
     }
     return file;
 }
+
+QString fleetCopy(const FleetSize& size, const QString& folder, const QString& name)
+{
+    const QString fleet = fleetDatabase(size);
+    const QString file = QDir(folder).filePath(name);
+    if (!QFile::copy(fleet, file))
+        throw std::runtime_error("cannot copy the fleet database");
+    QFile::setPermissions(file, QFile::permissions(file) | QFile::WriteOwner);
+    return file;
+}

@@ -11,3 +11,6 @@ struct FleetSize {
 
 // The path of the generated file (generated now when it is not there yet).
 QString fleetDatabase(const FleetSize& size = FleetSize());
+
+// A writable copy of the generated file in the folder under the name, for a bench that writes.
+QString fleetCopy(const FleetSize& size, const QString& folder, const QString& name);

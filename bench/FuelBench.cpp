@@ -12,8 +12,6 @@
 #include "modules/dashboard/DueAlarm.h"
 #include "modules/dashboard/MainSummaryPanel.h"
 #include "modules/fuel/FuelPage.h"
-#include "shell/Dialogs.h"
-#include "shell/Session.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -29,39 +27,16 @@ namespace {
 
 const QString vehicle = QStringLiteral("VEH-0001");
 
-// Any dialog would wait for a user: it is printed and answered at once.
-class PrintedDialogs : public Dialogs {
-public:
-    Answer message(const QString& caption, const QString& text, Kind, Answers) override
-    {
-        std::fprintf(stderr, "  dialog: %s: %s\n", qPrintable(caption), qPrintable(text));
-        return Answer::Ok;
-    }
-    std::optional<QString> input(const QString&, const QString&, const QString&) override { return std::nullopt; }
-    QString openFile(const QString&, const QString&, const QString&) override { return QString(); }
-    QString saveFile(const QString&, const QString&, const QString&) override { return QString(); }
-};
-
 } // namespace
 
 TROVADEX_BENCH(FuelSaveAndVehiclePick)
 {
     FleetSize size;
     size.vehicles = 20;
-    const QString fleet = fleetDatabase(size);
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("fuel-bench.db3"));
-    if (!QFile::copy(fleet, file))
-        throw std::runtime_error("cannot copy the fleet database");
-    QFile::setPermissions(file, QFile::permissions(file) | QFile::WriteOwner);
+    const QString file = fleetCopy(size, dir.path(), QStringLiteral("fuel-bench.db3"));
 
-    PrintedDialogs dialogs;
-    Dialogs* previous = Dialogs::setInstance(&dialogs);
-    Session& session = Session::instance();
-    session.reset();
-    session.setRights(QString(), QString(), true);
-    session.setCurrentUser(QStringLiteral("admin"));
-    session.setCurrentVehicle(vehicle);
+    BenchSession session(vehicle);
     {
         DataModule dm;
         // As in the program, the page is built before the database opens.
@@ -155,6 +130,4 @@ TROVADEX_BENCH(FuelSaveAndVehiclePick)
                                        .arg(v));
         printTiming(QStringLiteral("vehicle pick on the Main page (target < 50)"), pick, nullptr, &pickCli);
     }
-    session.reset();
-    Dialogs::setInstance(previous);
 }

@@ -22,6 +22,7 @@
 #include "pages/record/RecordForm.h"
 #include "pages/record/RecordGrid.h"
 #include "pages/record/RecordGridModel.h"
+#include "pages/record/Refusal.h"
 #include "pages/record/RowColouring.h"
 #include "shell/Clock.h"
 #include "shell/Session.h"
@@ -32,6 +33,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
@@ -635,8 +637,12 @@ void RecordPage::pictureChangeClick(const FieldDecl& field)
         if (!in.open(QIODevice::ReadOnly))
             throw AppError(ErrorClass::InOutError, QStringLiteral("Unable to open file \"%1\"").arg(file));
         const QByteArray bytes = in.readAll();
-        if (QImage::fromData(bytes).isNull())
-            throw AppError(ErrorClass::InOutError, QStringLiteral("\"%1\" is not a picture").arg(file));
+        // A file that is no picture is the user's choice to correct, not a failure: the row
+        // keeps its picture.
+        if (QImage::fromData(bytes).isNull()) {
+            Refusal::refuse(nullptr, tr_("pic_notapicture").arg(QFileInfo(file).fileName()));
+            return;
+        }
         // The file's bytes as they are; the next Save writes them.
         ds.setBlob(row, ds.column(field.column), bytes);
         markDirty();
@@ -1150,7 +1156,8 @@ void RecordPage::refreshClick()
             if (lines)
                 lines->cancelRecord();
         m_dataModule.RefreshAll();
-        loadLists();
+        if (m_decl.refreshLoadsLists)
+            loadLists();
         setButtonsAtRest();
         pageExtras();
         restorePosition(0, recordNumber, false);
