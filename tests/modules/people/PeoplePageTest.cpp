@@ -5,6 +5,8 @@
 // flags deciding what other pages' pickers offer.
 #include "modules/people/PeoplePage.h"
 
+#include "data/export/SpreadsheetExporter.h"
+#include "data/export/WorkbookReader.h"
 #include "pages/record/ListLoader.h"
 #include "pages/record/PickCombo.h"
 #include "pages/record/RowColouring.h"
@@ -17,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QJsonArray>
 #include <QLabel>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -205,6 +208,40 @@ TEST_F(PeoplePageTest, APersonWithATrainingIsNotDeletedAndTheUserIsToldWhy)
     dialogs.expect(Kind::Question, "Are you sure to delete?", Answer::Yes);
     click("btnDeletePeople");
     EXPECT_EQ(count("SELECT COUNT(*) FROM PEOPLE WHERE ID = ?", {anna}), 0);
+}
+
+TEST_F(PeoplePageTest, ExportWritesThePeopleColumnsOnly)
+{
+    Builders::insertRow(conn(), "LIST", {{"TYPE", 5}, {"VALUE", "Transport"}, {"ACTIVE", 1}});
+    conn().exec(QStringLiteral("UPDATE PEOPLE SET DEPARTMENT = 'Transport', DRIVER = 1, QUALIFICATIONS = 'left out' "
+                               "WHERE ID = ?"),
+                {neil});
+    openPage();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("people.xlsx"));
+    dialogs.expectFile(Kind::SaveFile, file);
+    dialogs.expect(Kind::Information, "Exporting has been successfully finished");
+    click("btnExport5");
+    EXPECT_EQ(dialogs.pending(), 0u);
+
+    const QJsonArray rows = workbook_reader::readWorkbook(file).value("rows").toArray();
+    ASSERT_EQ(rows.size(), 3); // the heading and both people
+    QStringList heading;
+    for (const QJsonValue& cell : rows.at(0).toArray())
+        heading << cell.toObject().value("v").toString();
+    EXPECT_EQ(heading, FPSExport3().columns());
+    EXPECT_FALSE(heading.contains("QUALIFICATIONS"));
+    const int fullName = int(heading.indexOf("FULLNAME"));
+    const int department = int(heading.indexOf("DEPARTMENT"));
+    bool found = false;
+    for (int r = 1; r < rows.size(); ++r) {
+        const QJsonArray row = rows.at(r).toArray();
+        if (row.at(fullName).toObject().value("v").toString() != oneil)
+            continue;
+        found = true;
+        EXPECT_EQ(row.at(department).toObject().value("v").toString(), "Transport");
+    }
+    EXPECT_TRUE(found);
 }
 
 // --- the picture -----------------------------------------------------------------------------------
