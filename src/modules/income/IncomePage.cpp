@@ -104,6 +104,8 @@ RecordPageDecl incomeDecl()
     d.changeHandler = QStringLiteral("dbincometypeChange");
     d.pageControl = QStringLiteral("pgincome");
     d.tabs = {QStringLiteral("inc_tab_details"), QStringLiteral("inc_tab_costs")};
+    // Incomes are written by other pages too (a trip's income transfer).
+    d.readRowsAtOpening = true;
     return d;
 }
 
@@ -113,17 +115,6 @@ IncomePage::IncomePage(DataModule& dataModule, QWidget* parent) : RecordPage(dat
 {
     connect(button(QStringLiteral("btncalcincomecost")), &QPushButton::clicked, this,
             &IncomePage::btncalcincomecostClick);
-}
-
-bool IncomePage::prepare()
-{
-    // Rows written meanwhile by other pages show; an edit under way keeps its rows.
-    guarded("LoadIncomeRows", [&] {
-        Dataset& ds = dataset();
-        if (ds.isOpen() && !hasUnsavedEdits())
-            ds.refresh();
-    });
-    return RecordPage::prepare();
 }
 
 void IncomePage::btncalcincomecostClick()

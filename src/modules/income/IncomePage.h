@@ -18,9 +18,6 @@ class IncomePage : public RecordPage {
 public:
     explicit IncomePage(DataModule& dataModule, QWidget* parent = nullptr);
 
-    // ModulePage: the vehicle's rows as they are stored now, and the lists.
-    bool prepare() override;
-
 public slots:
     // "=": tax, customer extra costs and total from the typed cost parts. A part that is no
     // number is refused at its field and nothing changes.

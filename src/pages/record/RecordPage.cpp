@@ -567,6 +567,13 @@ void RecordPage::enableScrollGuard()
 
 bool RecordPage::prepare()
 {
+    if (m_decl.readRowsAtOpening) {
+        guardedAs(procedure(m_decl.dataset, "Open"), [&] {
+            Dataset& ds = dataset();
+            if (ds.isOpen() && !hasUnsavedEdits())
+                ds.refresh();
+        });
+    }
     LoadLists();
     return true;
 }
