@@ -1,5 +1,7 @@
 #include "Bench.h"
 
+#include "shell/Session.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -111,4 +113,31 @@ int main(int argc, char** argv)
     }
     std::printf("peak resident memory of the benchmark process: %.1f MB\n", double(peakResidentBytes()) / 1e6);
     return 0;
+}
+
+PrintedDialogs::PrintedDialogs() : m_previous(Dialogs::setInstance(this)) {}
+
+PrintedDialogs::~PrintedDialogs()
+{
+    Dialogs::setInstance(m_previous);
+}
+
+Dialogs::Answer PrintedDialogs::message(const QString& caption, const QString& text, Kind, Answers)
+{
+    std::fprintf(stderr, "  dialog: %s: %s\n", qPrintable(caption), qPrintable(text));
+    return Answer::Ok;
+}
+
+BenchSession::BenchSession(const QString& currentVehicle)
+{
+    Session& session = Session::instance();
+    session.reset();
+    session.setRights(QString(), QString(), true);
+    session.setCurrentUser(QStringLiteral("admin"));
+    session.setCurrentVehicle(currentVehicle);
+}
+
+BenchSession::~BenchSession()
+{
+    Session::instance().reset();
 }

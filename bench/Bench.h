@@ -8,6 +8,8 @@
 // trovadex_rawread (SQLite's C interface, every cell through its accessor, nothing kept), on
 // a file opened as the program opens it (its page cache and memory-mapped reads); the bare
 // floor (SQLite's defaults) is printed beside it.
+#include "shell/Dialogs.h"
+
 #include <QString>
 
 #include <functional>
@@ -53,3 +55,34 @@ void printFigure(const QString& label, double value, const char* unit);
 // the C loop with the program's pragmas, the bare C loop, the sqlite3 shell.
 void printTiming(const QString& label, const Timing& t, const Timing* floor = nullptr,
                  const Timing* cli = nullptr, const Timing* bareFloor = nullptr);
+
+// Any dialog would wait for a user: a bench prints it and answers it at once (Ok, no input,
+// no file). While it lives it is the program's dialogs service.
+class PrintedDialogs : public Dialogs {
+public:
+    PrintedDialogs();
+    ~PrintedDialogs() override;
+    PrintedDialogs(const PrintedDialogs&) = delete;
+    PrintedDialogs& operator=(const PrintedDialogs&) = delete;
+
+    Answer message(const QString& caption, const QString& text, Kind kind, Answers buttons) override;
+    std::optional<QString> input(const QString&, const QString&, const QString&) override { return std::nullopt; }
+    QString openFile(const QString&, const QString&, const QString&) override { return QString(); }
+    QString saveFile(const QString&, const QString&, const QString&) override { return QString(); }
+
+private:
+    Dialogs* m_previous = nullptr;
+};
+
+// The state a bench that drives pages starts from: dialogs printed and answered, "admin"
+// logged in with every right, the vehicle current on the Main page. All is reset at its end.
+class BenchSession {
+public:
+    explicit BenchSession(const QString& currentVehicle);
+    ~BenchSession();
+    BenchSession(const BenchSession&) = delete;
+    BenchSession& operator=(const BenchSession&) = delete;
+
+private:
+    PrintedDialogs m_dialogs;
+};

@@ -20,19 +20,6 @@
 
 namespace {
 
-// Any dialog would wait for a user: it is printed and answered at once.
-class PrintedDialogs : public Dialogs {
-public:
-    Answer message(const QString& caption, const QString& text, Kind, Answers) override
-    {
-        std::fprintf(stderr, "  dialog: %s: %s\n", qPrintable(caption), qPrintable(text));
-        return Answer::Ok;
-    }
-    std::optional<QString> input(const QString&, const QString&, const QString&) override { return std::nullopt; }
-    QString openFile(const QString&, const QString&, const QString&) override { return QString(); }
-    QString saveFile(const QString&, const QString&, const QString&) override { return QString(); }
-};
-
 QString vehicleName(int number)
 {
     return QStringLiteral("VEH-%1").arg(number, 4, 10, QLatin1Char('0'));

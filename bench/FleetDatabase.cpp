@@ -221,3 +221,13 @@ QString fleetDatabase(const FleetSize& size)
                      {{":vehicles", size.vehicles}, {":fillups", size.fillUps}, {":expenses", size.expenses}}, true);
     });
 }
+
+QString fleetCopy(const FleetSize& size, const QString& folder, const QString& name)
+{
+    const QString fleet = fleetDatabase(size);
+    const QString file = QDir(folder).filePath(name);
+    if (!QFile::copy(fleet, file))
+        throw std::runtime_error("cannot copy the fleet database");
+    QFile::setPermissions(file, QFile::permissions(file) | QFile::WriteOwner);
+    return file;
+}

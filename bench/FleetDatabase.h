@@ -17,3 +17,5 @@ QString fleetDatabase(const FleetSize& size = FleetSize());
 // interleaved), dated from 1995 to 2024 as their odometers grow, VEH-0001's figures computed
 // by the consumption run; 20,000 expenses. Not analysed, as a user's file is not.
 QString oneVehicleFleet(int fillUps);
+// A writable copy of the generated file in the folder under the name, for a bench that writes.
+QString fleetCopy(const FleetSize& size, const QString& folder, const QString& name);

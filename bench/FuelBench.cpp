@@ -41,7 +41,7 @@ namespace {
 
 // Any dialog would wait for a user: it is printed and answered at once (a question with No,
 // so a save that asks is not counted as one).
-class PrintedDialogs : public Dialogs {
+class CountedDialogs : public Dialogs {
 public:
     Answer message(const QString& caption, const QString& text, Kind, Answers) override
     {
@@ -119,7 +119,7 @@ public:
 
 private:
     QTemporaryDir m_folder;
-    PrintedDialogs m_dialogs;
+    CountedDialogs m_dialogs;
     Dialogs* m_previous = nullptr;
     std::unique_ptr<MainWindow> m_window;
 };

@@ -10,7 +10,10 @@
 #include "modules/dashboard/ReminderPage.h"
 #include "modules/expense/ExpensePage.h"
 #include "modules/fuel/FuelPage.h"
+#include "modules/income/IncomePage.h"
 #include "modules/message/MessagePage.h"
+#include "modules/partners/PartnerPage.h"
+#include "modules/people/PeoplePage.h"
 #include "modules/variables/VariablesPage.h"
 #include "modules/vehicles/FleetPage.h"
 #include "modules/vehicles/OdometerPage.h"
@@ -38,4 +41,7 @@ void registerModulePages(MainWindow& window)
     window.registerPage(QStringLiteral("message"), new MessagePage(window.dataModule()));
     window.registerPage(QStringLiteral("loan"), new LoanPage);
     window.registerPage(QStringLiteral("calculator"), new CalculatorPage);
+    window.registerPage(QStringLiteral("people"), new PeoplePage(window.dataModule()));
+    window.registerPage(QStringLiteral("partners"), new PartnerPage(window.dataModule()));
+    window.registerPage(QStringLiteral("income"), new IncomePage(window.dataModule()));
 }

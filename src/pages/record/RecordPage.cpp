@@ -24,6 +24,7 @@
 #include "pages/record/RecordForm.h"
 #include "pages/record/RecordGrid.h"
 #include "pages/record/RecordGridModel.h"
+#include "pages/record/Refusal.h"
 #include "pages/record/RowColouring.h"
 #include "shell/Clock.h"
 #include "shell/Session.h"
@@ -34,6 +35,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
@@ -596,6 +598,13 @@ void RecordPage::enableScrollGuard()
 
 bool RecordPage::prepare()
 {
+    if (m_decl.readRowsAtOpening) {
+        guardedAs(procedure(m_decl.dataset, "Open"), [&] {
+            Dataset& ds = dataset();
+            if (ds.isOpen() && !hasUnsavedEdits())
+                ds.refresh();
+        });
+    }
     LoadLists();
     return true;
 }
@@ -670,8 +679,12 @@ void RecordPage::pictureChangeClick(const FieldDecl& field)
         if (!in.open(QIODevice::ReadOnly))
             throw AppError(ErrorClass::InOutError, QStringLiteral("Unable to open file \"%1\"").arg(file));
         const QByteArray bytes = in.readAll();
-        if (QImage::fromData(bytes).isNull())
-            throw AppError(ErrorClass::InOutError, QStringLiteral("\"%1\" is not a picture").arg(file));
+        // A file that is no picture is the user's choice to correct, not a failure: the row
+        // keeps its picture.
+        if (QImage::fromData(bytes).isNull()) {
+            Refusal::refuse(nullptr, tr_("pic_notapicture").arg(QFileInfo(file).fileName()));
+            return;
+        }
         // The file's bytes as they are; the next Save writes them.
         ds.setBlob(row, ds.column(field.column), bytes);
         markDirty();
@@ -1219,7 +1232,8 @@ void RecordPage::refreshClick()
             if (lines)
                 lines->cancelRecord();
         m_dataModule.RefreshAll();
-        loadLists();
+        if (m_decl.refreshLoadsLists)
+            loadLists();
         setButtonsAtRest();
         pageExtras();
         restorePosition(0, recordNumber, false);

@@ -471,6 +471,11 @@ struct RecordPageDecl {
     bool restoreById = true; // RestorePosition by ID, else by record number
     bool closedLock = true;  // ClosedRecordLock when the table has CLOSED
     UnsavedQuestion unsavedQuestion = UnsavedQuestion::PerPage;
+    // Refresh fills the pickers again too; false: it reads the rows only.
+    bool refreshLoadsLists = true;
+    // Opening the page reads its rows again (rows that other pages write show), unless an edit
+    // is under way; its rows then stay until that edit is saved or cancelled.
+    bool readRowsAtOpening = false;
     // A changed row is written as soon as another row becomes current (New, a click, a filter),
     // with Save's checks; a refusal keeps the change for Save or Cancel.
     bool writeOnLeave = false;

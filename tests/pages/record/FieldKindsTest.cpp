@@ -202,7 +202,7 @@ TEST_F(FieldKindsTest, ThePictureIsReadWhenItsTabIsShownAndChangedBySave)
     page->showTab(1);
     EXPECT_FALSE(picture->pixmap().isNull());
 
-    // A file that is no picture changes nothing.
+    // A file that is no picture is refused with a message and changes nothing.
     QTemporaryDir folder;
     const QString text = folder.filePath("note.txt");
     QFile file(text);
@@ -210,7 +210,7 @@ TEST_F(FieldKindsTest, ThePictureIsReadWhenItsTabIsShownAndChangedBySave)
     file.write("no picture");
     file.close();
     dialogs.expectFile(Kind::OpenFile, text);
-    dialogs.expect(Kind::Error, "is not a picture");
+    dialogs.expect(Kind::Warning, "\"note.txt\" is not a picture");
     click("lblchangeaccidentpic");
     EXPECT_FALSE(page->dataset().hasChanges());
 
