@@ -11,3 +11,14 @@ struct FleetSize {
 
 // The path of the generated file (generated now when it is not there yet).
 QString fleetDatabase(const FleetSize& size = FleetSize());
+
+// The fleet above (its default size) with documents and vehicle pictures that keep a file
+// each: documents random bytes, pictures one photo-like JPEG of about the same size. The
+// pictures belong to the first vehicles, picturesPerVehicle each ("VEH-0001" first).
+struct FileRowsSize {
+    int documents = 500;
+    int pictures = 500;
+    int fileBytes = 300 * 1024;
+    int picturesPerVehicle = 50;
+};
+QString fileRowsDatabase(const FileRowsSize& size = FileRowsSize());

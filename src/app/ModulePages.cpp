@@ -8,6 +8,8 @@
 #include "modules/analysis/CalculatorPage.h"
 #include "modules/analysis/LoanPage.h"
 #include "modules/dashboard/ReminderPage.h"
+#include "modules/documents/DocumentPage.h"
+#include "modules/documents/NotePage.h"
 #include "modules/fuel/FuelPage.h"
 #include "modules/message/MessagePage.h"
 #include "modules/variables/VariablesPage.h"
@@ -36,4 +38,6 @@ void registerModulePages(MainWindow& window)
     window.registerPage(QStringLiteral("message"), new MessagePage(window.dataModule()));
     window.registerPage(QStringLiteral("loan"), new LoanPage);
     window.registerPage(QStringLiteral("calculator"), new CalculatorPage);
+    window.registerPage(QStringLiteral("document"), new DocumentPage(window.dataModule()));
+    window.registerPage(QStringLiteral("note"), new NotePage(window.dataModule()));
 }

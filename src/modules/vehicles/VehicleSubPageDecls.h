@@ -12,5 +12,6 @@ RecordPageDecl specification();
 RecordPageDecl emission();
 RecordPageDecl accessory();
 RecordPageDecl reminder();
+RecordPageDecl picture();
 
 } // namespace VehicleSubPageDecls

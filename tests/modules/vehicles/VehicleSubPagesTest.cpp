@@ -6,6 +6,7 @@
 #include "modules/vehicles/AccessoryPage.h"
 #include "modules/vehicles/InsurancePage.h"
 #include "modules/vehicles/LicencePage.h"
+#include "modules/vehicles/PicturePage.h"
 #include "modules/vehicles/VehiclePage.h"
 #include "modules/vehicles/VehicleReminderPage.h"
 #include "modules/vehicles/VehicleSubPages.h"
@@ -72,6 +73,7 @@ std::vector<TabCase> tabCases()
         {"Reminder", ownTab<VehicleReminderPage>,
          {{"dbremindername", "Inspection"}, {"dbreminderstartdate", inDays(-1)}, {"dbreminderenddate", inDays(10)}},
          {{"NAME", "Old reminder"}}},
+        {"Picture", ownTab<PicturePage>, {{"dbpicturename", "Front"}}, {{"NAME", "Old picture"}}},
     };
 }
 
@@ -271,9 +273,9 @@ TEST_F(VehicleTabButtons, TheTabsFollowTheVehiclePagesRowNotTheCurrentVehicle)
     VehiclePage vehicles(dm);
     const int before = vehicles.detailPages()->count();
     addVehicleSubPages(vehicles, dm);
-    ASSERT_EQ(vehicles.detailPages()->count(), before + 7);
+    ASSERT_EQ(vehicles.detailPages()->count(), before + 8);
     const QList<RecordPage*> tabs = vehicles.findChildren<RecordPage*>();
-    ASSERT_EQ(tabs.size(), 7);
+    ASSERT_EQ(tabs.size(), 8);
 
     Dataset& rows = vehicles.dataset();
     const qint64 car2 = scalar("SELECT ID FROM VEHICLE WHERE IDNAME = 'CAR2'").toLongLong();
