@@ -109,6 +109,13 @@ void DocumentPage::beforeNew()
     if (!Session::instance().allows(Rights::Operation::Create))
         return;
     m_activeOnly->setChecked(false);
+}
+
+void DocumentPage::onNew(int row)
+{
+    RecordPage::onNew(row);
+    // Off until Save or Cancel ends the new document (pageExtras); disabled here, after the
+    // page may have read its rows again for the new row.
     m_activeOnly->setEnabled(false);
 }
 

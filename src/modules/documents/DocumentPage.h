@@ -30,6 +30,7 @@ public slots:
 protected:
     // "Only active documents" is cleared and off while a new document is in progress.
     void beforeNew() override;
+    void onNew(int row) override;
     void pageExtras() override;
     void onRowClick(int row) override;
     bool liftOwnFilter() override;
