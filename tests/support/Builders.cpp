@@ -185,7 +185,8 @@ qint64 addNote(Connection& connection, const NoteSpec& spec)
                       {QStringLiteral("NAME"), spec.name},
                       {QStringLiteral("DATE"), dateOrNull(spec.date)},
                       {QStringLiteral("ODOMETER"), orNull(spec.odometer)},
-                      {QStringLiteral("CLOSED"), StoredFormat::boolValue(spec.closed)}});
+                      {QStringLiteral("CLOSED"), StoredFormat::boolValue(spec.closed)},
+                      {QStringLiteral("REMINDER"), dateOrNull(spec.reminder)}});
 }
 
 } // namespace Builders

@@ -158,6 +158,7 @@ struct NoteSpec {
     QDate date = QDate(2024, 1, 1);
     std::optional<double> odometer{};
     bool closed = false;
+    QDate reminder{};
 };
 qint64 addNote(Connection& connection, const NoteSpec& spec);
 

@@ -4,6 +4,7 @@
 #include "modules/documents/NotePage.h"
 
 #include "data/DisplayFormats.h"
+#include "pages/record/RowColouring.h"
 #include "support/PageTest.h"
 
 namespace {
@@ -11,7 +12,13 @@ namespace {
 const QString van = QStringLiteral("O'Neil's van");
 const QDate today(2024, 6, 15);
 
-class NotePageTest : public PageTest<NotePage> {
+class ColouredNotes : public NotePage {
+public:
+    using NotePage::NotePage;
+    using RecordPage::rowColour;
+};
+
+class NotePageTest : public PageTest<ColouredNotes> {
 protected:
     void SetUp() override
     {
@@ -182,6 +189,28 @@ TEST_F(NotePageTest, ANewNoteNeedsANameAndADateAndHandsItsOdometerOver)
     click("btnSaveNote");
     EXPECT_EQ(count("SELECT COUNT(*) FROM NOTE WHERE VEHICLEID = 'O''Neil''s van' AND NAME = 'Oil stain'"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM ODOREADING WHERE ODOMETER = 13000 AND SOURCE = 'Note'"), 1);
+}
+
+TEST_F(NotePageTest, ReminderColoursFollowTodayAndClosedNotesAreGrey)
+{
+    setConfig(ConfigKeys::ColouredGrid, true);
+    const struct {
+        bool closed;
+        QDate reminder;
+        quint32 colour;
+    } rows[] = {
+        {false, QDate(), RowColouring::Base},
+        {false, QDate(2024, 8, 1), RowColouring::Ok},
+        {false, QDate(2024, 6, 25), RowColouring::DueSoon}, // within the 15 reminder days
+        {false, QDate(2024, 6, 14), RowColouring::Overdue},
+        {true, QDate(2024, 6, 14), RowColouring::InactiveOrClosed},
+    };
+    std::vector<qint64> ids;
+    for (const auto& r : rows)
+        ids.push_back(Builders::addNote(conn(), {.vehicle = van, .closed = r.closed, .reminder = r.reminder}));
+    openPage();
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        EXPECT_EQ(page->rowColour(page->dataset().findId(ids[i])), rows[i].colour) << i;
 }
 
 } // namespace

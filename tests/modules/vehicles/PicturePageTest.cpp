@@ -81,6 +81,22 @@ TEST_F(PicturesTab, PlusAndMinusStepThroughThePageVehiclesPicturesOnly)
     EXPECT_EQ(currentId(), own[0]);
 }
 
+TEST_F(PicturesTab, PlusOnAnEditedRowAsksTheUnsavedDataQuestion)
+{
+    const qint64 first = Builders::addPicture(conn(), {.vehicle = QStringLiteral("CAR2"), .name = QStringLiteral("Front")});
+    const qint64 second = Builders::addPicture(conn(), {.vehicle = QStringLiteral("CAR2"), .name = QStringLiteral("Back")});
+    PicturePage& tab = show(std::make_unique<PicturePage>(dm));
+    Session::instance().setStartupDone(true);
+    clickRow(first);
+    type(QStringLiteral("dbpicturename"), QStringLiteral("Front left"));
+    dialogs.expect(Kind::Warning, "You are about to leave a record WITHOUT SAVING!");
+    click(QStringLiteral("btnPictureUp"));
+    EXPECT_EQ(dialogs.pending(), 0u);
+    EXPECT_EQ(currentId(), second);
+    EXPECT_FALSE(tab.dataset().hasChanges());
+    EXPECT_EQ(scalar("SELECT NAME FROM PICTURE WHERE ID = ?", {first}).toString(), "Front");
+}
+
 TEST_F(PicturesTab, SaveWritesNoPictureAndATypeLeftEmptyAsNull)
 {
     const QByteArray picture = png(QSize(20, 10), Qt::green);
