@@ -227,10 +227,12 @@ TEST_P(AttachedFileTest, AChangeOfTheFileByAnotherUserIsAConflict)
     EXPECT_EQ(stored("PATH", id).toString(), "/theirs");
 }
 
-TEST_P(AttachedFileTest, DeleteFileClearsItAndTheRecordStays)
+// The pages that have a Delete File (the document page).
+class DeleteFileTest : public AttachedFileTest {};
+
+TEST_P(DeleteFileTest, DeleteFileClearsItAndTheRecordStays)
 {
-    if (!*c().remove)
-        GTEST_SKIP() << "no Delete File";
+    ASSERT_TRUE(*c().remove);
     const QString file = makeFile(QStringLiteral("licence.pdf"), 3000);
     const qint64 id = addRow(bytesOf(file), file);
     openTab();
@@ -283,6 +285,8 @@ TEST_P(AttachedFileTest, TheBytesAreReadForTheCurrentRowOnlyWhenNeeded)
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, AttachedFileTest, ::testing::ValuesIn(cases),
+                         [](const ::testing::TestParamInfo<FileCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Pages, DeleteFileTest, ::testing::Values(cases[0]),
                          [](const ::testing::TestParamInfo<FileCase>& info) { return std::string(info.param.name); });
 
 class AttachedFileOnASmallDisk : public VehicleSubPageFixture {};
