@@ -7,7 +7,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QBuffer>
 #include <QHash>
+#include <QImage>
+#include <QRandomGenerator>
 
 #include <sqlite3.h>
 
@@ -229,5 +233,100 @@ QString fleetCopy(const FleetSize& size, const QString& folder, const QString& n
     if (!QFile::copy(fleet, file))
         throw std::runtime_error("cannot copy the fleet database");
     QFile::setPermissions(file, QFile::permissions(file) | QFile::WriteOwner);
+    return file;
+}
+
+namespace {
+
+// A noisy picture saved as JPEG, enlarged until it takes about `bytes`.
+QByteArray photo(int bytes)
+{
+    QRandomGenerator random(23);
+    for (int side = 256;; side += side / 4) {
+        QImage image(side * 4 / 3, side, QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                line[x] = qRgb((x + int(random.bounded(64))) % 256, (y + int(random.bounded(64))) % 256,
+                               int(random.bounded(256)));
+        }
+        QByteArray out;
+        QBuffer buffer(&out);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPEG", 85);
+        if (out.size() >= bytes)
+            return out;
+    }
+}
+
+void generateFileRows(const QString& target, const FileRowsSize& size)
+{
+    const QString temp = target + QStringLiteral(".tmp");
+    QFile::remove(temp);
+    if (!QFile::copy(fleetDatabase(), temp))
+        throw std::runtime_error("cannot copy the fleet database");
+    QFile::setPermissions(temp, QFile::permissions(temp) | QFile::WriteOwner);
+    sqlite3* db = nullptr;
+    check(sqlite3_open(temp.toUtf8().constData(), &db), db);
+    check(sqlite3_exec(db, "pragma journal_mode=off; pragma synchronous=off; BEGIN;", nullptr, nullptr, nullptr), db);
+    QByteArray documents = R"(
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < :documents)
+INSERT INTO DOCUMENT (VEHICLEID, PEOPLEID, NAME, DOCTYPE, IDENTIFICATION, ISSUEDBY, ISSUEDON, EXPIRATION, FILE, PATH,
+                      ACTIVE, NOTE, CREATEDBY, CREATEDON)
+SELECT 'VEH-' || printf('%04d', (i - 1) % 500 + 1), 'Driver ' || (i % 50 + 1), 'Document ' || i, NULL, 'ID-' || i,
+       'Authority ' || (i % 7), date('2020-01-01', '+' || (i % 900) || ' days'),
+       date('2024-01-01', '+' || (i % 1200) || ' days'), randomblob(:bytes), '/scans/document-' || i || '.pdf',
+       CASE WHEN i % 6 = 0 THEN 0 ELSE 1 END, 'Scanned copy', 'admin', '2020-01-01 10:00:00.000'
+FROM n;
+)";
+    documents.replace(":documents", QByteArray::number(size.documents));
+    documents.replace(":bytes", QByteArray::number(size.fileBytes));
+    check(sqlite3_exec(db, documents.constData(), nullptr, nullptr, nullptr), db);
+    const QByteArray jpeg = photo(size.fileBytes);
+    sqlite3_stmt* st = nullptr;
+    check(sqlite3_prepare_v2(db,
+                             "INSERT INTO PICTURE (VEHICLEID, NAME, PICTURE, PATH, NOTE, ACTIVE, CREATEDBY, CREATEDON) "
+                             "VALUES (?, ?, ?, ?, 'Taken at delivery', 1, 'admin', '2020-01-01 10:00:00.000')",
+                             -1, &st, nullptr),
+          db);
+    for (int i = 0; i < size.pictures; ++i) {
+        const QByteArray vehicle = "VEH-" + QByteArray::number(i / size.picturesPerVehicle + 1).rightJustified(4, '0');
+        const QByteArray name = "Picture " + QByteArray::number(i + 1);
+        const QByteArray path = "/photos/" + name + ".jpg";
+        sqlite3_bind_text(st, 1, vehicle.constData(), int(vehicle.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_blob(st, 3, jpeg.constData(), int(jpeg.size()), SQLITE_STATIC);
+        sqlite3_bind_text(st, 4, path.constData(), int(path.size()), SQLITE_TRANSIENT);
+        check(sqlite3_step(st), db);
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    check(sqlite3_exec(db, "COMMIT; pragma journal_mode=wal; analyze;", nullptr, nullptr, nullptr), db);
+    sqlite3_close(db);
+    QFile::remove(target);
+    if (!QFile::rename(temp, target))
+        throw std::runtime_error("cannot rename the generated database");
+}
+
+} // namespace
+
+QString fileRowsDatabase(const FileRowsSize& size)
+{
+    const QString folder = QDir::temp().filePath(QStringLiteral("trovadex-bench"));
+    const QString fleet = fleetDatabase();
+    const QString file = QDir(folder).filePath(QStringLiteral("files-v1-%1-%2-%3-%4-%5.db3")
+                                                   .arg(QFileInfo(fleet).completeBaseName())
+                                                   .arg(size.documents)
+                                                   .arg(size.pictures)
+                                                   .arg(size.fileBytes)
+                                                   .arg(size.picturesPerVehicle));
+    if (!QFile::exists(file)) {
+        std::printf("  generating %s ...\n", qPrintable(file));
+        std::fflush(stdout);
+        QElapsedTimer t;
+        t.start();
+        generateFileRows(file, size);
+        std::printf("  generated in %.1f s\n", double(t.elapsed()) / 1000.0);
+    }
     return file;
 }

@@ -19,3 +19,13 @@ QString fleetDatabase(const FleetSize& size = FleetSize());
 QString oneVehicleFleet(int fillUps);
 // A writable copy of the generated file in the folder under the name, for a bench that writes.
 QString fleetCopy(const FleetSize& size, const QString& folder, const QString& name);
+// The fleet above (its default size) with documents and vehicle pictures that keep a file
+// each: documents random bytes, pictures one photo-like JPEG of about the same size. The
+// pictures belong to the first vehicles, picturesPerVehicle each ("VEH-0001" first).
+struct FileRowsSize {
+    int documents = 500;
+    int pictures = 500;
+    int fileBytes = 300 * 1024;
+    int picturesPerVehicle = 50;
+};
+QString fileRowsDatabase(const FileRowsSize& size = FileRowsSize());

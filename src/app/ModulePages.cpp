@@ -9,6 +9,8 @@
 #include "modules/analysis/LoanPage.h"
 #include "modules/dashboard/ReminderPage.h"
 #include "modules/expense/ExpensePage.h"
+#include "modules/documents/DocumentPage.h"
+#include "modules/documents/NotePage.h"
 #include "modules/fuel/FuelPage.h"
 #include "modules/income/IncomePage.h"
 #include "modules/message/MessagePage.h"
@@ -44,4 +46,6 @@ void registerModulePages(MainWindow& window)
     window.registerPage(QStringLiteral("people"), new PeoplePage(window.dataModule()));
     window.registerPage(QStringLiteral("partners"), new PartnerPage(window.dataModule()));
     window.registerPage(QStringLiteral("income"), new IncomePage(window.dataModule()));
+    window.registerPage(QStringLiteral("document"), new DocumentPage(window.dataModule()));
+    window.registerPage(QStringLiteral("note"), new NotePage(window.dataModule()));
 }

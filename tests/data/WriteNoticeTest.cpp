@@ -4,6 +4,8 @@
 #include "data/DataModule.h"
 #include "data/DecimalMask.h"
 #include "data/Odometer.h"
+#include "data/OriginService.h"
+#include "data/StoredFile.h"
 #include "data/RecordNumber.h"
 #include "modules/dashboard/UpdateReminder.h"
 #include "modules/fuel/FuelAverage.h"
@@ -121,7 +123,19 @@ INSTANTIATE_TEST_SUITE_P(
                       twoFills(c);
                       FuelAverage::run(c, van, petrolPer100());
                   },
-                  [](Connection& c) { FuelAverage::run(c, van, petrolPer100()); }, {}}),
+                  [](Connection& c) { FuelAverage::run(c, van, petrolPer100()); }, {}},
+        WriteCase{"ServiceOfAnOrigin", nullptr,
+                  [](Connection& c) {
+                      OriginService::insert(c, {16, 1}, {{"VEHICLEID", van}}, QStringLiteral("admin"), stamp.now);
+                  },
+                  {QStringLiteral("SERVICE")}},
+        WriteCase{"FileKeptInARow", [](Connection& c) { Builders::addDocument(c, {.vehicle = van}); },
+                  [](Connection& c) {
+                      const qint64 id = c.scalar(QStringLiteral("SELECT MAX(ID) FROM DOCUMENT")).toLongLong();
+                      StoredFile::write(c, {QStringLiteral("DOCUMENT"), QStringLiteral("FILE"), QStringLiteral("PATH")},
+                                        id, QByteArray("bytes"), QStringLiteral("/a.pdf"), QVariant());
+                  },
+                  {QStringLiteral("DOCUMENT")}}),
     [](const ::testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.name); });
 
 } // namespace

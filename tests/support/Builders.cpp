@@ -154,4 +154,39 @@ qint64 addBatch(Connection& connection, const BatchSpec& spec)
                      {{QStringLiteral("PARTNUMBER"), spec.partNumber}, {QStringLiteral("INSTOCK"), spec.inStock}});
 }
 
+qint64 addDocument(Connection& connection, const DocumentSpec& spec)
+{
+    return insertRow(connection, QStringLiteral("DOCUMENT"),
+                     {{QStringLiteral("VEHICLEID"), orNull(spec.vehicle)},
+                      {QStringLiteral("NAME"), spec.name},
+                      {QStringLiteral("ACTIVE"), StoredFormat::boolValue(spec.active)},
+                      {QStringLiteral("EXPIRATION"), dateOrNull(spec.expiration)},
+                      {QStringLiteral("FILE"), spec.file.isNull() ? QVariant() : QVariant(spec.file)},
+                      {QStringLiteral("PATH"), orNull(spec.path)},
+                      {QStringLiteral("CREATEDBY"), orNull(spec.createdBy)},
+                      {QStringLiteral("MODIFIEDON"), orNull(spec.modifiedOn)}});
+}
+
+qint64 addPicture(Connection& connection, const PictureSpec& spec)
+{
+    return insertRow(connection, QStringLiteral("PICTURE"),
+                     {{QStringLiteral("VEHICLEID"), orNull(spec.vehicle)},
+                      {QStringLiteral("NAME"), spec.name},
+                      {QStringLiteral("PICTURE"), spec.picture.isNull() ? QVariant() : QVariant(spec.picture)},
+                      {QStringLiteral("PATH"), orNull(spec.path)},
+                      {QStringLiteral("CREATEDBY"), orNull(spec.createdBy)},
+                      {QStringLiteral("MODIFIEDON"), orNull(spec.modifiedOn)}});
+}
+
+qint64 addNote(Connection& connection, const NoteSpec& spec)
+{
+    return insertRow(connection, QStringLiteral("NOTE"),
+                     {{QStringLiteral("VEHICLEID"), orNull(spec.vehicle)},
+                      {QStringLiteral("NAME"), spec.name},
+                      {QStringLiteral("DATE"), dateOrNull(spec.date)},
+                      {QStringLiteral("ODOMETER"), orNull(spec.odometer)},
+                      {QStringLiteral("CLOSED"), StoredFormat::boolValue(spec.closed)},
+                      {QStringLiteral("REMINDER"), dateOrNull(spec.reminder)}});
+}
+
 } // namespace Builders

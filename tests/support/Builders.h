@@ -1,13 +1,15 @@
 #pragma once
 // Small builders that put rows into a test database: a vehicle, its fill-ups, odometer
-// readings, services, expenses, reminders, parts and stock batches. Each takes a struct with
-// the columns a test usually cares about (designated initializers), fills the rest with
-// what a saved row of the program would hold, and returns the new row's ID.
+// readings, services, expenses, reminders, parts, stock batches, documents, pictures and
+// notes. Each takes a struct with the columns a test usually cares about (designated
+// initializers), fills the rest with what a saved row of the program would hold, and returns
+// the new row's ID.
 //
 //   Builders::addVehicle(db, {.idName = "Car 1"});
 //   Builders::addFill(db, {.vehicle = "Car 1", .odometer = 10000, .quantity = 40});
 #include "data/Connection.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QString>
 #include <QVariant>
@@ -124,5 +126,40 @@ struct BatchSpec {
     double inStock = 0;
 };
 qint64 addBatch(Connection& connection, const BatchSpec& spec);
+
+// A document (DOCUMENT) as the Document page stores it, with its file when bytes are given.
+struct DocumentSpec {
+    QString vehicle{}; // empty: NULL
+    QString name = QStringLiteral("Document");
+    bool active = true;
+    QDate expiration{};
+    QByteArray file{}; // null: no file
+    QString path{};
+    QString createdBy = QStringLiteral("admin"); // empty: never saved through the page
+    QString modifiedOn = QStringLiteral("2024-01-02 03:04:05.678");
+};
+qint64 addDocument(Connection& connection, const DocumentSpec& spec);
+
+// A picture of a vehicle (PICTURE), likewise.
+struct PictureSpec {
+    QString vehicle{};
+    QString name = QStringLiteral("Picture");
+    QByteArray picture{};
+    QString path{};
+    QString createdBy = QStringLiteral("admin");
+    QString modifiedOn = QStringLiteral("2024-01-02 03:04:05.678");
+};
+qint64 addPicture(Connection& connection, const PictureSpec& spec);
+
+// A note about a vehicle (NOTE).
+struct NoteSpec {
+    QString vehicle{};
+    QString name = QStringLiteral("Note");
+    QDate date = QDate(2024, 1, 1);
+    std::optional<double> odometer{};
+    bool closed = false;
+    QDate reminder{};
+};
+qint64 addNote(Connection& connection, const NoteSpec& spec);
 
 } // namespace Builders

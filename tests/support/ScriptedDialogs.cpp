@@ -104,8 +104,9 @@ Dialogs::Answer ScriptedDialogs::message(const QString& caption, const QString& 
 }
 
 std::optional<QString> ScriptedDialogs::input(const QString& caption, const QString& prompt,
-                                              const QString& /*defaultText*/)
+                                              const QString& defaultText)
 {
+    m_inputDefaults.push_back(defaultText);
     const auto e = take(Kind::Input, caption, prompt);
     return e ? e->reply : std::nullopt;
 }

@@ -40,6 +40,8 @@ public:
     std::size_t pending() const { return m_expected.size(); }
     // The folder the last file dialog started in.
     const QString& lastFileDir() const { return m_lastFileDir; }
+    // The texts the input boxes offered, in the order shown.
+    const std::vector<QString>& inputDefaults() const { return m_inputDefaults; }
 
     Answer message(const QString& caption, const QString& text, Kind kind, Answers buttons) override;
     std::optional<QString> input(const QString& caption, const QString& prompt,
@@ -64,5 +66,6 @@ private:
     std::deque<Expected> m_expected;
     std::vector<Shown> m_shown;
     QString m_lastFileDir;
+    std::vector<QString> m_inputDefaults;
     Dialogs* m_previous = nullptr;
 };

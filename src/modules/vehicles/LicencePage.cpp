@@ -2,13 +2,9 @@
 
 #include "data/StoredFormat.h"
 #include "modules/vehicles/VehicleSubPageDecls.h"
-#include "shell/Dialogs.h"
 #include "shell/ErrorLog.h"
-#include "strings/Catalogue.h"
 
 #include <QCheckBox>
-
-#include <utility>
 
 LicencePage::LicencePage(DataModule& dataModule, QWidget* parent)
     : RecordPage(dataModule, VehicleSubPageDecls::licence(), parent)
@@ -35,20 +31,10 @@ void LicencePage::beforeNew()
     m_onlyActive->setChecked(false);
 }
 
-void LicencePage::writeAfterRow(Connection& connection, int row)
+bool LicencePage::liftOwnFilter()
 {
-    RecordPage::writeAfterRow(connection, row);
-    m_savedId = dataset().id(row);
-}
-
-void LicencePage::pageExtras()
-{
-    RecordPage::pageExtras();
-    const qint64 saved = std::exchange(m_savedId, 0);
-    // A saved licence that "Only active licenses" hides: the filter goes, the row shows.
-    if (saved > 0 && m_onlyActive->isChecked() && dataset().findId(saved) < 0) {
-        m_onlyActive->setChecked(false);
-        Dialogs::instance().information(tr_("msg_122"), tr_("msg_228"));
-        dataset().locateId(saved);
-    }
+    if (!m_onlyActive->isChecked())
+        return false;
+    m_onlyActive->setChecked(false);
+    return true;
 }

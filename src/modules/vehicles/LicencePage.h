@@ -15,10 +15,9 @@ public slots:
 
 protected:
     void beforeNew() override;
-    void writeAfterRow(Connection& connection, int row) override;
-    void pageExtras() override;
+    // A saved licence that "Only active licenses" hides: the box is cleared, the row shows.
+    bool liftOwnFilter() override;
 
 private:
     QCheckBox* m_onlyActive = nullptr;
-    qint64 m_savedId = 0;
 };

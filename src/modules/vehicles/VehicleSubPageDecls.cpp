@@ -262,4 +262,38 @@ RecordPageDecl payment()
     return d;
 }
 
+RecordPageDecl picture()
+{
+    RecordPageDecl d = ofPageVehicle();
+    d.dataset = QStringLiteral("tblPicture");
+    d.table = QStringLiteral("PICTURE");
+    d.buttons = tabButtons(QStringLiteral("Picture"));
+    d.grid = QStringLiteral("DBGrid47");
+    // The picture's bytes are no column of the grid: they are read for the current row only.
+    d.gridColumns = {{"ID", "title_47_1"}, {"NAME", "title_47_2"}, {"TYPE", "title_47_3"}, {"ACTIVE", "title_47_4"}};
+    d.fields = {
+        Field::text("NAME", "dbpicturename", "lbl_picture_1"),
+        Field::pick("TYPE", "dbpicturetype", "lbl_picture_2", 30).withAdd("btnadd36"),
+        Field::memo("NOTE", "dbpicturenote", "lbl_picture_3"),
+        Field::check("ACTIVE", "dbpictureactive", "lbl_picture_4"),
+        Field::readOnly("PATH", "dbpicturepath", "lbl_picture_5"),
+        // Centred and in proportion; "+" shows the next row's picture, "-" the one before.
+        Field::picture("PICTURE", "dbpicture", PictureLinks{})
+            .withButton("btnPictureUp", "+")
+            .withButton("btnPictureDown", "-")
+            .onTab(1),
+    };
+    d.required = {"NAME"};
+    d.listLoader = QStringLiteral("LoadPictureLists");
+    d.changeHandler = QStringLiteral("dbpicturenameChange");
+    d.pageControl = QStringLiteral("PageControlPicture");
+    d.tabs = {QStringLiteral("picturetab_data"), QStringLiteral("picturetab_picture")};
+    d.arrangement = Arrangement::GridBesideForm;
+    // The file of the row (AttachedFile), below the fields of the "Data" tab.
+    d.tools = {{"btnAttachPictureFile", "file_attach", ToolPlace::Panel},
+               {"btnOpenPicture", "file_open", ToolPlace::Panel},
+               {"btnSaveAttachPicture", "file_save", ToolPlace::Panel}};
+    return d;
+}
+
 } // namespace VehicleSubPageDecls

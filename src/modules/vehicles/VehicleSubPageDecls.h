@@ -13,5 +13,6 @@ RecordPageDecl emission();
 RecordPageDecl accessory();
 RecordPageDecl reminder();
 RecordPageDecl payment();
+RecordPageDecl picture();
 
 } // namespace VehicleSubPageDecls

@@ -3,6 +3,7 @@
 #include "modules/vehicles/AccessoryPage.h"
 #include "modules/vehicles/InsurancePage.h"
 #include "modules/vehicles/LicencePage.h"
+#include "modules/vehicles/PicturePage.h"
 #include "modules/vehicles/VehiclePage.h"
 #include "modules/vehicles/VehiclePaymentPage.h"
 #include "modules/vehicles/VehicleReminderPage.h"
@@ -22,6 +23,7 @@ QList<Tab> create(DataModule& dataModule, QWidget* parent)
         {new RecordPage(dataModule, VehicleSubPageDecls::emission(), parent), QStringLiteral("vehicletab_emission")},
         {new AccessoryPage(dataModule, parent), QStringLiteral("vehicletab_accessories")},
         {new VehicleReminderPage(dataModule, parent), QStringLiteral("vehicletab_reminders")},
+        {new PicturePage(dataModule, parent), QStringLiteral("vehicletab_pictures")},
     };
 }
 

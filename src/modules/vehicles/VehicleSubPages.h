@@ -1,8 +1,8 @@
 #pragma once
 // The tabs of the vehicle page that keep child rows of its page vehicle: insurance, payments
-// (as expenses), licences, warranties, specification, emission inspections, accessories and
-// reminders. Each declares the vehicle page's row as its owner (VehicleSubPageDecls), so it
-// follows that row by itself.
+// (as expenses), licences, warranties, specification, emission inspections, accessories,
+// reminders and pictures. Each declares the vehicle page's row as its owner
+// (VehicleSubPageDecls), so it follows that row by itself.
 //
 // The main window calls addVehicleSubPages once after the vehicle page is built:
 //   addVehicleSubPages(*vehiclePage, dataModule);

@@ -293,9 +293,21 @@ QWidget* RecordForm::withPictureLinks(const FieldDecl& field, QWidget* picture)
         CaptionRegistry::instance().addProperty(link, "text", captionId);
         links->addWidget(link);
     }
+    // The picture's own buttons (the rows' "+" and "-") stand in the same row.
+    addBesideButtons(field, holder, links);
     links->addStretch(1);
     v->addLayout(links);
     return holder;
+}
+
+void RecordForm::addBesideButtons(const FieldDecl& field, QWidget* row, QBoxLayout* layout)
+{
+    for (const BesideButton& beside : field.beside) {
+        auto* b = new QPushButton(beside.text, row);
+        b->setObjectName(beside.objectName);
+        b->setFixedWidth(b->sizeHint().height());
+        layout->addWidget(b);
+    }
 }
 
 QWidget* RecordForm::withBesideButtons(const FieldDecl& field, QWidget* editor)
@@ -308,12 +320,7 @@ QWidget* RecordForm::withBesideButtons(const FieldDecl& field, QWidget* editor)
     // An edit of limited width (numbers, dates) keeps it, with its buttons right beside it.
     const bool limited = editor->maximumWidth() < QWIDGETSIZE_MAX;
     h->addWidget(editor, limited ? 0 : 1);
-    for (const BesideButton& beside : field.beside) {
-        auto* b = new QPushButton(beside.text, row);
-        b->setObjectName(beside.objectName);
-        b->setFixedWidth(b->sizeHint().height());
-        h->addWidget(b);
-    }
+    addBesideButtons(field, row, h);
     if (limited)
         h->addStretch(1);
     return row;

@@ -82,6 +82,7 @@ private:
     QWidget* buildEditor(const FieldDecl& field);
     QWidget* withBesideButtons(const FieldDecl& field, QWidget* editor);
     QWidget* withPictureLinks(const FieldDecl& field, QWidget* picture);
+    void addBesideButtons(const FieldDecl& field, QWidget* row, QBoxLayout* layout);
     QPushButton* addPlusButton(QWidget* row, const QString& objectName);
 
     QWidget& m_page;

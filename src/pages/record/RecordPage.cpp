@@ -1098,6 +1098,11 @@ void RecordPage::restorePosition(qint64 id, int recordNumber, bool announce)
             if (ds.locateId(id))
                 return;
         }
+        if (m_extraFilter && liftOwnFilter()) {
+            Dialogs::instance().information(tr_("msg_122"), tr_("msg_228"));
+            if (ds.locateId(id))
+                return;
+        }
         if (m_scopeFilter && m_siteMessage)
             Dialogs::instance().information(tr_("msg_122"), tr_("msg_229"));
         return;

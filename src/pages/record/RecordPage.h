@@ -260,6 +260,10 @@ protected:
     // at once, and New and writes put the new values in. Unsaved edits are dropped with the
     // old rows; a page that may hold some asks first.
     void setFixedValues(const QList<FixedValue>& values);
+    // RestorePosition of a row that the page's own filter term hides (a saved row it no longer
+    // passes): the page lifts the term, clearing the controls that set it, and returns true;
+    // msg_228 then tells the user and the row is shown. False keeps the term.
+    virtual bool liftOwnFilter() { return false; }
     // The odometer the due colours compare with: the owner vehicle's highest reading, or the
     // current vehicle's last odometer; read after every write and change of rows.
     std::optional<double> dueOdometerBase() const { return m_dueOdometerBase; }

@@ -234,7 +234,7 @@ FieldDecl role(const QString& column, const QString& objectName, const QString& 
 // Radio buttons in a box titled by the caption; no button is checked for a value none holds.
 FieldDecl radios(const QString& column, const QString& objectName, const QString& captionId,
                  QList<RadioOption> options);
-// A stored picture across its tab, its links below it.
+// A stored picture across its tab, its links below it (and its .withButton buttons beside them).
 FieldDecl picture(const QString& column, const QString& objectName, PictureLinks links);
 // Any widget, bound through one of its properties as QDataWidgetMapper::addMapping does: the
 // property's value is written into the column when its notify signal reports a change, and

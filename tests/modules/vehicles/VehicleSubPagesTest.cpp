@@ -6,6 +6,7 @@
 #include "modules/vehicles/AccessoryPage.h"
 #include "modules/vehicles/InsurancePage.h"
 #include "modules/vehicles/LicencePage.h"
+#include "modules/vehicles/PicturePage.h"
 #include "modules/vehicles/VehiclePage.h"
 #include "modules/vehicles/VehicleReminderPage.h"
 #include "modules/vehicles/VehicleSubPages.h"
@@ -72,6 +73,7 @@ std::vector<TabCase> tabCases()
         {"Reminder", ownTab<VehicleReminderPage>,
          {{"dbremindername", "Inspection"}, {"dbreminderstartdate", inDays(-1)}, {"dbreminderenddate", inDays(10)}},
          {{"NAME", "Old reminder"}}},
+        {"Picture", ownTab<PicturePage>, {{"dbpicturename", "Front"}}, {{"NAME", "Old picture"}}},
     };
 }
 

@@ -1,0 +1,210 @@
+#include "pages/record/AttachedFile.h"
+
+#include "data/AppError.h"
+#include "data/Config.h"
+#include "data/StoredFile.h"
+#include "pages/record/RecordChecks.h"
+#include "pages/record/RecordPage.h"
+#include "shell/Dialogs.h"
+#include "shell/ErrorLog.h"
+#include "shell/WaitCursor.h"
+#include "strings/Catalogue.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScopeGuard>
+#include <QUrl>
+
+namespace {
+
+const QString AllFiles_ = QStringLiteral("All files (*)");
+
+// Where the file dialogs start: the configured attachment folder, else the program's.
+QString attachmentFolder()
+{
+    const QString folder = Config::instance().read(ConfigKeys::AttachmentFolderName);
+    return folder.isEmpty() ? QCoreApplication::applicationDirPath() : folder;
+}
+
+QByteArray procedure(const QString& button)
+{
+    return (button + QStringLiteral("Click")).toLatin1();
+}
+
+} // namespace
+
+AttachedFile::AttachedFile(RecordPage& page, AttachedFileDecl decl)
+    : QObject(&page), m_page(page), m_decl(std::move(decl))
+{
+    const auto onClick = [this](const QString& name, void (AttachedFile::*slot)()) {
+        if (QPushButton* b = m_page.button(name))
+            connect(b, &QPushButton::clicked, this, slot);
+    };
+    onClick(m_decl.attach, &AttachedFile::attachClick);
+    onClick(m_decl.open, &AttachedFile::openClick);
+    onClick(m_decl.save, &AttachedFile::saveClick);
+    onClick(m_decl.remove, &AttachedFile::removeClick);
+    // The buttons were switched for one row: another row, or the rows read again, need the
+    // next row click.
+    Dataset& rows = m_page.dataset();
+    connect(&rows, &Dataset::currentRowChanged, this, &AttachedFile::setOff);
+    connect(&rows, &Dataset::reset, this, &AttachedFile::setOff);
+    setOff();
+}
+
+void AttachedFile::enable(const QString& objectName, bool on) const
+{
+    if (QPushButton* b = m_page.button(objectName))
+        b->setEnabled(on);
+}
+
+void AttachedFile::setOff()
+{
+    for (const QString* name : {&m_decl.attach, &m_decl.open, &m_decl.save, &m_decl.remove})
+        enable(*name, false);
+}
+
+int AttachedFile::storedRow() const
+{
+    const Dataset& ds = m_page.dataset();
+    const int row = ds.isOpen() ? ds.currentRow() : -1;
+    return row >= 0 && ds.id(row) > 0 ? row : -1;
+}
+
+void AttachedFile::followRow(int row)
+{
+    const Dataset& ds = m_page.dataset();
+    if (row < 0 || row != storedRow()) {
+        setOff();
+        return;
+    }
+    // A row stored by a Save carries its creator; the file goes into that row only.
+    const int creator = ds.columnIndex(QStringLiteral("CREATEDBY"));
+    const bool saved = creator < 0 || !ds.originalValue(row, creator).toString().isEmpty();
+    const bool hasBytes = ds.hasBlob(row, ds.column(m_decl.bytesColumn));
+    const QString path = ds.originalValue(row, ds.column(m_decl.pathColumn)).toString();
+    enable(m_decl.attach, saved);
+    enable(m_decl.save, hasBytes);
+    enable(m_decl.remove, hasBytes);
+    enable(m_decl.open, !path.isEmpty() && QFileInfo(path).isFile());
+}
+
+bool AttachedFile::writeContent(const QString& button, const std::function<bool(Content& content)>& ask)
+{
+    const int row = storedRow();
+    if (row < 0)
+        return false;
+    Dataset& ds = m_page.dataset();
+    const qint64 id = ds.id(row);
+    const QVariant oldPath = ds.originalValue(row, ds.column(m_decl.pathColumn));
+    Content content;
+    OutsideWrite write;
+    write.button = button;
+    write.right = Rights::Operation::Save;
+    write.closedLock = true;
+    // The two columns are written by their own statement: edits pending in the row would be
+    // neither written nor kept once the rows are read again, so there may be none.
+    write.pendingConflict = false;
+    write.collect = [&] {
+        if (m_page.hasUnsavedEdits()) {
+            Dialogs::instance().warning(tr_("msg_24"), tr_("file_unsaved"));
+            return false;
+        }
+        return ask(content);
+    };
+    write.write = [&](Connection& connection) {
+        StoredFile::write(connection, {m_page.decl().table, m_decl.bytesColumn, m_decl.pathColumn}, id,
+                          content.bytes, content.path, oldPath);
+    };
+    write.rereadRows = true;
+    if (!m_page.writeOutsideSave(write))
+        return false;
+    // The buttons follow what the row keeps now.
+    m_page.cellClick();
+    return true;
+}
+
+void AttachedFile::attachClick()
+{
+    guarded(procedure(m_decl.attach).constData(), [&] {
+        writeContent(m_decl.attach, [&](Content& content) {
+            const QString file = Dialogs::instance().openFile(tr_("file_attach"), attachmentFolder(), AllFiles_);
+            if (file.isEmpty() || !QFileInfo(file).isFile())
+                return false;
+            WaitCursor wait;
+            QFile in(file);
+            if (!in.open(QIODevice::ReadOnly))
+                throw AppError(ErrorClass::InOutError,
+                               QStringLiteral("Unable to open file \"%1\": %2").arg(file, in.errorString()));
+            content.bytes = in.readAll();
+            if (in.error() != QFileDevice::NoError)
+                throw AppError(ErrorClass::InOutError,
+                               QStringLiteral("Unable to read file \"%1\": %2").arg(file, in.errorString()));
+            content.path = QFileInfo(file).absoluteFilePath();
+            return true;
+        });
+    });
+}
+
+void AttachedFile::removeClick()
+{
+    guarded(procedure(m_decl.remove).constData(), [&] {
+        // Removing the file deletes what the row keeps and changes the row.
+        if (storedRow() < 0 || !RecordChecks::operationAllowed(Rights::Operation::Delete))
+            return;
+        // The question names the file the row keeps.
+        Dataset& ds = m_page.dataset();
+        const QString name =
+            QFileInfo(ds.originalValue(storedRow(), ds.column(m_decl.pathColumn)).toString()).fileName();
+        writeContent(m_decl.remove, [name](Content&) {
+            return RecordChecks::confirmDelete(tr_("delete_file").arg(name));
+        });
+    });
+}
+
+void AttachedFile::openClick()
+{
+    guarded(procedure(m_decl.open).constData(), [&] {
+        // Until the next row click, whether the file opened or not.
+        const auto off = qScopeGuard([this] { enable(m_decl.open, false); });
+        const int row = storedRow();
+        if (row < 0)
+            return;
+        const Dataset& ds = m_page.dataset();
+        const QString path = ds.originalValue(row, ds.column(m_decl.pathColumn)).toString();
+        if (!path.isEmpty() && QFileInfo(path).isFile())
+            QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    });
+}
+
+void AttachedFile::saveClick()
+{
+    guarded(procedure(m_decl.save).constData(), [&] {
+        // Until the next row click, whether a file was written or not.
+        const auto off = qScopeGuard([this] { enable(m_decl.save, false); });
+        const int row = storedRow();
+        const Dataset& ds = m_page.dataset();
+        const int column = ds.column(m_decl.bytesColumn);
+        if (row < 0 || !ds.hasBlob(row, column))
+            return;
+        const QString name = QFileInfo(ds.originalValue(row, ds.column(m_decl.pathColumn)).toString()).fileName();
+        const QString folder = attachmentFolder();
+        const QString target = Dialogs::instance().saveFile(tr_("file_save"),
+                                                            name.isEmpty() ? folder : QDir(folder).filePath(name), AllFiles_);
+        if (target.isEmpty())
+            return;
+        WaitCursor wait;
+        const QByteArray bytes = ds.blob(row, column);
+        // Written beside the target and put in its place once complete: a failure leaves
+        // neither a part of the file nor a changed file of that name.
+        QSaveFile out(target);
+        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+            throw AppError(ErrorClass::InOutError,
+                           QStringLiteral("The file \"%1\" could not be written: %2").arg(target, out.errorString()));
+    });
+}

@@ -1,0 +1,78 @@
+#pragma once
+// The file kept in a record page's row (a document's file, a vehicle's picture): its bytes in a
+// blob column and the full name it was attached from in a text column. The page declares the
+// buttons where it places them (tools on its tool bar or its panel) and names them here; this
+// part connects them and switches them with the row:
+//
+//   Attach File  (stored rows only: CREATEDBY set) puts a chosen file's bytes and full name into
+//                the stored row at once, by one statement that touches no other column (the
+//                audit stamps stay as they are); the save right counts, and the row may hold
+//                no unsaved edits, which the write would neither keep nor save.
+//   Open File    (while the file at the kept name exists) opens it with the desktop's program
+//                for its kind; never a shell.
+//   Save File    (a row that keeps bytes) writes them unchanged into a chosen file, the kept
+//                name's file part proposed; a write that fails leaves no part of a file.
+//   Delete File  (where the page has it; a row that keeps bytes) clears both columns after
+//                the delete question; the delete right and the save right count. The row stays.
+//
+// Every button is off until the page's row click on a stored row (followRow), and off again
+// whenever the current row changes or the rows are read again; Open File and Save File go off
+// once used, until the next row click. The bytes are read for the current row only, when
+// Save File needs them.
+//
+//   m_file = new AttachedFile(*this, {"FILE", "PATH", "btnAttachDocumentFile", "btnOpenDocument",
+//                                     "btnSaveAttachDocument", "btnDeleteDocumentFile"});
+//   void DocumentPage::onRowClick(int row) { m_file->followRow(row); }
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class RecordPage;
+
+struct AttachedFileDecl {
+    QString bytesColumn;  // "FILE"
+    QString pathColumn;   // "PATH"
+    QString attach;       // the buttons' object names ("btnAttachDocumentFile")
+    QString open;
+    QString save;
+    QString remove{};     // empty: the page has no Delete File
+};
+
+class AttachedFile : public QObject {
+    Q_OBJECT
+public:
+    AttachedFile(RecordPage& page, AttachedFileDecl decl);
+
+    const AttachedFileDecl& decl() const { return m_decl; }
+
+    // The buttons as the stored row of the page's row click allows them.
+    void followRow(int row);
+    // Every button off.
+    void setOff();
+
+public slots:
+    // The handlers, each guarded under its button's name with "Click".
+    void attachClick();
+    void openClick();
+    void saveClick();
+    void removeClick();
+
+private:
+    // What a write puts into the row: the bytes and the full name (null bytes clear both).
+    struct Content {
+        QByteArray bytes;
+        QString path;
+    };
+    // The current row when it is stored, else -1.
+    int storedRow() const;
+    void enable(const QString& objectName, bool on) const;
+    // Attach File's and Delete File's write as one operation of the page (writeOutsideSave):
+    // the save right, the closed-record lock, no unsaved edits, then `ask` (false stops; it
+    // fills content), the one statement, the rows read again and the row clicked.
+    bool writeContent(const QString& button, const std::function<bool(Content& content)>& ask);
+
+    RecordPage& m_page;
+    AttachedFileDecl m_decl;
+};
