@@ -60,6 +60,36 @@ FROM e;
 COMMIT;
 )";
 
+// The rows beside the fill-ups and expenses that only some benchmarks ask for: services,
+// tires with their operations, and the readings of the consumption type "Electricity meter".
+const char* const kExtraScript = R"(
+BEGIN;
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < :services)
+INSERT INTO SERVICE (VEHICLEID, NAME, "DATE", TOTALCOST, TYPE, CLOSED, CREATEDBY, CREATEDON)
+SELECT 'VEH-' || printf('%04d', (i - 1) % :vehicles + 1), 'Service ' || (i % 40),
+       date('2015-01-05', '+' || ((i - 1) / :vehicles * 9) || ' days'), 100 + i % 900, 1 + i % 4, 1, 'admin',
+       '2015-01-05 10:00:00.000'
+FROM n WHERE :services > 0;
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < :tires)
+INSERT INTO TIRES (TIREID, VEHICLE, PURDATE, PURPRICE, PURODO, CREATEDBY, CREATEDON)
+SELECT 'TIRE-' || i, 'VEH-' || printf('%04d', (i - 1) % :vehicles + 1),
+       date('2015-01-02', '+' || ((i - 1) / :vehicles * 11) || ' days'), 80 + i % 120, 10000 + i, 'admin',
+       '2015-01-02 10:00:00.000'
+FROM n WHERE :tires > 0;
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < :tireops)
+INSERT INTO TIRETRACK (TIREID, VEHICLE, "DATE", COST, OPERATION, ROTATE, CREATEDBY, CREATEDON)
+SELECT 'TIRE-' || ((i - 1) % :tires + 1), 'VEH-' || printf('%04d', ((i - 1) % :tires) % :vehicles + 1),
+       date('2015-02-01', '+' || ((i - 1) / :tires * 13) || ' days'), 20 + i % 50, 'Rotate', 1, 'admin',
+       '2015-02-01 10:00:00.000'
+FROM n WHERE :tireops > 0 AND :tires > 0;
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < :consumptions)
+INSERT INTO CONSUMPTIONS (TYPE, "DATE", VALUE, UNITPRICE, CREATEDBY, CREATEDON)
+SELECT 'Electricity meter', date('1995-01-01', '+' || i || ' days'), 1000 + i * 12.5 + i % 7, 0.25, 'admin',
+       '1995-01-01 10:00:00.000'
+FROM n WHERE :consumptions > 0;
+COMMIT;
+)";
+
 void check(int rc, sqlite3* db)
 {
     if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
@@ -81,6 +111,15 @@ void generate(const QString& target, const FleetSize& size)
     script.replace(":vehicles", QByteArray::number(size.vehicles));
     script.replace(":fillups", QByteArray::number(size.fillUps));
     script.replace(":expenses", QByteArray::number(size.expenses));
+    if (size.services > 0 || size.tires > 0 || size.tireOperations > 0 || size.consumptions > 0) {
+        QByteArray extra(kExtraScript);
+        extra.replace(":vehicles", QByteArray::number(size.vehicles));
+        extra.replace(":services", QByteArray::number(size.services));
+        extra.replace(":tireops", QByteArray::number(size.tireOperations));
+        extra.replace(":tires", QByteArray::number(size.tires));
+        extra.replace(":consumptions", QByteArray::number(size.consumptions));
+        script += extra;
+    }
     char* error = nullptr;
     if (sqlite3_exec(db, script.constData(), nullptr, nullptr, &error) != SQLITE_OK) {
         const std::string message = error ? error : "unknown error";
@@ -124,7 +163,13 @@ QString fleetDatabase(const FleetSize& size)
     // The default database's schema is part of the key: a schema change makes a new file.
     // (Not the whole file: every build stores a freshly salted admin password in it.)
     const QString schemaKey = QString::number(qHash(schemaText()), 16);
-    const QString sizeKey = QStringLiteral("%1-%2-%3").arg(size.vehicles).arg(size.fillUps).arg(size.expenses);
+    QString sizeKey = QStringLiteral("%1-%2-%3").arg(size.vehicles).arg(size.fillUps).arg(size.expenses);
+    if (size.services > 0 || size.tires > 0 || size.tireOperations > 0 || size.consumptions > 0)
+        sizeKey += QStringLiteral("-%1-%2-%3-%4")
+                       .arg(size.services)
+                       .arg(size.tires)
+                       .arg(size.tireOperations)
+                       .arg(size.consumptions);
     const QString file = QDir(folder).filePath(
         QStringLiteral("%1-%2-%3.db3").arg(QString::fromLatin1(kGeneratorVersion), schemaKey, sizeKey));
     if (!QFile::exists(file)) {

@@ -7,8 +7,11 @@
 #include "modules/dashboard/ReminderMail.h"
 #include "modules/analysis/CalculatorPage.h"
 #include "modules/analysis/LoanPage.h"
+#include "modules/consumptions/ConsumptionsPage.h"
 #include "modules/dashboard/ReminderPage.h"
+#include "modules/fuel/FuelContentPage.h"
 #include "modules/fuel/FuelPage.h"
+#include "modules/fuel/FuelPricePage.h"
 #include "modules/message/MessagePage.h"
 #include "modules/variables/VariablesPage.h"
 #include "modules/vehicles/FleetPage.h"
@@ -36,4 +39,7 @@ void registerModulePages(MainWindow& window)
     window.registerPage(QStringLiteral("message"), new MessagePage(window.dataModule()));
     window.registerPage(QStringLiteral("loan"), new LoanPage);
     window.registerPage(QStringLiteral("calculator"), new CalculatorPage);
+    window.registerPage(QStringLiteral("fuelreporting"), new FuelContentPage(window.dataModule()));
+    window.registerPage(QStringLiteral("fuelprice"), new FuelPricePage(window.dataModule()));
+    window.registerPage(QStringLiteral("consumptions"), new ConsumptionsPage(window.dataModule()));
 }

@@ -8,7 +8,8 @@
 // the fill-ups after it need only its odometer and the used quantity up to it, which two
 // aggregates give. runFrom reads and walks just those fill-ups.
 #include "data/Connection.h"
-#include "modules/fuel/FuelAverageRule.h"
+#include "data/DecimalMask.h"
+#include "rules/FuelAverageRule.h"
 
 #include <QString>
 

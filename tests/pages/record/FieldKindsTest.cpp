@@ -4,8 +4,10 @@
 #include "pages/record/PickCombo.h"
 #include "pages/record/RadioGroup.h"
 #include "pages/record/RecordPage.h"
+#include "strings/Catalogue.h"
 #include "support/PageTest.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QFile>
@@ -59,7 +61,12 @@ RecordPageDecl kindsDecl()
     ToolDecl kinds{QStringLiteral("accidentkinds"), QString(), ToolPlace::Panel, ToolKind::Picker};
     kinds.list = 6;
     kinds.addButton = QStringLiteral("btnadd99");
-    d.tools = {kinds, {QStringLiteral("accidentremark"), QString(), ToolPlace::Panel, ToolKind::Edit}};
+    // A picker on the tool bar, captioned there.
+    ToolDecl filter{QStringLiteral("accidentfilter"), QStringLiteral("list_6"), ToolPlace::BeforeMain,
+                    ToolKind::Picker};
+    filter.list = 6;
+    filter.addButton = QStringLiteral("btnadd98");
+    d.tools = {kinds, {QStringLiteral("accidentremark"), QString(), ToolPlace::Panel, ToolKind::Edit}, filter};
     d.changeHandler = QStringLiteral("dbaccidentdateChange");
     return d;
 }
@@ -242,6 +249,25 @@ TEST_F(FieldKindsTest, HeightAndUnboundToolsInThePanel)
     // Unbound: neither tool changes a row.
     widget<QLineEdit>("accidentremark")->setText("seen");
     EXPECT_FALSE(page->dataset().hasChanges());
+}
+
+TEST_F(FieldKindsTest, APickerOnTheToolBarHasItsCaptionBesideIt)
+{
+    Builders::insertRow(conn(), "LIST", {{"TYPE", "6"}, {"VALUE", "Rear-end"}, {"ACTIVE", 1}});
+    openPage();
+    QApplication::processEvents();
+    auto* filter = widget<PickCombo>("accidentfilter");
+    EXPECT_TRUE(filter->items().contains("Rear-end"));
+    const QLabel* caption = nullptr;
+    for (const QLabel* label : page->findChildren<QLabel*>())
+        if (label->buddy() == filter)
+            caption = label;
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->text(), Catalogue::text(QStringLiteral("list_6")));
+    // Beside the picker, on its row: left of it, at the height of the tool bar's buttons.
+    EXPECT_LT(caption->geometry().right(), filter->parentWidget()->geometry().left() + filter->geometry().left());
+    EXPECT_LT(std::abs(caption->geometry().center().y() - button("btnNewAccident")->geometry().center().y()), 10);
+    EXPECT_TRUE(page->findChild<QPushButton*>(QStringLiteral("btnadd98")));
 }
 
 } // namespace
