@@ -171,6 +171,8 @@ void ChartView::rebuild()
     c->removeAllSeries();
     m_series = nullptr;
     for (QAbstractAxis* axis : c->axes()) {
+        // Hidden first: a removed axis' lines and labels otherwise stay drawn under a pie.
+        axis->setVisible(false);
         c->removeAxis(axis);
         delete axis;
     }

@@ -78,7 +78,7 @@ protected:
     QString totalAverage() const
     {
         const QLabel* label = page->totalAverageLabel();
-        return label->isVisible() ? label->text() : QString();
+        return label->isHidden() ? QString() : label->text();
     }
 
     // The values of the grid's rows from the top.

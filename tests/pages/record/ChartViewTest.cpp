@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QGraphicsSimpleTextItem>
+#include <QGraphicsTextItem>
 #include <QtCharts/QAbstractSeries>
 #include <QtCharts/QChart>
 
@@ -125,6 +126,35 @@ TEST(ChartView, MarksStandAboveTheirPointsAndLabelsUnderTheAxis)
     EXPECT_LT(low->pos().x(), high->pos().x());
     EXPECT_GT(lowLabel->pos().y(), plot.bottom());
     EXPECT_TRUE(lowLabel->isVisible());
+}
+
+// The texts of the value axis that stand on screen (Qt's own axis labels).
+QStringList shownAxisTexts(const ChartView& view)
+{
+    QStringList texts;
+    for (const QGraphicsItem* item : view.scene()->items())
+        if (const auto* t = dynamic_cast<const QGraphicsTextItem*>(item); t && t->isVisible())
+            texts << t->toPlainText();
+    return texts;
+}
+
+TEST(ChartView, APieAfterALineShowsNoAxes)
+{
+    ChartView view(decl());
+    view.resize(600, 400);
+    view.show();
+    view.setPoints(QStringLiteral("line"), {{1, 10, "low"}, {2, 80, "high"}});
+    QApplication::processEvents();
+    ASSERT_TRUE(shownAxisTexts(view).contains(QStringLiteral("0.0"))) << shownAxisTexts(view).join(' ').toStdString();
+    view.setPoints(QStringLiteral("pie"), {{1, 20, "Fuel"}, {2, 80, "Tire"}});
+    QApplication::processEvents();
+    EXPECT_TRUE(view.chart()->axes().isEmpty());
+    EXPECT_FALSE(shownAxisTexts(view).contains(QStringLiteral("0.0"))) << shownAxisTexts(view).join(' ').toStdString();
+    // Emptied, and then a line again: its axes come back.
+    view.clearPoints();
+    view.setPoints(QStringLiteral("line"), {{1, 10, "low"}, {2, 80, "high"}});
+    QApplication::processEvents();
+    EXPECT_TRUE(shownAxisTexts(view).contains(QStringLiteral("0.0")));
 }
 
 TEST(ChartView, TheConfiguredDecimalSeparator)
