@@ -16,7 +16,7 @@
 //                   .marks(MarkFormat::significant(9).withLabel())};
 //   auto* chart = new ChartView(d, parent);
 //   chart->setPoints(QStringLiteral("ChartFuelConsumption"), {{1, 5.1, "2024-03-01"}, {3, 6.2, "2024-03-20"}});
-//   chart->setTitle(tr_("report_fuel"));
+//   chart->setTitle(tr_("qr_type_0"));
 //   chart->setMarksVisible(box->isChecked());
 //   chart->clearPoints(); // nothing drawn until the next setPoints
 //
