@@ -3,11 +3,14 @@
 // average, the unit price kept per type, and the cost calculator.
 #include "modules/consumptions/ConsumptionsPage.h"
 
+#include "data/CommitNotice.h"
 #include "data/Config.h"
+#include "data/DataModule.h"
 #include "pages/record/ChartView.h"
 #include "pages/record/PickCombo.h"
 #include "support/CommitNotices.h"
 #include "support/PageTest.h"
+#include "support/StatementCounter.h"
 #include "support/ChartPointPrint.h"
 
 #include <QLabel>
@@ -124,6 +127,34 @@ TEST_F(ConsumptionsPageTest, AnotherValueOnTheSameDayHasNoAverageAndTheWalkGoesO
     EXPECT_EQ(figures(water, 150), Figures("-", "20"));
     EXPECT_EQ(totalAverage(), "Total average 5.00");
     EXPECT_EQ(page->chart()->points().size(), 1);
+}
+
+TEST_F(ConsumptionsPageTest, TheRecomputationIsPartOfTheSaveAndTheGridIsReadOnce)
+{
+    openPage();
+    chooseType(water);
+    addReading(1, QStringLiteral("100"));
+    addReading(21, QStringLiteral("190"));
+    const qint64 highest = scalar(QStringLiteral("SELECT ID FROM CONSUMPTIONS WHERE VALUE = 190")).toLongLong();
+    QList<CommitNotice> notices;
+    QObject listening;
+    QObject::connect(&dm, &DataModule::committed, &listening, [&](const CommitNotice& n) { notices << n; });
+    int reads = 0;
+    {
+        StatementCounter counter(conn().handle());
+        // A reading between the two: its own figures and those of the one above it change.
+        addReading(11, QStringLiteral("130"));
+        for (const QString& text : counter.texts())
+            if (text.startsWith(QStringLiteral("SELECT * FROM CONSUMPTIONS")))
+                ++reads;
+    }
+    CommitNotices::deliver();
+    const qint64 added = scalar(QStringLiteral("SELECT ID FROM CONSUMPTIONS WHERE VALUE = 130")).toLongLong();
+    EXPECT_EQ(figures(water, 190), Figures("6", "60"));
+    ASSERT_EQ(notices.size(), 1);
+    ASSERT_TRUE(notices.first().wrote(QStringLiteral("CONSUMPTIONS")));
+    EXPECT_EQ(notices.first().table(QStringLiteral("CONSUMPTIONS"))->rows, (QSet<qint64>{added, highest}));
+    EXPECT_EQ(reads, 1);
 }
 
 TEST_F(ConsumptionsPageTest, ASavedWaterReadingLeavesEveryPowerReadingAsItWas)
