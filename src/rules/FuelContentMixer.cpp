@@ -42,13 +42,13 @@ std::optional<double> capacity(const QVariant& stored, QChar decimalSeparator)
     return value;
 }
 
-QList<BrandShare> mix(double tankCapacity, const std::vector<TankFill>& fills)
+std::optional<QList<BrandShare>> mix(double tankCapacity, const std::vector<TankFill>& fills)
 {
     std::vector<Portion> tank;
     bool started = false;
     for (const TankFill& fill : fills) {
         if (!fill.quantity)
-            continue;
+            return std::nullopt;
         const QString brand = fill.brand.isEmpty() ? unknownBrand : fill.brand;
         const double q = std::max(*fill.quantity, 0.0);
         if (!started) {

@@ -17,7 +17,7 @@
 
 struct TankFill {
     QString brand; // empty: of unknown origin
-    std::optional<double> quantity; // empty: the fill-up adds and replaces nothing
+    std::optional<double> quantity; // empty: unknown, and so is the tank's content
     bool full = false;
 };
 
@@ -37,7 +37,8 @@ inline const QString unknownBrand = QStringLiteral("??");
 std::optional<double> capacity(const QVariant& stored, QChar decimalSeparator);
 
 // The shares of the brands in the tank after the fill-ups (in the order they were made), in
-// the order the brands first came in. Empty while no full fill-up started the tank.
-QList<BrandShare> mix(double capacity, const std::vector<TankFill>& fills);
+// the order the brands first came in. Empty while no full fill-up started the tank; none at
+// all when a fill-up's quantity is unknown (the content cannot be told).
+std::optional<QList<BrandShare>> mix(double capacity, const std::vector<TankFill>& fills);
 
 } // namespace FuelContentMixer

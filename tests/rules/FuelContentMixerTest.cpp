@@ -46,13 +46,13 @@ TEST(FuelContentMixer, SharesOfTheBrandsInTheTank)
          {{"??", 75.00}, {"A", 25.00}}},
         {"shares keep two decimals", 30, {full("A", 30), topUp("B", 10)}, {{"A", 66.67}, {"B", 33.33}}},
         {"a brand below half a percent is dropped", 100, {full("A", 100), topUp("B", 99.6)}, {{"B", 99.60}}},
-        {"a fill-up without a quantity adds nothing", 50, {full("A", 50), {QStringLiteral("B"), std::nullopt, false}},
-         {{"A", 100.00}}},
         {"no full fill-up: nothing to show", 50, {topUp("A", 20)}, {}},
         {"no fill-up", 50, {}, {}},
     };
     for (const auto& c : cases) {
-        const QList<BrandShare> shares = FuelContentMixer::mix(c.capacity, c.fills);
+        const std::optional<QList<BrandShare>> mixed = FuelContentMixer::mix(c.capacity, c.fills);
+        ASSERT_TRUE(mixed) << c.name;
+        const QList<BrandShare>& shares = *mixed;
         EXPECT_EQ(shares.size(), c.shares.size()) << c.name << ": " << describe(shares);
         for (qsizetype i = 0; i < std::min(shares.size(), c.shares.size()); ++i) {
             EXPECT_EQ(shares[i].brand, c.shares[i].brand) << c.name;
@@ -67,11 +67,21 @@ TEST(FuelContentMixer, NoShareIsNegative)
     const std::vector<TankFill> fills = {full("A", 200), topUp("B", 70), topUp("C", 0.5), topUp("A", -5),
                                          topUp("B", 1000), topUp("C", 12)};
     double sum = 0;
-    for (const BrandShare& s : FuelContentMixer::mix(50, fills)) {
+    for (const BrandShare& s : FuelContentMixer::mix(50, fills).value()) {
         EXPECT_GE(s.percent, 0.5) << s.brand.toStdString();
         sum += s.percent;
     }
     EXPECT_NEAR(sum, 100, 0.02);
+}
+
+TEST(FuelContentMixer, AFillUpOfUnknownQuantityLeavesTheContentUnknown)
+{
+    const TankFill unknown{QStringLiteral("B"), std::nullopt, false};
+    for (const std::vector<TankFill>& fills : {std::vector<TankFill>{full("A", 50), unknown},
+                                               std::vector<TankFill>{unknown, full("A", 50), topUp("B", 10)},
+                                               std::vector<TankFill>{{QStringLiteral("A"), std::nullopt, true}}})
+        EXPECT_FALSE(FuelContentMixer::mix(50, fills).has_value()) << fills.size();
+    EXPECT_TRUE(FuelContentMixer::mix(50, {full("A", 50), topUp("B", 0)}).has_value());
 }
 
 TEST(FuelContentMixer, UsableTankCapacities)

@@ -1,5 +1,6 @@
 #include "modules/fuel/FuelContentPage.h"
 
+#include "data/AppError.h"
 #include "data/DataModule.h"
 #include "data/DisplayFormats.h"
 #include "data/FuelContentRows.h"
@@ -58,8 +59,12 @@ void FuelContentPage::btnRunFuelContentClick()
         return;
     }
     label(NoTankData_)->hide();
+    const std::optional<QList<BrandShare>> shares = FuelContentMixer::mix(*capacity, FuelContentRows::fills(connection, vehicle));
+    // The run stops there and the pie keeps what it showed.
+    if (!shares)
+        throw AppError(ErrorClass::ConvertError, QStringLiteral("A fill-up of %1 has no quantity").arg(vehicle));
     QList<ChartPoint> points;
-    for (const BrandShare& share : FuelContentMixer::mix(*capacity, FuelContentRows::fills(connection, vehicle)))
+    for (const BrandShare& share : *shares)
         points.append({double(points.size() + 1), share.percent, share.brand});
     m_chart->setPoints(Pie_, points);
 }

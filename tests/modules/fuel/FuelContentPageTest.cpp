@@ -83,6 +83,19 @@ TEST_F(FuelContentPageTest, AFillUpLargerThanTheTankLeavesNoNegativeShare)
     EXPECT_EQ(run(), (QStringList{"B 100.00"}));
 }
 
+TEST_F(FuelContentPageTest, AFillUpWithoutAQuantityStopsTheRunAndThePieStays)
+{
+    fill(car, 1000, "A", 50, true);
+    fill(car, 1200, "B", 20, false);
+    openPage();
+    EXPECT_EQ(run(), (QStringList{"A 60.00", "B 40.00"}));
+    fill(car, 1300, "A", 25, false);
+    conn().exec(QStringLiteral("UPDATE FUEL SET QUANTITY = NULL WHERE ODOMETER = 1300"));
+    dialogs.expect(Kind::Error, "has no quantity");
+    EXPECT_EQ(run(), (QStringList{"A 60.00", "B 40.00"}));
+    EXPECT_FALSE(noTankData());
+}
+
 TEST_F(FuelContentPageTest, TankDataThatIsOfNoUseShowsTheNoticeAndAnEmptyPie)
 {
     fill(car, 1000, "A", 30, true);
