@@ -67,7 +67,9 @@ TEST(FuelContentMixer, NoShareIsNegative)
     const std::vector<TankFill> fills = {full("A", 200), topUp("B", 70), topUp("C", 0.5), topUp("A", -5),
                                          topUp("B", 1000), topUp("C", 12)};
     double sum = 0;
-    for (const BrandShare& s : FuelContentMixer::mix(50, fills).value()) {
+    const std::optional<QList<BrandShare>> shares = FuelContentMixer::mix(50, fills);
+    ASSERT_TRUE(shares);
+    for (const BrandShare& s : *shares) {
         EXPECT_GE(s.percent, 0.5) << s.brand.toStdString();
         sum += s.percent;
     }
