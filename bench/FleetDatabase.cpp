@@ -114,6 +114,36 @@ FROM e;
 COMMIT;
 )";
 
+// The rows beside the fill-ups and expenses that only some benchmarks ask for: services,
+// tires with their operations, and the readings of the consumption type "Electricity meter".
+const char* const kExtraScript = R"(
+BEGIN;
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < :services)
+INSERT INTO SERVICE (VEHICLEID, NAME, "DATE", TOTALCOST, TYPE, CLOSED, CREATEDBY, CREATEDON)
+SELECT 'VEH-' || printf('%04d', (i - 1) % :vehicles + 1), 'Service ' || (i % 40),
+       date('2015-01-05', '+' || ((i - 1) / :vehicles * 9) || ' days'), 100 + i % 900, 1 + i % 4, 1, 'admin',
+       '2015-01-05 10:00:00.000'
+FROM n WHERE :services > 0;
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < :tires)
+INSERT INTO TIRES (TIREID, VEHICLE, PURDATE, PURPRICE, PURODO, CREATEDBY, CREATEDON)
+SELECT 'TIRE-' || i, 'VEH-' || printf('%04d', (i - 1) % :vehicles + 1),
+       date('2015-01-02', '+' || ((i - 1) / :vehicles * 11) || ' days'), 80 + i % 120, 10000 + i, 'admin',
+       '2015-01-02 10:00:00.000'
+FROM n WHERE :tires > 0;
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < :tireops)
+INSERT INTO TIRETRACK (TIREID, VEHICLE, "DATE", COST, OPERATION, ROTATE, CREATEDBY, CREATEDON)
+SELECT 'TIRE-' || ((i - 1) % :tires + 1), 'VEH-' || printf('%04d', ((i - 1) % :tires) % :vehicles + 1),
+       date('2015-02-01', '+' || ((i - 1) / :tires * 13) || ' days'), 20 + i % 50, 'Rotate', 1, 'admin',
+       '2015-02-01 10:00:00.000'
+FROM n WHERE :tireops > 0 AND :tires > 0;
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < :consumptions)
+INSERT INTO CONSUMPTIONS (TYPE, "DATE", VALUE, UNITPRICE, CREATEDBY, CREATEDON)
+SELECT 'Electricity meter', date('1995-01-01', '+' || i || ' days'), 1000 + i * 12.5 + i % 7, 0.25, 'admin',
+       '1995-01-01 10:00:00.000'
+FROM n WHERE :consumptions > 0;
+COMMIT;
+)";
+
 void check(int rc, sqlite3* db)
 {
     if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
@@ -219,10 +249,27 @@ QString oneVehicleFleet(int fillUps)
 
 QString fleetDatabase(const FleetSize& size)
 {
-    const QString sizeKey = QStringLiteral("%1-%2-%3").arg(size.vehicles).arg(size.fillUps).arg(size.expenses);
+    QString sizeKey = QStringLiteral("%1-%2-%3").arg(size.vehicles).arg(size.fillUps).arg(size.expenses);
+    QByteArray script(kScript);
+    // Services, tires and meter readings only where a benchmark asks for them.
+    if (size.services > 0 || size.tires > 0 || size.tireOperations > 0 || size.consumptions > 0) {
+        sizeKey += QStringLiteral("-%1-%2-%3-%4")
+                       .arg(size.services)
+                       .arg(size.tires)
+                       .arg(size.tireOperations)
+                       .arg(size.consumptions);
+        script += kExtraScript;
+    }
     return cachedFile(QString::fromLatin1(kGeneratorVersion), sizeKey, [&](const QString& file) {
-        generateFrom(file, kScript,
-                     {{":vehicles", size.vehicles}, {":fillups", size.fillUps}, {":expenses", size.expenses}}, true);
+        generateFrom(file, script,
+                     {{":vehicles", size.vehicles},
+                      {":fillups", size.fillUps},
+                      {":expenses", size.expenses},
+                      {":services", size.services},
+                      {":tireops", size.tireOperations},
+                      {":tires", size.tires},
+                      {":consumptions", size.consumptions}},
+                     true);
     });
 }
 

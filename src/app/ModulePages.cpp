@@ -7,12 +7,16 @@
 #include "modules/dashboard/ReminderMail.h"
 #include "modules/analysis/CalculatorPage.h"
 #include "modules/analysis/LoanPage.h"
+#include "modules/consumptions/ConsumptionsPage.h"
 #include "modules/dashboard/ReminderPage.h"
 #include "modules/expense/ExpensePage.h"
 #include "modules/documents/DocumentPage.h"
 #include "modules/documents/NotePage.h"
 #include "modules/fuel/FuelPage.h"
 #include "modules/income/IncomePage.h"
+#include "modules/fuel/FuelContentPage.h"
+#include "modules/fuel/FuelPage.h"
+#include "modules/fuel/FuelPricePage.h"
 #include "modules/message/MessagePage.h"
 #include "modules/partners/PartnerPage.h"
 #include "modules/people/PeoplePage.h"
@@ -48,4 +52,7 @@ void registerModulePages(MainWindow& window)
     window.registerPage(QStringLiteral("income"), new IncomePage(window.dataModule()));
     window.registerPage(QStringLiteral("document"), new DocumentPage(window.dataModule()));
     window.registerPage(QStringLiteral("note"), new NotePage(window.dataModule()));
+    window.registerPage(QStringLiteral("fuelreporting"), new FuelContentPage(window.dataModule()));
+    window.registerPage(QStringLiteral("fuelprice"), new FuelPricePage(window.dataModule()));
+    window.registerPage(QStringLiteral("consumptions"), new ConsumptionsPage(window.dataModule()));
 }

@@ -1,25 +1,13 @@
 #pragma once
 // The number mask of the configuration key DefaultDecimal ("0", "0.0", "0.00", "0.000" or
 // "0.0000"): computed amounts are rounded to the mask's decimals and shown with them.
-#include <QChar>
-#include <QString>
+#include "rules/NumberMask.h"
 
-class DecimalMask {
+class DecimalMask : public NumberMask {
 public:
-    // The mask "0.00" (the key's default).
-    DecimalMask() = default;
-    // A mask as the configuration holds it; its decimals are the digits after its '.'.
-    explicit DecimalMask(const QString& mask);
+    // The mask "0.00" (the key's default), or a mask as the configuration holds it.
+    using NumberMask::NumberMask;
+
     // The DefaultDecimal mask of the configuration in force.
     static DecimalMask fromConfig();
-
-    int decimals() const { return m_decimals; }
-    // The value rounded to the mask's decimals (half away from zero).
-    double round(double value) const;
-    // The value with the mask's decimals and the given decimal separator ("5.00" for 5 with
-    // "0.00"); a value that rounds to zero shows no minus sign.
-    QString format(double value, QChar decimalSeparator) const;
-
-private:
-    int m_decimals = 2;
 };

@@ -30,7 +30,7 @@ const QHash<QString, QStringList>& lowerLayers()
         {QStringLiteral("pages/record"), fromPages.mid(1)},
         {QStringLiteral("shell"), fromPages.mid(2)},
         {QStringLiteral("rules"), {}},
-        {QStringLiteral("data"), {QStringLiteral("strings")}},
+        {QStringLiteral("data"), {QStringLiteral("rules"), QStringLiteral("strings")}},
         {QStringLiteral("strings"), {}},
     };
     return table;

@@ -55,7 +55,7 @@ TEST(IncludeRules, LayersAndTheirAllowedIncludes)
         {"shell", "pages/record", false},       {"shell", "rules", true},
         {"shell", "data", true},                {"rules", "shell", false},
         {"rules", "data", false},               {"rules", "strings", false},
-        {"data", "rules", false},               {"data", "shell", false},
+        {"data", "rules", true},                {"data", "shell", false},
         {"data", "strings", true},              {"strings", "data", false},
         {"pages/other", "data", false},         {"data", "pages/other", false},
     };
@@ -91,7 +91,7 @@ TEST(IncludeRules, APlantedForbiddenIncludeIsFound)
         {"data/Quoting.cpp", "#include \"data/Connection.h\"\n  #  include \"shell/Session.h\"\n"
                              "#include <queue>\n#include <QWidget>\n"},
         {"data/Model.h", "#include <QAbstractTableModel>\n#include <QtGui/QBrush>\n#include <data/Connection.h>\n"
-                         "#include <rules/Rule.h>\n"},
+                         "#include <shell/Session.h>\n"},
         {"strings/Catalogue.h", "#pragma once\n#include <QtCore/QString>\n#include <QtWidgets>\n"},
         {"shell/Session.h", "#include \"rules/Rule.h\"\n#include <QWidget>\n#include \"data/Connection.h\"\n"},
         {"rules/Rule.h", "#include <QString>\n#include \"data/Connection.h\"\n#include <QColor>\n"},
@@ -121,7 +121,7 @@ TEST(IncludeRules, APlantedForbiddenIncludeIsFound)
     const std::vector<std::tuple<QString, int, QString>> expected = {
         {"Loose.cpp", 0, ""},
         {"data/Model.h", 2, "QtGui/QBrush"},
-        {"data/Model.h", 4, "rules/Rule.h"},
+        {"data/Model.h", 4, "shell/Session.h"},
         {"data/Quoting.cpp", 2, "shell/Session.h"},
         {"data/Quoting.cpp", 4, "QWidget"},
         {"modules/dashboard/Panel.h", 1, "app/Window.h"},

@@ -71,7 +71,11 @@ qint64 addFill(Connection& connection, const FillSpec& spec)
                       {QStringLiteral("QUANTITY"), spec.quantity},
                       {QStringLiteral("COST"), spec.cost},
                       {QStringLiteral("FULL"), StoredFormat::boolValue(spec.full)},
-                      {QStringLiteral("MISSED"), StoredFormat::boolValue(spec.missed)}});
+                      {QStringLiteral("MISSED"), StoredFormat::boolValue(spec.missed)},
+                      {QStringLiteral("BRAND"), orNull(spec.brand)},
+                      {QStringLiteral("DEALER"), orNull(spec.dealer)},
+                      {QStringLiteral("UNITPRICE"), orNull(spec.unitPrice)},
+                      {QStringLiteral("CONSUMPTION"), orNull(spec.consumption)}});
 }
 
 qint64 addReading(Connection& connection, const ReadingSpec& spec)

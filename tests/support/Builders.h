@@ -49,6 +49,10 @@ struct FillSpec {
     QString fuelType = QStringLiteral("Petrol");
     QDate date = QDate(2024, 1, 1);
     double cost = 0;
+    QString brand{};  // a LIST value; empty: NULL
+    QString dealer{}; // a PARTNER name; empty: NULL
+    std::optional<double> unitPrice{};
+    std::optional<double> consumption{};
 };
 qint64 addFill(Connection& connection, const FillSpec& spec);
 

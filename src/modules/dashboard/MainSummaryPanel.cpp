@@ -10,6 +10,7 @@
 #include "data/Odometer.h"
 #include "modules/dashboard/CostSummary.h"
 #include "modules/dashboard/MainCostSums.h"
+#include "modules/dashboard/QuickReport.h"
 #include "modules/dashboard/UpdateReminder.h"
 #include "pages/record/ConfigForm.h"
 #include "pages/record/ConsumptionUnit.h"
@@ -160,6 +161,8 @@ MainSummaryPanel::MainSummaryPanel(DataModule& dataModule, QWidget* parent)
         grid->setRowStretch(grid->rowCount(), 1);
     }
     buildSettings();
+    m_quickReport = new QuickReport(m_dataModule, m_tabs);
+    addTab(m_quickReport, QStringLiteral("main_tab_quickreport"));
 
     // The figures and the sums follow the commits for themselves; the panel shows them.
     m_costs = new MainCostSums(m_dataModule, this);
@@ -175,11 +178,16 @@ QWidget* MainSummaryPanel::buildTab(const QString& captionId)
 {
     auto* tab = new QWidget(m_tabs);
     new QGridLayout(tab);
+    addTab(tab, captionId);
+    return tab;
+}
+
+void MainSummaryPanel::addTab(QWidget* tab, const QString& captionId)
+{
     const int index = m_tabs->addTab(tab, QString());
     CaptionRegistry::instance().add(tab, captionId, [tabs = m_tabs, index](const QString& text) {
         tabs->setTabText(index, text);
     });
-    return tab;
 }
 
 QFormLayout* MainSummaryPanel::group(QWidget* tab, const QString& captionId)
@@ -231,10 +239,7 @@ void MainSummaryPanel::buildSettings()
     // The margins a tab's own layout has.
     const int margin = m_boxForm->style()->pixelMetric(QStyle::PM_LayoutLeftMargin);
     m_boxForm->setContentsMargins(margin, margin, margin, margin);
-    const int index = m_tabs->addTab(m_boxForm, QString());
-    CaptionRegistry::instance().add(m_boxForm, QStringLiteral("main_tab_settings"), [tabs = m_tabs, index](const QString& t) {
-        tabs->setTabText(index, t);
-    });
+    addTab(m_boxForm, QStringLiteral("main_tab_settings"));
     // The boxes that a checked box disables start disabled; afterwards the couplings follow
     // each change of their box's key.
     for (const Coupling& c : couplings()) {
@@ -255,10 +260,12 @@ void MainSummaryPanel::vehicleChosen(const QString& vehicle)
     m_vehicle = vehicle;
     // The three odometer fields at "0", then FuelStat and CalcOdo.
     guarded("FuelStat", [&] { m_dataModule.mainFigures().setVehicle(vehicle); });
-    if (!m_dataModule.isConnected())
-        return;
-    reminderSteps(vehicle);
-    MakeFullStat();
+    if (m_dataModule.isConnected()) {
+        reminderSteps(vehicle);
+        MakeFullStat();
+    }
+    // The quick report's chart was the vehicle's before.
+    m_quickReport->setVehicle(vehicle);
 }
 
 void MainSummaryPanel::reminderSteps(const QString& vehicle)

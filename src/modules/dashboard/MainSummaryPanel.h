@@ -1,7 +1,8 @@
 #pragma once
 // The summaries on the Main page of the chosen vehicle: the odometer fields ("Main"), the cost
 // sums ("Cost Data I.", "Cost Data II."), the total and per-distance costs ("Cost Analysis
-// Result") and the boxes that choose what the total contains ("Settings").
+// Result"), the boxes that choose what the total contains ("Settings") and the charts of the
+// "Quick Report".
 //
 // Choosing a vehicle runs, in this order, FuelStat, CalcOdo, UpdateReminder and
 // ShowMainReminder, then MakeFullStat. The reminder list of the Main page is another widget:
@@ -26,6 +27,7 @@ class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QTabWidget;
+class QuickReport;
 
 class MainSummaryPanel : public QWidget {
     Q_OBJECT
@@ -42,6 +44,7 @@ public:
     QCheckBox* box(const QString& objectName) const;
     // The cost sums of the chosen vehicle.
     MainCostSums& costSums() const { return *m_costs; }
+    QuickReport* quickReport() const { return m_quickReport; }
 
 public slots:
     // DBGrid8CellClick's summaries: the vehicle (its IDNAME) has been chosen.
@@ -52,6 +55,7 @@ public slots:
 
 private:
     QWidget* buildTab(const QString& captionId);
+    void addTab(QWidget* tab, const QString& captionId);
     // A titled group of fields on a tab.
     QFormLayout* group(QWidget* tab, const QString& captionId);
     QLineEdit* addField(QFormLayout* form, const QString& objectName, const QString& captionId);
@@ -70,5 +74,6 @@ private:
     QLabel* m_firstSource = nullptr;
     QHash<QString, QLineEdit*> m_fields;
     ConfigForm* m_boxForm = nullptr;
+    QuickReport* m_quickReport = nullptr;
     std::function<void(const QString&)> m_reminderSteps;
 };

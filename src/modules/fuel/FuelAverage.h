@@ -10,7 +10,8 @@
 // type, which counts every fill-up, is one sum over an index that carries it.
 #include "data/Connection.h"
 #include "data/Dataset.h"
-#include "modules/fuel/FuelAverageRule.h"
+#include "data/DecimalMask.h"
+#include "rules/FuelAverageRule.h"
 
 #include <QString>
 

@@ -448,14 +448,26 @@ void RecordForm::buildTools()
             // controls are captioned beside.
             const bool spans = tool.kind == ToolKind::Button || tool.kind == ToolKind::Radio;
             addPanelRow(tool.tab, spans ? QString() : tool.captionId, control);
-        } else if (tool.place == ToolPlace::AfterRefresh) {
-            m_toolbar->insertWidget(afterRefresh++, control);
         } else {
-            // Before the stretch that keeps Main on the right.
-            int stretch = m_toolbar->count() - 1;
-            while (stretch > 0 && !m_toolbar->itemAt(stretch)->spacerItem())
-                --stretch;
-            m_toolbar->insertWidget(stretch, control);
+            // A picker or an edit on the tool bar has its caption left of it.
+            QList<QWidget*> parts{control};
+            if ((tool.kind == ToolKind::Picker || tool.kind == ToolKind::Edit) && !tool.captionId.isEmpty()) {
+                auto* label = new QLabel(&m_page);
+                CaptionRegistry::instance().addProperty(label, "text", tool.captionId);
+                label->setBuddy(named ? named : control);
+                parts.prepend(label);
+            }
+            for (QWidget* part : parts) {
+                if (tool.place == ToolPlace::AfterRefresh) {
+                    m_toolbar->insertWidget(afterRefresh++, part);
+                    continue;
+                }
+                // Before the stretch that keeps Main on the right.
+                int stretch = m_toolbar->count() - 1;
+                while (stretch > 0 && !m_toolbar->itemAt(stretch)->spacerItem())
+                    --stretch;
+                m_toolbar->insertWidget(stretch, part);
+            }
         }
     }
 }

@@ -749,7 +749,7 @@ void RecordPage::newRecord()
     if (m_newInProgress && !(m_decl.writeOnLeave && writeLeftRow()))
         return;
     // A row of an owner that is not stored could not refer to it.
-    if (m_decl.owner.present() && m_ownerKey.isEmpty())
+    if ((m_decl.owner.present() && m_ownerKey.isEmpty()) || !newAllowed())
         return;
     beforeNew();
     // The right is checked before the radios change, so that a refusal leaves the page as it was.

@@ -187,6 +187,9 @@ signals:
     void currentTabChanged(int tab);
 
 protected:
+    // Whether New may start a record now (a page whose new rows take a choice the user has not
+    // made yet says no): false, and New does nothing.
+    virtual bool newAllowed() const { return true; }
     // New, before anything else, when no new record is in progress and the owner is stored.
     virtual void beforeNew() {}
     // New: the page's other defaults and the enabling of its own controls, after the standard

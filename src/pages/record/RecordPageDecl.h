@@ -298,7 +298,8 @@ enum class Arrangement {
 };
 
 // A control of the page's own that is bound to no column: on the tool bar, or as a row of a
-// tab's panel below its fields (a button there spans the row, other kinds are captioned).
+// tab's panel below its fields (a button there spans the row, other kinds are captioned). A
+// picker or an edit on the tool bar has its caption left of it.
 enum class ToolPlace {
     AfterRefresh, // after Refresh, before First, Last and Export
     BeforeMain,   // at the end of the left group, before the Main side

@@ -5,8 +5,10 @@
 #include "pages/record/PickCombo.h"
 #include "pages/record/RadioGroup.h"
 #include "pages/record/RecordPage.h"
+#include "strings/Catalogue.h"
 #include "support/PageTest.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QFile>
@@ -60,6 +62,11 @@ RecordPageDecl kindsDecl()
     ToolDecl kinds{QStringLiteral("accidentkinds"), QString(), ToolPlace::Panel, ToolKind::Picker};
     kinds.list = 6;
     kinds.addButton = QStringLiteral("btnadd99");
+    // A picker on the tool bar, captioned there.
+    ToolDecl filter{QStringLiteral("accidentfilter"), QStringLiteral("list_6"), ToolPlace::BeforeMain,
+                    ToolKind::Picker};
+    filter.list = 6;
+    filter.addButton = QStringLiteral("btnadd97");
     ToolDecl witness{QStringLiteral("accidentwitness"), QString(), ToolPlace::Panel, ToolKind::Picker};
     witness.roleSource = RoleSource::people({QStringLiteral("DRIVER")});
     witness.addButton = QStringLiteral("btnadd98");
@@ -70,7 +77,8 @@ RecordPageDecl kindsDecl()
                {QStringLiteral("accidentremark"), QString(), ToolPlace::Panel, ToolKind::Edit},
                witness,
                {QStringLiteral("accidentreported"), QString(), ToolPlace::Panel, ToolKind::Date},
-               severity};
+               severity,
+               filter};
     d.changeHandler = QStringLiteral("dbaccidentdateChange");
     return d;
 }
@@ -285,6 +293,25 @@ TEST_F(FieldKindsTest, RolePickersDatesAndRadiosAsUnboundTools)
     EXPECT_EQ(severity->value().toInt(), 2);
     EXPECT_FALSE(page->dataset().hasChanges());
     EXPECT_FALSE(enabled("btnSaveAccident"));
+}
+
+TEST_F(FieldKindsTest, APickerOnTheToolBarHasItsCaptionBesideIt)
+{
+    Builders::insertRow(conn(), "LIST", {{"TYPE", "6"}, {"VALUE", "Rear-end"}, {"ACTIVE", 1}});
+    openPage();
+    QApplication::processEvents();
+    auto* filter = widget<PickCombo>("accidentfilter");
+    EXPECT_TRUE(filter->items().contains("Rear-end"));
+    const QLabel* caption = nullptr;
+    for (const QLabel* label : page->findChildren<QLabel*>())
+        if (label->buddy() == filter)
+            caption = label;
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->text(), Catalogue::text(QStringLiteral("list_6")));
+    // Beside the picker, on its row: left of it, at the height of the tool bar's buttons.
+    EXPECT_LT(caption->geometry().right(), filter->parentWidget()->geometry().left() + filter->geometry().left());
+    EXPECT_LT(std::abs(caption->geometry().center().y() - button("btnNewAccident")->geometry().center().y()), 10);
+    EXPECT_TRUE(page->findChild<QPushButton*>(QStringLiteral("btnadd97")));
 }
 
 } // namespace

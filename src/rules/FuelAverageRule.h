@@ -13,8 +13,8 @@
 // Then, per fuel type, the used quantity (every fill-up but the missed ones) and the average
 // consumption over the vehicle's covered distance (highest minus lowest fill-up odometer of
 // all fuel types) are given as texts.
-#include "data/DecimalMask.h"
 #include "rules/ConsumptionMethod.h"
+#include "rules/NumberMask.h"
 
 #include <QChar>
 #include <QHash>
@@ -40,7 +40,7 @@ struct FillUp {
 struct FuelAverageSettings {
     int method = ConsumptionMethod::defaultMethod;
     double offset = 1.0; // O_Offset
-    DecimalMask mask;
+    NumberMask mask;
     QChar decimalSeparator = QLatin1Char('.');
     QString fuelType1;
     QString fuelType2;

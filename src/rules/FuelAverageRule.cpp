@@ -1,4 +1,4 @@
-#include "modules/fuel/FuelAverageRule.h"
+#include "rules/FuelAverageRule.h"
 
 #include <algorithm>
 
