@@ -15,6 +15,9 @@
 #include "modules/vehicles/OdometerPage.h"
 #include "modules/vehicles/VehiclePage.h"
 #include "modules/vehicles/VehicleSubPages.h"
+#include "settings/AdministrationPage.h"
+#include "settings/SettingsPage.h"
+
 
 void registerModulePages(MainWindow& window)
 {
@@ -36,4 +39,13 @@ void registerModulePages(MainWindow& window)
     window.registerPage(QStringLiteral("message"), new MessagePage(window.dataModule()));
     window.registerPage(QStringLiteral("loan"), new LoanPage);
     window.registerPage(QStringLiteral("calculator"), new CalculatorPage);
+    // The administration's backup and the Settings page's choice of another database end with
+    // a restart, which the window makes; both run their long work on the window's jobs.
+    auto* administration =
+        new AdministrationPage(window.dataModule(), window.jobRunner(), window.options().programFolder);
+    window.followBackup(administration->backup());
+    window.registerPage(QStringLiteral("administration"), administration);
+    auto* settings = new SettingsPage(window.dataModule(), window.jobRunner(), window.options().programFolder);
+    QObject::connect(settings, &SettingsPage::restartRequested, &window, &MainWindow::restartAfterMessage);
+    window.registerPage(QStringLiteral("settings"), settings);
 }

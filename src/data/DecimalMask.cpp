@@ -2,6 +2,8 @@
 
 #include "data/Config.h"
 
+#include <QStringList>
+
 #include <cmath>
 
 DecimalMask::DecimalMask(const QString& mask) : m_decimals(0)
@@ -34,4 +36,14 @@ QString DecimalMask::format(double value, QChar decimalSeparator) const
     if (decimalSeparator != QLatin1Char('.'))
         text.replace(QLatin1Char('.'), decimalSeparator);
     return text;
+}
+
+QString DecimalMask::maskOfDecimals(const QString& decimals)
+{
+    static const QStringList masks = {QStringLiteral("0"), QStringLiteral("0.0"), QStringLiteral("0.00"),
+                                      QStringLiteral("0.000"), QStringLiteral("0.0000")};
+    for (int count = 0; count < masks.size(); ++count)
+        if (decimals == QString::number(count))
+            return masks.at(count);
+    return QString();
 }

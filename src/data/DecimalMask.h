@@ -12,6 +12,9 @@ public:
     explicit DecimalMask(const QString& mask);
     // The DefaultDecimal mask of the configuration in force.
     static DecimalMask fromConfig();
+    // The mask for a number of decimals typed as text: "0" to "4" give "0" to "0.0000"; any
+    // other text gives none.
+    static QString maskOfDecimals(const QString& decimals);
 
     int decimals() const { return m_decimals; }
     // The value rounded to the mask's decimals (half away from zero).

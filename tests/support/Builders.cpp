@@ -1,4 +1,5 @@
 #include "support/Builders.h"
+#include "data/PasswordHash.h"
 #include "data/StoredFormat.h"
 
 #include <QSqlQuery>
@@ -152,6 +153,16 @@ qint64 addBatch(Connection& connection, const BatchSpec& spec)
 {
     return insertRow(connection, QStringLiteral("PARTINVENTORY"),
                      {{QStringLiteral("PARTNUMBER"), spec.partNumber}, {QStringLiteral("INSTOCK"), spec.inStock}});
+}
+
+qint64 addUser(Connection& connection, const UserSpec& spec)
+{
+    return insertRow(connection, QStringLiteral("USERS"),
+                     {{QStringLiteral("USERNAME"), spec.name},
+                      {QStringLiteral("PASSWORD"), PasswordHash::make(spec.password, 1000)},
+                      {QStringLiteral("ADMINISTRATOR"), spec.administrator ? 1 : 0},
+                      {QStringLiteral("ACCESSMODULE"), orNull(spec.modules)},
+                      {QStringLiteral("ACCESSLEVEL"), orNull(spec.level)}});
 }
 
 } // namespace Builders

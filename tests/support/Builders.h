@@ -125,4 +125,14 @@ struct BatchSpec {
 };
 qint64 addBatch(Connection& connection, const BatchSpec& spec);
 
+// A user who logs in with `password` (stored as a quick hash).
+struct UserSpec {
+    QString name{};
+    QString password = QStringLiteral("pw");
+    bool administrator = false;
+    QString modules{};
+    QString level{};
+};
+qint64 addUser(Connection& connection, const UserSpec& spec);
+
 } // namespace Builders

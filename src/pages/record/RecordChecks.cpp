@@ -32,9 +32,9 @@ bool closedLocked(Connection& connection, const QString& table, qint64 id)
     return StoredFormat::toBool(closed);
 }
 
-bool confirmDelete()
+bool confirmDelete(const QString& captionId, const QString& textId)
 {
-    return Dialogs::instance().question(tr_("msg_15"), tr_("msg_19")) == Dialogs::Answer::Yes;
+    return Dialogs::instance().question(tr_(captionId), tr_(textId)) == Dialogs::Answer::Yes;
 }
 
 void AuditStamp(Dataset& dataset, int row, const QString& user, const QDateTime& now)

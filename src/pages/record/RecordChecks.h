@@ -22,8 +22,8 @@ bool operationAllowed(Rights::Operation op);
 // A row not stored yet (id < 1) is never locked.
 bool closedLocked(Connection& connection, const QString& table, qint64 id);
 
-// The question msg_15 / msg_19 (Yes/No); true for Yes.
-bool confirmDelete();
+// The question msg_15 / msg_19 (Yes/No), or another page's own; true for Yes.
+bool confirmDelete(const QString& captionId = QStringLiteral("msg_15"), const QString& textId = QStringLiteral("msg_19"));
 
 // AuditStamp on a row: CREATEDBY and CREATEDON only when empty, MODIFIEDBY and MODIFIEDON
 // always. Columns the table lacks are skipped; an empty user is written as NULL.

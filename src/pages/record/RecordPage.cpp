@@ -937,7 +937,7 @@ bool RecordPage::writeOutsideSave(const OutsideWrite& write)
     Dataset& ds = dataset();
     const int row = ds.currentRow();
     const qint64 id = row >= 0 ? ds.id(row) : 0;
-    if (!RecordChecks::operationAllowed(write.right))
+    if (!RecordChecks::operationAllowed(write.right) || !checkOutsideWrite(write))
         return false;
     if (write.closedLock && (closedRecordRefused(id) || ownerLockRefused()))
         return false;
@@ -1038,7 +1038,8 @@ void RecordPage::deleteClick()
             cancelRecord();
             return;
         }
-        if (row < 0 || linesRefuseDelete(row) || !RecordChecks::confirmDelete())
+        if (row < 0 || linesRefuseDelete(row) || !checkDelete(row)
+            || !RecordChecks::confirmDelete(m_decl.deleteCaptionId, m_decl.deleteTextId))
             return;
         // Refused (a row still referred to): the row stays the current one and the user is told why.
         Connection& connection = m_dataModule.connection();

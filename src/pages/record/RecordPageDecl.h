@@ -455,4 +455,7 @@ struct RecordPageDecl {
     bool writeOnLeave = false;
     // A failure of New is shown as "<handler>: <message> (<class>)" under msg_1, besides the log.
     bool newShowsError = false;
+    // The question Delete asks (caption and text ids): "Are you sure to delete?" unless given.
+    QString deleteCaptionId = QStringLiteral("msg_15");
+    QString deleteTextId = QStringLiteral("msg_19");
 };
