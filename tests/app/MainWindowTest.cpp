@@ -1424,7 +1424,8 @@ TEST_F(BackupWindowTest, TheSettingsPagesKeysChangeTheWindowAtOnce)
     ASSERT_TRUE(window->openModule(QStringLiteral("odometer")));
     auto* grid = find<QTableView>("DBGrid14");
     ASSERT_NE(grid, nullptr);
-    const auto shownDate = [&] { return grid->model()->index(0, 1).data().toString(); };
+    // The grid shows ID, then DATE.
+    const auto shownDate = [&] { return grid->model()->index(0, grid->horizontalHeader()->logicalIndex(1)).data().toString(); };
     ASSERT_EQ(shownDate(), QStringLiteral("2024-03-05"));
 
     ASSERT_TRUE(window->openModule(QStringLiteral("settings")));

@@ -265,10 +265,17 @@ TEST_F(AdministrationPageTest, AnAdministratorSavesAUsersRightsAndPicture)
 TEST_F(AdministrationPageTest, TheGridNeverShowsPasswords)
 {
     open();
+    // The hashes are not even read: no column of the grid's rows holds them.
     const QAbstractItemModel* model = page->grid()->model();
-    for (int c = 0; c < model->columnCount(); ++c)
+    ASSERT_GT(model->rowCount(), 0);
+    int shown = 0;
+    for (int c = 0; c < model->columnCount(); ++c) {
         EXPECT_NE(model->headerData(c, Qt::Horizontal).toString(), QStringLiteral("PASSWORD"));
-    EXPECT_EQ(model->columnCount(), 9);
+        if (!page->grid()->isColumnHidden(c))
+            ++shown;
+    }
+    EXPECT_EQ(page->dataset().columnIndex(QStringLiteral("PASSWORD")), -1);
+    EXPECT_EQ(shown, 9);
     for (int r = 0; r < model->rowCount(); ++r)
         for (int c = 0; c < model->columnCount(); ++c)
             EXPECT_FALSE(PasswordHash::isHash(model->index(r, c).data().toString()));
@@ -277,13 +284,14 @@ TEST_F(AdministrationPageTest, TheGridNeverShowsPasswords)
 TEST_F(AdministrationPageTest, AUserStillNamedByRecordsIsNotDeletedAndTheMessageSaysWhy)
 {
     Builders::addVehicle(conn(), {.idName = QStringLiteral("CAR1")});
-    conn().exec(QStringLiteral("UPDATE VEHICLE SET CREATEDBY = 'erin'"));
+    // A breakdown's audit column refers to the user by name.
+    conn().exec(QStringLiteral("INSERT INTO BREAKDOWN (NAME, VEHICLEID, CREATEDBY) VALUES ('flat tyre', 'CAR1', 'erin')"));
     const QString logBefore = logText();
     open();
 
     clickRow(erin);
     dialogs.expect(Kind::Question, QStringLiteral("Would you like to delete this user?"), Answer::Yes)
-        .expect(Kind::Warning, QStringLiteral("vehicle"));
+        .expect(Kind::Warning, QStringLiteral("still used by breakdowns"));
     click(QStringLiteral("btnDeleteUser"));
     EXPECT_EQ(idOf(QStringLiteral("erin")), erin);
     EXPECT_EQ(logText(), logBefore) << "a refusal is no failure";
