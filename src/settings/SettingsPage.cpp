@@ -480,29 +480,31 @@ void SettingsPage::btnTestEmailClick()
 
 void SettingsPage::btnChangeUserPasswordClick()
 {
-    const QString user = Session::instance().currentUser();
-    if (user.isEmpty() || user == UserAccounts::AutoAdmin)
-        return;
-    Dialogs& dialogs = Dialogs::instance();
-    const std::optional<QString> typed = dialogs.maskedInput(tr_("msg_20"), tr_("msg_21"));
-    if (!typed || typed->isEmpty()) {
-        dialogs.warning(tr_("msg_20"), tr_("msg_23"));
-        return;
-    }
-    const ErrorLog::ScopedSecret secret(*typed);
-    if (!UserAccounts::setPassword(m_dataModule.connection(), user, *typed, user, Clock::now())) {
-        dialogs.warning(tr_("msg_20"), tr_("msg_23"));
-        return;
-    }
-    m_dataModule.rememberDataVersion();
-    // The users' list shows the change unless someone is editing it.
-    const QString users = QStringLiteral("tblUsers");
-    if (m_dataModule.hasDataset(users)) {
-        Dataset& ds = m_dataModule.dataset(users);
-        if (ds.isOpen() && !ds.hasChanges())
-            ds.refresh();
-    }
-    dialogs.information(tr_("msg_20"), tr_("msg_22"));
+    guarded("btnChangeUserPasswordClick", [&] {
+        const QString user = Session::instance().currentUser();
+        if (user.isEmpty() || user == UserAccounts::AutoAdmin)
+            return;
+        Dialogs& dialogs = Dialogs::instance();
+        const std::optional<QString> typed = dialogs.maskedInput(tr_("msg_20"), tr_("msg_21"));
+        if (!typed || typed->isEmpty()) {
+            dialogs.warning(tr_("msg_20"), tr_("msg_23"));
+            return;
+        }
+        const ErrorLog::ScopedSecret secret(*typed);
+        if (!UserAccounts::setPassword(m_dataModule.connection(), user, *typed, user, Clock::now())) {
+            dialogs.warning(tr_("msg_20"), tr_("msg_23"));
+            return;
+        }
+        m_dataModule.rememberDataVersion();
+        // The users' list shows the change unless someone is editing it.
+        const QString users = QStringLiteral("tblUsers");
+        if (m_dataModule.hasDataset(users)) {
+            Dataset& ds = m_dataModule.dataset(users);
+            if (ds.isOpen() && !ds.hasChanges())
+                ds.refresh();
+        }
+        dialogs.information(tr_("msg_20"), tr_("msg_22"));
+    });
 }
 
 void SettingsPage::btnCalcOffsetClick()

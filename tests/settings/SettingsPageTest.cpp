@@ -235,9 +235,11 @@ TEST_F(SettingsPageTest, VacuumGivesTheFreePagesBackAndABusyDatabaseIsTold)
     Connection other(db.path());
     Transaction hold(other);
     other.exec(QStringLiteral("UPDATE VEHICLE SET MAKER = MAKER"));
+    // A busy database is a situation of shared use: the plain message, as for every writer.
     dialogs.expect(Kind::Warning, QStringLiteral("The database is busy"));
     click(QStringLiteral("btnVacuum"));
     waitForJob();
+    EXPECT_EQ(dialogs.pending(), 0u);
 }
 
 TEST_F(SettingsPageTest, TheTestEmailReachesTheSinkAndOnlyThenSaysDone)
