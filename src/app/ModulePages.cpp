@@ -18,7 +18,6 @@
 #include "settings/AdministrationPage.h"
 #include "settings/SettingsPage.h"
 
-
 void registerModulePages(MainWindow& window)
 {
     // One line per module page, as its module lands.
