@@ -15,11 +15,13 @@
 #include "app/UserLogin.h"
 #include "data/AppError.h"
 #include "data/Config.h"
+#include "data/ConfigNotice.h"
 #include "data/DisplayFormats.h"
 #include "data/SchemaUpgrade.h"
 #include "data/StoredPicture.h"
 #include "modules/dashboard/DueAlarm.h"
 #include "modules/message/NewMessageCheck.h"
+#include "settings/BackupRun.h"
 #include "shell/CaptionRegistry.h"
 #include "shell/Clock.h"
 #include "shell/ConfigWrite.h"
@@ -133,6 +135,7 @@ MainWindow::MainWindow(ShellOptions options, QWidget* parent)
     Session::instance().setModuleOpener(this);
     buildWindow();
     FormCreate();
+    followSettings();
 }
 
 MainWindow::~MainWindow()
@@ -386,16 +389,8 @@ void MainWindow::FormCreate()
         Config& config = Config::instance();
 
         // Date and time formats of the configuration, unless the system's are chosen.
-        if (!config.read(ConfigKeys::UseDefaultDateFormat)) {
-            DisplayFormats formats = DisplayFormats::current();
-            const QString dateSep = config.read(ConfigKeys::DefaultDateSeparatorFormat);
-            const QString timeSep = config.read(ConfigKeys::DefaultTimeSeparatorFormat);
-            formats.shortDateFormat = DateFormatText::toQtDate(config.read(ConfigKeys::DefaultDateFormat),
-                                                               dateSep.isEmpty() ? QLatin1Char('/') : dateSep.at(0));
-            formats.longTimeFormat = DateFormatText::toQtTime(config.read(ConfigKeys::DefaultLongTimeFormat),
-                                                              timeSep.isEmpty() ? QLatin1Char(':') : timeSep.at(0));
-            DisplayFormats::setCurrent(formats);
-        }
+        if (!config.read(ConfigKeys::UseDefaultDateFormat))
+            applyDateFormats();
 
         // The Settings page loads its keys into its controls when that page is registered.
         applyModuleVisibility();
@@ -418,6 +413,75 @@ void MainWindow::FormCreate()
         m_vehiclePicture->setVisible(config.read(ConfigKeys::ShowActiveVehicle));
         Language::apply(config.read(ConfigKeys::Language), languagesDir());
     });
+}
+
+void MainWindow::applyDateFormats()
+{
+    const Config& config = Config::instance();
+    DisplayFormats formats = DisplayFormats::current();
+    if (config.read(ConfigKeys::UseDefaultDateFormat)) {
+        const DisplayFormats system;
+        formats.shortDateFormat = system.shortDateFormat;
+        formats.longTimeFormat = system.longTimeFormat;
+    } else {
+        // An empty format or separator falls back to the default one.
+        QString dateFormat = config.read(ConfigKeys::DefaultDateFormat);
+        if (dateFormat.isEmpty())
+            dateFormat = QString::fromUtf8(ConfigKeys::DefaultDateFormat.info().defaultValue);
+        const QString dateSep = config.read(ConfigKeys::DefaultDateSeparatorFormat);
+        const QString timeSep = config.read(ConfigKeys::DefaultTimeSeparatorFormat);
+        formats.shortDateFormat = DateFormatText::toQtDate(dateFormat, dateSep.isEmpty() ? QLatin1Char('/') : dateSep.at(0));
+        formats.longTimeFormat = DateFormatText::toQtTime(config.read(ConfigKeys::DefaultLongTimeFormat),
+                                                          timeSep.isEmpty() ? QLatin1Char(':') : timeSep.at(0));
+    }
+    DisplayFormats::setCurrent(formats);
+}
+
+void MainWindow::followSettings()
+{
+    // Each key's after-effect at once, as start-up applies it; what a key changes on a page
+    // (its cost panel) that page follows itself.
+    const auto dates = [this] {
+        applyDateFormats();
+        // Grids show their dates in the formats in force when they paint.
+        if (m_workarea)
+            m_workarea->update();
+    };
+    ConfigNotice::follow(ConfigKeys::UseDefaultDateFormat, this, dates);
+    ConfigNotice::follow(ConfigKeys::DefaultDateFormat, this, dates);
+    ConfigNotice::follow(ConfigKeys::DefaultDateSeparatorFormat, this, dates);
+    for (const OptionalModule& m : optionalModules)
+        ConfigNotice::follow(m.key, this, [this] { applyModuleVisibility(); });
+    ConfigNotice::follow(ConfigKeys::ToolbarStyle, this,
+                         [this] { m_ribbon->setStyleIndex(Config::instance().read(ConfigKeys::ToolbarStyle)); });
+    ConfigNotice::follow(ConfigKeys::Language, this,
+                         [this] { Language::apply(Config::instance().read(ConfigKeys::Language), languagesDir()); });
+    ConfigNotice::follow(ConfigKeys::ShowActiveVehicle, this, [this] {
+        m_vehiclePicture->setVisible(Config::instance().read(ConfigKeys::ShowActiveVehicle));
+        showVehiclePicture(m_vehicle->text());
+    });
+}
+
+void MainWindow::followBackup(BackupRun& backup)
+{
+    connect(&backup, &BackupRun::runningChanged, this, [this](bool running) {
+        if (running) {
+            m_timer.stop();
+            m_backupProgress->setRange(0, 100);
+            m_backupProgress->setValue(0);
+        }
+        m_backupProgress->setVisible(running);
+    });
+    connect(&backup, &BackupRun::progressed, this,
+            [this](qint64, qint64, int remainingPercent) { m_backupProgress->setValue(100 - remainingPercent); });
+    connect(&backup, &BackupRun::restartNeeded, this, &MainWindow::restartAfterMessage);
+}
+
+void MainWindow::restartAfterMessage()
+{
+    m_timer.stop();
+    guarded("btnRestartClick", [&] { Dialogs::instance().information(tr_("msg_7"), tr_("msg_249")); });
+    btnRestartClick();
 }
 
 void MainWindow::registerPage(const QString& moduleKey, QWidget* page)
@@ -752,6 +816,11 @@ void MainWindow::vehicleChosen(const QString& idName)
 {
     m_vehicle->setText(idName);
     Session::instance().setCurrentVehicle(idName);
+    showVehiclePicture(idName);
+}
+
+void MainWindow::showVehiclePicture(const QString& idName)
+{
     if (m_vehiclePicture->isHidden())
         return;
     guarded("DBGrid8CellClick", [&] {
@@ -1063,6 +1132,8 @@ bool MainWindow::backupQuestion()
                                     Dialogs::Answers(Dialogs::Answer::Yes) | Dialogs::Answer::No)
         != Dialogs::Answer::Yes)
         return false;
+    // The copy stops and its thread ends before anything closes.
+    m_jobs.cancelAll();
     m_backupProgress->hide();
     Dialogs::instance().warning(tr_("msg_7"), tr_("msg_244"));
     return true;
@@ -1078,6 +1149,7 @@ void MainWindow::closeDown()
         sendReminderEmail("btnExitClick");
     }
     guarded("btnExitClick", [&] {
+        m_jobs.cancelAll();
         m_mainPage->detach();
         m_data.close();
     });
@@ -1160,6 +1232,7 @@ void MainWindow::terminate()
 void MainWindow::btnRestartClick()
 {
     m_timer.stop();
+    m_jobs.cancelAll();
     m_mainPage->detach();
     m_data.close();
     m_options.startProgram();

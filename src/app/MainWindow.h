@@ -5,6 +5,7 @@
 #include "app/ShellOptions.h"
 #include "data/DataModule.h"
 #include "data/DatabaseFile.h"
+#include "data/JobRunner.h"
 #include "pages/record/ModuleOpener.h"
 
 #include <QHash>
@@ -13,6 +14,7 @@
 #include <QTimer>
 
 class AboutPage;
+class BackupRun;
 class LeftPanel;
 class LoginPanel;
 class DueAlarm;
@@ -38,6 +40,15 @@ public:
     ~MainWindow() override;
 
     DataModule& dataModule() { return m_data; }
+    // The one worker facility of the window's pages (backup, compaction, test e-mail). The
+    // closing paths cancel its jobs and wait for them.
+    JobRunner& jobRunner() { return m_jobs; }
+    // The backup of the Administration page: while it runs, the data-version timer rests and
+    // the tool bar's bar shows how far it is; after it, the program starts again.
+    void followBackup(BackupRun& backup);
+    // "Application will now be restarted!", then the restart: after a backup or another
+    // database file chosen.
+    void restartAfterMessage();
     const ShellOptions& options() const { return m_options; }
     // The Main page (its summaries' cost sums serve the Reminder page) and the due-item alarm
     // (which takes the Reminder page's scans), for the module pages that share them.
@@ -68,6 +79,8 @@ public:
     bool logoutLogged() const { return m_logoutLogged; }
     bool startupDone() const { return m_startupDone; }
     StatusDot* statusDot() const { return m_dot; }
+    // Timer1, the data-version check every five seconds.
+    const QTimer& dataVersionTimer() const { return m_timer; }
 
 public slots:
     void btnLoginClick();
@@ -101,6 +114,10 @@ private:
     // its screen (the desktop's panels left out).
     void fitToScreen();
     void applyModuleVisibility();
+    // The configured date and time formats, or the system's while UseDefaultDateFormat is on.
+    void applyDateFormats();
+    // The Settings page's keys that change the window, followed as they change.
+    void followSettings();
     OpenResult openDatabase();
     FileLocations fileLocations() const;
     void storeDatabasePath(const QString& path);
@@ -110,6 +127,8 @@ private:
     void chooseFirstVehicle();
     void showUserPicture(const QString& userName);
     void vehicleChosen(const QString& idName);
+    // The current vehicle's picture in the tool bar, while it is shown there.
+    void showVehiclePicture(const QString& idName);
     void showWorkArea();
     void showLoginPanel();
     void runModuleOpener(const ModuleEntry& entry);
@@ -141,6 +160,8 @@ private:
 
     ShellOptions m_options;
     DataModule m_data;
+    // After the data module, so that its jobs have stopped before the module goes.
+    JobRunner m_jobs{m_data};
 
     Ribbon* m_ribbon = nullptr;
     QWidget* m_toolbar = nullptr;

@@ -25,6 +25,8 @@
 #include "modules/vehicles/OdometerPage.h"
 #include "modules/vehicles/VehiclePage.h"
 #include "modules/vehicles/VehicleSubPages.h"
+#include "settings/AdministrationPage.h"
+#include "settings/SettingsPage.h"
 
 void registerModulePages(MainWindow& window)
 {
@@ -55,4 +57,13 @@ void registerModulePages(MainWindow& window)
     window.registerPage(QStringLiteral("fuelreporting"), new FuelContentPage(window.dataModule()));
     window.registerPage(QStringLiteral("fuelprice"), new FuelPricePage(window.dataModule()));
     window.registerPage(QStringLiteral("consumptions"), new ConsumptionsPage(window.dataModule()));
+    // The administration's backup and the Settings page's choice of another database end with
+    // a restart, which the window makes; both run their long work on the window's jobs.
+    auto* administration =
+        new AdministrationPage(window.dataModule(), window.jobRunner(), window.options().programFolder);
+    window.followBackup(administration->backup());
+    window.registerPage(QStringLiteral("administration"), administration);
+    auto* settings = new SettingsPage(window.dataModule(), window.jobRunner(), window.options().programFolder);
+    QObject::connect(settings, &SettingsPage::restartRequested, &window, &MainWindow::restartAfterMessage);
+    window.registerPage(QStringLiteral("settings"), settings);
 }

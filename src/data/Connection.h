@@ -65,12 +65,14 @@ public:
     // transaction is announced as soon as it has run.
     using CommitListener = std::function<void(const CommitNotice& notice)>;
     void setCommitListener(CommitListener listener);
+    // Hands what has committed to the listener now. exec() and the transactions do it
+    // themselves; a caller that runs statements on handle() directly, outside a transaction
+    // (a one-statement handle), calls it after them.
+    void announceCommitted() const;
 
 private:
     friend class Transaction;
     void finishTransaction(bool committed);
-    // Hands what has committed to the listener (outside any transaction).
-    void announceCommitted() const;
     std::vector<std::function<void(bool)>> m_txEndCallbacks;
     std::unique_ptr<WriteCollector> m_collector; // read-write connections only
     CommitListener m_commitListener;

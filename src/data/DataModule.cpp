@@ -9,7 +9,9 @@ const std::vector<DataModule::DatasetInfo>& DataModule::datasetTable()
     static const std::vector<DatasetInfo> table = {
     {"tblStatistics", "SELECT * FROM EXPENSE;", 1, 1, false},
     {"tblVehicle", "SELECT * FROM VEHICLE", 3, 6, true},
-    {"tblUsers", "SELECT * FROM USERS", 4, 9, false},
+    // The users without their password hashes: no page shows or writes them through a grid.
+    {"tblUsers", "SELECT ID, USERNAME, FULLNAME, DEPARTMENT, ADMINISTRATOR, ACCESSMODULE, ACCESSLEVEL, LANGUAGE, "
+                 "EMAIL, CREATEDBY, CREATEDON, MODIFIEDBY, MODIFIEDON, PICTURE FROM USERS", 4, 9, false},
     {"tblSettings", "SELECT * FROM SETTINGS", 6, 0, false},
     {"qrySql", "select * from settings", 7, 0, false},
     {"tblLog", "SELECT * FROM LOG", 8, 0, false},

@@ -10,4 +10,7 @@ public:
 
     // The DefaultDecimal mask of the configuration in force.
     static DecimalMask fromConfig();
+    // The mask for a number of decimals typed as text: "0" to "4" give "0" to "0.0000"; any
+    // other text gives none.
+    static QString maskOfDecimals(const QString& decimals);
 };

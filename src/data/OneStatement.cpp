@@ -1,10 +1,11 @@
 #include "data/OneStatement.h"
 
 #include "data/AppError.h"
+#include "data/Connection.h"
 #include "data/DataModule.h"
-#include "data/WriteCollector.h"
 
 #include <QByteArray>
+#include <QFileInfo>
 
 #include <sqlite3.h>
 
@@ -12,35 +13,83 @@
 
 namespace {
 
-struct CloseHandle {
-    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+struct FinalizeStatement {
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 };
+using StatementHandle = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
+
+// Whether the text holds a statement: blanks, comments and lone semicolons hold none. A text
+// that does not compile holds one (it would have been run otherwise).
+bool holdsStatement(sqlite3* db, const QByteArray& text)
+{
+    const char* rest = text.constData();
+    const char* end = rest + text.size();
+    while (rest < end) {
+        sqlite3_stmt* raw = nullptr;
+        const char* tail = nullptr;
+        const int prepared = sqlite3_prepare_v2(db, rest, int(end - rest), &raw, &tail);
+        const StatementHandle statement(raw);
+        if (prepared != SQLITE_OK || statement)
+            return true;
+        if (!tail || tail <= rest)
+            return false;
+        rest = tail;
+    }
+    return false;
+}
 
 } // namespace
 
-void OneStatement::exec(DataModule& dataModule, const QString& sql)
+OneStatement::Result OneStatement::exec(Connection& connection, const QString& sql)
 {
-    const QByteArray path = dataModule.connection().path().toUtf8();
-    sqlite3* raw = nullptr;
-    const int opened = sqlite3_open_v2(path.constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
-    std::unique_ptr<sqlite3, CloseHandle> db(raw);
-    if (opened != SQLITE_OK)
-        throw sqliteError(opened, raw ? QString::fromUtf8(sqlite3_errmsg(raw)) : QStringLiteral("out of memory"));
-    CommitNotice written;
-    {
-        WriteCollector collector(db.get());
-        const QByteArray text = sql.toUtf8();
-        sqlite3_stmt* statement = nullptr;
-        const int prepared = sqlite3_prepare_v2(db.get(), text.constData(), int(text.size()), &statement, nullptr);
-        if (prepared != SQLITE_OK)
-            throw sqliteError(prepared, QString::fromUtf8(sqlite3_errmsg(db.get())));
-        if (!statement)
-            throw databaseError(QStringLiteral("No statement to run"));
-        const int stepped = sqlite3_step(statement);
-        const int code = sqlite3_finalize(statement);
-        if (stepped != SQLITE_ROW && stepped != SQLITE_DONE)
-            throw sqliteError(code, QString::fromUtf8(sqlite3_errmsg(db.get())));
-        written = collector.takeCommitted();
+    sqlite3* db = connection.handle();
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* raw = nullptr;
+    const char* tail = nullptr;
+    const int prepared = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &raw, &tail);
+    StatementHandle statement(raw);
+    if (prepared != SQLITE_OK)
+        throw sqliteError(prepared, QString::fromUtf8(sqlite3_errmsg(db)), connection.path());
+    if (!statement)
+        throw databaseError(QStringLiteral("No statement to run"));
+
+    for (;;) {
+        const int stepped = sqlite3_step(statement.get());
+        if (stepped == SQLITE_DONE)
+            break;
+        if (stepped != SQLITE_ROW) {
+            const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+            const int code = sqlite3_extended_errcode(db);
+            statement.reset();
+            // What committed is told all the same: a failed statement has committed nothing
+            // (SQLite rolled it back) unless it ended in ON CONFLICT FAIL, which keeps what
+            // it wrote before.
+            connection.announceCommitted();
+            throw sqliteError(code, message, connection.path());
+        }
     }
-    dataModule.announce(written);
+    statement.reset();
+    connection.announceCommitted();
+
+    Result result;
+    const QByteArray rest = tail ? QByteArray(tail, int(text.constData() + text.size() - tail)) : QByteArray();
+    if (holdsStatement(db, rest))
+        result.notRun = QString::fromUtf8(rest).trimmed();
+    return result;
+}
+
+OneStatement::Result OneStatement::exec(DataModule& dataModule, const QString& sql)
+{
+    const QString path = QFileInfo(dataModule.connection().path()).absoluteFilePath();
+    Connection own(path);
+    CommitNotice written;
+    own.setCommitListener([&written](const CommitNotice& notice) { written.merge(notice); });
+    try {
+        const Result result = exec(own, sql);
+        dataModule.announce(written);
+        return result;
+    } catch (...) {
+        dataModule.announce(written);
+        throw;
+    }
 }

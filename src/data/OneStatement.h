@@ -1,16 +1,30 @@
 #pragma once
-// The one-statement handle that the SQL page's ExecSQL and the compaction use: a connection of
-// its own to the data module's file, opened by the file's name without the main connection's
-// pragmas, on which the first statement of a text is compiled, stepped once and finished. What
-// the statement wrote reaches the data module's commit notice as the main connection's writes
-// do, so the pages and figures follow it.
+// The one-statement runner of the SQL page's ExecSQL and of the compaction: the first statement
+// of a text is compiled and stepped to its end on a connection of its own to the database file
+// (opened by the file's absolute path, with the pragmas of every connection: write-ahead
+// journal, busy time-out, foreign keys), each step's result checked. What the statement wrote
+// reaches the data module's commit notice as the main connection's writes do, so the pages and
+// figures follow it. The text behind the first statement is not run; the result says what it
+// was, so the caller can tell the user.
 #include <QString>
 
+class Connection;
 class DataModule;
 
 class OneStatement {
 public:
-    // Throws AppError when the file cannot be opened, the text holds no statement that
-    // compiles, or the statement fails while it runs (nothing of it is written then).
-    static void exec(DataModule& dataModule, const QString& sql);
+    struct Result {
+        // The rest of the text when it holds another statement (trimmed); empty when the
+        // first statement was the text's only one.
+        QString notRun;
+    };
+
+    // On a connection of its own to the data module's file, on the window's thread; its
+    // writes are announced before this returns. Throws AppError when the file cannot be
+    // opened, the text holds no statement that compiles, or a step fails (the statement's own
+    // writes are then rolled back by SQLite).
+    static Result exec(DataModule& dataModule, const QString& sql);
+    // The same on a connection the caller opened (a job's, on its thread); its writes go to
+    // that connection's commit listener.
+    static Result exec(Connection& connection, const QString& sql);
 };

@@ -46,6 +46,16 @@ Calc::Result<double, RangeField> range(double consumption, bool perHundred, doub
     return distance;
 }
 
+Calc::Result<double, OffsetField> odometerOffset(double actual, double shown)
+{
+    if (shown == 0)
+        return Calc::Refused<OffsetField>{OffsetField::Shown, Calc::Fault::Zero};
+    const double offset = actual / shown;
+    if (!std::isfinite(offset))
+        return Calc::Refused<OffsetField>{OffsetField::Shown, Calc::Fault::OutOfRange};
+    return offset;
+}
+
 double mphFromKmh(double kmh)
 {
     return kmh * 0.621371192;

@@ -35,6 +35,14 @@ enum class RangeField { Consumption };
 // distance: 100 x quantity / consumption (refused at 0).
 Calc::Result<double, RangeField> range(double consumption, bool perHundred, double quantity);
 
+// --- odometer accuracy -----------------------------------------------------------------------
+
+enum class OffsetField { Actual, Shown };
+
+// The odometer offset: the distance actually travelled / the distance the odometer showed.
+// Refused when the shown distance is 0.
+Calc::Result<double, OffsetField> odometerOffset(double actual, double shown);
+
 // --- speed -----------------------------------------------------------------------------------
 
 double mphFromKmh(double kmh);

@@ -41,6 +41,20 @@ QString Dialogs::saveFileAs(const QString& caption, const QString& dir, const QS
     return saveFile(caption, dir, filter);
 }
 
+std::optional<QString> Dialogs::maskedInput(const QString& caption, const QString& prompt)
+{
+    (void)caption;
+    (void)prompt;
+    return std::nullopt;
+}
+
+QString Dialogs::folder(const QString& caption, const QString& dir)
+{
+    (void)caption;
+    (void)dir;
+    return QString();
+}
+
 bool Dialogs::waitUntil(const QString& caption, const QString& text, const std::function<bool()>& finished)
 {
     (void)caption;

@@ -1,6 +1,7 @@
 #pragma once
 // Every modal dialog of the program goes through this one service: messages and questions,
-// an input box, and the choice of a file to open or to save. The program installs the Qt
+// an input box (plain or masked for a password), and the choice of a file to open or to save
+// or of a folder. The program installs the Qt
 // implementation at start; tests install a scripted one that answers in order.
 #include <QFlags>
 #include <QString>
@@ -10,7 +11,7 @@
 
 class Dialogs {
 public:
-    enum class Kind { Information, Warning, Error, Question, Input, OpenFile, SaveFile, Wait };
+    enum class Kind { Information, Warning, Error, Question, Input, MaskedInput, OpenFile, SaveFile, Folder, Wait };
 
     enum class Answer { Ok = 0x1, Yes = 0x2, No = 0x4, Cancel = 0x8 };
     Q_DECLARE_FLAGS(Answers, Answer)
@@ -23,10 +24,15 @@ public:
     // The text typed, or nothing when the user cancels.
     virtual std::optional<QString> input(const QString& caption, const QString& prompt,
                                          const QString& defaultText) = 0;
+    // The same with the typed text masked (a password). What is typed is never shown. By
+    // default nothing is typed, as a service without a user would answer.
+    virtual std::optional<QString> maskedInput(const QString& caption, const QString& prompt);
     // The chosen path, or an empty text when the user cancels. The filter has the form
     // "Database (*.db3);;All files (*)".
     virtual QString openFile(const QString& caption, const QString& dir, const QString& filter) = 0;
     virtual QString saveFile(const QString& caption, const QString& dir, const QString& filter) = 0;
+    // A folder, starting in `dir`; an empty text when the user cancels (the default).
+    virtual QString folder(const QString& caption, const QString& dir);
     // The same, where the chosen type matters: `selectedFilter` holds the filter offered first
     // and receives the one the user chose. By default the first one stands.
     virtual QString saveFileAs(const QString& caption, const QString& dir, const QString& filter,

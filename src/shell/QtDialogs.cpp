@@ -59,6 +59,16 @@ std::optional<QString> QtDialogs::input(const QString& caption, const QString& p
     return text;
 }
 
+std::optional<QString> QtDialogs::maskedInput(const QString& caption, const QString& prompt)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(QApplication::activeWindow(), caption, prompt, QLineEdit::Password,
+                                               QString(), &ok);
+    if (!ok)
+        return std::nullopt;
+    return text;
+}
+
 QString QtDialogs::openFile(const QString& caption, const QString& dir, const QString& filter)
 {
     return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, dir, filter);
@@ -69,6 +79,11 @@ QString QtDialogs::saveFile(const QString& caption, const QString& dir, const QS
     // The program asks its own overwrite question where one is wanted.
     return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, dir, filter, nullptr,
                                         QFileDialog::DontConfirmOverwrite);
+}
+
+QString QtDialogs::folder(const QString& caption, const QString& dir)
+{
+    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, dir);
 }
 
 QString QtDialogs::saveFileAs(const QString& caption, const QString& dir, const QString& filter,

@@ -36,6 +36,8 @@
 
 #include <QScreen>
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QFileInfo>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -1324,4 +1326,183 @@ TEST_F(MainWindowTest, TheEnvelopeFollowsTheUsersUnreadMessages)
     EXPECT_TRUE(find("mesimg")->isHidden());
     click("btnHome30");
     EXPECT_EQ(window->currentPage(), 0);
+}
+
+// --- the Administration page's backup and the Settings page's keys in the window -------------
+
+class BackupWindowTest : public MainWindowTest {
+protected:
+    void startAsAdmin()
+    {
+        start();
+        registerModulePages(*window);
+        login(QStringLiteral("admin"), QStringLiteral(TROVADEX_ADMIN_PASSWORD));
+        ASSERT_TRUE(window->openModule(QStringLiteral("administration")));
+    }
+    QString target(const char* name = "backup.db3") const { return QDir(folder.path()).filePath(QLatin1String(name)); }
+    // The Backup button's questions up to the choice of the target.
+    void chooseTarget(const QString& path)
+    {
+        dialogs.expect(Kind::Information, QStringLiteral("Please select the target location"))
+            .expectFile(Kind::SaveFile, path);
+    }
+    bool lastBackupWritten() const
+    {
+        return Config::instance().exists(ConfigKeys::LastBackup.info());
+    }
+    int shownAt(const QString& part) const
+    {
+        const auto& shown = dialogs.shown();
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            if (shown[i].text.contains(part))
+                return int(i);
+        return -1;
+    }
+};
+
+TEST_F(BackupWindowTest, ABackupCopiesTheDatabaseWritesTheDateAndRestarts)
+{
+    startAsAdmin();
+    ASSERT_FALSE(lastBackupWritten());
+    ASSERT_TRUE(window->dataVersionTimer().isActive());
+    Clock::setFixed(QDateTime(QDate(2024, 5, 17), QTime(9, 0)));
+    chooseTarget(target());
+    dialogs.expect(Kind::Information, QStringLiteral("Database backup will be started!"))
+        .expect(Kind::Information, QStringLiteral("Database backup has been finished!"))
+        .expect(Kind::Information, QStringLiteral("Application will now be restarted!"));
+
+    click("btnBackup");
+    EXPECT_FALSE(window->dataVersionTimer().isActive());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return restarts == 1; }, 30000));
+
+    EXPECT_EQ(Config::instance().read(ConfigKeys::LastBackup, QDate()), QDate(2024, 5, 17));
+    EXPECT_TRUE(find("DBprogress")->isHidden());
+    EXPECT_FALSE(window->dataModule().isConnected());
+    Connection copy(target(), Connection::Access::ReadOnly);
+    EXPECT_EQ(copy.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    EXPECT_EQ(copy.scalar(QStringLiteral("SELECT VALUE FROM SETTINGS WHERE PARAMETER = 'DBVERSION'")).toString(),
+              QStringLiteral("36"));
+}
+
+TEST_F(BackupWindowTest, NothingStartsForAnExistingTargetAnsweredNoOrForTheOpenDatabase)
+{
+    {
+        QFile old(target());
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("an older backup");
+    }
+    startAsAdmin();
+    chooseTarget(target());
+    dialogs.expect(Kind::Question, QStringLiteral("File is exisiting: overwrite?"), Dialogs::Answer::No);
+    click("btnBackup");
+    chooseTarget(dbPath());
+    dialogs.expect(Kind::Warning, QStringLiteral("can not be written over the open database"));
+    click("btnBackup");
+
+    QTest::qWait(50);
+    EXPECT_TRUE(window->dataVersionTimer().isActive());
+    EXPECT_TRUE(find("DBprogress")->isHidden());
+    EXPECT_FALSE(lastBackupWritten());
+    EXPECT_EQ(restarts, 0);
+    QFile old(target());
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("an older backup"));
+}
+
+TEST_F(BackupWindowTest, AFailedCopyIsLoggedAndShownBeforeTheRestart)
+{
+    startAsAdmin();
+    const QString nowhere = QDir(folder.path()).filePath(QStringLiteral("missing-folder/backup.db3"));
+    const qsizetype before = errorLogLines().size();
+    chooseTarget(nowhere);
+    dialogs.expect(Kind::Information, QStringLiteral("Database backup will be started!"))
+        .expect(Kind::Error, QStringLiteral("backup.db3"))
+        .expect(Kind::Information, QStringLiteral("Application will now be restarted!"));
+
+    click("btnBackup");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return restarts == 1; }, 30000));
+
+    EXPECT_LT(shownAt(QStringLiteral("backup.db3")), shownAt(QStringLiteral("Application will now be restarted!")));
+    EXPECT_EQ(shownAt(QStringLiteral("Database backup has been finished!")), -1);
+    const QStringList added = errorLogLines().mid(before);
+    ASSERT_EQ(added.size(), 1);
+    EXPECT_TRUE(added[0].contains(QStringLiteral("TBackupThread.Execute")));
+    EXPECT_FALSE(lastBackupWritten());
+    EXPECT_FALSE(QFileInfo::exists(nowhere + QStringLiteral(".part")));
+}
+
+TEST_F(BackupWindowTest, ClosingDuringTheCopyCancelsItAndWaitsForItsThread)
+{
+    // The copy cannot go on while another connection writes to its temporary file: it waits.
+    const QString part = target() + QStringLiteral(".part");
+    ASSERT_TRUE(QFile::copy(dbPath(), part));
+    QFile::setPermissions(part, QFile::ReadOwner | QFile::WriteOwner);
+    Connection blocker(part);
+    Transaction hold(blocker);
+    blocker.exec(QStringLiteral("UPDATE SETTINGS SET VALUE = VALUE"));
+    startAsAdmin();
+    chooseTarget(target());
+    dialogs.expect(Kind::Information, QStringLiteral("Database backup will be started!"));
+    click("btnBackup");
+    EXPECT_FALSE(find("DBprogress")->isHidden());
+    QTest::qWait(300);
+    ASSERT_FALSE(find("DBprogress")->isHidden()) << "the copy ended instead of waiting";
+
+    dialogs.expect(Kind::Error, QStringLiteral("Database backup is in progress!"), Dialogs::Answer::Yes)
+        .expect(Kind::Warning, QStringLiteral("Backuping was interrupted by user!"));
+    click("btnExit");
+
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(restarts, 0);
+    EXPECT_FALSE(window->jobRunner().isBusy());
+    EXPECT_FALSE(QFileInfo::exists(part));
+    EXPECT_FALSE(QFileInfo::exists(target()));
+    EXPECT_FALSE(lastBackupWritten());
+}
+
+TEST_F(BackupWindowTest, AutoLoginSavedOnTheAdministrationPageStartsTheNextRunAsAutoAdmin)
+{
+    startAsAdmin();
+    auto* autoLogin = find<QCheckBox>("cbAutoLogin");
+    ASSERT_NE(autoLogin, nullptr);
+    EXPECT_FALSE(autoLogin->isChecked());
+    autoLogin->setChecked(true);
+    click("btnSaveSpecialSettings");
+    click("btnExit");
+    EXPECT_EQ(quits, 1);
+
+    start();
+    EXPECT_EQ(find<QLabel>("StatusPanel0")->text(), QStringLiteral("auto-admin"));
+    EXPECT_TRUE(find("loginholder")->isHidden());
+}
+
+TEST_F(BackupWindowTest, TheSettingsPagesKeysChangeTheWindowAtOnce)
+{
+    addVehicle(QStringLiteral("CAR-1"));
+    sql(QStringLiteral("INSERT INTO ODOREADING (VEHICLEID, \"DATE\", ODOMETER, SOURCE) VALUES ('CAR-1', '2024-03-05', 100, 'x')"));
+    startAsAdmin();
+    ASSERT_TRUE(window->openModule(QStringLiteral("odometer")));
+    auto* grid = find<QTableView>("DBGrid14");
+    ASSERT_NE(grid, nullptr);
+    // The grid shows ID, then DATE.
+    const auto shownDate = [&] { return grid->model()->index(0, grid->horizontalHeader()->logicalIndex(1)).data().toString(); };
+    ASSERT_EQ(shownDate(), QStringLiteral("2024-03-05"));
+
+    ASSERT_TRUE(window->openModule(QStringLiteral("settings")));
+    find<QCheckBox>("cbdefaultdateformat")->setChecked(false);
+    find<QComboBox>("cbdateformat")->setCurrentText(QStringLiteral("YYYY/MM/DD"));
+    find<QComboBox>("cbdateseparator")->setCurrentText(QStringLiteral("."));
+    EXPECT_EQ(shownDate(), QStringLiteral("2024.03.05"));
+    find<QCheckBox>("cbdefaultdateformat")->setChecked(true);
+    EXPECT_EQ(shownDate(), QStringLiteral("2024-03-05"));
+
+    // A module's button, the vehicle picture, the ribbon's style.
+    EXPECT_FALSE(find("mbtn4")->isHidden());
+    find<QCheckBox>("cbModule6")->setChecked(false);
+    EXPECT_TRUE(find("mbtn4")->isHidden());
+    find<QCheckBox>("cbModule6")->setChecked(true);
+    EXPECT_FALSE(find("mbtn4")->isHidden());
+    EXPECT_TRUE(find("tbpicturepanel")->isHidden());
+    find<QCheckBox>("cbShowActiveVehicle")->setChecked(true);
+    EXPECT_FALSE(find("tbpicturepanel")->isHidden());
 }

@@ -1,4 +1,5 @@
 #include "support/Builders.h"
+#include "data/PasswordHash.h"
 #include "data/StoredFormat.h"
 
 #include <QSqlQuery>
@@ -191,6 +192,16 @@ qint64 addNote(Connection& connection, const NoteSpec& spec)
                       {QStringLiteral("ODOMETER"), orNull(spec.odometer)},
                       {QStringLiteral("CLOSED"), StoredFormat::boolValue(spec.closed)},
                       {QStringLiteral("REMINDER"), dateOrNull(spec.reminder)}});
+}
+
+qint64 addUser(Connection& connection, const UserSpec& spec)
+{
+    return insertRow(connection, QStringLiteral("USERS"),
+                     {{QStringLiteral("USERNAME"), spec.name},
+                      {QStringLiteral("PASSWORD"), PasswordHash::make(spec.password, 1000)},
+                      {QStringLiteral("ADMINISTRATOR"), spec.administrator ? 1 : 0},
+                      {QStringLiteral("ACCESSMODULE"), orNull(spec.modules)},
+                      {QStringLiteral("ACCESSLEVEL"), orNull(spec.level)}});
 }
 
 } // namespace Builders

@@ -166,4 +166,14 @@ struct NoteSpec {
 };
 qint64 addNote(Connection& connection, const NoteSpec& spec);
 
+// A user who logs in with `password` (stored as a quick hash).
+struct UserSpec {
+    QString name{};
+    QString password = QStringLiteral("pw");
+    bool administrator = false;
+    QString modules{};
+    QString level{};
+};
+qint64 addUser(Connection& connection, const UserSpec& spec);
+
 } // namespace Builders

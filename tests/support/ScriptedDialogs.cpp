@@ -17,8 +17,10 @@ const char* kindName(Dialogs::Kind kind)
     case Dialogs::Kind::Error: return "error";
     case Dialogs::Kind::Question: return "question";
     case Dialogs::Kind::Input: return "input";
+    case Dialogs::Kind::MaskedInput: return "masked input";
     case Dialogs::Kind::OpenFile: return "open-file";
     case Dialogs::Kind::SaveFile: return "save-file";
+    case Dialogs::Kind::Folder: return "folder";
     case Dialogs::Kind::Wait: return "wait";
     }
     return "?";
@@ -54,6 +56,18 @@ ScriptedDialogs& ScriptedDialogs::expect(Kind kind, const QString& textContains,
 ScriptedDialogs& ScriptedDialogs::expectInput(const QString& promptContains, std::optional<QString> reply)
 {
     m_expected.push_back({Kind::Input, promptContains, Answer::Ok, std::move(reply), QString()});
+    return *this;
+}
+
+ScriptedDialogs& ScriptedDialogs::expectMaskedInput(const QString& promptContains, std::optional<QString> reply)
+{
+    m_expected.push_back({Kind::MaskedInput, promptContains, Answer::Ok, std::move(reply), QString()});
+    return *this;
+}
+
+ScriptedDialogs& ScriptedDialogs::expectFolder(const QString& path)
+{
+    m_expected.push_back({Kind::Folder, QString(), Answer::Ok, path, QString()});
     return *this;
 }
 
@@ -109,6 +123,19 @@ std::optional<QString> ScriptedDialogs::input(const QString& caption, const QStr
     m_inputDefaults.push_back(defaultText);
     const auto e = take(Kind::Input, caption, prompt);
     return e ? e->reply : std::nullopt;
+}
+
+std::optional<QString> ScriptedDialogs::maskedInput(const QString& caption, const QString& prompt)
+{
+    const auto e = take(Kind::MaskedInput, caption, prompt);
+    return e ? e->reply : std::nullopt;
+}
+
+QString ScriptedDialogs::folder(const QString& caption, const QString& dir)
+{
+    m_lastFileDir = dir;
+    const auto e = take(Kind::Folder, caption, caption);
+    return e ? e->reply.value_or(QString()) : QString();
 }
 
 QString ScriptedDialogs::openFile(const QString& caption, const QString& dir, const QString& /*filter*/)

@@ -28,6 +28,10 @@ public:
     ScriptedDialogs& expect(Kind kind, const QString& textContains, Answer answer = Answer::Ok);
     // An input box whose prompt contains the given part; nothing means the user cancels.
     ScriptedDialogs& expectInput(const QString& promptContains, std::optional<QString> reply);
+    // A masked input box (a password) whose prompt contains the given part.
+    ScriptedDialogs& expectMaskedInput(const QString& promptContains, std::optional<QString> reply);
+    // A folder dialog; an empty path means the user cancels.
+    ScriptedDialogs& expectFolder(const QString& path);
     // A wait message (Kind::Wait) is expected like a message: Answer::Ok waits until the
     // condition is met (a test fails after a minute), Answer::Cancel stops waiting at once.
     // A file dialog (OpenFile or SaveFile); an empty path means the user cancels.
@@ -46,8 +50,10 @@ public:
     Answer message(const QString& caption, const QString& text, Kind kind, Answers buttons) override;
     std::optional<QString> input(const QString& caption, const QString& prompt,
                                  const QString& defaultText) override;
+    std::optional<QString> maskedInput(const QString& caption, const QString& prompt) override;
     QString openFile(const QString& caption, const QString& dir, const QString& filter) override;
     QString saveFile(const QString& caption, const QString& dir, const QString& filter) override;
+    QString folder(const QString& caption, const QString& dir) override;
     QString saveFileAs(const QString& caption, const QString& dir, const QString& filter,
                        QString& selectedFilter) override;
     bool waitUntil(const QString& caption, const QString& text, const std::function<bool()>& finished) override;

@@ -285,6 +285,7 @@ RecordPageDecl picture()
     };
     d.required = {"NAME"};
     d.listLoader = QStringLiteral("LoadPictureLists");
+    d.deleteQuestion = {QStringLiteral("delete_picture"), {QStringLiteral("NAME")}};
     d.changeHandler = QStringLiteral("dbpicturenameChange");
     d.pageControl = QStringLiteral("PageControlPicture");
     d.tabs = {QStringLiteral("picturetab_data"), QStringLiteral("picturetab_picture")};

@@ -190,6 +190,31 @@ void ConfigForm::reload()
         showStored(i);
 }
 
+void ConfigForm::writeLoaded()
+{
+    for (int i = 0; i < m_fields.size(); ++i) {
+        const ConfigFieldDecl& field = m_fields.at(i);
+        if (Config::instance().exists(*field.key))
+            continue;
+        QWidget* control = m_controls.value(field.objectName);
+        bool differs = false;
+        switch (field.kind) {
+        case ConfigFieldKind::Check:
+            differs = static_cast<QCheckBox*>(control)->isChecked();
+            break;
+        case ConfigFieldKind::Number:
+        case ConfigFieldKind::Text:
+            differs = !static_cast<QLineEdit*>(control)->text().isEmpty();
+            break;
+        case ConfigFieldKind::Pick:
+            differs = static_cast<QComboBox*>(control)->currentIndex() > 0;
+            break;
+        }
+        if (differs)
+            write(i);
+    }
+}
+
 void ConfigForm::showStored(int index)
 {
     const ConfigFieldDecl& field = m_fields.at(index);

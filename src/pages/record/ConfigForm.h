@@ -40,6 +40,10 @@ public:
 
     // Shows every stored value again, without writing anything.
     void reload();
+    // What loading the form at start does: each key that the file does not hold yet and whose
+    // value differs from its control's first state (a check box unchecked, an empty edit, a
+    // pick at its first item) is written, so that from then on the file holds the form's keys.
+    void writeLoaded();
 
 private:
     // Why a text cannot be taken by a number field (the refusal's text); nothing when it can.

@@ -32,9 +32,9 @@ bool closedLocked(Connection& connection, const QString& table, qint64 id)
     return StoredFormat::toBool(closed);
 }
 
-bool confirmDelete(const QString& question)
+bool confirmDelete(const QString& question, const QString& captionId)
 {
-    return Dialogs::instance().question(tr_("msg_15"), question) == Dialogs::Answer::Yes;
+    return Dialogs::instance().question(tr_(captionId), question) == Dialogs::Answer::Yes;
 }
 
 void AuditStamp(Dataset& dataset, int row, const QString& user, const QDateTime& now)

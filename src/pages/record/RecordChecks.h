@@ -22,9 +22,9 @@ bool operationAllowed(Rights::Operation op);
 // A row not stored yet (id < 1) is never locked.
 bool closedLocked(Connection& connection, const QString& table, qint64 id);
 
-// The question msg_15 / `question` (Yes/No), the question naming what goes
-// (DeleteQuestion); true for Yes.
-bool confirmDelete(const QString& question);
+// The question (Yes/No) under the caption msg_15 or a page's own, the question naming what
+// goes (DeleteQuestion); true for Yes.
+bool confirmDelete(const QString& question, const QString& captionId = QStringLiteral("msg_15"));
 
 // AuditStamp on a row: CREATEDBY and CREATEDON only when empty, MODIFIEDBY and MODIFIEDON
 // always. Columns the table lacks are skipped; an empty user is written as NULL.

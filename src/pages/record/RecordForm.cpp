@@ -239,6 +239,10 @@ void RecordForm::buildFields(Dataset& dataset)
         }
         for (const BesideButton& beside : field.beside)
             companions << row->findChild<QPushButton*>(beside.objectName);
+        // A picture that may not change keeps its links from changing it too.
+        for (const QString& link : {field.pictureLinks.change, field.pictureLinks.clear})
+            if (field.kind == FieldKind::Picture && !link.isEmpty())
+                companions << row->findChild<QPushButton*>(link);
         const int tab = std::clamp(field.tabIndex, 0, int(m_panels.size()) - 1);
         const auto [form, box] = formFor(tab, field.group);
         // A radio group carries its caption as its title, a picture spans its tab.

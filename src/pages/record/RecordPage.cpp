@@ -1012,7 +1012,7 @@ bool RecordPage::writeOutsideSave(const OutsideWrite& write)
     Dataset& ds = dataset();
     const int row = ds.currentRow();
     const qint64 id = row >= 0 ? ds.id(row) : 0;
-    if (!RecordChecks::operationAllowed(write.right))
+    if (!RecordChecks::operationAllowed(write.right) || !checkOutsideWrite(write))
         return false;
     if (write.closedLock && (closedRecordRefused(id) || ownerLockRefused()))
         return false;
@@ -1125,7 +1125,11 @@ void RecordPage::deleteClick()
             cancelRecord();
             return;
         }
-        if (row < 0 || linesRefuseDelete(row) || !RecordChecks::confirmDelete(DeleteQuestion::ofPage(m_decl, *grid(), row)))
+        // A page's own fixed question, or the question naming the row.
+        const QString question = m_decl.deleteTextId.isEmpty() ? DeleteQuestion::ofPage(m_decl, *grid(), row)
+                                                               : tr_(m_decl.deleteTextId);
+        if (row < 0 || linesRefuseDelete(row) || !checkDelete(row)
+            || !RecordChecks::confirmDelete(question, m_decl.deleteCaptionId))
             return;
         // Refused (a row still referred to): the row stays the current one and the user is told why.
         Connection& connection = m_dataModule.connection();

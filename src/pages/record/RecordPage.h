@@ -201,6 +201,20 @@ protected:
         (void)row;
         return true;
     }
+    // Delete: the page's own checks of the row before the question; false after its message
+    // stops the Delete.
+    virtual bool checkDelete(int row)
+    {
+        (void)row;
+        return true;
+    }
+    // A write outside Save: the page's own checks after the right's; false after its message
+    // stops the write.
+    virtual bool checkOutsideWrite(const OutsideWrite& write)
+    {
+        (void)write;
+        return true;
+    }
     // Inside the Save transaction, before and after the row is written (after it, a new row
     // has its ID and the declared odometer hand-off has run, so the page's figures that
     // depend on the readings can follow).

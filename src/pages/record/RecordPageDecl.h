@@ -482,4 +482,8 @@ struct RecordPageDecl {
     bool writeOnLeave = false;
     // A failure of New is shown as "<handler>: <message> (<class>)" under msg_1, besides the log.
     bool newShowsError = false;
+    // The caption of the question Delete asks, and a page's own fixed text for it (a text id);
+    // without one the question names the row (deleteQuestion).
+    QString deleteCaptionId = QStringLiteral("msg_15");
+    QString deleteTextId;
 };

@@ -229,7 +229,7 @@ TEST_F(ConsumptionsPageTest, DeleteRecomputesTheType)
     addReading(21, QStringLiteral("190"));
     const qint64 middle = scalar(QStringLiteral("SELECT ID FROM CONSUMPTIONS WHERE VALUE = 130")).toLongLong();
     clickRow(middle);
-    dialogs.expect(Kind::Question, "Are you sure to delete?", Answer::Yes);
+    dialogs.expect(Kind::Question, "Delete \"", Answer::Yes);
     click(QStringLiteral("btnDeleteConsumption"));
     EXPECT_EQ(figures(water, 190), Figures("4.5", "90"));
     EXPECT_EQ(page->dataset().rowCount(), 2);
@@ -239,7 +239,7 @@ TEST_F(ConsumptionsPageTest, DeleteRecomputesTheType)
     // Deleting the smallest reading clears the figures of the one that is now the smallest.
     const qint64 smallest = scalar(QStringLiteral("SELECT ID FROM CONSUMPTIONS WHERE VALUE = 100")).toLongLong();
     clickRow(smallest);
-    dialogs.expect(Kind::Question, "Are you sure to delete?", Answer::Yes);
+    dialogs.expect(Kind::Question, "Delete \"", Answer::Yes);
     click(QStringLiteral("btnDeleteConsumption"));
     EXPECT_EQ(figures(water, 190), Figures("-", "-"));
     EXPECT_EQ(totalAverage(), "");

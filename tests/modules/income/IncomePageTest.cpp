@@ -107,7 +107,7 @@ TEST_F(IncomePageTest, AClosedIncomeIsNeitherSavedNorDeletedWhileClosedRecordsAr
     click("btnSaveIncome");
     EXPECT_EQ(scalar("SELECT DESCRIPTION FROM INCOME WHERE ID = ?", {closed}).toString(), "Changed");
     clickRow(closed);
-    dialogs.expect(Kind::Question, "Are you sure to delete?", Answer::Yes);
+    dialogs.expect(Kind::Question, "Delete \"", Answer::Yes);
     click("btnDeleteIncome");
     EXPECT_EQ(incomes(), 0);
 }
@@ -308,11 +308,11 @@ TEST_F(IncomePageTest, TheMainPageIncomeFollowsASave)
     MainSummaryPanel mainPanel(dm);
     mainPanel.vehicleChosen(van);
     openPage();
-    EXPECT_EQ(mainPanel.field(QStringLiteral("e2"))->text(), "100");
+    EXPECT_EQ(mainPanel.field(QStringLiteral("e2"))->text(), "100.00");
     newIncome(QStringLiteral("250"));
     click("btnSaveIncome");
     CommitNotices::deliver();
-    EXPECT_EQ(mainPanel.field(QStringLiteral("e2"))->text(), "350");
+    EXPECT_EQ(mainPanel.field(QStringLiteral("e2"))->text(), "350.00");
 }
 
 } // namespace

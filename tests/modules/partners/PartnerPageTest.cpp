@@ -43,7 +43,7 @@ TEST_F(PartnerPageTest, ANewCustomerIsOfferedAsCustomerOnlyWithItsExtraCostsAsNu
     openPage();
     click("btnNewContact");
     type("dbcontactname", "O'Neil & Sons");
-    check("dbcontactother1"); // active
+    EXPECT_TRUE(widget<QCheckBox>("dbcontactother1")->isChecked()); // a new partner starts active
     check("dbcontactcustomer");
     page->showTab(2);
     type("dbcontactlaborcost", "10,5");
@@ -92,7 +92,7 @@ TEST_F(PartnerPageTest, APartnerUsedByAFillUpIsNotDeletedAndTheUserIsToldWhy)
     openPage();
     clickRow(station);
     const qint64 logBefore = errorLogSize();
-    dialogs.expect(Kind::Question, "Are you sure to delete?", Answer::Yes);
+    dialogs.expect(Kind::Question, "Delete \"", Answer::Yes);
     dialogs.expect(Kind::Warning, "This record cannot be deleted: it is still used by fill-ups.");
     click("btnDeleteContact");
     EXPECT_EQ(partners(), 1);
@@ -109,7 +109,7 @@ TEST_F(PartnerPageTest, WithClosedRecordsFrozenUnusedPartnersAreDeletedActiveOrN
     const qint64 logBefore = errorLogSize();
     for (const qint64 id : {inactive, active}) {
         clickRow(id);
-        dialogs.expect(Kind::Question, "Are you sure to delete?", Answer::Yes);
+        dialogs.expect(Kind::Question, "Delete \"", Answer::Yes);
         click("btnDeleteContact");
     }
     EXPECT_EQ(partners(), 0);

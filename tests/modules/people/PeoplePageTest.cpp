@@ -196,7 +196,7 @@ TEST_F(PeoplePageTest, APersonWithATrainingIsNotDeletedAndTheUserIsToldWhy)
     openPage();
     selectPerson(neil);
     const qint64 logBefore = errorLogSize();
-    dialogs.expect(Kind::Question, "Are you sure to delete?", Answer::Yes);
+    dialogs.expect(Kind::Question, "Delete \"", Answer::Yes);
     dialogs.expect(Kind::Warning, "This record cannot be deleted: it is still used by trainings.");
     click("btnDeletePeople");
     EXPECT_EQ(count("SELECT COUNT(*) FROM PEOPLE WHERE ID = ?", {neil}), 1);
@@ -205,7 +205,7 @@ TEST_F(PeoplePageTest, APersonWithATrainingIsNotDeletedAndTheUserIsToldWhy)
 
     // A person nothing names goes.
     selectPerson(anna);
-    dialogs.expect(Kind::Question, "Are you sure to delete?", Answer::Yes);
+    dialogs.expect(Kind::Question, "Delete \"", Answer::Yes);
     click("btnDeletePeople");
     EXPECT_EQ(count("SELECT COUNT(*) FROM PEOPLE WHERE ID = ?", {anna}), 0);
 }
@@ -401,7 +401,7 @@ TEST_F(PeoplePageTest, EmptyPickersAreNullAndTheRoleFlagsDecideTheOtherPagesPick
     openPage();
     click("btnNewPeople");
     type("dbfullname", "Dora Driver");
-    widget<QCheckBox>("dbactive")->click();
+    EXPECT_TRUE(widget<QCheckBox>("dbactive")->isChecked()); // a new person starts active
     widget<QCheckBox>("dbdriver")->click();
     pick("dbpeopledepartment", "Transport");
     clearPick("dbpeopledepartment");

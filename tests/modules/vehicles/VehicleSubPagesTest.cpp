@@ -273,9 +273,9 @@ TEST_F(VehicleTabButtons, TheTabsFollowTheVehiclePagesRowNotTheCurrentVehicle)
     VehiclePage vehicles(dm);
     const int before = vehicles.detailPages()->count();
     addVehicleSubPages(vehicles, dm);
-    ASSERT_EQ(vehicles.detailPages()->count(), before + 8);
+    ASSERT_EQ(vehicles.detailPages()->count(), before + 9);
     const QList<RecordPage*> tabs = vehicles.findChildren<RecordPage*>();
-    ASSERT_EQ(tabs.size(), 8);
+    ASSERT_EQ(tabs.size(), 9);
 
     Dataset& rows = vehicles.dataset();
     const qint64 car2 = scalar("SELECT ID FROM VEHICLE WHERE IDNAME = 'CAR2'").toLongLong();

@@ -248,11 +248,11 @@ TEST_P(DeleteFileTest, DeleteFileClearsItAndTheRecordStays)
         EXPECT_FALSE(stored(c().bytesColumn, id).isNull()) << level;
     }
     Session::instance().setRights(QString(), QString(), false);
-    dialogs.expect(Kind::Question, "Are you sure to delete?", Answer::No);
+    dialogs.expect(Kind::Question, "Delete the stored file", Answer::No);
     click(c().remove);
     EXPECT_FALSE(stored(c().bytesColumn, id).isNull());
 
-    dialogs.expect(Kind::Question, "Are you sure to delete?", Answer::Yes);
+    dialogs.expect(Kind::Question, "Delete the stored file", Answer::Yes);
     click(c().remove);
     EXPECT_TRUE(stored(c().bytesColumn, id).isNull());
     EXPECT_TRUE(stored("PATH", id).isNull());

@@ -1,0 +1,90 @@
+#pragma once
+// The Settings page: the preferences of the configuration file, each written the moment its
+// control changes (configuration fields; a number a field cannot take is refused and not
+// written), and the page's actions: another database file, the attachment folder, database
+// compaction, a test e-mail, the user's own password and the odometer-accuracy calculator.
+//
+// What a key's change does elsewhere (date formats, module buttons, language, the toolbar's
+// picture and style, other pages' cost panels) follows the key's change notice where it
+// shows; this page writes the keys only. Its own after-effects: the decimals give the
+// DefaultDecimal mask, and the default date format switch enables the two date pickers.
+//
+// The page is built at start: its fields show the file's values, and a value that differs
+// from a control's first state is written back, so that after the first start the file holds
+// the page's keys.
+//
+// Compaction and the test e-mail run as jobs with a progress window; a failure is logged
+// under "btnVacuumClick" and "btnTestEmailClick", and "Done!" follows only a mail the server
+// took.
+#include "pages/record/ToolPage.h"
+
+#include <QPointer>
+
+class ConfigForm;
+class DataModule;
+class JobHandle;
+class JobRunner;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+
+class SettingsPage : public ToolPage {
+    Q_OBJECT
+public:
+    SettingsPage(DataModule& dataModule, JobRunner& jobs, QString programFolder, QWidget* parent = nullptr);
+
+    // The job the page started last (compaction or test e-mail); nullptr once it has ended.
+    JobHandle* job() const { return m_job; }
+    // The test e-mail's time-outs and an extra CA certificate (the transport's defaults
+    // otherwise).
+    void setMailTimeouts(int connectMs, int transferMs);
+    void setExtraCaFile(const QString& path) { m_extraCaFile = path; }
+
+    // ModulePage
+    bool prepare() override;
+
+signals:
+    // Another database file was chosen: the program starts again on it.
+    void restartRequested();
+
+private:
+    void buildCompany();
+    void buildApplication();
+    void buildAppearance();
+    void buildDatabase();
+    void buildVariables();
+    void buildNumbering();
+    void buildOdometerAccuracy();
+    void buildReliability();
+    void buildEmail();
+    void buildModules();
+    // A form of configuration fields across a group of the page.
+    ConfigForm* addForm(const QString& group, ConfigForm* form);
+
+    void btnSetDatabaseClick();
+    void btnSetAttachmentFolderClick();
+    void btnVacuumClick();
+    void btnTestEmailClick();
+    void btnChangeUserPasswordClick();
+    void btnCalcOffsetClick();
+    void btnApplyOffsetClick();
+    void openGuide(const QString& relativePath);
+    void langlstClick(QListWidgetItem* item);
+    void followDateFormatSwitch();
+    void showDatabasePath();
+
+    DataModule& m_dataModule;
+    JobRunner& m_jobs;
+    QString m_programFolder;
+    QList<ConfigForm*> m_forms;
+    QListWidget* m_languages = nullptr;
+    QLineEdit* m_databasePath = nullptr;
+    QLineEdit* m_actual = nullptr;
+    QLineEdit* m_shown = nullptr;
+    QLineEdit* m_offset = nullptr;
+    bool m_hideDatabasePath = false;
+    QPointer<JobHandle> m_job;
+    QString m_extraCaFile;
+    int m_connectTimeoutMs;
+    int m_transferTimeoutMs;
+};

@@ -1,0 +1,112 @@
+// The one-statement runner: the first statement of a text on a connection of its own with the
+// pragmas of every connection, every step checked, the rest of the text reported and not run,
+// and compaction that gives the file's free pages back.
+#include "data/AppError.h"
+#include "data/DataModule.h"
+#include "data/OneStatement.h"
+#include "support/Builders.h"
+#include "support/TempDatabase.h"
+
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+class OneStatementTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dm.open(db.path());
+        QObject::connect(&dm, &DataModule::committed, [this](const CommitNotice& n) { heard.push_back(n); });
+        Builders::addVehicle(c(), {.idName = QStringLiteral("CAR1")});
+        heard.clear();
+    }
+
+    Connection& c() { return dm.connection(); }
+    qint64 pragma(const char* name) { return c().scalar(QStringLiteral("PRAGMA %1").arg(QLatin1String(name))).toLongLong(); }
+
+    TempDatabase db;
+    DataModule dm;
+    std::vector<CommitNotice> heard;
+};
+
+TEST_F(OneStatementTest, OnlyTheFirstStatementRunsAndTheRestIsReported)
+{
+    const struct {
+        const char* sql;
+        const char* notRun;
+    } cases[] = {
+        {"UPDATE VEHICLE SET MAKER = 'A' WHERE IDNAME = 'CAR1'; UPDATE VEHICLE SET MAKER = 'B'", "UPDATE VEHICLE SET MAKER = 'B'"},
+        {"UPDATE VEHICLE SET MAKER = 'A' WHERE IDNAME = 'CAR1';", ""},
+        {"UPDATE VEHICLE SET MAKER = 'A' WHERE IDNAME = 'CAR1';  -- done\n ;; /* nothing */ ", ""},
+        {"UPDATE VEHICLE SET MAKER = 'A' WHERE IDNAME = 'CAR1'; DELET FROM VEHICLE", "DELET FROM VEHICLE"},
+    };
+    for (const auto& c : cases) {
+        const OneStatement::Result result = OneStatement::exec(dm, QString::fromUtf8(c.sql));
+        EXPECT_EQ(result.notRun, QString::fromUtf8(c.notRun)) << c.sql;
+        EXPECT_EQ(this->c().scalar(QStringLiteral("SELECT MAKER FROM VEHICLE WHERE IDNAME = 'CAR1'")).toString(),
+                  QStringLiteral("A"))
+            << c.sql;
+    }
+    ASSERT_FALSE(heard.empty());
+    EXPECT_TRUE(heard.front().touches({"VEHICLE"}, QStringLiteral("CAR1")));
+}
+
+TEST_F(OneStatementTest, ItsConnectionKeepsTheForeignKeys)
+{
+    Builders::addFill(c(), {.vehicle = QStringLiteral("CAR1"), .odometer = 100});
+    heard.clear();
+    EXPECT_THROW(OneStatement::exec(dm, QStringLiteral("DELETE FROM VEHICLE WHERE IDNAME = 'CAR1'")), AppError);
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM VEHICLE")).toInt(), 1);
+    EXPECT_TRUE(heard.empty());
+}
+
+// A statement that goes wrong on a later row fails, rather than passing after its first step.
+TEST_F(OneStatementTest, EveryStepIsChecked)
+{
+    try {
+        OneStatement::exec(dm, QStringLiteral("SELECT CASE WHEN v = 3 THEN abs(-9223372036854775807 - 1) ELSE v END "
+                                              "FROM (SELECT 1 AS v UNION ALL SELECT 2 UNION ALL SELECT 3)"));
+        ADD_FAILURE() << "the overflow on the third row passed";
+    } catch (const AppError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("overflow"))) << e.message().toStdString();
+    }
+}
+
+TEST_F(OneStatementTest, AnotherConnectionsWriteTransactionMakesItBusyNotSilent)
+{
+    Connection other(db.path());
+    Transaction hold(other);
+    other.exec(QStringLiteral("UPDATE VEHICLE SET MAKER = 'held'"));
+    try {
+        OneStatement::exec(dm, QStringLiteral("VACUUM"));
+        ADD_FAILURE() << "VACUUM ran under another connection's write transaction";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.className(), ErrorClass::DatabaseBusy);
+    }
+}
+
+TEST_F(OneStatementTest, VacuumGivesTheFreePagesOfDeletedRowsBack)
+{
+    c().exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                            "INSERT INTO NOTE (NAME, NOTE) SELECT 'note ' || i, printf('%.2000c', 'x') FROM n"));
+    c().exec(QStringLiteral("DELETE FROM NOTE"));
+    c().exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    const qint64 pagesBefore = pragma("page_count");
+    ASSERT_GT(pragma("freelist_count"), 1000);
+    const qint64 bytesBefore = QFileInfo(db.path()).size();
+    heard.clear();
+
+    OneStatement::exec(dm, QStringLiteral("VACUUM;"));
+
+    EXPECT_EQ(pragma("freelist_count"), 0);
+    EXPECT_LT(pragma("page_count"), pagesBefore - 1000);
+    EXPECT_TRUE(heard.empty()) << "compaction writes no row";
+    dm.close();
+    EXPECT_LT(QFileInfo(db.path()).size(), bytesBefore / 2);
+}
+
+} // namespace
