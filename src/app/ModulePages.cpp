@@ -11,6 +11,8 @@
 #include "modules/dashboard/ReminderPage.h"
 #include "modules/expense/ExpensePage.h"
 #include "modules/documents/DocumentPage.h"
+#include "modules/accidents/AccidentPage.h"
+#include "modules/accidents/BreakdownPage.h"
 #include "modules/documents/NotePage.h"
 #include "modules/fuel/FuelPage.h"
 #include "modules/income/IncomePage.h"
@@ -55,4 +57,6 @@ void registerModulePages(MainWindow& window)
     window.registerPage(QStringLiteral("fuelreporting"), new FuelContentPage(window.dataModule()));
     window.registerPage(QStringLiteral("fuelprice"), new FuelPricePage(window.dataModule()));
     window.registerPage(QStringLiteral("consumptions"), new ConsumptionsPage(window.dataModule()));
+    window.registerPage(QStringLiteral("accident"), new AccidentPage(window.dataModule()));
+    window.registerPage(QStringLiteral("breakdown"), new BreakdownPage(window.dataModule()));
 }
