@@ -6,6 +6,7 @@
 #include "modules/accidents/AccidentsFixture.h"
 
 #include <QBuffer>
+#include <algorithm>
 #include <QImage>
 #include <QTabWidget>
 
@@ -19,7 +20,13 @@ protected:
     {
         std::vector<std::pair<QString, QVariant>> values{
             {"DATE", "2024-03-01"}, {"VEHICLEID", van}, {"DRIVER", "Anna Driver"}, {"CLOSED", 0}};
-        values.insert(values.end(), extra.begin(), extra.end());
+        for (const auto& [column, value] : extra) {
+            const auto same = std::find_if(values.begin(), values.end(), [&](const auto& v) { return v.first == column; });
+            if (same != values.end())
+                same->second = value;
+            else
+                values.emplace_back(column, value);
+        }
         return Builders::insertRow(conn(), QStringLiteral("ACCIDENT"), values);
     }
     int accidents() { return count("SELECT COUNT(*) FROM ACCIDENT"); }
@@ -188,7 +195,7 @@ TEST_F(AccidentPageTest, DeletingAnAccidentLeavesItsExpenses)
     addExpense(id, 7, 40);
     openPage();
     clickRow(id);
-    dialogs.expect(Kind::Question, "Are you sure to delete?", Dialogs::Answer::Yes);
+    dialogs.expect(Kind::Question, "Delete \"2024-03-01\"?", Dialogs::Answer::Yes);
     click("btnDeleteAccident");
     EXPECT_EQ(accidents(), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM EXPENSE WHERE SID = ? AND MID = 7", {id}), 1);

@@ -112,7 +112,7 @@ TEST_F(CostSumCheckTest, UpdateStoresTheSumWithTheModifierAndHidesTheMark)
     EXPECT_FALSE(scalar("SELECT MODIFIEDON FROM ACCIDENT WHERE ID = ?", {id}).isNull());
     EXPECT_FALSE(marked());
     EXPECT_FALSE(updateOn());
-    EXPECT_EQ(page->editorText(QStringLiteral("COST")), "150");
+    EXPECT_EQ(page->dataset().value(page->dataset().currentRow(), QStringLiteral("COST")).toDouble(), 150.0);
 }
 
 TEST_F(CostSumCheckTest, UpdateAnsweredNoWritesNothing)
@@ -133,12 +133,12 @@ TEST_F(CostSumCheckTest, UpdateWithAPendingEditAsksTheUnsavedDataQuestionFirst)
     expense(id, 150);
     openPage();
     clickRow(id);
-    type("dbaccidentnote", "Scratched door");
+    type("dbaccidentlocation", "Bridge");
     dialogs.expect(Kind::Question, "Unsaved data!", Dialogs::Answer::No);
     click("btnaccidentupdatecost");
     EXPECT_EQ(storedCost(id), 120.0);
-    EXPECT_TRUE(scalar("SELECT NOTE FROM ACCIDENT WHERE ID = ?", {id}).isNull());
-    EXPECT_EQ(page->editorText(QStringLiteral("NOTE")), "Scratched door");
+    EXPECT_TRUE(scalar("SELECT LOCATION FROM ACCIDENT WHERE ID = ?", {id}).isNull());
+    EXPECT_EQ(page->editorText(QStringLiteral("LOCATION")), "Bridge");
     EXPECT_TRUE(enabled("btnSaveAccident"));
 
     // Yes drops the edit and stores the sum.
@@ -146,7 +146,8 @@ TEST_F(CostSumCheckTest, UpdateWithAPendingEditAsksTheUnsavedDataQuestionFirst)
     dialogs.expect(Kind::Question, "Cost seems to be incorrect!", Dialogs::Answer::Yes);
     click("btnaccidentupdatecost");
     EXPECT_EQ(storedCost(id), 150.0);
-    EXPECT_TRUE(scalar("SELECT NOTE FROM ACCIDENT WHERE ID = ?", {id}).isNull());
+    EXPECT_TRUE(scalar("SELECT LOCATION FROM ACCIDENT WHERE ID = ?", {id}).isNull());
+    EXPECT_EQ(page->editorText(QStringLiteral("LOCATION")), "");
 }
 
 TEST_F(CostSumCheckTest, UpdateIsRefusedWithoutTheSaveRightAndOnAFrozenClosedAccident)
