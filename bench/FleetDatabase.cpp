@@ -144,6 +144,23 @@ FROM n WHERE :consumptions > 0;
 COMMIT;
 )";
 
+// Accidents over the vehicles in turn (IDs 1..n), each with three expenses created from it.
+const char* const kAccidentScript = R"(
+BEGIN;
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < :accidents)
+INSERT INTO ACCIDENT (ID, "DATE", VEHICLEID, LOCATION, ODOMETER, COST, CLOSED, CREATEDBY, CREATEDON)
+SELECT i, date('2000-01-03', '+' || ((i - 1) / :vehicles * 7) || ' days'), 'VEH-' || printf('%04d', (i - 1) % :vehicles + 1),
+       'Road ' || (i % 60), 20000 + i, 300 + i % 400, 0, 'admin', '2000-01-03 10:00:00.000'
+FROM n WHERE :accidents > 0;
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < :accidents * 3)
+INSERT INTO EXPENSE ("DATE", VEHICLEID, NAME, NET, TAX, DISCOUNT, TOTAL, MID, SID, CLOSED, CREATEDBY, CREATEDON)
+SELECT date('2000-01-05', '+' || ((i - 1) / 3 / :vehicles * 7) || ' days'),
+       'VEH-' || printf('%04d', ((i - 1) / 3) % :vehicles + 1), 'Accident', 100 + i % 100, 0, 0, 100 + i % 100, 7,
+       (i - 1) / 3 + 1, 0, 'admin', '2000-01-05 10:00:00.000'
+FROM n WHERE :accidents > 0;
+COMMIT;
+)";
+
 void check(int rc, sqlite3* db)
 {
     if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
@@ -260,6 +277,10 @@ QString fleetDatabase(const FleetSize& size)
                        .arg(size.consumptions);
         script += kExtraScript;
     }
+    if (size.accidents > 0) {
+        sizeKey += QStringLiteral("-acc%1").arg(size.accidents);
+        script += kAccidentScript;
+    }
     return cachedFile(QString::fromLatin1(kGeneratorVersion), sizeKey, [&](const QString& file) {
         generateFrom(file, script,
                      {{":vehicles", size.vehicles},
@@ -268,7 +289,8 @@ QString fleetDatabase(const FleetSize& size)
                       {":services", size.services},
                       {":tireops", size.tireOperations},
                       {":tires", size.tires},
-                      {":consumptions", size.consumptions}},
+                      {":consumptions", size.consumptions},
+                      {":accidents", size.accidents}},
                      true);
     });
 }

@@ -11,6 +11,7 @@ struct FleetSize {
     int tires = 0;          // bought for the vehicles in turn
     int tireOperations = 0; // on the tires in turn, for their vehicles
     int consumptions = 0;   // meter readings of one consumption type, one a day
+    int accidents = 0;      // over the vehicles in turn, three expenses (MID 7) each
 };
 
 // The path of the generated file (generated now when it is not there yet).

@@ -11,6 +11,8 @@
 #include "modules/dashboard/ReminderPage.h"
 #include "modules/expense/ExpensePage.h"
 #include "modules/documents/DocumentPage.h"
+#include "modules/accidents/AccidentPage.h"
+#include "modules/accidents/BreakdownPage.h"
 #include "modules/documents/NotePage.h"
 #include "modules/fuel/FuelPage.h"
 #include "modules/income/IncomePage.h"
@@ -66,4 +68,6 @@ void registerModulePages(MainWindow& window)
     auto* settings = new SettingsPage(window.dataModule(), window.jobRunner(), window.options().programFolder);
     QObject::connect(settings, &SettingsPage::restartRequested, &window, &MainWindow::restartAfterMessage);
     window.registerPage(QStringLiteral("settings"), settings);
+    window.registerPage(QStringLiteral("accident"), new AccidentPage(window.dataModule()));
+    window.registerPage(QStringLiteral("breakdown"), new BreakdownPage(window.dataModule()));
 }

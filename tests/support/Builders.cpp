@@ -108,7 +108,8 @@ qint64 addExpense(Connection& connection, const ExpenseSpec& spec)
                       {QStringLiteral("TOTAL"), spec.total},
                       {QStringLiteral("MID"), spec.mid},
                       {QStringLiteral("REMINDER"), dateOrNull(spec.reminder)},
-                      {QStringLiteral("CLOSED"), StoredFormat::boolValue(spec.closed)}});
+                      {QStringLiteral("CLOSED"), StoredFormat::boolValue(spec.closed)},
+                      {QStringLiteral("SID"), spec.sid > 0 ? QVariant(spec.sid) : QVariant()}});
 }
 
 qint64 addTireRecord(Connection& connection, const TireRecordSpec& spec)

@@ -82,6 +82,7 @@ struct ExpenseSpec {
     int mid = 5; // origin: the expense module
     QDate reminder{};
     bool closed = false;
+    qint64 sid = 0; // the origin record's ID; 0: none
 };
 qint64 addExpense(Connection& connection, const ExpenseSpec& spec);
 

@@ -26,12 +26,14 @@
 #include "pages/record/RecordGridModel.h"
 #include "pages/record/Refusal.h"
 #include "pages/record/RowColouring.h"
+#include "shell/CaptionRegistry.h"
 #include "shell/Clock.h"
 #include "shell/Session.h"
 #include "pages/record/SpreadsheetExport.h"
 #include "shell/WaitCursor.h"
 #include "strings/Catalogue.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
@@ -175,6 +177,15 @@ void RecordPage::connectForm()
         return colour;
     });
     connect(m_form->grid(), &RecordGrid::rowClicked, this, &RecordPage::cellClick);
+    if (!m_decl.gridMenu.isEmpty())
+        m_form->grid()->setContextMenuPolicy(Qt::ActionsContextMenu);
+    for (const GridMenuItem& item : m_decl.gridMenu) {
+        auto* action = new QAction(m_form->grid());
+        action->setObjectName(item.objectName);
+        CaptionRegistry::instance().addProperty(action, "text", item.captionId);
+        action->setEnabled(false);
+        m_form->grid()->addAction(action);
+    }
     if (QTabWidget* tabs = m_form->tabs())
         connect(tabs, &QTabWidget::currentChanged, this, [this] { emit currentTabChanged(currentTab()); });
     for (const auto& [plus, field] : m_form->addButtons())
@@ -253,6 +264,11 @@ QLineEdit* RecordPage::figure(const QString& objectName) const
 QWidget* RecordPage::tool(const QString& objectName) const
 {
     return objectName.isEmpty() ? nullptr : findChild<QWidget*>(objectName);
+}
+
+QAction* RecordPage::menuAction(const QString& objectName) const
+{
+    return m_form->grid()->findChild<QAction*>(objectName, Qt::FindDirectChildrenOnly);
 }
 
 QString RecordPage::editorText(const QString& column) const

@@ -44,6 +44,7 @@
 #include <optional>
 
 class CommitNotice;
+class QAction;
 class CommitWatch;
 class Connection;
 class DataModule;
@@ -102,6 +103,8 @@ public:
     QPushButton* button(const QString& objectName) const;
     QLineEdit* figure(const QString& objectName) const;
     QWidget* tool(const QString& objectName) const;
+    // An entry of the grid's declared context menu (RecordPageDecl::gridMenu).
+    QAction* menuAction(const QString& objectName) const;
 
     // A control of the page's own as a row of a tab's panel, captioned or across the row.
     void addPanelRow(int tab, const QString& captionId, QWidget* field);

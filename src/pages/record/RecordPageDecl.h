@@ -325,6 +325,14 @@ struct ToolDecl {
     QList<RadioOption> options{};          // Radio: its buttons, in this order
 };
 
+// An entry of the grid's context menu: an action of this object name and caption on the grid.
+// The page connects RecordPage::menuAction(objectName) to its handler and enables it for the
+// current row (entries are disabled until then).
+struct GridMenuItem {
+    QString objectName;
+    QString captionId;
+};
+
 // Detail tabs that sit in a tab control of their own at the bottom of another tab.
 struct InnerTabs {
     QString objectName; // "PageControl2"
@@ -466,6 +474,7 @@ struct RecordPageDecl {
     QList<FigureDecl> figures;
     FigurePlace figurePlace = FigurePlace::AboveGrid;
     QList<ToolDecl> tools;
+    QList<GridMenuItem> gridMenu; // the grid's context menu, in this order
     QString detailPages;      // a tab control below for pages that belong to this one's row
     const SpreadsheetExporter* exporter = nullptr; // nullptr: every column (FPSExport1)
     DeleteQuestionDecl deleteQuestion;

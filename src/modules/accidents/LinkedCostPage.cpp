@@ -1,0 +1,75 @@
+#include "modules/accidents/LinkedCostPage.h"
+
+#include "data/Config.h"
+#include "data/StoredFormat.h"
+#include "pages/record/ModuleOpener.h"
+#include "shell/ErrorLog.h"
+#include "shell/Session.h"
+
+#include <QAction>
+#include <QTabWidget>
+
+LinkedCostPage::LinkedCostPage(DataModule& dataModule, RecordPageDecl decl, Costs costs, QWidget* parent)
+    : RecordPage(dataModule, std::move(decl), parent), m_costs(std::move(costs))
+{
+    m_list = new CostList(dataModule, CostSumCheck::expenseListDecl(m_costs.member, m_costs.list), this);
+    addDetailPage(m_list, m_costs.listCaptionId);
+    m_check = new CostSumCheck(*this, m_costs.member, m_list);
+    connect(menuAction(m_costs.menuEntry), &QAction::triggered, this, &LinkedCostPage::createExpenseClick);
+}
+
+bool LinkedCostPage::prepare()
+{
+    const bool prepared = RecordPage::prepare();
+    if (QTabWidget* panel = detailPages())
+        panel->setVisible(Config::instance().read(m_costs.panelKey));
+    return prepared;
+}
+
+void LinkedCostPage::onNew(int row)
+{
+    RecordPage::onNew(row);
+    menuAction(m_costs.menuEntry)->setEnabled(false);
+    m_check->run();
+}
+
+void LinkedCostPage::onRowClick(int row)
+{
+    RecordPage::onRowClick(row);
+    const Dataset& ds = dataset();
+    // Only a stored open record takes new expenses.
+    menuAction(m_costs.menuEntry)
+        ->setEnabled(ds.id(row) > 0 && !StoredFormat::toBool(ds.originalValue(row, ds.column(QStringLiteral("CLOSED")))));
+    m_check->run();
+}
+
+void LinkedCostPage::pageExtras()
+{
+    RecordPage::pageExtras();
+    const Dataset& ds = dataset();
+    const int row = ds.currentRow();
+    menuAction(m_costs.menuEntry)
+        ->setEnabled(row >= 0 && ds.id(row) > 0
+                     && !StoredFormat::toBool(ds.originalValue(row, ds.column(QStringLiteral("CLOSED")))));
+    m_check->run();
+}
+
+void LinkedCostPage::createExpenseClick()
+{
+    guarded((m_costs.menuEntry + QStringLiteral("Click")).toLatin1().constData(), [&] {
+        const Dataset& ds = dataset();
+        int row = ds.currentRow();
+        if (row < 0 || ds.id(row) < 1
+            || StoredFormat::toBool(ds.originalValue(row, ds.column(QStringLiteral("CLOSED")))))
+            return;
+        const qint64 id = ds.id(row);
+        // The pending changes go first, with Save's checks; a refusal stops here.
+        if (hasUnsavedEdits() && !save())
+            return;
+        row = ds.currentRow();
+        if (row < 0 || ds.id(row) != id)
+            return;
+        if (ModuleOpener* opener = Session::instance().moduleOpener())
+            opener->openNew(QStringLiteral("expense"), expenseValues(row));
+    });
+}
