@@ -126,7 +126,7 @@ TEST_F(PartPageTest, ANewItemTakesTheChosenSiteAndTheCodeAndTheStockFigureSums)
 TEST_F(PartPageTest, ClearNeedsTheSaveRightAndTakesOnlyThePicture)
 {
     const qint64 item = Builders::addPart(conn(), {.partNumber = "P1", .name = "Before"});
-    conn().exec(QStringLiteral("UPDATE PART SET PICTURE = x'0102' WHERE ID = ?"), {item});
+    conn().exec(QStringLiteral("UPDATE PART SET PICTURE = x'0102', UNITPRICE = 4 WHERE ID = ?"), {item});
     openPage();
     clickRow(item);
     type("dbpartname", "After");
@@ -195,7 +195,7 @@ TEST_F(PartPageTest, AnItemThatAKitNamesIsNotDeleted)
     addToKit(pad, kit, QStringLiteral("1"));
     clickRow(pad);
     const qint64 logBefore = errorLogSize();
-    dialogs.expect(Kind::Question, "Are you sure to delete?", Answer::Yes);
+    dialogs.expect(Kind::Question, "Delete \"PAD\"?", Answer::Yes);
     dialogs.expect(Kind::Warning, "still used by");
     click("btnDeletePart");
     EXPECT_EQ(count("SELECT COUNT(*) FROM PART WHERE ID = ?", {pad}), 1);

@@ -81,7 +81,7 @@ TEST_F(SitePageTest, ASiteInUseIsNotDeletedAndTheUserIsToldWhy)
     openPage();
     clickRow(north);
     const qint64 logBefore = errorLogSize();
-    dialogs.expect(Kind::Question, "Are you sure to delete?", Answer::Yes);
+    dialogs.expect(Kind::Question, "Delete \"North\"?", Answer::Yes);
     dialogs.expect(Kind::Warning, "This record cannot be deleted: it is still used by");
     click("btnDeleteSite");
     EXPECT_EQ(count("SELECT COUNT(*) FROM SITE WHERE NAME = 'North'"), 1);
