@@ -1,6 +1,13 @@
 #include "app/MainPage.h"
 #include "data/DataModule.h"
+#include "data/CommitWatch.h"
 #include "data/DatasetModel.h"
+#include "data/SiteFilter.h"
+#include "data/StoredFormat.h"
+#include "pages/record/ListLoader.h"
+#include "pages/record/PickCombo.h"
+#include "shell/WaitCursor.h"
+#include "strings/Catalogue.h"
 #include "modules/dashboard/MainReminderPanel.h"
 #include "modules/dashboard/MainSummaryPanel.h"
 #include "shell/CaptionRegistry.h"
@@ -51,6 +58,34 @@ MainPage::MainPage(DataModule& data, QWidget* parent)
 
     auto* row = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;
+
+    // The site filter's picker, its reset and its message, above the list.
+    m_sites = new PickCombo;
+    m_sites->setObjectName(QStringLiteral("dbsiteslist"));
+    m_sites->setMinimumWidth(160);
+    auto* resetSite = captionedButton(this, QStringLiteral("btnResetSiteFilter"), QStringLiteral("main_resetsite"));
+    m_siteMessage = new QLabel(QStringLiteral("..."));
+    m_siteMessage->setObjectName(QStringLiteral("lbsitemessage"));
+    m_siteMessage->setWordWrap(true);
+    auto* siteRow = new QHBoxLayout;
+    auto* siteCaption = new QLabel;
+    CaptionRegistry::instance().add(siteCaption, QStringLiteral("main_site"),
+                                    [siteCaption](const QString& t) { siteCaption->setText(t); });
+    siteRow->addWidget(siteCaption);
+    siteRow->addWidget(m_sites);
+    siteRow->addWidget(resetSite);
+    siteRow->addWidget(m_siteMessage, 1);
+    left->addLayout(siteRow);
+    connect(m_sites, &QComboBox::activated, this, [this] { guarded("dbsiteslistSelect", [&] { dbsiteslistSelect(); }); });
+    connect(resetSite, &QPushButton::clicked, this,
+            [this] { guarded("btnResetSiteFilterClick", [&] { btnResetSiteFilterClick(); }); });
+    connect(&data.siteFilter(), &SiteFilter::changed, this,
+            [this](const QString& site) { guarded("dbsiteslistSelect", [&] { siteChanged(site); }); });
+    // Sites added, renamed or made inactive show in the picker at once.
+    new CommitWatch(data, {QStringLiteral("SITE")}, [this](const CommitNotice&) {
+        guarded("qryMainSiteAfterCommit", [&] { loadSites(); });
+    }, this);
+
     left->addWidget(m_grid, 1);
 
     // The buttons beside the list: add a vehicle, and refresh the reminders (enabled by a pick).
@@ -123,6 +158,8 @@ void MainPage::attach()
         header->moveSection(header->visualIndex(c), visual++);
     }
     m_grid->resizeColumnsToContents();
+    loadSites();
+    siteChanged(m_data.siteFilter().site());
     // A key press that moves the selection runs the row click like a mouse click.
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
@@ -183,6 +220,21 @@ void MainPage::DBGrid8CellClick()
     if (row >= 0 && m_grid->currentIndex().row() != row)
         m_grid->selectRow(row);
     m_updateReminder->setEnabled(row >= 0 && vehicles.id(row) > 0);
+    // A vehicle of a site picked while no site is chosen chooses its site.
+    SiteFilter& sites = m_data.siteFilter();
+    if (row >= 0 && !sites.isChosen()) {
+        const QString site = vehicles.value(row, QStringLiteral("SITE")).toString();
+        if (!site.isEmpty()) {
+            const QString idName = vehicles.value(row, QStringLiteral("IDNAME")).toString();
+            m_sites->setValue(site);
+            dbsiteslistSelect();
+            const int again = vehicles.find(QStringLiteral("IDNAME"), idName);
+            if (again >= 0) {
+                vehicles.setCurrentRow(again);
+                m_grid->selectRow(again);
+            }
+        }
+    }
     // The summaries of the chosen vehicle follow it once their module computes them.
     emit vehicleChosen(selectedVehicle());
 }
@@ -202,6 +254,57 @@ bool MainPage::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_grid->viewport() && event->type() == QEvent::MouseButtonPress)
         m_pickedByPress = false;
     return QWidget::eventFilter(watched, event);
+}
+
+void MainPage::dbsiteslistSelect()
+{
+    const QString site = m_sites->value();
+    if (site.isEmpty())
+        return;
+    WaitCursor cursor;
+    m_data.siteFilter().choose(site);
+    m_siteMessage->setText(tr_("msg_234"));
+}
+
+void MainPage::btnResetSiteFilterClick()
+{
+    WaitCursor cursor;
+    m_data.siteFilter().clear();
+    siteChanged(QString());
+    loadSites();
+}
+
+void MainPage::loadSites()
+{
+    if (!m_data.isConnected())
+        return;
+    const QString chosen = m_data.siteFilter().site();
+    m_sites->setItems(ListLoader(m_data.connection()).roleValues(RoleSource::sites().sortedByName()));
+    m_sites->setValue(chosen);
+}
+
+void MainPage::siteChanged(const QString& site)
+{
+    m_sites->setValue(site);
+    if (site.isEmpty())
+        m_siteMessage->setText(QStringLiteral("..."));
+    if (!m_model)
+        return;
+    // The active vehicles of the site and those without one; all active ones without a site.
+    // The stock batches are read by a bound condition of the site.
+    Dataset& vehicles = m_data.dataset(QLatin1String(ActiveVehicles));
+    const QString chosen = m_data.siteFilter().isChosen() ? site : QString();
+    const QString batches = QStringLiteral("tblPartInventory");
+    if (chosen.isEmpty()) {
+        m_data.setCondition(batches, QString(), {});
+        vehicles.clearFilter();
+        return;
+    }
+    m_data.setCondition(batches, SiteFilter::condition(QStringLiteral("\"SITE\"")), {chosen});
+    vehicles.setFilter([chosen](const Dataset::RowView& row) {
+        return StoredFormat::toBool(row.value(QStringLiteral("ACTIVE")))
+               && SiteFilter::accepts(chosen, row.value(QStringLiteral("SITE")));
+    });
 }
 
 void MainPage::setBrandingPicture(const QPixmap& picture)

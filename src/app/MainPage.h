@@ -1,6 +1,10 @@
 #pragma once
 // The Main page of the work area (tab0): the list of active vehicles (DBGrid8), whose selected
-// row is the current vehicle, and the branding picture.
+// row is the current vehicle, and the branding picture. Above the list, the site picker
+// (dbsiteslist, the active sites) chooses the SiteFilter's site, its reset clears it, and
+// lbsitemessage tells that the lists are narrowed; the vehicle list then shows the active
+// vehicles of that site and those without a site. Picking a vehicle of a site while none is
+// chosen chooses the vehicle's site.
 #include <QWidget>
 
 #include <memory>
@@ -8,6 +12,7 @@
 class DataModule;
 class DatasetModel;
 class MainSummaryPanel;
+class PickCombo;
 class QLabel;
 class QPushButton;
 class QTableView;
@@ -33,6 +38,11 @@ public:
     // DBGrid8CellClick: the dataset's current row becomes the current vehicle.
     void DBGrid8CellClick();
 
+    // dbsiteslistSelect: the picked site becomes the SiteFilter's; btnResetSiteFilterClick
+    // clears it.
+    void dbsiteslistSelect();
+    void btnResetSiteFilterClick();
+
     // The IDNAME of the vehicle row selected now ("" when none).
     QString selectedVehicle() const;
 
@@ -51,7 +61,14 @@ signals:
     void updateReminderClicked();
 
 private:
+    // The site picker's list (the active sites, sorted), and the vehicle list narrowed to the
+    // site chosen now.
+    void loadSites();
+    void siteChanged(const QString& site);
+
     DataModule& m_data;
+    PickCombo* m_sites = nullptr;
+    QLabel* m_siteMessage = nullptr;
     QTableView* m_grid;
     QLabel* m_picture;
     QPushButton* m_updateReminder;

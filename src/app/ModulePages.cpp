@@ -1,6 +1,7 @@
 #include "app/ModulePages.h"
 #include "app/MainPage.h"
 #include "app/MainWindow.h"
+#include "data/SiteFilter.h"
 
 #include "modules/dashboard/DueAlarm.h"
 #include "modules/dashboard/MainSummaryPanel.h"
@@ -21,7 +22,10 @@
 #include "modules/fuel/FuelPricePage.h"
 #include "modules/message/MessagePage.h"
 #include "modules/partners/PartnerPage.h"
+#include "modules/parts/PartPage.h"
 #include "modules/people/PeoplePage.h"
+#include "modules/sites/MovementPage.h"
+#include "modules/sites/SitePage.h"
 #include "modules/variables/VariablesPage.h"
 #include "modules/vehicles/FleetPage.h"
 #include "modules/vehicles/OdometerPage.h"
@@ -36,6 +40,8 @@ void registerModulePages(MainWindow& window)
     // The Main and About pages belong to the window itself.
     window.registerPage(QStringLiteral("variables"), new VariablesPage(window.dataModule()));
     auto* vehicles = new VehiclePage(window.dataModule());
+    // New vehicles take the site chosen on the Main page.
+    vehicles->setSiteFilterSource([&sites = window.dataModule().siteFilter()] { return sites.site(); });
     addVehicleSubPages(*vehicles, window.dataModule());
     window.registerPage(QStringLiteral("vehicle"), vehicles);
     window.registerPage(QStringLiteral("odometer"), new OdometerPage(window.dataModule()));
@@ -70,4 +76,7 @@ void registerModulePages(MainWindow& window)
     window.registerPage(QStringLiteral("settings"), settings);
     window.registerPage(QStringLiteral("accident"), new AccidentPage(window.dataModule()));
     window.registerPage(QStringLiteral("breakdown"), new BreakdownPage(window.dataModule()));
+    window.registerPage(QStringLiteral("site"), new SitePage(window.dataModule()));
+    window.registerPage(QStringLiteral("partlist"), new PartPage(window.dataModule()));
+    window.registerPage(QStringLiteral("transaction"), new MovementPage(window.dataModule()));
 }

@@ -47,7 +47,7 @@ const QList<ModuleEntry>& entries()
         {"mbtn45", 33, "reports", "btnHome32", false, ""},
         {"mbtn46", 35, "reliability", "btnHome35", false, ""},
         {"mbtn47", 38, "site", "btnHome40", false, "btnNewSite"},
-        {"mbtn48", 39, "transaction", "btnHome41", false, "btnNewMovement"},
+        {"mbtn48", 39, "transaction", "btnHome41", false, "btnNewTrns"},
         {"btnFleet", 44, "fleet", "btnHome46", false, ""},
         {"btnTravelOrder", 45, "travelorder", "btnHome47", true, ""},
         {"btnReports", 46, "fuelreporting", "btnHome48", true, ""},

@@ -1,6 +1,7 @@
 #include "data/DataModule.h"
 #include "data/AppError.h"
 #include "data/MainFigures.h"
+#include "data/SiteFilter.h"
 
 #include <algorithm>
 
@@ -106,6 +107,7 @@ DataModule::DataModule(QObject* parent) : QObject(parent)
     // Depreciation rates are found by their key alone when written.
     m_byName.value(QStringLiteral("tblDepreciation"))->setKeyOnly(true);
     m_mainFigures = new MainFigures(*this, this);
+    m_siteFilter = new SiteFilter(*this, this);
 }
 
 DataModule::~DataModule()

@@ -25,6 +25,7 @@
 #include "data/SnapshotCache.h"
 
 class MainFigures;
+class SiteFilter;
 
 class DataModule : public QObject {
     Q_OBJECT
@@ -98,6 +99,8 @@ public:
 
     // The Main page's figures of its vehicle, which record pages read too.
     MainFigures& mainFigures() const { return *m_mainFigures; }
+    // The site chosen on the Main page (SiteFilter), which pages and pickers follow.
+    SiteFilter& siteFilter() const { return *m_siteFilter; }
 
     // Tells the listeners what a write of another handle of the program's own committed to
     // the same file (a one-statement handle, a job's connection), as if the main connection
@@ -126,4 +129,5 @@ private:
     QHash<QString, QMetaObject::Connection> m_guards;
     qint64 m_lastDataVersion = 0;
     MainFigures* m_mainFigures = nullptr; // a child
+    SiteFilter* m_siteFilter = nullptr;   // a child
 };

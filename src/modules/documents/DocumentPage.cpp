@@ -27,7 +27,7 @@ RecordPageDecl documentDecl()
                      {"ISSUEDON", "title_11_7"},  {"ACTIVE", "title_11_8"}};
     d.fields = {
         Field::text("NAME", "dbdocumentname", "lbl_document_1"),
-        Field::role("VEHICLEID", "dbdocumentvehicle", "lbl_document_2", RoleSource::vehicles()),
+        Field::role("VEHICLEID", "dbdocumentvehicle", "lbl_document_2", RoleSource::vehicles().ofChosenSite()),
         Field::role("PEOPLEID", "dbdocumentpeople", "lbl_document_3", RoleSource::people({"EMPLOYEE"}))
             .withAdd("btnadd61"),
         Field::pick("DOCTYPE", "dbdocumenttype", "lbl_document_4", 7).withAdd("btnadd13"),

@@ -78,6 +78,7 @@ RecordPageDecl partnerDecl()
                             .inGroup(QStringLiteral("prt_grp_percent")));
     d.required = {"NAME"};
     d.radios = FilterRadios::activeInactive(7);
+    d.siteColumn = QStringLiteral("SITE");
     d.listLoader = QStringLiteral("LoadContactLists");
     d.changeHandler = QStringLiteral("dbcontactnameChange");
     d.pageControl = QStringLiteral("pgpartner");

@@ -99,6 +99,7 @@ RecordPageDecl people()
                };
     d.required = {"FULLNAME"};
     d.radios = FilterRadios::activeInactive(2);
+    d.siteColumn = QStringLiteral("SITE");
     d.listLoader = QStringLiteral("LoadPeopleLists");
     d.changeHandler = QStringLiteral("dbfullnameChange");
     d.pageControl = QStringLiteral("PageControl6");
@@ -153,7 +154,7 @@ RecordPageDecl penalty()
                      {"CLOSED", "title_50_10"},   {"EXPIRATION", "title_50_11"}};
     d.fields = {
         Field::text("NAME", "dbpenaltyname", "pen_name"),
-        Field::role("VEHICLEID", "dbpenaltyvehicle", "pen_vehicle", RoleSource::vehicles()),
+        Field::role("VEHICLEID", "dbpenaltyvehicle", "pen_vehicle", RoleSource::vehicles().ofChosenSite()),
         Field::date("DATE", "dbpenaltydate", "pen_date"),
         Field::text("DOCID", "dbpenaltydocid", "pen_docid"),
         Field::pick("TYPE", "dbpenaltytype", "pen_type", 35).withAdd("btnadd43"),

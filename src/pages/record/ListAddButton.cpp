@@ -64,6 +64,8 @@ bool addRoleEntry(DataModule& dataModule, const RoleSource& role, const std::fun
         datasetName = QStringLiteral("tblPeople");
     else if (role.table.compare(QLatin1String("PARTNER"), Qt::CaseInsensitive) == 0)
         datasetName = QStringLiteral("tblPartner");
+    else if (role.table.compare(QLatin1String("SITE"), Qt::CaseInsensitive) == 0)
+        datasetName = QStringLiteral("tblSite");
     else
         throw AppError(ErrorClass::InvalidArgument,
                        QStringLiteral("No new entry can be added to %1 from a picker").arg(role.table));

@@ -21,8 +21,8 @@ namespace ListAddButton {
 bool addLookupValue(DataModule& dataModule, int listNumber, const std::function<void()>& reloadLists,
                     const std::function<void(const QString& value)>& select = {});
 
-// Person or partner: asks msg_24 / msg_34 and appends an active PEOPLE (FULLNAME) or PARTNER
-// (NAME) row with the role flags of the picker and the audit stamps of a new record; refreshes
+// Person, partner or site: asks msg_24 / msg_34 and appends an active PEOPLE (FULLNAME),
+// PARTNER (NAME) or SITE (NAME) row with the role flags of the picker and the audit stamps of a new record; refreshes
 // that dataset, reloads the page's lists, hands the new name to `select`, remembers the data
 // version and shows msg_233.
 bool addRoleEntry(DataModule& dataModule, const RoleSource& role, const std::function<void()>& reloadLists,

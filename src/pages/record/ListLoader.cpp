@@ -45,7 +45,7 @@ QStringList ListLoader::roleValues(const RoleSource& source) const
     for (const QString& r : source.roles)
         columns << quoted(r);
     const auto scope = m_scopes.constFind(source.table.toUpper());
-    const bool scoped = scope != m_scopes.constEnd();
+    const bool scoped = scope != m_scopes.constEnd() && (!scope->optIn || source.followsSite);
     if (scoped)
         columns << quoted(scope->column);
 

@@ -32,6 +32,7 @@ public:
     struct Scope {
         QString column;
         std::function<bool(const QVariant&)> accept;
+        bool optIn = false; // only for role sources that follow the site (RoleSource::followsSite)
     };
     using Scopes = QHash<QString, Scope>; // by upper-case table name
 

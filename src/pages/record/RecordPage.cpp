@@ -6,6 +6,7 @@
 #include "data/Config.h"
 #include "data/Connection.h"
 #include "data/DataModule.h"
+#include "data/SiteFilter.h"
 #include "data/Odometer.h"
 #include "data/OwnedRows.h"
 #include "data/StoredFormat.h"
@@ -102,6 +103,29 @@ RecordPage::RecordPage(DataModule& dataModule, RecordPageDecl decl, QWidget* par
         new CommitWatch(m_dataModule, {m_decl.table.toUpper()}, [this](const CommitNotice& notice) {
             followCommit(notice);
         }, this);
+    connect(&m_dataModule.siteFilter(), &SiteFilter::changed, this, [this] {
+        guardedAs("dbsiteslistSelect", [&] { followSite(); });
+    });
+    if (m_dataModule.siteFilter().isChosen())
+        followSite();
+}
+
+void RecordPage::followSite()
+{
+    const SiteFilter& sites = m_dataModule.siteFilter();
+    const auto test = sites.test();
+    const QString site = QStringLiteral("SITE");
+    setListScope(QStringLiteral("PEOPLE"), site, test);
+    setListScope(QStringLiteral("PARTNER"), site, test);
+    setListScope(QStringLiteral("VEHICLE"), site, test, true);
+    if (m_decl.siteColumn.isEmpty())
+        return;
+    Dataset::Filter filter;
+    if (test) {
+        const QString column = m_decl.siteColumn;
+        filter = [test, column](const Dataset::RowView& row) { return test(row.value(column)); };
+    }
+    setScopeFilter(std::move(filter), true);
 }
 
 void RecordPage::followCommit(const CommitNotice& notice)
@@ -378,10 +402,10 @@ void RecordPage::setScopeFilter(Dataset::Filter filter, bool siteMessage)
 }
 
 void RecordPage::setListScope(const QString& table, const QString& column,
-                              std::function<bool(const QVariant&)> accept)
+                              std::function<bool(const QVariant&)> accept, bool optIn)
 {
     if (accept)
-        m_listScopes.insert(table.toUpper(), {column, std::move(accept)});
+        m_listScopes.insert(table.toUpper(), {column, std::move(accept), optIn});
     else
         m_listScopes.remove(table.toUpper());
 }
@@ -792,6 +816,8 @@ void RecordPage::newRecord()
         if (ds.columnIndex(column) >= 0)
             ds.setValue(row, column, value);
     putOwnedValues(row);
+    if (!m_decl.siteColumn.isEmpty() && m_dataModule.siteFilter().isChosen())
+        ds.setValue(row, m_decl.siteColumn, m_dataModule.siteFilter().site());
     for (const FieldDecl& field : m_decl.fields)
         if (field.newValue)
             ds.setValue(row, field.column, field.newValue(*this));

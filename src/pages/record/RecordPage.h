@@ -144,7 +144,8 @@ public:
     void setScopeFilter(Dataset::Filter filter, bool siteMessage);
     // The rows of a table this page's pickers list: only those whose column value passes
     // (the site filter); nullptr lifts it. Other pages keep their own.
-    void setListScope(const QString& table, const QString& column, std::function<bool(const QVariant&)> accept);
+    void setListScope(const QString& table, const QString& column, std::function<bool(const QVariant&)> accept,
+                      bool optIn = false);
     // A line grid of this page whose unsaved changes the guard of Refresh and Main also asks
     // about, in the order added.
     void addLinePage(RecordPage* lines);
@@ -304,6 +305,9 @@ private:
     void followRename(const CommitNotice& notice);
     // RecordPageDecl::followsCommits: the rows read again after a commit that wrote them.
     void followCommit(const CommitNotice& notice);
+    // The site chosen on the Main page: the rows (RecordPageDecl::siteColumn) and the person,
+    // partner and opted-in vehicle pickers follow it.
+    void followSite();
     void ownerMoveRequested(Dataset::MoveRequest& request);
     // The unsaved rows go, and the buttons are at rest before, so that no guard asks again.
     void dropEdits();

@@ -452,6 +452,11 @@ struct RecordPageDecl {
     // of its vehicle were written, any other page whenever its table was. A page with unsaved
     // edits keeps them; its next Save, Cancel or Refresh reads the rows.
     bool followsCommits = false;
+    // The page follows the site chosen on the Main page (SiteFilter) by this SITE column: its
+    // rows are those of the chosen site and those without one (combined with its radios), a row
+    // saved for another site is announced as hidden (msg_229), and New puts the chosen site in.
+    // Empty: the page's rows are not narrowed by site (its person and partner pickers still are).
+    QString siteColumn;
     FilterRadios radios;
     QString odometerSource; // catalogue id of the source word handed over on Save; empty: none
     QStringList odometerColumns{QStringLiteral("ODOMETER")}; // handed over in this order

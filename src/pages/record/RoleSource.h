@@ -15,6 +15,9 @@ struct RoleSource {
     QStringList roles;       // at least one of them true; empty: no role needed
     bool activeOnly = true;  // only rows whose ACTIVE is true
     bool sorted = false;     // sorted by name instead of in stored order
+    // A vehicle picker that lists only vehicles of the site chosen on the Main page and those
+    // without a site (person and partner pickers follow the site always).
+    bool followsSite = false;
 
     static RoleSource people(QStringList roles = {});
     static RoleSource partners(QStringList roles = {});
@@ -24,6 +27,11 @@ struct RoleSource {
     RoleSource& sortedByName()
     {
         sorted = true;
+        return *this;
+    }
+    RoleSource& ofChosenSite()
+    {
+        followsSite = true;
         return *this;
     }
     RoleSource& withInactive()
