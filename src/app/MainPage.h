@@ -49,6 +49,8 @@ signals:
     // refreshes the Reminder page's list.
     void addVehicleClicked();
     void updateReminderClicked();
+    // btnUpdateReliabilityClick: the window runs the Reliability Index page's calculation.
+    void updateReliabilityClicked();
 
 private:
     DataModule& m_data;

@@ -7,8 +7,10 @@
 #include "modules/dashboard/ReminderMail.h"
 #include "modules/analysis/CalculatorPage.h"
 #include "modules/analysis/LoanPage.h"
+#include "modules/comparison/ComparisonPage.h"
 #include "modules/consumptions/ConsumptionsPage.h"
 #include "modules/dashboard/ReminderPage.h"
+#include "modules/depreciation/DepreciationPage.h"
 #include "modules/expense/ExpensePage.h"
 #include "modules/documents/DocumentPage.h"
 #include "modules/documents/NotePage.h"
@@ -19,6 +21,7 @@
 #include "modules/fuel/FuelPricePage.h"
 #include "modules/message/MessagePage.h"
 #include "modules/partners/PartnerPage.h"
+#include "modules/reliability/ReliabilityPage.h"
 #include "modules/people/PeoplePage.h"
 #include "modules/variables/VariablesPage.h"
 #include "modules/vehicles/FleetPage.h"
@@ -55,4 +58,10 @@ void registerModulePages(MainWindow& window)
     window.registerPage(QStringLiteral("fuelreporting"), new FuelContentPage(window.dataModule()));
     window.registerPage(QStringLiteral("fuelprice"), new FuelPricePage(window.dataModule()));
     window.registerPage(QStringLiteral("consumptions"), new ConsumptionsPage(window.dataModule()));
+    window.registerPage(QStringLiteral("comparison"), new ComparisonPage(window.dataModule()));
+    // The index the page calculates is shown on the window's tool bar.
+    auto* reliability = new ReliabilityPage(window.dataModule());
+    QObject::connect(reliability, &ReliabilityPage::indexShown, &window, &MainWindow::showReliability);
+    window.registerPage(QStringLiteral("reliability"), reliability);
+    window.registerPage(QStringLiteral("depreciation"), new DepreciationPage(window.dataModule()));
 }
