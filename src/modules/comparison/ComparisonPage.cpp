@@ -35,7 +35,6 @@ ComparisonPage::ComparisonPage(DataModule& dataModule, QWidget* parent)
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->horizontalHeader()->hide();
     m_table->verticalHeader()->hide();
-    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     for (int row = 1; row < ComparisonTable::rowCount; ++row) {
         setCell(row, 0, QString());
         CaptionRegistry::instance().add(m_table, ComparisonTable::captionId(row), [this, row](const QString& caption) {
@@ -44,6 +43,7 @@ ComparisonPage::ComparisonPage(DataModule& dataModule, QWidget* parent)
         });
     }
     setCell(0, 0, QString());
+    m_table->resizeColumnToContents(0);
     addBody(m_table, 1);
     onTool(QStringLiteral("btnRefreshComparison"), [this] { btnRefreshComparisonClick(); });
 }
@@ -70,13 +70,18 @@ void ComparisonPage::btnRefreshComparisonClick()
     const DecimalMask mask = DecimalMask::fromConfig();
     const QString currency = Config::instance().read(ConfigKeys::CurrencyUnit);
     const QChar separator = DisplayFormats::current().decimalSeparator;
-    for (const VehicleComparison::Column& vehicle : VehicleComparison::read(m_dataModule.connection(), boxes)) {
-        const int column = m_table->columnCount();
-        m_table->setColumnCount(column + 1);
+    const QList<VehicleComparison::Column> vehicles = VehicleComparison::read(m_dataModule.connection(), boxes);
+    // All columns at once: a fleet of hundreds of vehicles is thousands of cells.
+    m_table->setUpdatesEnabled(false);
+    m_table->setColumnCount(1 + static_cast<int>(vehicles.size()));
+    int column = 0;
+    for (const VehicleComparison::Column& vehicle : vehicles) {
+        ++column;
         setCell(0, column, vehicle.vehicle);
         const QStringList texts =
             ComparisonTable::column(vehicle.sums, vehicle.distance, boxes, mask, currency, separator);
         for (int row = 1; row < ComparisonTable::rowCount; ++row)
             setCell(row, column, texts.value(row - 1));
     }
+    m_table->setUpdatesEnabled(true);
 }
