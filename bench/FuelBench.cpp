@@ -17,7 +17,7 @@
 #include "data/IniFile.h"
 #include "data/FuelStat.h"
 #include "data/MainFigures.h"
-#include "modules/dashboard/MakeFullStat.h"
+#include "data/MakeFullStat.h"
 #include "modules/fuel/FuelAverage.h"
 #include "modules/fuel/FuelPage.h"
 #include "shell/Dialogs.h"

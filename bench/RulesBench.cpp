@@ -11,7 +11,7 @@
 #include "data/Odometer.h"
 #include "modules/dashboard/DueItemScan.h"
 #include "data/FuelStat.h"
-#include "modules/dashboard/MakeFullStat.h"
+#include "data/MakeFullStat.h"
 #include "modules/dashboard/UpdateReminder.h"
 #include "modules/fuel/FuelAverage.h"
 

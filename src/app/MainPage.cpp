@@ -93,13 +93,17 @@ MainPage::MainPage(DataModule& data, QWidget* parent)
     m_updateReminder =
         captionedButton(this, QStringLiteral("btnUpdateReminder"), QStringLiteral("main_updatereminder"));
     m_updateReminder->setEnabled(false);
+    auto* updateReliability =
+        captionedButton(this, QStringLiteral("btnUpdateReliability"), QStringLiteral("main_updatereliability"));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(addVehicle);
     buttons->addWidget(m_updateReminder);
+    buttons->addWidget(updateReliability);
     buttons->addStretch(1);
     left->addLayout(buttons);
     connect(addVehicle, &QPushButton::clicked, this, &MainPage::addVehicleClicked);
     connect(m_updateReminder, &QPushButton::clicked, this, &MainPage::updateReminderClicked);
+    connect(updateReliability, &QPushButton::clicked, this, &MainPage::updateReliabilityClicked);
     row->addLayout(left);
     row->addWidget(m_picture, 1);
 

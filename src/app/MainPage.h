@@ -59,6 +59,8 @@ signals:
     // refreshes the Reminder page's list.
     void addVehicleClicked();
     void updateReminderClicked();
+    // btnUpdateReliabilityClick: the window runs the Reliability Index page's calculation.
+    void updateReliabilityClicked();
 
 private:
     // The site picker's list (the active sites, sorted), and the vehicle list narrowed to the

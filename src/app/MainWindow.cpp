@@ -38,6 +38,8 @@
 #include <QScreen>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QColor>
+#include <QPalette>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
@@ -233,6 +235,18 @@ QWidget* MainWindow::buildToolbar()
     info->addWidget(m_vehiclePicture);
     info->addWidget(vehicleLabel);
     info->addWidget(m_vehicle);
+    // The reliability index of the vehicle, shown once it is calculated.
+    m_reliabilityCaption = new QLabel;
+    m_reliabilityCaption->setObjectName(QStringLiteral("lblri"));
+    captions.addProperty(m_reliabilityCaption, "text", QStringLiteral("app_lblri"));
+    m_reliabilityCaption->hide();
+    m_reliability = new QLabel;
+    m_reliability->setObjectName(QStringLiteral("sumfact"));
+    m_reliability->setFont(bold);
+    m_reliability->hide();
+    info->addSpacing(8);
+    info->addWidget(m_reliabilityCaption);
+    info->addWidget(m_reliability);
     info->addSpacing(12);
     info->addWidget(m_activeModule);
     info->addStretch(1);
@@ -318,6 +332,12 @@ void MainWindow::connectNavigation()
     connect(m_alarm, &QToolButton::clicked, this, [this] { buttonClick(QStringLiteral("alarm")); });
     connect(m_mainPage, &MainPage::vehicleChosen, this, &MainWindow::vehicleChosen);
     connect(m_mainPage, &MainPage::addVehicleClicked, this, [this] { buttonClick(QStringLiteral("mbtn30")); });
+    connect(m_mainPage, &MainPage::updateReliabilityClicked, this, [this] {
+        guarded("btnUpdateReliabilityClick", [&] {
+            if (QWidget* page = modulePage(QStringLiteral("reliability")))
+                QMetaObject::invokeMethod(page, "btnCalcReliabilityIndexClick");
+        });
+    });
     connect(m_mainPage, &MainPage::updateReminderClicked, this,
             [this] { guarded("btnUpdateReminderClick", [&] { refreshReminderList(); }); });
     // A page that renames, deactivates or deletes the current vehicle names the one that
@@ -815,6 +835,8 @@ void MainWindow::chooseFirstVehicle()
 void MainWindow::vehicleChosen(const QString& idName)
 {
     m_vehicle->setText(idName);
+    // An index belongs to the vehicle it was calculated for.
+    m_reliability->clear();
     Session::instance().setCurrentVehicle(idName);
     showVehiclePicture(idName);
 }
@@ -829,6 +851,17 @@ void MainWindow::showVehiclePicture(const QString& idName)
                                                      : picture.scaled(m_vehiclePicture->size(), Qt::KeepAspectRatio,
                                                                       Qt::SmoothTransformation));
     });
+}
+
+void MainWindow::showReliability(const QString& text, quint32 colourBgr, bool visible)
+{
+    m_reliabilityCaption->setVisible(visible);
+    m_reliability->setVisible(visible);
+    m_reliability->setText(text);
+    const QColor colour(int(colourBgr & 0xFF), int((colourBgr >> 8) & 0xFF), int((colourBgr >> 16) & 0xFF));
+    QPalette palette = m_reliability->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    m_reliability->setPalette(palette);
 }
 
 void MainWindow::showWorkArea()

@@ -90,6 +90,9 @@ public slots:
     void Timer1Timer();
     // A ribbon or left-panel button by its object name.
     void buttonClick(const QString& name);
+    // The reliability index beside the vehicle: its text, its colour ($BBGGRR) and whether it
+    // and its caption show.
+    void showReliability(const QString& text, quint32 colourBgr, bool visible);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -168,6 +171,8 @@ private:
     QLineEdit* m_vehicle = nullptr;
     QLabel* m_vehiclePicture = nullptr;
     QLabel* m_activeModule = nullptr;
+    QLabel* m_reliabilityCaption = nullptr;
+    QLabel* m_reliability = nullptr;
     QToolButton* m_mesimg = nullptr;
     NewMessageCheck* m_newMessages = nullptr;
     QToolButton* m_alarm = nullptr;

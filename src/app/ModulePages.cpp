@@ -8,8 +8,10 @@
 #include "modules/dashboard/ReminderMail.h"
 #include "modules/analysis/CalculatorPage.h"
 #include "modules/analysis/LoanPage.h"
+#include "modules/comparison/ComparisonPage.h"
 #include "modules/consumptions/ConsumptionsPage.h"
 #include "modules/dashboard/ReminderPage.h"
+#include "modules/depreciation/DepreciationPage.h"
 #include "modules/expense/ExpensePage.h"
 #include "modules/documents/DocumentPage.h"
 #include "modules/accidents/AccidentPage.h"
@@ -23,6 +25,7 @@
 #include "modules/message/MessagePage.h"
 #include "modules/partners/PartnerPage.h"
 #include "modules/parts/PartPage.h"
+#include "modules/reliability/ReliabilityPage.h"
 #include "modules/people/PeoplePage.h"
 #include "modules/sites/MovementPage.h"
 #include "modules/sites/SitePage.h"
@@ -79,4 +82,10 @@ void registerModulePages(MainWindow& window)
     window.registerPage(QStringLiteral("site"), new SitePage(window.dataModule()));
     window.registerPage(QStringLiteral("partlist"), new PartPage(window.dataModule()));
     window.registerPage(QStringLiteral("transaction"), new MovementPage(window.dataModule()));
+    window.registerPage(QStringLiteral("comparison"), new ComparisonPage(window.dataModule()));
+    // The index the page calculates is shown on the window's tool bar.
+    auto* reliability = new ReliabilityPage(window.dataModule());
+    QObject::connect(reliability, &ReliabilityPage::indexShown, &window, &MainWindow::showReliability);
+    window.registerPage(QStringLiteral("reliability"), reliability);
+    window.registerPage(QStringLiteral("depreciation"), new DepreciationPage(window.dataModule()));
 }

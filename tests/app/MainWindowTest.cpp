@@ -999,10 +999,47 @@ TEST_F(MainWindowTest, ALoginReadsEachCostSumOnce)
             ++runs[statement];
     // The licence sum stands for the cost sums: they did run.
     EXPECT_TRUE(std::any_of(runs.keyBegin(), runs.keyEnd(), [](const QString& statement) {
-        return statement.startsWith(QLatin1String("SELECT SUM(PRICE) FROM LICENCE"));
+        return statement.contains(QLatin1String("SUM(PRICE) FROM LICENCE"));
     }));
     for (auto it = runs.cbegin(); it != runs.cend(); ++it)
         EXPECT_EQ(it.value(), 1) << it.key().toStdString();
+}
+
+// The Main page's "Update reliability" runs the Reliability Index page's calculation: the tool
+// bar shows the index the page computes; another vehicle's pick empties it.
+TEST_F(MainWindowTest, UpdateReliabilityShowsTheIndexUntilAnotherVehicleIsPicked)
+{
+    addVehicle(QStringLiteral("CAR-1"));
+    addVehicle(QStringLiteral("CAR-2"));
+    sql(QStringLiteral("UPDATE VEHICLE SET \"YEAR\" = 2020, FUELTYPE1 = 'Diesel'"));
+    {
+        Connection c(dbPath());
+        Builders::addFill(c, {.vehicle = QStringLiteral("CAR-1"), .odometer = 1000, .fuelType = QStringLiteral("Diesel"),
+                              .date = QDate(2021, 1, 10), .consumption = 5.0});
+        Builders::addReading(c, {.vehicle = QStringLiteral("CAR-1"), .odometer = 100000});
+    }
+    start();
+    registerModulePages(*window);
+    Config::instance().write(ConfigKeys::ReliabilityEnabled, true);
+    Config::instance().write(ConfigKeys::CalculateFuelReference, true);
+    login(QStringLiteral("admin"), QStringLiteral(TROVADEX_ADMIN_PASSWORD));
+    ASSERT_EQ(Session::instance().currentVehicle(), QStringLiteral("CAR-1"));
+    EXPECT_TRUE(find<QLabel>("sumfact")->isHidden());
+
+    click("btnUpdateReliability");
+    // Age 2 at an odometer of 100,000: -0.20; the fill-up is its own reference.
+    EXPECT_EQ(find<QLabel>("sumfact")->text(), QStringLiteral("-0.20"));
+    EXPECT_FALSE(find<QLabel>("sumfact")->isHidden());
+    EXPECT_FALSE(find<QLabel>("lblri")->isHidden());
+    auto* page = window->modulePage(QStringLiteral("reliability"));
+    ASSERT_NE(page, nullptr);
+    QMetaObject::invokeMethod(page, "btnCalcReliabilityIndexClick");
+    EXPECT_EQ(find<QLabel>("sumfact")->text(), QStringLiteral("-0.20"));
+
+    Session::instance().setCurrentVehicle(QStringLiteral("CAR-2"));
+    ASSERT_EQ(find<QLineEdit>("vehicle")->text(), QStringLiteral("CAR-2"));
+    EXPECT_EQ(find<QLabel>("sumfact")->text(), QString());
+    Config::instance().write(ConfigKeys::ReliabilityEnabled, false);
 }
 
 // A page opens another module on a new record it fills (a trip opening its fill-up): the

@@ -1,7 +1,8 @@
 // The Main page figures of a vehicle: FuelStat, CalcOdo over it, and the cost analysis.
 #include "data/Odometer.h"
 #include "data/FuelStat.h"
-#include "modules/dashboard/MakeFullStat.h"
+#include "data/DecimalMask.h"
+#include "data/MakeFullStat.h"
 #include "strings/Catalogue.h"
 #include "support/Builders.h"
 #include "support/TempDatabase.h"

@@ -1,6 +1,7 @@
 #include "modules/dashboard/MainCostSums.h"
 
 #include "data/CommitWatch.h"
+#include "data/CostBoxesConfig.h"
 #include "data/DataModule.h"
 #include "shell/ErrorLog.h"
 
@@ -28,7 +29,7 @@ void MainCostSums::read(const QString& vehicle, const CostBoxes& boxes)
 const CostSums& MainCostSums::sums(const QString& vehicle)
 {
     if (!m_read || vehicle != m_vehicle)
-        read(vehicle, CostBoxes::fromConfig());
+        read(vehicle, CostBoxesConfig::read());
     return m_sums;
 }
 

@@ -5,9 +5,9 @@
 // notice for themselves: a commit that wrote rows of this vehicle reads again the sums of the
 // tables it wrote, a commit of another vehicle reads nothing. The units of the fuel quantities
 // come with the vehicle's row.
-#include "modules/dashboard/CostBoxes.h"
-#include "modules/dashboard/CostSummary.h"
-#include "modules/dashboard/MakeFullStat.h"
+#include "data/MakeFullStat.h"
+#include "rules/CostBoxes.h"
+#include "rules/CostSummary.h"
 #include "pages/record/ConsumptionUnit.h"
 
 #include <QObject>

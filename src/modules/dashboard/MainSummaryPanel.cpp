@@ -8,7 +8,8 @@
 #include "data/StoredFormat.h"
 #include "data/MainFigures.h"
 #include "data/Odometer.h"
-#include "modules/dashboard/CostSummary.h"
+#include "data/CostBoxesConfig.h"
+#include "rules/CostSummary.h"
 #include "modules/dashboard/MainCostSums.h"
 #include "modules/dashboard/QuickReport.h"
 #include "modules/dashboard/UpdateReminder.h"
@@ -292,7 +293,7 @@ void MainSummaryPanel::MakeFullStat()
     guarded("MakeFullStat", [&] {
         if (!m_dataModule.isConnected())
             return;
-        m_costs->read(m_vehicle, CostBoxes::fromConfig());
+        m_costs->read(m_vehicle, CostBoxesConfig::read());
         showCosts();
     });
 }

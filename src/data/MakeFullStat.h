@@ -4,9 +4,10 @@
 // CostSummaryRule turns them into the total and the per-distance figures.
 //
 // The sums are read table by table into their parts, so that a reader who keeps the parts
-// reads again only the tables a commit wrote.
+// reads again only the tables a commit wrote. One vehicle's sums and every vehicle's (the
+// Comparison page) come from the same statements, each grouped by vehicle, so the two agree.
 #include "data/Connection.h"
-#include "modules/dashboard/CostSummary.h"
+#include "rules/CostSummary.h"
 
 #include <QHash>
 #include <QSet>
@@ -38,6 +39,8 @@ public:
     // The tables the sums are read from.
     static const QSet<QString>& tables();
     static CostSums sums(const Connection& connection, const QString& vehicle, const CostBoxes& boxes);
+    // The sums of every vehicle by its IDNAME, one grouped statement a table.
+    static QHash<QString, CostSums> sumsOfAll(const Connection& connection, const CostBoxes& boxes);
 
     // Reads again the parts of these tables (the fuel sums also when VEHICLE changed, since they
     // are taken by the vehicle's fuel types).

@@ -1,7 +1,7 @@
 #pragma once
 // The check boxes of the Main page's "Settings" tab: which cost kinds the total cost and the
 // per-distance averages contain, and which service types the service sums count. Each box
-// keeps its value in the configuration key of the same name.
+// keeps its value in the configuration key of the same name (data/CostBoxesConfig reads them).
 #include <QList>
 
 struct CostBoxes {
@@ -33,7 +33,12 @@ struct CostBoxes {
     bool Vo1 = true;  // expense cost
     bool Vo2 = false; // income, subtracted
 
-    static CostBoxes fromConfig();
+    // The schema's SERVICE.TYPE codes.
+    static constexpr int typeMaintenance = 1;
+    static constexpr int typeRepair = 2;
+    static constexpr int typeOther = 3;
+    static constexpr int typeRecall = 4;
+
     bool operator==(const CostBoxes&) const = default;
 
     // The SERVICE.TYPE codes the service sums are limited to; empty means every service.

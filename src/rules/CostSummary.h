@@ -1,8 +1,8 @@
 #pragma once
 // The cost analysis of the Main page for one vehicle: the sums read from the cost tables
 // (MakeFullStat) and, from them, the configurable total cost and the costs per distance unit.
-#include "data/DecimalMask.h"
-#include "modules/dashboard/CostBoxes.h"
+#include "rules/CostBoxes.h"
+#include "rules/NumberMask.h"
 
 #include <QChar>
 #include <QString>
@@ -53,6 +53,6 @@ namespace CostSummaryRule {
 
 // coveredDistance: the Main page's covered distance (d1).
 CostSummary summarize(const CostSums& sums, const CostBoxes& boxes, double coveredDistance,
-                      const DecimalMask& mask, const QString& currencyUnit, QChar decimalSeparator);
+                      const NumberMask& mask, const QString& currencyUnit, QChar decimalSeparator);
 
 } // namespace CostSummaryRule

@@ -1,17 +1,10 @@
-#include "modules/dashboard/CostBoxes.h"
+#include "data/CostBoxesConfig.h"
+
 #include "data/Config.h"
 
-namespace {
+namespace CostBoxesConfig {
 
-// Service type codes of the schema.
-constexpr int typeMaintenance = 1;
-constexpr int typeRepair = 2;
-constexpr int typeOther = 3;
-constexpr int typeRecall = 4;
-
-} // namespace
-
-CostBoxes CostBoxes::fromConfig()
+CostBoxes read()
 {
     const Config& c = Config::instance();
     CostBoxes b;
@@ -45,18 +38,4 @@ CostBoxes CostBoxes::fromConfig()
     return b;
 }
 
-QList<int> CostBoxes::serviceTypes() const
-{
-    QList<int> types;
-    if (Vs10)
-        return types;
-    if (Vs6)
-        types << typeMaintenance;
-    if (Vs7)
-        types << typeRepair;
-    if (Vs8)
-        types << typeRecall;
-    if (Vs9)
-        types << typeOther;
-    return types;
-}
+} // namespace CostBoxesConfig

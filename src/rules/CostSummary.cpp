@@ -1,8 +1,8 @@
-#include "modules/dashboard/CostSummary.h"
+#include "rules/CostSummary.h"
 
 namespace CostSummaryRule {
 
-CostSummary summarize(const CostSums& s, const CostBoxes& b, double coveredDistance, const DecimalMask& mask,
+CostSummary summarize(const CostSums& s, const CostBoxes& b, double coveredDistance, const NumberMask& mask,
                       const QString& currencyUnit, QChar decimalSeparator)
 {
     CostSummary out;

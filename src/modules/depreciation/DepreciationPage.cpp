@@ -1,0 +1,342 @@
+#include "modules/depreciation/DepreciationPage.h"
+
+#include "data/DataModule.h"
+#include "data/DepreciationModels.h"
+#include "pages/record/CalculatorInput.h"
+#include "pages/record/ChartView.h"
+#include "pages/record/NumberDisplay.h"
+#include "pages/record/NumberFormat.h"
+#include "pages/record/PickCombo.h"
+#include "pages/record/RecordChecks.h"
+#include "pages/record/RecordPage.h"
+#include "rules/Depreciation.h"
+#include "shell/CaptionRegistry.h"
+#include "shell/Clock.h"
+#include "shell/Dialogs.h"
+#include "shell/ErrorLog.h"
+#include "shell/Session.h"
+#include "shell/WaitCursor.h"
+#include "strings/Catalogue.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+
+namespace {
+
+const QString Vehicle_ = QStringLiteral("depr_vehicle");
+const QString Results_ = QStringLiteral("depr_results");
+const QString Figures_ = QStringLiteral("depr_figures");
+const QString Models_ = QStringLiteral("depr_models");
+const QString NewPriceCaption_ = QStringLiteral("depr_newprice");
+const QString ActualPriceCaption_ = QStringLiteral("depr_actualprice");
+const QString ChartSeries_ = QStringLiteral("ListChartSource2");
+
+ToolPageDecl depreciationDecl()
+{
+    ToolPageDecl d;
+    d.home = QStringLiteral("btnHome34");
+    d.tools = {PageTool::button(QStringLiteral("btnCalcDepreciation"), QStringLiteral("calc_calculate"))
+                   .inGroup(Vehicle_)
+                   .atFoot()};
+    d.tabsName = QStringLiteral("deprpages");
+    d.tabs = {{QStringLiteral("deprcalculation"), QStringLiteral("depr_tab_calc"), {Vehicle_, Figures_, Results_}, 1},
+              {QStringLiteral("deprmanage"), QStringLiteral("depr_tab_manage"), {Models_}, 1}};
+    return d;
+}
+
+QStringList yearList()
+{
+    QStringList years;
+    for (int y = 1; y <= Depreciation::modelYears; ++y)
+        years << QString::number(y);
+    return years;
+}
+
+PickCombo* yearPicker(const QString& objectName)
+{
+    auto* combo = new PickCombo;
+    combo->setObjectName(objectName);
+    combo->setItems(yearList());
+    return combo;
+}
+
+QLineEdit* priceEdit(const QString& objectName, bool readOnly = false)
+{
+    auto* edit = new QLineEdit;
+    edit->setObjectName(objectName);
+    NumberDisplay::shapeEditor(FieldKind::Number, edit);
+    edit->setReadOnly(readOnly);
+    return edit;
+}
+
+// The rates of DEPRECIATION edited in the grid, one model at a time; the page's own New makes
+// models, so the record page's New and Delete are left out.
+RecordPageDecl ratesDecl()
+{
+    RecordPageDecl d;
+    d.dataset = QStringLiteral("tblDepreciation");
+    d.table = QStringLiteral("DEPRECIATION");
+    d.buttons.save = QStringLiteral("btnSaveDepreciation");
+    d.buttons.cancel = QStringLiteral("btnCancelDepreciation");
+    d.grid = QStringLiteral("DBGrid52");
+    d.gridColumns = {{"ID", "title_52_1"}, {"MODELID", "title_52_2"}, {"YEAR", "title_52_3"},
+                     {"DEPRATE", "title_52_4"}, {"NOTE", "title_52_5"}};
+    d.fields = {Field::text("MODELID", QString(), "title_52_2"), Field::number("YEAR", QString(), "title_52_3"),
+                Field::number("DEPRATE", QString(), "title_52_4"), Field::text("NOTE", QString(), "title_52_5")};
+    d.arrangement = Arrangement::EditedInGrid;
+    d.tools = {{"btnNewDepreciation", "rec_new"}};
+    // A new model written by New shows at once.
+    d.followsCommits = true;
+    return d;
+}
+
+} // namespace
+
+class DepreciationRates : public RecordPage {
+public:
+    DepreciationRates(DataModule& dataModule, QWidget* parent) : RecordPage(dataModule, ratesDecl(), parent) {}
+
+    void showModel(const QString& model)
+    {
+        setExtraFilter([model](const Dataset::RowView& row) { return row.value(QStringLiteral("MODELID")).toString() == model; });
+    }
+    bool mayDropEdits() { return unsavedDataGuard(false); }
+
+protected:
+    // DBGrid52CellClick: a click into the grid lets Save and Cancel act.
+    void onRowClick(int row) override
+    {
+        (void)row;
+        for (const QString& name : {decl().buttons.save, decl().buttons.cancel})
+            button(name)->setEnabled(true);
+    }
+};
+
+DepreciationPage::DepreciationPage(DataModule& dataModule, QWidget* parent)
+    : ToolPage(depreciationDecl(), parent), m_dataModule(dataModule)
+{
+    setObjectName(QStringLiteral("tab34"));
+
+    auto* kinds = new QWidget;
+    auto* kindsLayout = new QHBoxLayout(kinds);
+    kindsLayout->setContentsMargins(0, 0, 0, 0);
+    m_new = new QRadioButton(kinds);
+    m_new->setObjectName(QStringLiteral("deprnew"));
+    CaptionRegistry::instance().addProperty(m_new, "text", QStringLiteral("depr_new"));
+    m_used = new QRadioButton(kinds);
+    m_used->setObjectName(QStringLiteral("deprused"));
+    CaptionRegistry::instance().addProperty(m_used, "text", QStringLiteral("depr_used"));
+    kindsLayout->addWidget(m_new);
+    kindsLayout->addWidget(m_used);
+    kindsLayout->addStretch(1);
+    addRow(Vehicle_, QString(), kinds);
+    addRow(Vehicle_, NewPriceCaption_, m_newPrice = priceEdit(QStringLiteral("deprnewprice")));
+    addRow(Vehicle_, ActualPriceCaption_, m_actualPrice = priceEdit(QStringLiteral("depractualprice")));
+    addRow(Vehicle_, QStringLiteral("depr_caryear"), m_carYear = yearPicker(QStringLiteral("deprcaryear")));
+    addRow(Vehicle_, QStringLiteral("depr_ownyear"), m_ownYear = yearPicker(QStringLiteral("deprcarownyear")));
+    m_model = new PickCombo;
+    m_model->setObjectName(QStringLiteral("deprmodel"));
+    addRow(Vehicle_, QStringLiteral("depr_model"), m_model);
+
+    for (int i = 1; i <= 6; ++i) {
+        auto* figure = priceEdit(QStringLiteral("dst%1").arg(i), true);
+        m_figures << figure;
+        addRow(Figures_, QStringLiteral("depr_dst%1").arg(i), figure);
+    }
+
+    m_table = new QTableWidget(0, 4);
+    m_table->setObjectName(QStringLiteral("deprvalue"));
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->verticalHeader()->hide();
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    const char* titles[] = {"depr_col_age", "depr_col_rate", "depr_col_cost", "depr_col_resale"};
+    for (int column = 0; column < 4; ++column)
+        CaptionRegistry::instance().addHeader(m_table, column, QString::fromLatin1(titles[column]));
+    addRow(Results_, QString(), m_table);
+
+    ChartDecl chart;
+    chart.objectName = QStringLiteral("deprchart");
+    // Navy, $BBGGRR.
+    chart.series = {ChartSeriesDecl::line(ChartSeries_).colour(0x800000).width(4).withPoints()
+                        .marks(MarkFormat::significant(9))};
+    m_chart = new ChartView(chart, this);
+    m_chart->setMinimumHeight(220);
+    CaptionRegistry::instance().add(m_chart, QStringLiteral("depr_chart"), [this](const QString& title) { m_chart->setTitle(title); });
+    addRow(Results_, QString(), m_chart);
+
+    m_manageModel = new PickCombo;
+    m_manageModel->setObjectName(QStringLiteral("deprmodelmanage"));
+    addRow(Models_, QStringLiteral("depr_modelmanage"), m_manageModel);
+    m_rates = new DepreciationRates(dataModule, this);
+    addRow(Models_, QString(), m_rates);
+
+    connect(m_new, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            guarded("deprnewChange", [this] { deprnewChange(); });
+    });
+    connect(m_used, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            guarded("deprusedChange", [this] { deprusedChange(); });
+    });
+    connect(m_manageModel, &PickCombo::edited, this,
+            [this] { guarded("deprmodelmanageChange", [this] { deprmodelmanageChange(); }); });
+    connect(m_rates->button(QStringLiteral("btnNewDepreciation")), &QPushButton::clicked, this,
+            [this] { guarded("btnNewDepreciationClick", [this] { btnNewDepreciationClick(); }); });
+    onTool(QStringLiteral("btnCalcDepreciation"), [this] { btnCalcDepreciationClick(); });
+
+    m_new->setChecked(true);
+}
+
+RecordPage* DepreciationPage::rateEditor() const
+{
+    return m_rates;
+}
+
+bool DepreciationPage::prepare()
+{
+    const QStringList models = DepreciationModels::names(m_dataModule.connection());
+    m_model->setItems(models);
+    m_model->setValue(QString());
+    m_manageModel->setItems(models);
+    m_manageModel->setValue(models.value(0));
+    showModelRates(models.value(0));
+    return true;
+}
+
+void DepreciationPage::deprnewChange()
+{
+    m_newPrice->setEnabled(true);
+    m_newPrice->clear();
+    m_actualPrice->setEnabled(false);
+    m_actualPrice->clear();
+    m_carYear->setEnabled(false);
+    m_carYear->setValue(QStringLiteral("0"));
+}
+
+void DepreciationPage::deprusedChange()
+{
+    m_newPrice->setEnabled(false);
+    m_newPrice->clear();
+    m_actualPrice->setEnabled(true);
+    m_actualPrice->clear();
+    m_carYear->setEnabled(true);
+    m_carYear->setValue(QStringLiteral("1"));
+}
+
+bool DepreciationPage::missingInput() const
+{
+    const bool used = m_used->isChecked();
+    const QStringList needed = used ? QStringList{m_actualPrice->text(), m_carYear->value(), m_ownYear->value(), m_model->value()}
+                                    : QStringList{m_newPrice->text(), m_ownYear->value(), m_model->value()};
+    for (const QString& text : needed)
+        if (text.trimmed().isEmpty())
+            return true;
+    return false;
+}
+
+void DepreciationPage::btnCalcDepreciationClick()
+{
+    if (missingInput()) {
+        Dialogs::instance().error(tr_("msg_1"), tr_("msg_39"));
+        return;
+    }
+    const bool used = m_used->isChecked();
+    QLineEdit* priceEdit = used ? m_actualPrice : m_newPrice;
+    const QString& priceCaption = used ? ActualPriceCaption_ : NewPriceCaption_;
+    const std::optional<double> price = CalculatorInput::number(priceEdit, priceCaption);
+    if (!price)
+        return;
+    const int age = m_carYear->value().toInt();
+    const int endAge = m_ownYear->value().toInt();
+
+    WaitCursor wait;
+    const Depreciation::Rates rates = DepreciationModels::rates(m_dataModule.connection(), m_model->value());
+    const auto table = used ? Depreciation::usedVehicle(*price, age, endAge, rates)
+                            : Depreciation::newVehicle(*price, endAge, rates);
+    if (!table) {
+        switch (table.refused().field) {
+        case Depreciation::Field::Price:
+            CalculatorInput::refuse(priceEdit, priceCaption, table.refused().fault);
+            break;
+        case Depreciation::Field::Age:
+            Dialogs::instance().error(tr_("msg_1"), tr_("depr_msg_ratesfull"));
+            break;
+        case Depreciation::Field::EndAge:
+            Dialogs::instance().error(tr_("msg_1"), tr_("depr_msg_endage"));
+            break;
+        }
+        return;
+    }
+
+    const NumberFormat masked = NumberFormat::defaultDecimal();
+    const NumberFormat plain = NumberFormat::plain();
+    if (used)
+        m_newPrice->setText(masked.text(table->priceNew));
+    m_table->setRowCount(0);
+    QList<ChartPoint> points;
+    bool first = true;
+    for (const Depreciation::Row& r : table->rows) {
+        const int row = m_table->rowCount();
+        m_table->insertRow(row);
+        const QStringList cells = first ? QStringList{QString::number(r.age), QStringLiteral("0"), QStringLiteral("0"),
+                                                      masked.text(r.resale)}
+                                        : QStringList{QString::number(r.age), plain.text(r.rate), masked.text(r.cost),
+                                                      masked.text(r.resale)};
+        for (int column = 0; column < cells.size(); ++column) {
+            auto* item = new QTableWidgetItem(cells.at(column));
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            m_table->setItem(row, column, item);
+        }
+        points.append({static_cast<double>(r.age), r.resale, QString::number(r.age)});
+        first = false;
+    }
+    m_chart->setPoints(ChartSeries_, points);
+    const QString percent = QStringLiteral(" %");
+    m_figures[0]->setText(masked.text(table->totalCost));
+    m_figures[1]->setText(masked.text(table->totalPercent) + percent);
+    m_figures[2]->setText(masked.text(table->annualCost));
+    m_figures[3]->setText(masked.text(table->annualPercent) + percent);
+    m_figures[4]->setText(QString::number(table->finalAge));
+    m_figures[5]->setText(masked.text(table->finalValue));
+}
+
+void DepreciationPage::deprmodelmanageChange()
+{
+    showModelRates(m_manageModel->value());
+}
+
+void DepreciationPage::showModelRates(const QString& model)
+{
+    m_rates->showModel(model);
+}
+
+void DepreciationPage::btnNewDepreciationClick()
+{
+    if (!RecordChecks::operationAllowed(Rights::Operation::Create))
+        return;
+    if (!m_rates->mayDropEdits())
+        return;
+    const std::optional<QString> answer = Dialogs::instance().input(tr_("msg_142"), tr_("msg_143"), QString());
+    if (!answer || answer->isEmpty() || m_manageModel->items().contains(*answer))
+        return;
+    const QString name = *answer;
+    switch (DepreciationModels::create(m_dataModule.connection(), name, Session::instance().currentUser(), Clock::now())) {
+    case DepreciationModels::Created::Done:
+        break;
+    case DepreciationModels::Created::InOtherList:
+        Dialogs::instance().warning(tr_("msg_142"), tr_("depr_msg_inlist").arg(name));
+        return;
+    case DepreciationModels::Created::Empty:
+    case DepreciationModels::Created::Exists:
+        return;
+    }
+    m_manageModel->setItems(m_manageModel->items() << name);
+    m_manageModel->setValue(name);
+    m_rates->refreshClick();
+    Dialogs::instance().information(tr_("msg_142"), tr_("msg_144"));
+    showModelRates(name);
+}

@@ -1,0 +1,216 @@
+#include "modules/reliability/ReliabilityPage.h"
+
+#include "data/Config.h"
+#include "data/DataModule.h"
+#include "data/DecimalMask.h"
+#include "data/DisplayFormats.h"
+#include "data/FuelStat.h"
+#include "data/Odometer.h"
+#include "data/ReliabilityEvents.h"
+#include "data/StoredFormat.h"
+#include "pages/record/ChartView.h"
+#include "rules/ExpenseTax.h"
+#include "rules/ReliabilityIndex.h"
+#include "shell/CaptionRegistry.h"
+#include "shell/Session.h"
+#include "shell/WaitCursor.h"
+#include "strings/Catalogue.h"
+
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSqlQuery>
+#include <QTableWidget>
+
+namespace {
+
+const QString Inputs_ = QStringLiteral("ri_inputs");
+const QString Factors_ = QStringLiteral("ri_factors");
+const QString Series_ = QStringLiteral("line3");
+constexpr int Columns_ = 12; // an empty first column, then the eleven of the events
+constexpr quint32 Black_ = 0x000000;
+
+ToolPageDecl reliabilityDecl()
+{
+    ToolPageDecl d;
+    d.home = QStringLiteral("btnHome35");
+    d.tools = {PageTool::check(QStringLiteral("calculatefuelaverage"), QStringLiteral("ri_calculatefuelaverage")).inGroup(Inputs_),
+               PageTool::button(QStringLiteral("btnCalcReliabilityIndex"), QStringLiteral("calc_calculate"))
+                   .inGroup(Inputs_)
+                   .atFoot()};
+    d.groupColumns = 2;
+    return d;
+}
+
+QLabel* factorLabel(const QString& objectName)
+{
+    auto* label = new QLabel;
+    label->setObjectName(objectName);
+    return label;
+}
+
+// The consumption methods that count distance per quantity: a higher figure uses less fuel.
+bool higherIsThriftier(int method)
+{
+    return method == 1 || method == 4 || method == 5;
+}
+
+} // namespace
+
+ReliabilityPage::ReliabilityPage(DataModule& dataModule, QWidget* parent)
+    : ToolPage(reliabilityDecl(), parent), m_dataModule(dataModule)
+{
+    setObjectName(QStringLiteral("tab35"));
+    m_reference = new QLineEdit;
+    m_reference->setObjectName(QStringLiteral("fuelreference"));
+    addRow(Inputs_, QStringLiteral("ri_fuelreference"), m_reference);
+    m_errors = new QListWidget;
+    m_errors->setObjectName(QStringLiteral("errorlist"));
+    m_errors->setMaximumHeight(90);
+    addRow(Inputs_, QString(), m_errors);
+    addRow(Factors_, QStringLiteral("ri_ffact"), m_fuel = factorLabel(QStringLiteral("ffact")));
+    addRow(Factors_, QStringLiteral("ri_sfact"), m_service = factorLabel(QStringLiteral("sfact")));
+    addRow(Factors_, QStringLiteral("ri_bfact"), m_breakdown = factorLabel(QStringLiteral("bfact")));
+    addRow(Factors_, QStringLiteral("ri_afact"), m_age = factorLabel(QStringLiteral("afact")));
+
+    m_table = new QTableWidget(0, Columns_);
+    m_table->setObjectName(QStringLiteral("reliabilitytable"));
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->verticalHeader()->hide();
+    for (int column = 1; column < Columns_; ++column)
+        CaptionRegistry::instance().addHeader(m_table, column, QStringLiteral("ri_col_%1").arg(column));
+    addBody(m_table, 1);
+
+    ChartDecl chart;
+    chart.objectName = QStringLiteral("Chart3");
+    chart.titlePointSize = 16;
+    chart.series = {ChartSeriesDecl::line(Series_).colour(0x0000FF).width(3).marks(MarkFormat::decimals(2))};
+    m_chart = new ChartView(chart, this);
+    m_chart->setMinimumHeight(200);
+    CaptionRegistry::instance().add(m_chart, QStringLiteral("ri_chart"), [this](const QString& title) { m_chart->setTitle(title); });
+    addBody(m_chart, 1);
+
+    auto* calculate = qobject_cast<QCheckBox*>(tool(QStringLiteral("calculatefuelaverage")));
+    calculate->setChecked(Config::instance().read(ConfigKeys::CalculateFuelReference));
+    onTool(QStringLiteral("calculatefuelaverage"), [this] { calculatefuelaverageChange(); });
+    onTool(QStringLiteral("btnCalcReliabilityIndex"), [this] { btnCalcReliabilityIndexClick(); });
+    // A typed or computed reference belongs to the vehicle it was made for.
+    connect(&Session::instance(), &Session::currentVehicleChanged, this, [this] { m_reference->clear(); });
+}
+
+void ReliabilityPage::calculatefuelaverageChange()
+{
+    const auto* calculate = qobject_cast<QCheckBox*>(tool(QStringLiteral("calculatefuelaverage")));
+    Config::instance().write(ConfigKeys::CalculateFuelReference, calculate->isChecked());
+}
+
+void ReliabilityPage::addLine(const QString& textId)
+{
+    m_errors->addItem(tr_(textId));
+}
+
+void ReliabilityPage::setCell(int row, int column, const QString& text)
+{
+    auto* item = new QTableWidgetItem(text);
+    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_table->setItem(row, column, item);
+}
+
+void ReliabilityPage::btnCalcReliabilityIndexClick()
+{
+    WaitCursor wait;
+    m_errors->clear();
+    const Config& config = Config::instance();
+    if (!config.read(ConfigKeys::ReliabilityEnabled)) {
+        emit indexShown(QString(), Black_, false);
+        addLine(QStringLiteral("msg_154"));
+        return;
+    }
+    emit indexShown(QString(), Black_, true);
+    m_table->setRowCount(0);
+    m_chart->clearPoints();
+    for (QLabel* label : {m_fuel, m_service, m_breakdown, m_age})
+        label->clear();
+
+    const Connection& connection = m_dataModule.connection();
+    const QString vehicle = Session::instance().currentVehicle();
+    QString year;
+    QString fuelType;
+    QSqlQuery row = connection.exec(QStringLiteral("SELECT \"YEAR\", FUELTYPE1 FROM VEHICLE WHERE IDNAME = ?"), {vehicle});
+    if (row.next()) {
+        year = row.value(0).toString().trimmed();
+        fuelType = row.value(1).toString();
+    }
+    bool yearOk = false;
+    const int modelYear = year.toInt(&yearOk);
+    if (!yearOk)
+        addLine(QStringLiteral("msg_150"));
+    if (vehicle.isEmpty())
+        addLine(QStringLiteral("msg_152"));
+    if (fuelType.isEmpty())
+        addLine(QStringLiteral("msg_151"));
+    if (m_errors->count() > 0)
+        return;
+
+    const DecimalMask mask = DecimalMask::fromConfig();
+    const QChar separator = DisplayFormats::current().decimalSeparator;
+    const auto* calculate = qobject_cast<QCheckBox*>(tool(QStringLiteral("calculatefuelaverage")));
+    if (calculate->isChecked())
+        if (const std::optional<double> average = ReliabilityEvents::fuelReference(connection, vehicle, fuelType))
+            m_reference->setText(mask.format(*average, separator));
+    if (m_reference->text().trimmed().isEmpty()) {
+        addLine(QStringLiteral("msg_153"));
+        return;
+    }
+    const std::optional<double> reference = StoredFormat::parseNumber(m_reference->text(), separator);
+    if (!reference) {
+        addLine(QStringLiteral("ri_msg_badreference"));
+        return;
+    }
+
+    ReliabilityIndex::Inputs inputs;
+    inputs.modelYear = modelYear;
+    inputs.reference = *reference;
+    inputs.odometer = Odometer::lastOdometer(connection, vehicle);
+    inputs.higherIsThriftier = higherIsThriftier(FuelStat::compute(connection, vehicle).consumptionMethod);
+    const ReliabilityIndex::Result result =
+        ReliabilityIndex::compute(ReliabilityEvents::read(connection, vehicle, fuelType), inputs);
+
+    const auto plain = [separator](const std::optional<double>& value) {
+        return value ? ExpenseTax::plainNumber(*value, separator) : QString();
+    };
+    const QString dateFormat = DisplayFormats::current().shortDateFormat;
+    QList<ChartPoint> points;
+    m_table->setRowCount(static_cast<int>(result.lines.size()));
+    int r = 0;
+    for (const ReliabilityIndex::Line& l : result.lines) {
+        const ReliabilityIndex::Event& e = l.event;
+        const bool breakdown = e.kind == ReliabilityIndex::Kind::Breakdown;
+        setCell(r, 1, e.date.isValid() ? e.date.toString(dateFormat) : QString());
+        setCell(r, 2, l.age ? QString::number(*l.age) : QString());
+        setCell(r, 3, plain(e.mileage));
+        setCell(r, 4, plain(e.fuelAverage));
+        setCell(r, 5, plain(e.serviceCost));
+        setCell(r, 6, breakdown ? QStringLiteral("1") : QString());
+        setCell(r, 7, breakdown ? plain(e.breakdownCost) : QString());
+        setCell(r, 8, breakdown ? QString::number(l.breakdownDays) : QString());
+        setCell(r, 9, mask.format(l.value, separator));
+        setCell(r, 10, l.rank ? QString::number(*l.rank) : QString());
+        setCell(r, 11, mask.format(l.index, separator));
+        ++r;
+        points.append({static_cast<double>(r), l.index, QString::number(r)});
+    }
+    m_chart->setPoints(Series_, points);
+    m_fuel->setText(mask.format(result.fuel, separator));
+    m_service->setText(mask.format(result.service, separator));
+    m_breakdown->setText(mask.format(result.breakdown, separator));
+    m_age->setText(mask.format(result.age, separator));
+    const QString index = mask.format(result.index, separator);
+    const std::optional<double> shown = StoredFormat::parseNumber(index, separator);
+    const quint32 colour = shown ? ReliabilityIndex::colour(*shown, config.read(ConfigKeys::RIYellowLimit),
+                                                            config.read(ConfigKeys::RIRedLimit))
+                                 : Black_;
+    emit indexShown(index, colour, true);
+}
