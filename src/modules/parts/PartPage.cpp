@@ -6,7 +6,6 @@
 #include "pages/record/RecordChecks.h"
 #include "pages/record/RecordGrid.h"
 #include "pages/record/Refusal.h"
-#include "shell/CaptionRegistry.h"
 #include "shell/Clock.h"
 #include "data/Connection.h"
 #include "data/Dataset.h"
@@ -103,6 +102,8 @@ RecordPageDecl partDecl()
               QStringLiteral("part_tab_description")};
     d.detailPages = QStringLiteral("pgpartkits");
     d.figures = {{StockFigure, QStringLiteral("part_instock"), 0, 0}, {OrderFigure, QStringLiteral("part_onorder"), 0, 1}};
+    // "Add Part to Kit" on the catalogue grid's menu.
+    d.gridMenu = {{QStringLiteral("btnPartKitNew"), QStringLiteral("part_addtokit")}};
     return d;
 }
 
@@ -159,11 +160,7 @@ PartPage::PartPage(DataModule& dataModule, QWidget* parent) : RecordPage(dataMod
     m_kits->addDetailPage(m_components, QStringLiteral("part_tab_components"));
     addDetailPage(m_kits, QStringLiteral("part_tab_kits"));
 
-    m_addToKit = new QAction(this);
-    m_addToKit->setObjectName(QStringLiteral("btnPartKitNew"));
-    CaptionRegistry::instance().addProperty(m_addToKit, "text", QStringLiteral("part_addtokit"));
-    grid()->setContextMenuPolicy(Qt::ActionsContextMenu);
-    grid()->addAction(m_addToKit);
+    m_addToKit = menuAction(QStringLiteral("btnPartKitNew"));
     connect(m_addToKit, &QAction::triggered, this, &PartPage::btnPartKitNewClick);
     connect(&m_kits->dataset(), &Dataset::currentRowChanged, this, [this] { enableAddToKit(); });
     connect(&dataset(), &Dataset::currentRowChanged, this, [this] { enableAddToKit(); });
