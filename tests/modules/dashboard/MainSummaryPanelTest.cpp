@@ -267,3 +267,59 @@ TEST_F(MainSummaryPanelTest, ACommitOfAnotherVehicleIsNotReadAndOneOfItsOwnOnlyW
 }
 
 } // namespace
+
+namespace {
+
+// Every figure the panel shows (edits and named labels, by object name).
+QMap<QString, QString> shownFigures(const MainSummaryPanel& panel)
+{
+    QMap<QString, QString> shown;
+    for (const QLineEdit* edit : panel.findChildren<QLineEdit*>())
+        if (!edit->objectName().isEmpty())
+            shown.insert(edit->objectName(), edit->text());
+    for (const QLabel* label : panel.findChildren<QLabel*>())
+        if (!label->objectName().isEmpty())
+            shown.insert(label->objectName(), label->text());
+    return shown;
+}
+
+// The figures that follow a commit are those a fresh pick of the same vehicle shows: after a
+// fill-up is saved and after one is deleted, the purchase reading still gives the first
+// odometer and its source.
+TEST_F(MainSummaryPanelTest, FiguresAfterASaveOrDeleteAreThoseOfAFreshPick)
+{
+    Builders::addVehicle(conn(), {.idName = van, .purchaseOdometer = 12000});
+    Builders::addReading(conn(), {.vehicle = van, .odometer = 12000, .source = QStringLiteral("Vehicle"),
+                                  .date = QDate(2023, 12, 1)});
+    Builders::addFill(conn(), {.vehicle = van, .odometer = 12500, .date = QDate(2024, 1, 2), .cost = 60});
+    Builders::addReading(conn(), {.vehicle = van, .odometer = 12500, .date = QDate(2024, 1, 2)});
+    panel = std::make_unique<MainSummaryPanel>(dm);
+    panel->vehicleChosen(van);
+    CommitNotices::deliver();
+    ASSERT_EQ(field("firstodometer"), "12000");
+
+    const auto afterCommitEqualsFreshPick = [&](const char* step) {
+        CommitNotices::deliver();
+        const QMap<QString, QString> followed = shownFigures(*panel);
+        panel->vehicleChosen(van);
+        CommitNotices::deliver();
+        EXPECT_EQ(followed, shownFigures(*panel)) << step;
+    };
+
+    qint64 added = 0;
+    {
+        Transaction tx(conn());
+        added = Builders::addFill(conn(), {.vehicle = van, .odometer = 13000, .date = QDate(2024, 2, 1), .cost = 70});
+        Builders::addReading(conn(), {.vehicle = van, .odometer = 13000, .date = QDate(2024, 2, 1)});
+        tx.commit();
+    }
+    afterCommitEqualsFreshPick("save");
+    EXPECT_EQ(field("firstodometer"), "12000");
+    EXPECT_EQ(field("odometer"), "13000");
+
+    conn().exec(QStringLiteral("DELETE FROM FUEL WHERE ID = ?"), {added});
+    afterCommitEqualsFreshPick("delete");
+    EXPECT_EQ(field("firstodometer"), "12000");
+}
+
+} // namespace
