@@ -133,7 +133,7 @@ RecordPageDecl specification()
     };
     d.required = {"DESCRIPTION", "VALUE"};
     d.changeHandler = QStringLiteral("dbvehiclespecdescriptionChange");
-    d.deleteQuestion = {QStringLiteral("delete_specification"), {QStringLiteral("DESCRIPTION")}};
+    d.deleteQuestion = {QStringLiteral("delete_techdata"), {QStringLiteral("DESCRIPTION")}};
     return d;
 }
 
