@@ -2,7 +2,7 @@
 
 #include "data/Connection.h"
 #include "data/FuelStat.h"
-#include "modules/fuel/FuelAverage.h"
+#include "data/FuelAverage.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -18,7 +18,7 @@
 #include "data/FuelStat.h"
 #include "data/MainFigures.h"
 #include "data/MakeFullStat.h"
-#include "modules/fuel/FuelAverage.h"
+#include "data/FuelAverage.h"
 #include "modules/fuel/FuelPage.h"
 #include "shell/Dialogs.h"
 #include "shell/Session.h"

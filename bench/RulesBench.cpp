@@ -13,7 +13,7 @@
 #include "data/FuelStat.h"
 #include "data/MakeFullStat.h"
 #include "modules/dashboard/UpdateReminder.h"
-#include "modules/fuel/FuelAverage.h"
+#include "data/FuelAverage.h"
 
 #include <QDir>
 #include <QFile>

@@ -8,7 +8,7 @@
 #include "data/StoredFile.h"
 #include "data/RecordNumber.h"
 #include "modules/dashboard/UpdateReminder.h"
-#include "modules/fuel/FuelAverage.h"
+#include "data/FuelAverage.h"
 #include "support/Builders.h"
 #include "support/TempDatabase.h"
 

@@ -436,16 +436,13 @@ void FuelPage::recompute(Connection& connection, qint64 savedId)
     const QString current = vehicle();
     Recomputed done;
     done.savedId = savedId;
-    done.stat = ::FuelStat::compute(connection, current);
     // Figures can only change around the odometers the fill-ups just written had, before or
     // after the write; a fill-up without odometer makes every figure open to change.
     Dataset& ds = dataset();
-    FuelAverageSettings settings =
-        FuelAverage::settings(done.stat.consumptionMethod, done.stat.fuelType1, done.stat.fuelType2);
-    settings.afterDelete = std::any_of(ds.lastWritten().begin(), ds.lastWritten().end(),
-                                       [](const Dataset::WrittenRow& row) { return row.after.empty(); });
-    done.average = FuelAverage::runFrom(connection, current, settings,
-                                        FuelAverage::changedSpan(ds.lastWritten(), ds.columnIndex(Odometer_)));
+    FuelAverage::Refigured refigured =
+        FuelAverage::refigure(connection, current, ds.lastWritten(), ds.columnIndex(Odometer_));
+    done.stat = std::move(refigured.stat);
+    done.average = std::move(refigured.average);
     done.units = ConsumptionUnit::ofVehicle(connection, current);
     const FuelRecords::AlarmBand band = FuelRecords::alarmBand(connection, current);
     done.alarm1 = band.lower;

@@ -10,7 +10,7 @@
 //
 // The main window registers it as the page of the module "fuel":
 //   window.registerPage(QStringLiteral("fuel"), new FuelPage(window.dataModule()));
-#include "modules/fuel/FuelAverage.h"
+#include "data/FuelAverage.h"
 #include "data/FuelStat.h"
 #include "pages/record/ConsumptionUnit.h"
 #include "pages/record/RecordPage.h"

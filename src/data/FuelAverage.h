@@ -11,6 +11,7 @@
 #include "data/Connection.h"
 #include "data/Dataset.h"
 #include "data/DecimalMask.h"
+#include "data/FuelStat.h"
 #include "rules/FuelAverageRule.h"
 
 #include <QString>
@@ -53,4 +54,15 @@ public:
     // or with a quantity or missed mark stored as text), it is run().
     static Result runFrom(Connection& connection, const QString& vehicle, const FuelAverageSettings& settings,
                           std::optional<Span> changed);
+
+    // What follows a write of fill-ups inside the open transaction: the vehicle's FuelStat
+    // figures (its method and fuel types) and the consumption columns recomputed from the
+    // span of the written rows on. `written` are the rows just saved or deleted (a deleted row
+    // has no values after); without any, every fill-up of the vehicle is walked (an import).
+    struct Refigured {
+        FuelStatFigures stat;
+        Result average;
+    };
+    static Refigured refigure(Connection& connection, const QString& vehicle,
+                              const std::vector<Dataset::WrittenRow>& written, int odometerColumn);
 };

@@ -1,7 +1,7 @@
 // Consumption from full tank to full tank: the rule on its own and the run over a vehicle's
 // stored fill-ups.
 #include "modules/fuel/ConsumptionAlarm.h"
-#include "modules/fuel/FuelAverage.h"
+#include "data/FuelAverage.h"
 #include "support/Builders.h"
 #include "support/TempDatabase.h"
 

@@ -1,4 +1,4 @@
-#include "modules/fuel/FuelAverage.h"
+#include "data/FuelAverage.h"
 #include "data/Config.h"
 #include "data/DisplayFormats.h"
 #include "data/SqliteStatement.h"
@@ -351,4 +351,18 @@ FuelAverageOutcome FuelAverage::summary(const Connection& connection, const QStr
     std::vector<FillUp> rows = loadFillUps(connection, vehicle);
     FuelAverageRule::sortByOdometer(rows);
     return FuelAverageRule::compute(rows, settings);
+}
+
+FuelAverage::Refigured FuelAverage::refigure(Connection& connection, const QString& vehicle,
+                                             const std::vector<Dataset::WrittenRow>& written, int odometerColumn)
+{
+    Refigured done;
+    done.stat = ::FuelStat::compute(connection, vehicle);
+    FuelAverageSettings s = settings(done.stat.consumptionMethod, done.stat.fuelType1, done.stat.fuelType2);
+    // A deleted fill-up makes every figure after it open to change.
+    s.afterDelete = std::any_of(written.begin(), written.end(),
+                                [](const Dataset::WrittenRow& row) { return row.after.empty(); });
+    done.average = runFrom(connection, vehicle, s,
+                           written.empty() ? std::nullopt : changedSpan(written, odometerColumn));
+    return done;
 }

@@ -1,7 +1,7 @@
 // The shortened consumption run (from the last full fill-up below a change to the first full
 // fill-up above it) gives exactly what the run over every fill-up gives, for changes anywhere
 // in a vehicle's chain, and reads only the fill-ups between those two.
-#include "modules/fuel/FuelAverage.h"
+#include "data/FuelAverage.h"
 #include "support/Builders.h"
 #include "support/TempDatabase.h"
 
