@@ -1,10 +1,12 @@
 # The two commands of the README: `make run` and `make test`; `make bench` for the benchmarks;
-# `make test-sanitize` for the tests under the sanitizers.
+# `make test-sanitize` for the tests under the sanitizers; `make fuzz` for the import's fuzz target.
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run test test-sanitize bench clean
+.PHONY: deps configure build run test test-sanitize bench fuzz clean
 
 deps:
 	@scripts/install-deps
@@ -43,5 +45,15 @@ test-sanitize: deps
 bench: build
 	cd $(BUILD)/bin && ./trovadex_bench
 
+# The libFuzzer target of the import's line reader and row parser, built with clang in a folder
+# of its own and run for FUZZ_SECONDS from the import fixtures (a copy, as the fuzzer adds the
+# inputs it finds to its corpus). Not part of `make test`, which runs the same entry over the
+# fixtures and seeded random inputs.
+fuzz: deps
+	@[ -f $(FUZZ_BUILD)/build.ninja ] || CXX=clang++ cmake -S fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(FUZZ_BUILD)
+	mkdir -p $(FUZZ_BUILD)/corpus && cp tests/fixtures/import/* $(FUZZ_BUILD)/corpus/
+	$(FUZZ_BUILD)/import_fuzz -max_total_time=$(FUZZ_SECONDS) $(FUZZ_BUILD)/corpus
+
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)

@@ -3,6 +3,7 @@
 #include "app/MainWindow.h"
 #include "data/SiteFilter.h"
 
+#include "exchange/ImportPage.h"
 #include "modules/dashboard/DueAlarm.h"
 #include "modules/dashboard/MainSummaryPanel.h"
 #include "modules/dashboard/ReminderMail.h"
@@ -88,4 +89,7 @@ void registerModulePages(MainWindow& window)
     QObject::connect(reliability, &ReliabilityPage::indexShown, &window, &MainWindow::showReliability);
     window.registerPage(QStringLiteral("reliability"), reliability);
     window.registerPage(QStringLiteral("depreciation"), new DepreciationPage(window.dataModule()));
+    // The import log is saved beside the program.
+    window.registerPage(QStringLiteral("databaseimport"),
+                        new ImportPage(window.dataModule(), window.options().programFolder));
 }

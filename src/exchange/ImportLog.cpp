@@ -1,0 +1,35 @@
+#include "exchange/ImportLog.h"
+
+#include "data/AppError.h"
+#include "strings/Catalogue.h"
+
+#include <QSaveFile>
+
+namespace ImportLog {
+
+QString skipped(const ImportRowProblem& problem, int line, int width)
+{
+    using Reason = ImportRowProblem::Reason;
+    switch (problem.reason) {
+    case Reason::Width:
+        return tr_("imp_skip_width").arg(line).arg(problem.column).arg(width);
+    case Reason::Date:
+        return tr_("imp_skip_date").arg(line).arg(problem.column).arg(problem.cell);
+    case Reason::Number:
+        return tr_("imp_skip_number").arg(line).arg(problem.column).arg(problem.cell);
+    case Reason::Boolean:
+        return tr_("imp_skip_boolean").arg(line).arg(problem.column).arg(problem.cell);
+    case Reason::None:
+        break;
+    }
+    return QString();
+}
+
+void save(const QString& path, const QString& text)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text) || file.write(text.toUtf8() + '\n') < 0 || !file.commit())
+        throw AppError(ErrorClass::InOutError, tr_("imp_log_unwritable").arg(path));
+}
+
+} // namespace ImportLog

@@ -1,0 +1,16 @@
+#pragma once
+// The lines of the import log that the page writes itself (a record skipped, and why), and the
+// log saved as a file.
+#include "exchange/ImportRows.h"
+
+#include <QString>
+
+namespace ImportLog {
+
+// "Row at line <line> will be skipped: ..." with the reason of the problem.
+QString skipped(const ImportRowProblem& problem, int line, int width);
+
+// The whole log into the file, replacing it. Throws AppError when it cannot be written.
+void save(const QString& path, const QString& text);
+
+} // namespace ImportLog

@@ -1,0 +1,76 @@
+#pragma once
+// The DB Import page: brings the fill-ups, services and payments that two older products
+// exported into the current vehicle. The user loads a file into the editable grid
+// "importdb", tests it with the button of its source and kind, and imports it; every step
+// goes into the log memo, which each import saves as "importlog.txt" in the program's folder.
+//
+// The test checks every record against its file's descriptor (ImportFormats): a record that
+// does not fit is logged with its file line and skipped. The import reads every row again
+// (the grid may have been edited), refuses without a vehicle or the create right, asks, and
+// writes everything in one transaction (RecordImport). The decimal separator chosen here
+// holds for this import only.
+//
+// The main window registers it as the page of the module "databaseimport" (vehicle-bound):
+//   window.registerPage(QStringLiteral("databaseimport"), new ImportPage(dataModule, folder));
+#include "exchange/ImportFormats.h"
+#include "exchange/ImportRows.h"
+#include "pages/record/ToolPage.h"
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+class DataModule;
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QRadioButton;
+class QTableWidget;
+
+class ImportPage : public ToolPage {
+    Q_OBJECT
+public:
+    ImportPage(DataModule& dataModule, QString programFolder, QWidget* parent = nullptr);
+
+    void filterByVehicle(const QString& vehicle) override { m_vehicle = vehicle; }
+
+    QTableWidget* grid() const { return m_grid; }
+    QString logText() const;
+    // The log file the imports save.
+    QString logPath() const;
+
+public slots:
+    void btnPart1Click();
+    // A change of source or kind: a file must be loaded again.
+    void sourceChange();
+
+private:
+    const ImportFormat& chosenFormat() const;
+    void setActionsEnabled(bool enabled);
+    void test(const ImportFormat& format);
+    void import(const ImportFormat& format);
+    // The settings the test chose; none when a date format is chosen without a decimal
+    // separator.
+    std::optional<ImportSettings> chosenSettings() const;
+    // The grid's row as the file's cells.
+    QStringList rowCells(int row) const;
+    // Each record row that fits its file (the others logged with their reason).
+    std::vector<ImportedRow> fittingRows(const ImportFormat& format, const ImportSettings& settings);
+    void log(const QString& line);
+    void saveLog();
+
+    DataModule& m_dataModule;
+    QString m_programFolder;
+    QString m_vehicle;
+    QTableWidget* m_grid = nullptr;
+    QLineEdit* m_path = nullptr;
+    QRadioButton* m_sources[2] = {};
+    QRadioButton* m_kinds[3] = {};
+    QComboBox* m_dateFormat = nullptr;
+    QComboBox* m_dateSeparator = nullptr;
+    QComboBox* m_decimal = nullptr;
+    QPlainTextEdit* m_log = nullptr;
+    std::vector<int> m_lines; // the file line of each grid row
+    std::optional<ImportSettings> m_tested; // the settings of the last successful test
+};

@@ -1,0 +1,107 @@
+#include "exchange/ImportRows.h"
+
+#include "exchange/ImportValues.h"
+
+namespace ImportRows {
+
+namespace {
+
+using Reason = ImportRowProblem::Reason;
+
+// The stored value of one cell, or the reason it does not convert.
+QVariant cellValue(const ImportColumn& column, const QString& cell, const ImportSettings& settings, Reason& failed)
+{
+    failed = Reason::None;
+    if (cell.trimmed().isEmpty()) {
+        switch (column.empty) {
+        case WhenEmpty::Zero:
+            return 0.0;
+        case WhenEmpty::Today:
+            return settings.today;
+        case WhenEmpty::False:
+            return false;
+        case WhenEmpty::Null:
+            break;
+        }
+        return QVariant();
+    }
+    switch (column.type) {
+    case CellType::Date:
+        if (!settings.datePattern.isEmpty()) {
+            if (const auto date = ImportValues::parseDate(cell, settings.datePattern, settings.dateSeparator, settings.today))
+                return *date;
+            failed = Reason::Date;
+            return QVariant();
+        }
+        // No pattern chosen: the program's own format.
+        [[fallthrough]];
+    case CellType::OwnDate: {
+        const QDate date = QDate::fromString(cell.trimmed(), settings.ownDateFormat);
+        if (date.isValid())
+            return date;
+        failed = Reason::Date;
+        return QVariant();
+    }
+    case CellType::Number:
+        if (const auto number = ImportValues::parseNumber(cell, settings.decimalSeparator))
+            return *number;
+        failed = Reason::Number;
+        return QVariant();
+    case CellType::Boolean:
+        if (const auto flag = ImportValues::parseBoolean(cell))
+            return *flag;
+        failed = Reason::Boolean;
+        return QVariant();
+    case CellType::Text:
+        break;
+    }
+    return cell;
+}
+
+} // namespace
+
+std::optional<ImportedRow> parse(const ImportFormat& format, const QStringList& cells, int fileLine,
+                                 const ImportSettings& settings, ImportRowProblem* problem)
+{
+    ImportRowProblem found;
+    const auto fail = [&](const ImportRowProblem& p) -> std::optional<ImportedRow> {
+        if (problem)
+            *problem = p;
+        return std::nullopt;
+    };
+    if (cells.size() != format.width)
+        return fail({Reason::Width, static_cast<int>(cells.size()), QString()});
+
+    ImportedRow row;
+    row.fileLine = fileLine;
+    row.table = format.table;
+    for (const ImportColumn& column : format.columns) {
+        const QString& cell = cells[column.column];
+        Reason failed = Reason::None;
+        QVariant value = cellValue(column, cell, settings, failed);
+        if (failed != Reason::None)
+            return fail({failed, column.column, cell});
+        if (column.target.isEmpty())
+            continue;
+        if ((column.listType != 0 || !column.partnerRole.isEmpty()) && !value.isNull())
+            row.references.push_back({column.listType, column.partnerRole, value.toString(), column.addedLogId});
+        row.values.emplace_back(column.target, std::move(value));
+    }
+    if (format.nameParts)
+        row.values.emplace_back(QStringLiteral("NAME"),
+                                cells[format.nameParts->first] + QStringLiteral(" - ") + cells[format.nameParts->second]);
+    for (const auto& fixed : format.fixedValues)
+        row.values.push_back(fixed);
+    if (problem)
+        *problem = found;
+    return row;
+}
+
+ImportRowProblem check(const ImportFormat& format, const QStringList& cells, const ImportSettings& settings)
+{
+    ImportRowProblem problem;
+    parse(format, cells, 0, settings, &problem);
+    return problem;
+}
+
+} // namespace ImportRows

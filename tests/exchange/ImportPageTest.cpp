@@ -1,0 +1,295 @@
+// The DB Import page: each of the six export files loaded, tested and imported into the
+// current vehicle, the files that fail the test, the decimal separator that holds for one
+// import only, partners and list values made or reused, rows that are logged and skipped,
+// and an import that fails half-way and leaves nothing behind.
+#include "exchange/ImportPage.h"
+
+#include "data/DisplayFormats.h"
+#include "support/PageTest.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString car = QStringLiteral("Car 1");
+
+QString fixture(const char* name)
+{
+    return QStringLiteral(TROVADEX_FIXTURES "/import/") + QString::fromLatin1(name);
+}
+
+class ImportPageTest : public PageTest<ImportPage> {
+protected:
+    void SetUp() override
+    {
+        PageTest::SetUp();
+        fixToday(QDate(2026, 12, 12));
+        Builders::addVehicle(conn(), {.idName = car, .fuelType1 = QStringLiteral("Diesel")});
+        // A value of another list and a petrol station that exist ("Parking" is a shipped payment type).
+        Builders::insertRow(conn(), "LIST", {{"TYPE", "17"}, {"VALUE", "Diesel Plus"}, {"ACTIVE", 1}});
+        Builders::insertRow(conn(), "PARTNER", {{"NAME", "Corner Fuel"}, {"PETROLSTATION", 1}, {"GARAGE", 0}, {"ACTIVE", 1}});
+        Session::instance().setCurrentVehicle(car);
+        showPage(std::make_unique<ImportPage>(dm, m_folder.path()));
+        page->filterByVehicle(car);
+        page->prepare();
+    }
+
+    void choose(const char* radioName) { widget<QRadioButton>(QString::fromLatin1(radioName))->setChecked(true); }
+    void pickFormat(const char* combo, const char* text)
+    {
+        auto* box = widget<QComboBox>(QString::fromLatin1(combo));
+        box->setCurrentIndex(box->findText(QString::fromLatin1(text)));
+    }
+
+    // Loads a file with the radios of its source and kind and the formats of the import.
+    void load(const char* source, const char* kind, const QString& path)
+    {
+        choose(source);
+        choose(kind);
+        dialogs.expectFile(Kind::OpenFile, path).expect(Kind::Information, "successfully loaded");
+        click("btnPart1");
+    }
+    void formats(const char* datePattern, const char* separator, const char* decimal)
+    {
+        pickFormat("srcdateformat", datePattern);
+        pickFormat("srcseparatorformat", separator);
+        pickFormat("srcdecimalformat", decimal);
+    }
+    void testAndImport(const QString& testButton, const QString& importButton)
+    {
+        dialogs.expect(Kind::Information, "Test was successful");
+        click(testButton);
+        ASSERT_TRUE(enabled(importButton));
+        dialogs.expect(Kind::Question, "Are you sure to add this database to this vehicle? - Car 1", Answer::Yes)
+            .expect(Kind::Information, "importlog.txt");
+        click(importButton);
+        EXPECT_EQ(dialogs.pending(), 0u);
+    }
+
+    // The rows of a statement, each as its values joined by "|" ("-" for NULL).
+    QStringList rows(const QString& sql)
+    {
+        QStringList out;
+        QSqlQuery q = conn().query(sql);
+        while (q.next()) {
+            QStringList cells;
+            for (int i = 0; i < q.record().count(); ++i)
+                cells << (q.value(i).isNull() ? QStringLiteral("-") : q.value(i).toString());
+            out << cells.join(u'|');
+        }
+        return out;
+    }
+
+    // A file of the test's own.
+    QString writeFile(const QString& name, const QByteArray& text)
+    {
+        const QString path = m_folder.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        return path;
+    }
+
+    QTemporaryDir m_folder;
+};
+
+struct FileCase {
+    const char* name;
+    const char* source;
+    const char* kind;
+    const char* file;
+    const char* datePattern;
+    const char* separator;
+    const char* decimal;
+    const char* testButton;
+    const char* importButton;
+    const char* select; // the imported rows, by ID
+    std::vector<const char*> expected;
+    std::vector<const char*> skippedLines;
+};
+
+class ImportFileTest : public ImportPageTest, public ::testing::WithParamInterface<FileCase> {};
+
+TEST_P(ImportFileTest, LandsInItsTableForTheCurrentVehicle)
+{
+    const FileCase& c = GetParam();
+    load(c.source, c.kind, fixture(c.file));
+    EXPECT_TRUE(enabled(QString::fromLatin1(c.testButton)));
+    formats(c.datePattern, c.separator, c.decimal);
+    testAndImport(QString::fromLatin1(c.testButton), QString::fromLatin1(c.importButton));
+
+    QStringList expected;
+    for (const char* e : c.expected)
+        expected << QString::fromUtf8(e);
+    EXPECT_EQ(rows(QString::fromLatin1(c.select)), expected);
+    const QString log = page->logText();
+    for (const char* line : c.skippedLines)
+        EXPECT_TRUE(log.contains(QStringLiteral("Row at line %1 will be skipped").arg(QString::fromLatin1(line))))
+            << line << "\n" << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Database importing has been successfully finished!")));
+    QFile saved(page->logPath());
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(saved.readAll()).trimmed(), log.trimmed());
+    for (const char* name : {"btnT1", "btnT2", "btnT3", "btnT4", "btnT5", "btnT6", "btnI1", "btnI2", "btnI3", "btnI4",
+                             "btnI5", "btnI6"})
+        EXPECT_FALSE(enabled(QString::fromLatin1(name))) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ImportFileTest,
+    ::testing::Values(
+        FileCase{"QuillmarkFuel", "sa1", "sd1", "quillmark-fuel.qmf", "dd.mm.yyyy", ".", ".", "btnT1", "btnI1",
+                 "SELECT VEHICLEID, FUELTYPE, \"DATE\", ODOMETER, typeof(ODOMETER), MILEAGE, QUANTITY, "
+                 "typeof(QUANTITY), UNITPRICE, COST, typeof(COST), PRODUCT, \"FULL\", DEALER, MID FROM FUEL ORDER BY ID",
+                 {"Car 1|Diesel|2021-03-01|10000|real|-|40.5|real|1.5|60.75|real|Zeta Super 98|1|Station; North|-",
+                  "Car 1|Diesel|2021-03-15|10500|real|500|35|real|1.6|56|real|Diesel Plus|1|Station; North|-",
+                  "Car 1|Diesel|2021-04-01|11500|real|-|0|real|-|0|real|-|0|Corner Fuel|-"},
+                 {"5", "6"}},
+        FileCase{"PellicorFuel", "sa2", "sd1", "pellicor-fuel.csv", "yyyy-mm-dd", "-", ",", "btnT3", "btnI3",
+                 "SELECT VEHICLEID, \"DATE\", ODOMETER, QUANTITY, PRODUCT, DEALER, UNITPRICE, \"FULL\", BRAND, COST, "
+                 "typeof(COST), MILEAGE FROM FUEL ORDER BY ID",
+                 {"Car 1|2022-05-01|20000|45.5|Zeta Super 98|Station, South|1.55|1|Brandy|1234.5|real|-",
+                  "Car 1|2022-05-20|20600|40|Diesel Plus|Corner Fuel|1.6|0|Brandy|64|real|600",
+                  "Car 1|2022-06-10|0|0|-|-|-|-|-|0|real|-"},
+                 {"4", "5"}},
+        FileCase{"QuillmarkService", "sa1", "sd2", "quillmark-service.qmm", "dd.mm.yyyy", ".", ".", "btnT2", "btnI2",
+                 "SELECT VEHICLEID, \"DATE\", ODOMETER, NAME, TOTALCOST, typeof(TOTALCOST), CLOSED, DUEDATE, GARAGE, "
+                 "TYPE, MID FROM SERVICE ORDER BY ID",
+                 {"Car 1|2021-06-10|12000|Oil change - Engine|120.5|real|1|2021-12-10|Smith; Sons|-|-",
+                  "Car 1|2021-07-12|12500|Brakes - Front|80|real|0|-|Corner Fuel|-|-",
+                  "Car 1|2021-08-02|-|Wash - |-|null|-|-|-|-|-"},
+                 {"4", "5"}},
+        FileCase{"PellicorService", "sa2", "sd2", "pellicor-service.csv", "yyyy-mm-dd", "-", ",", "btnT4", "btnI4",
+                 "SELECT VEHICLEID, \"DATE\", ODOMETER, NAME, TOTALCOST, typeof(TOTALCOST), CLOSED, GARAGE FROM "
+                 "SERVICE ORDER BY ID",
+                 {"Car 1|2022-03-01|30100|Oil change - Engine|1200|real|1|Smith, Sons",
+                  "Car 1|2022-04-01|30500|Swap - Tyres|50|real|0|Corner Fuel"},
+                 {"4", "5"}},
+        FileCase{"QuillmarkPayment", "sa1", "sd3", "quillmark-payment.qma", "dd.mm.yyyy", ".", ".", "btnT5", "btnI5",
+                 "SELECT VEHICLEID, \"DATE\", ODOMETER, TYPE, NAME, TOTAL, typeof(TOTAL), REMINDER, CLOSED, MID FROM "
+                 "EXPENSE ORDER BY ID",
+                 {"Car 1|2021-01-05|9000|Yearly cover|Insurance; full|450.5|real|2022-01-05|1|5",
+                  "Car 1|2026-12-12|9100|Parking|Garage rent|0|real|-|1|5"},
+                 {"4", "5"}},
+        FileCase{"PellicorPayment", "sa2", "sd3", "pellicor-payment.csv", "yyyy-mm-dd", "-", ",", "btnT6", "btnI6",
+                 "SELECT VEHICLEID, \"DATE\", TYPE, NAME, TOTAL, typeof(TOTAL), REMINDER, CLOSED, MID FROM EXPENSE "
+                 "ORDER BY ID",
+                 {"Car 1|2022-01-05|Yearly cover|Insurance, full|1450.5|real|2023-01-05|1|5",
+                  "Car 1|2026-12-12|Parking|Garage rent|0|real|-|1|5"},
+                 {"4", "5"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ImportPageTest, AFileOfAnotherWidthOrWithoutRecordsFailsTheTest)
+{
+    const QByteArray heading22 = QByteArray(21, ';') + "\n";
+    for (const QByteArray& text : {heading22 + "01.03.2021" + QByteArray(21, ';') + "\n", QByteArray(22, ';') + "\n"}) {
+        load("sa1", "sd1", writeFile(QStringLiteral("odd.qmf"), text));
+        formats("dd.mm.yyyy", ".", ".");
+        dialogs.expect(Kind::Error, "Test failed!");
+        click("btnT1");
+        EXPECT_FALSE(enabled("btnI1"));
+        EXPECT_EQ(dialogs.pending(), 0u);
+    }
+}
+
+TEST_F(ImportPageTest, TheChosenDecimalSeparatorHoldsForThisImportOnly)
+{
+    const QChar before = DisplayFormats::current().decimalSeparator;
+    load("sa2", "sd1", fixture("pellicor-fuel.csv"));
+    formats("yyyy-mm-dd", "-", ",");
+    testAndImport("btnT3", "btnI3");
+    EXPECT_EQ(scalar("SELECT COST FROM FUEL WHERE \"DATE\" = '2022-05-01'").toDouble(), 1234.5);
+    EXPECT_EQ(DisplayFormats::current().decimalSeparator, before);
+    EXPECT_EQ(before, QChar(u'.'));
+}
+
+TEST_F(ImportPageTest, OneNewStationInThreeRowsIsOnePartnerAndAGarageGetsTheRole)
+{
+    Builders::insertRow(conn(), "PARTNER", {{"NAME", "Hill Garage"}, {"GARAGE", 1}, {"ACTIVE", 1}});
+    QByteArray text = QByteArray(22, ';') + "\n";
+    for (int i = 1; i <= 3; ++i)
+        text += QStringLiteral("0%1.03.2021;%1;%1000;;30;1.5;45;Diesel Plus;True;%2;")
+                    .arg(i)
+                    .arg(i == 3 ? QStringLiteral("Hill Garage") : QStringLiteral("Lake Fuel"))
+                    .toUtf8() +
+                QByteArray(12, ';') + "\n";
+    load("sa1", "sd1", writeFile(QStringLiteral("three.qmf"), text));
+    formats("dd.mm.yyyy", ".", ".");
+    const int lists = count("SELECT COUNT(*) FROM LIST");
+    testAndImport("btnT1", "btnI1");
+
+    EXPECT_EQ(rows("SELECT PETROLSTATION, ACTIVE, COALESCE(GARAGE, 0) FROM PARTNER WHERE NAME = 'Lake Fuel'"),
+              QStringList{"1|1|0"});
+    EXPECT_EQ(rows("SELECT PETROLSTATION, GARAGE FROM PARTNER WHERE NAME = 'Hill Garage'"), QStringList{"1|1"});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM LIST"), lists); // the product is a value of another list
+    const QString log = page->logText();
+    EXPECT_EQ(log.count(QStringLiteral("1 petrol station has been successfully added! - Lake Fuel")), 1);
+    EXPECT_EQ(log.count(QStringLiteral("1 partner has got the role PETROLSTATION! - Hill Garage")), 1);
+    EXPECT_EQ(log.count(QStringLiteral("1 record successfully added!")), 3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM FUEL WHERE DEALER IN ('Lake Fuel', 'Hill Garage')"), 3);
+    // The imported history counts in the consumption figures.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM FUEL WHERE CONSUMPTION IS NOT NULL"), 2);
+}
+
+TEST_F(ImportPageTest, AFailureHalfWayLeavesNothingAndTheLogNamesTheRow)
+{
+    conn().exec("CREATE TRIGGER fail_third BEFORE INSERT ON FUEL WHEN NEW.ODOMETER = 11500 "
+                "BEGIN SELECT RAISE(ABORT, 'refused by the test'); END");
+    const int lists = count("SELECT COUNT(*) FROM LIST");
+    const int partners = count("SELECT COUNT(*) FROM PARTNER");
+    load("sa1", "sd1", fixture("quillmark-fuel.qmf"));
+    formats("dd.mm.yyyy", ".", ".");
+    dialogs.expect(Kind::Information, "Test was successful");
+    click("btnT1");
+    dialogs.expect(Kind::Question, "Are you sure", Answer::Yes).expect(Kind::Error, "");
+    click("btnI1");
+
+    EXPECT_EQ(count("SELECT COUNT(*) FROM FUEL"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM LIST"), lists);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PARTNER"), partners);
+    const QString log = page->logText();
+    EXPECT_TRUE(log.contains(QStringLiteral("Row at line 7 could not be imported"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("1 fuel product has been successfully added! - Zeta Super 98")));
+    EXPECT_FALSE(log.contains(QStringLiteral("successfully finished")));
+    QFile saved(page->logPath());
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(saved.readAll()).contains(QStringLiteral("Row at line 7")));
+}
+
+TEST_F(ImportPageTest, RefusedWithoutAVehicleOrTheCreateRight)
+{
+    load("sa1", "sd1", fixture("quillmark-fuel.qmf"));
+    formats("dd.mm.yyyy", ".", ".");
+    dialogs.expect(Kind::Information, "Test was successful");
+    click("btnT1");
+
+    page->filterByVehicle(QString());
+    dialogs.expect(Kind::Warning, "Please select a vehicle!");
+    click("btnI1");
+    page->filterByVehicle(car);
+    Session::instance().setRights(QStringLiteral(",S,,D,"), QString(), false);
+    dialogs.expect(Kind::Warning, "You have no right to create!");
+    click("btnI1");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM FUEL"), 0);
+    EXPECT_EQ(dialogs.pending(), 0u);
+}
+
+TEST_F(ImportPageTest, ChangingTheSourceWantsTheFileAgain)
+{
+    load("sa1", "sd1", fixture("quillmark-fuel.qmf"));
+    EXPECT_TRUE(enabled("btnT1"));
+    EXPECT_FALSE(enabled("btnT3"));
+    choose("sa2");
+    EXPECT_FALSE(enabled("btnT1"));
+    EXPECT_FALSE(enabled("btnT3"));
+}
+
+} // namespace

@@ -1,0 +1,181 @@
+// The rules of the import of older export files: the delimited line reader, the dates in the
+// file's pattern with the century window, numbers, Booleans, the exact list look-up, and one
+// record turned into its row by its file's descriptor.
+#include "exchange/DelimitedReader.h"
+#include "exchange/ImportFormats.h"
+#include "exchange/ImportRows.h"
+#include "exchange/ImportValues.h"
+#include "rules/IndexOfExact.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QDate today(2026, 12, 12);
+
+struct DateCase {
+    const char* name;
+    const char* pattern;
+    char separator;
+    const char* text;
+    QDate expected; // invalid: no date
+};
+
+class ImportDateTest : public ::testing::TestWithParam<DateCase> {};
+
+TEST_P(ImportDateTest, ReadsThePatternWithTheSeparator)
+{
+    const DateCase& c = GetParam();
+    const auto date = ImportValues::parseDate(QString::fromUtf8(c.text), QString::fromLatin1(c.pattern),
+                                              QChar::fromLatin1(c.separator), today);
+    if (c.expected.isValid()) {
+        ASSERT_TRUE(date.has_value());
+        EXPECT_EQ(*date, c.expected);
+    } else {
+        EXPECT_FALSE(date.has_value()) << date->toString(Qt::ISODate).toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dates, ImportDateTest,
+    ::testing::Values(DateCase{"dotted", "dd.mm.yyyy", '.', "15.03.2021", QDate(2021, 3, 15)},
+                      DateCase{"shortParts", "d/m/yy", '/', "5/3/21", QDate(2021, 3, 5)},
+                      DateCase{"monthAbbreviation", "dd-mmm-yyyy", '-', "15-mar-2021", QDate(2021, 3, 15)},
+                      DateCase{"monthAbbreviationUpper", "dd-mmm-yy", '-', "15-MAR-21", QDate(2021, 3, 15)},
+                      DateCase{"monthFirst", "mmm-dd-yy", '-', "Mar-15-99", QDate(1999, 3, 15)},
+                      DateCase{"monthWhole", "d-mmmm-yyyy", '-', "7-September-2020", QDate(2020, 9, 7)},
+                      DateCase{"windowEnd", "yy/mm/dd", '/', "46/01/02", QDate(2046, 1, 2)},
+                      DateCase{"windowStart", "yy/mm/dd", '/', "47/01/02", QDate(1947, 1, 2)},
+                      DateCase{"american", "mm/dd/yyyy", '/', "12/31/2020", QDate(2020, 12, 31)},
+                      DateCase{"iso", "yyyy-mm-dd", '-', "2022-05-01", QDate(2022, 5, 1)},
+                      DateCase{"chosenSeparator", "dd/mm/yyyy", '.', "01.02.2020", QDate(2020, 2, 1)},
+                      DateCase{"noSuchDay", "dd.mm.yyyy", '.', "31.02.2021", QDate()},
+                      DateCase{"noLeapDay", "dd.mm.yyyy", '.', "29.02.2021", QDate()},
+                      DateCase{"otherSeparator", "dd.mm.yyyy", '.', "15-03-2021", QDate()},
+                      DateCase{"twoDigitYearForFour", "dd.mm.yyyy", '.', "15.03.21", QDate()},
+                      DateCase{"noMonthName", "dd-mmm-yyyy", '-', "15-mrz-2021", QDate()},
+                      DateCase{"letters", "dd.mm.yyyy", '.', "aa.bb.cccc", QDate()},
+                      DateCase{"twoParts", "dd.mm.yyyy", '.', "15.03", QDate()}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ImportDateTest, EveryOfferedPatternReadsItsOwnWriting)
+{
+    ASSERT_EQ(ImportValues::datePatterns().size(), 21);
+    const QDate day(2021, 3, 5);
+    for (const QString& pattern : ImportValues::datePatterns()) {
+        QString text = pattern;
+        text.replace(QStringLiteral("yyyy"), QStringLiteral("2021"))
+            .replace(QStringLiteral("yy"), QStringLiteral("21"))
+            .replace(QStringLiteral("mmmm"), QStringLiteral("March"))
+            .replace(QStringLiteral("mmm"), QStringLiteral("Mar"))
+            .replace(QStringLiteral("mm"), QStringLiteral("03"))
+            .replace(QStringLiteral("m"), QStringLiteral("3"))
+            .replace(QStringLiteral("dd"), QStringLiteral("05"))
+            .replace(QStringLiteral("d"), QStringLiteral("5"));
+        const QChar separator = pattern.contains(u'/') ? u'/' : pattern.contains(u'-') ? u'-' : u'.';
+        const auto date = ImportValues::parseDate(text, pattern, separator, today);
+        ASSERT_TRUE(date.has_value()) << pattern.toStdString() << " " << text.toStdString();
+        EXPECT_EQ(*date, day) << pattern.toStdString();
+    }
+}
+
+TEST(ImportValuesTest, NumbersBooleansAndExactLookUp)
+{
+    EXPECT_EQ(ImportValues::parseNumber(QStringLiteral("1234,50"), u','), 1234.5);
+    EXPECT_EQ(ImportValues::parseNumber(QStringLiteral("1234.50"), u'.'), 1234.5);
+    EXPECT_FALSE(ImportValues::parseNumber(QStringLiteral("1234,50"), u'.'));
+    EXPECT_FALSE(ImportValues::parseNumber(QStringLiteral("1 234,50"), u','));
+    EXPECT_EQ(ImportValues::withoutBlanks(QStringLiteral(" 1 234,50 ")), QStringLiteral("1234,50"));
+    for (const char* yes : {"True", "TRUE", "true", "1"})
+        EXPECT_EQ(ImportValues::parseBoolean(QString::fromLatin1(yes)), true) << yes;
+    for (const char* no : {"False", "fAlSe", "0"})
+        EXPECT_EQ(ImportValues::parseBoolean(QString::fromLatin1(no)), false) << no;
+    for (const char* neither : {"yes", "2", "", "Truee"})
+        EXPECT_FALSE(ImportValues::parseBoolean(QString::fromLatin1(neither))) << neither;
+
+    const QStringList list{"Diesel", "diesel", "Petrol"};
+    EXPECT_EQ(indexOfExact(list, QStringLiteral("diesel")), 1);
+    EXPECT_EQ(indexOfExact(list, QStringLiteral("Petrol")), 2);
+    EXPECT_EQ(indexOfExact(list, QStringLiteral("PETROL")), -1);
+    EXPECT_EQ(indexOfExact({}, QStringLiteral("x")), -1);
+}
+
+TEST(DelimitedReaderTest, QuotesLineBreaksAndLineNumbers)
+{
+    const QString text = QStringLiteral("head;er\r\n"
+                                        "\r\n"
+                                        "\"a;b\";\"say \"\"hi\"\"\";c\r\n"
+                                        "\"two\nlines\";x\n"
+                                        "\n"
+                                        "last;\n"
+                                        "end");
+    const auto records = DelimitedReader::read(text, u';');
+    ASSERT_EQ(records.size(), 5u);
+    EXPECT_EQ(records[0].line, 1);
+    EXPECT_EQ(records[0].fields, (QStringList{"head", "er"}));
+    EXPECT_EQ(records[1].line, 3);
+    EXPECT_EQ(records[1].fields, (QStringList{"a;b", "say \"hi\"", "c"}));
+    EXPECT_EQ(records[2].line, 4);
+    EXPECT_EQ(records[2].fields, (QStringList{"two\nlines", "x"}));
+    EXPECT_EQ(records[3].line, 7);
+    EXPECT_EQ(records[3].fields, (QStringList{"last", ""}));
+    EXPECT_EQ(records[4].line, 8);
+    EXPECT_EQ(records[4].fields, (QStringList{"end"}));
+}
+
+TEST(DelimitedReaderTest, ByteOrderMarkAndWindows1252)
+{
+    const auto utf8 = DelimitedReader::readBytes(QByteArray("\xEF\xBB\xBF" "caf\xC3\xA9,x\n"), u',');
+    ASSERT_EQ(utf8.size(), 1u);
+    EXPECT_EQ(utf8[0].fields, (QStringList{QStringLiteral("café"), "x"}));
+
+    const auto legacy = DelimitedReader::readBytes(QByteArray("caf\xE9,\x80 5\n"), u',');
+    ASSERT_EQ(legacy.size(), 1u);
+    EXPECT_EQ(legacy[0].fields, (QStringList{QStringLiteral("café"), QStringLiteral("€ 5")}));
+}
+
+TEST(ImportRowsTest, OneRecordBecomesItsRow)
+{
+    const ImportFormat& format = ImportFormats::of(ImportSource::Pellicor, ImportKind::Service);
+    ImportSettings settings;
+    settings.datePattern = QStringLiteral("yyyy-mm-dd");
+    settings.dateSeparator = u'-';
+    settings.decimalSeparator = u',';
+    settings.today = today;
+    QStringList cells(format.width);
+    cells[1] = QStringLiteral("Engine");
+    cells[2] = QStringLiteral("Oil change");
+    cells[3] = QStringLiteral("2022-03-01");
+    cells[6] = QStringLiteral("Smith");
+    cells[7] = QStringLiteral("1200,5");
+    const auto row = ImportRows::parse(format, cells, 7, settings);
+    ASSERT_TRUE(row.has_value());
+    EXPECT_EQ(row->fileLine, 7);
+    EXPECT_EQ(row->table, QStringLiteral("SERVICE"));
+    QVariantMap values;
+    for (const auto& [column, value] : row->values)
+        values.insert(column, value);
+    EXPECT_EQ(values.value("NAME").toString(), QStringLiteral("Oil change - Engine"));
+    EXPECT_EQ(values.value("DATE").toDate(), QDate(2022, 3, 1));
+    EXPECT_EQ(values.value("TOTALCOST").toDouble(), 1200.5);
+    EXPECT_TRUE(values.value("ODOMETER").isNull());
+    EXPECT_EQ(values.value("CLOSED"), QVariant(false)); // empty: false
+    ASSERT_EQ(row->references.size(), 1u);
+    EXPECT_EQ(row->references[0].partnerRole, QStringLiteral("GARAGE"));
+    EXPECT_EQ(row->references[0].value, QStringLiteral("Smith"));
+
+    using Reason = ImportRowProblem::Reason;
+    EXPECT_EQ(ImportRows::check(format, cells.mid(0, 10), settings).reason, Reason::Width);
+    QStringList bad = cells;
+    bad[7] = QStringLiteral("12.5");
+    EXPECT_EQ(ImportRows::check(format, bad, settings).column, 7);
+    EXPECT_EQ(ImportRows::check(format, bad, settings).reason, Reason::Number);
+    bad = cells;
+    bad[12] = QStringLiteral("maybe");
+    EXPECT_EQ(ImportRows::check(format, bad, settings).reason, Reason::Boolean);
+    bad = cells;
+    bad[3] = QStringLiteral("2022-02-30");
+    EXPECT_EQ(ImportRows::check(format, bad, settings).reason, Reason::Date);
+}
+
+} // namespace
