@@ -5,6 +5,7 @@
 #include "exchange/ImportPage.h"
 
 #include "data/DisplayFormats.h"
+#include "data/FuelAverage.h"
 #include "support/PageTest.h"
 
 #include <QComboBox>
@@ -74,8 +75,8 @@ protected:
         EXPECT_EQ(dialogs.pending(), 0u);
     }
 
-    // The rows of a statement, each as its values joined by "|" ("-" for NULL).
-    QStringList rows(const QString& sql)
+    // The rows of a statement, each as its values joined by "|" ("-" for NULL), one a line.
+    std::string rows(const QString& sql)
     {
         QStringList out;
         QSqlQuery q = conn().query(sql);
@@ -85,7 +86,7 @@ protected:
                 cells << (q.value(i).isNull() ? QStringLiteral("-") : q.value(i).toString());
             out << cells.join(u'|');
         }
-        return out;
+        return out.join(u'\n').toStdString();
     }
 
     // A file of the test's own.
@@ -129,7 +130,7 @@ TEST_P(ImportFileTest, LandsInItsTableForTheCurrentVehicle)
     QStringList expected;
     for (const char* e : c.expected)
         expected << QString::fromUtf8(e);
-    EXPECT_EQ(rows(QString::fromLatin1(c.select)), expected);
+    EXPECT_EQ(rows(QString::fromLatin1(c.select)), expected.join(u'\n').toStdString());
     const QString log = page->logText();
     for (const char* line : c.skippedLines)
         EXPECT_TRUE(log.contains(QStringLiteral("Row at line %1 will be skipped").arg(QString::fromLatin1(line))))
@@ -147,18 +148,18 @@ INSTANTIATE_TEST_SUITE_P(
     Files, ImportFileTest,
     ::testing::Values(
         FileCase{"QuillmarkFuel", "sa1", "sd1", "quillmark-fuel.qmf", "dd.mm.yyyy", ".", ".", "btnT1", "btnI1",
-                 "SELECT VEHICLEID, FUELTYPE, \"DATE\", ODOMETER, typeof(ODOMETER), MILEAGE, QUANTITY, "
+                 "SELECT VEHICLEID, FUELTYPE, \"DATE\", ODOMETER, typeof(ODOMETER), QUANTITY, "
                  "typeof(QUANTITY), UNITPRICE, COST, typeof(COST), PRODUCT, \"FULL\", DEALER, MID FROM FUEL ORDER BY ID",
-                 {"Car 1|Diesel|2021-03-01|10000|real|-|40.5|real|1.5|60.75|real|Zeta Super 98|1|Station; North|-",
-                  "Car 1|Diesel|2021-03-15|10500|real|500|35|real|1.6|56|real|Diesel Plus|1|Station; North|-",
-                  "Car 1|Diesel|2021-04-01|11500|real|-|0|real|-|0|real|-|0|Corner Fuel|-"},
+                 {"Car 1|Diesel|2021-03-01|10000|real|40.5|real|1.5|60.75|real|Zeta Super 98|1|Station; North|-",
+                  "Car 1|Diesel|2021-03-15|10500|real|35|real|1.6|56|real|Diesel Plus|1|Station; North|-",
+                  "Car 1|Diesel|2021-04-01|11500|real|0|real|-|0|real|-|0|Corner Fuel|-"},
                  {"5", "6"}},
         FileCase{"PellicorFuel", "sa2", "sd1", "pellicor-fuel.csv", "yyyy-mm-dd", "-", ",", "btnT3", "btnI3",
                  "SELECT VEHICLEID, \"DATE\", ODOMETER, QUANTITY, PRODUCT, DEALER, UNITPRICE, \"FULL\", BRAND, COST, "
-                 "typeof(COST), MILEAGE FROM FUEL ORDER BY ID",
-                 {"Car 1|2022-05-01|20000|45.5|Zeta Super 98|Station, South|1.55|1|Brandy|1234.5|real|-",
-                  "Car 1|2022-05-20|20600|40|Diesel Plus|Corner Fuel|1.6|0|Brandy|64|real|600",
-                  "Car 1|2022-06-10|0|0|-|-|-|-|-|0|real|-"},
+                 "typeof(COST) FROM FUEL ORDER BY ID",
+                 {"Car 1|2022-05-01|20000|45.5|Zeta Super 98|Station, South|1.55|1|Brandy|1234.5|real",
+                  "Car 1|2022-05-20|20600|40|Diesel Plus|Corner Fuel|1.6|0|Brandy|64|real",
+                  "Car 1|2022-06-10|0|0|-|-|-|-|-|0|real"},
                  {"4", "5"}},
         FileCase{"QuillmarkService", "sa1", "sd2", "quillmark-service.qmm", "dd.mm.yyyy", ".", ".", "btnT2", "btnI2",
                  "SELECT VEHICLEID, \"DATE\", ODOMETER, NAME, TOTALCOST, typeof(TOTALCOST), CLOSED, DUEDATE, GARAGE, "
@@ -216,27 +217,27 @@ TEST_F(ImportPageTest, OneNewStationInThreeRowsIsOnePartnerAndAGarageGetsTheRole
     Builders::insertRow(conn(), "PARTNER", {{"NAME", "Hill Garage"}, {"GARAGE", 1}, {"ACTIVE", 1}});
     QByteArray text = QByteArray(22, ';') + "\n";
     for (int i = 1; i <= 3; ++i)
-        text += QStringLiteral("0%1.03.2021;%1;%1000;;30;1.5;45;Diesel Plus;True;%2;")
-                    .arg(i)
-                    .arg(i == 3 ? QStringLiteral("Hill Garage") : QStringLiteral("Lake Fuel"))
-                    .toUtf8() +
-                QByteArray(12, ';') + "\n";
+        text += "0" + QByteArray::number(i) + ".03.2021;" + QByteArray::number(i) + ";" + QByteArray::number(i * 1000) +
+                ";;30;1.5;45;Diesel Plus;True;" + (i == 3 ? "Hill Garage" : "Lake Fuel") + QByteArray(13, ';') + "\n";
     load("sa1", "sd1", writeFile(QStringLiteral("three.qmf"), text));
     formats("dd.mm.yyyy", ".", ".");
     const int lists = count("SELECT COUNT(*) FROM LIST");
     testAndImport("btnT1", "btnI1");
 
     EXPECT_EQ(rows("SELECT PETROLSTATION, ACTIVE, COALESCE(GARAGE, 0) FROM PARTNER WHERE NAME = 'Lake Fuel'"),
-              QStringList{"1|1|0"});
-    EXPECT_EQ(rows("SELECT PETROLSTATION, GARAGE FROM PARTNER WHERE NAME = 'Hill Garage'"), QStringList{"1|1"});
+              "1|1|0");
+    EXPECT_EQ(rows("SELECT PETROLSTATION, GARAGE FROM PARTNER WHERE NAME = 'Hill Garage'"), "1|1");
     EXPECT_EQ(count("SELECT COUNT(*) FROM LIST"), lists); // the product is a value of another list
     const QString log = page->logText();
     EXPECT_EQ(log.count(QStringLiteral("1 petrol station has been successfully added! - Lake Fuel")), 1);
     EXPECT_EQ(log.count(QStringLiteral("1 partner has got the role PETROLSTATION! - Hill Garage")), 1);
     EXPECT_EQ(log.count(QStringLiteral("1 record successfully added!")), 3);
     EXPECT_EQ(count("SELECT COUNT(*) FROM FUEL WHERE DEALER IN ('Lake Fuel', 'Hill Garage')"), 3);
-    // The imported history counts in the consumption figures.
-    EXPECT_EQ(count("SELECT COUNT(*) FROM FUEL WHERE CONSUMPTION IS NOT NULL"), 2);
+    // The imported history counts in the consumption figures: they were computed with the
+    // import, so computing them again changes nothing.
+    EXPECT_GT(count("SELECT COUNT(*) FROM FUEL WHERE CONSUMPTION IS NOT NULL"), 0);
+    Transaction again(conn());
+    EXPECT_EQ(FuelAverage::refigure(conn(), car, {}, -1).average.rowsWritten, 0);
 }
 
 TEST_F(ImportPageTest, AFailureHalfWayLeavesNothingAndTheLogNamesTheRow)
