@@ -27,9 +27,8 @@
 namespace {
 
 const QString FileGroup_ = QStringLiteral("imp_group_file");
+// The source, the kind and the formats of the file share one group.
 const QString SourceGroup_ = QStringLiteral("imp_group_source");
-const QString KindGroup_ = QStringLiteral("imp_group_kind");
-const QString FormatGroup_ = QStringLiteral("imp_group_formats");
 const QString ActionGroup_ = QStringLiteral("imp_group_actions");
 const QString Caption_ = QStringLiteral("msg_7");
 
@@ -92,12 +91,12 @@ ImportPage::ImportPage(DataModule& dataModule, QString programFolder, QWidget* p
     m_sources[0] = radio(QStringLiteral("sa1"), QStringLiteral("imp_sa1"), this);
     m_sources[1] = radio(QStringLiteral("sa2"), QStringLiteral("imp_sa2"), this);
     m_sources[0]->setChecked(true);
-    addRow(SourceGroup_, QString(), radioRow({m_sources[0], m_sources[1]}));
+    addRow(SourceGroup_, QStringLiteral("imp_source_app"), radioRow({m_sources[0], m_sources[1]}));
     m_kinds[0] = radio(QStringLiteral("sd1"), QStringLiteral("imp_sd1"), this);
     m_kinds[1] = radio(QStringLiteral("sd2"), QStringLiteral("imp_sd2"), this);
     m_kinds[2] = radio(QStringLiteral("sd3"), QStringLiteral("imp_sd3"), this);
     m_kinds[0]->setChecked(true);
-    addRow(KindGroup_, QString(), radioRow({m_kinds[0], m_kinds[1], m_kinds[2]}));
+    addRow(SourceGroup_, QStringLiteral("imp_source_db"), radioRow({m_kinds[0], m_kinds[1], m_kinds[2]}));
     for (QRadioButton* r : {m_sources[0], m_sources[1], m_kinds[0], m_kinds[1], m_kinds[2]})
         connect(r, &QRadioButton::toggled, this, [this](bool on) {
             if (on)
@@ -110,9 +109,9 @@ ImportPage::ImportPage(DataModule& dataModule, QString programFolder, QWidget* p
     m_dateFormat->setCurrentIndex(-1);
     m_dateSeparator->setCurrentIndex(0);
     m_decimal->setCurrentIndex(1);
-    addRow(FormatGroup_, QStringLiteral("imp_dateformat"), m_dateFormat);
-    addRow(FormatGroup_, QStringLiteral("imp_dateseparator"), m_dateSeparator);
-    addRow(FormatGroup_, QStringLiteral("imp_decimal"), m_decimal);
+    addRow(SourceGroup_, QStringLiteral("imp_dateformat"), m_dateFormat);
+    addRow(SourceGroup_, QStringLiteral("imp_dateseparator"), m_dateSeparator);
+    addRow(SourceGroup_, QStringLiteral("imp_decimal"), m_decimal);
 
     m_grid = new QTableWidget;
     m_grid->setObjectName(QStringLiteral("importdb"));
@@ -200,6 +199,11 @@ void ImportPage::btnPart1Click()
             m_grid->setItem(row, c, new QTableWidgetItem(blanksGo ? ImportValues::withoutBlanks(r.fields[c]) : r.fields[c]));
         }
     }
+    // The rows are numbered by their file lines, which the log names.
+    QStringList lineNumbers;
+    for (const int line : m_lines)
+        lineNumbers << QString::number(line);
+    m_grid->setVerticalHeaderLabels(lineNumbers);
     button(format.testButton)->setEnabled(true);
     Dialogs::instance().information(tr_(Caption_), tr_(QStringLiteral("msg_112")));
 }
