@@ -64,6 +64,23 @@ QString insertStatement(const Connection& connection, const ImportedRow& row, co
 
 } // namespace
 
+bool changesPartners(const Connection& connection, const std::vector<ImportedRow>& rows)
+{
+    QSet<QString> asked;
+    for (const ImportedRow& row : rows)
+        for (const ImportReference& ref : row.references) {
+            if (ref.partnerRole.isEmpty() || asked.contains(ref.partnerRole + u'\n' + ref.value))
+                continue;
+            asked.insert(ref.partnerRole + u'\n' + ref.value);
+            const QString role = SqlIdentifier::column(connection, QStringLiteral("PARTNER"), ref.partnerRole);
+            const QVariant flag = connection.scalar(
+                QStringLiteral("SELECT COALESCE(%1, 0) FROM PARTNER WHERE NAME = ?").arg(role), {ref.value});
+            if (flag.isValid() && flag.toInt() == 0)
+                return true;
+        }
+    return false;
+}
+
 int write(Connection& connection, const QString& vehicle, const std::vector<ImportedRow>& rows, QStringList& log)
 {
     Transaction transaction(connection);

@@ -18,6 +18,10 @@
 
 namespace RecordImport {
 
+// Whether writing the rows would give an existing partner a role it lacks (a change of that
+// partner, which needs the save right beside the create right).
+bool changesPartners(const Connection& connection, const std::vector<ImportedRow>& rows);
+
 // The rows written. Throws AppError after logging the failing row.
 int write(Connection& connection, const QString& vehicle, const std::vector<ImportedRow>& rows, QStringList& log);
 

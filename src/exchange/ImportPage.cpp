@@ -288,12 +288,16 @@ void ImportPage::import(const ImportFormat& format)
     }
     if (!m_tested || !RecordChecks::operationAllowed(Rights::Operation::Create))
         return;
+    const std::vector<ImportedRow> rows = fittingRows(format, *m_tested);
+    // A partner that gets a role is changed.
+    if (RecordImport::changesPartners(m_dataModule.connection(), rows) &&
+        !RecordChecks::operationAllowed(Rights::Operation::Save))
+        return;
     if (Dialogs::instance().question(tr_(Caption_), tr_(QStringLiteral("msg_115")) + m_vehicle) !=
         Dialogs::Answer::Yes)
         return;
 
     WaitCursor wait;
-    const std::vector<ImportedRow> rows = fittingRows(format, *m_tested);
     QStringList lines;
     try {
         RecordImport::write(m_dataModule.connection(), m_vehicle, rows, lines);

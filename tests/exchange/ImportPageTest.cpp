@@ -279,7 +279,17 @@ TEST_F(ImportPageTest, RefusedWithoutAVehicleOrTheCreateRight)
     Session::instance().setRights(QStringLiteral(",S,,D,"), QString(), false);
     dialogs.expect(Kind::Warning, "You have no right to create!");
     click("btnI1");
+    // A file that gives an existing station the garage role changes that partner.
+    load("sa1", "sd2", fixture("quillmark-service.qmm"));
+    formats("dd.mm.yyyy", ".", ".");
+    dialogs.expect(Kind::Information, "Test was successful");
+    click("btnT2");
+    Session::instance().setRights(QStringLiteral(",N,"), QString(), false);
+    dialogs.expect(Kind::Warning, "You have no right to save!");
+    click("btnI2");
+
     EXPECT_EQ(count("SELECT COUNT(*) FROM FUEL"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SERVICE"), 0);
     EXPECT_EQ(dialogs.pending(), 0u);
 }
 
