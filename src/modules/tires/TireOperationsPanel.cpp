@@ -256,7 +256,11 @@ void TireOperationsPanel::refreshGrids()
         if (!ds->hasChanges())
             ds->refresh();
     }
-    DBGrid63CellClick();
+    // The free-position list stays as it is (a mount checks the position again); only a click
+    // builds it.
+    const Dataset& free = available();
+    const int row = free.currentRow();
+    findChild<QPushButton*>(Mount_)->setEnabled(row >= 0 && free.id(row) >= 1);
     DBGrid64CellClick();
 }
 

@@ -51,7 +51,7 @@ public:
     Dataset& mounted() const;
     // The current vehicle's mounted tires, and both dates to today.
     void showVehicle(const QString& vehicle);
-    // Both grids read again.
+    // Both grids read again, their buttons and the mark following.
     void refreshGrids();
     // The technician and garage pickers and the trips.
     void loadLists();

@@ -88,7 +88,6 @@ RecordPageDecl tireDecl()
         Field::pick("TRIPID", "dbtiretripid", "tire_trip", 0).onTab(Others),
     };
     d.required = {"TIREID"};
-    d.notNegative = {"ODOMETERFROM", "ODOMETERTO", "QUANTITY", "UNITPRICE", "COST"};
     d.vehicleBound = true;
     d.radios = {QStringLiteral("INUSE"), QStringLiteral("all4"), QStringLiteral("active4"), QStringLiteral("inactive4"),
                 QStringLiteral("tire_radio_inuse"), QStringLiteral("tire_radio_notinuse")};
@@ -150,7 +149,7 @@ TirePage::TirePage(DataModule& dataModule, QWidget* parent)
     row->addWidget(new QLabel(tr_("tire_cost_remark"), buttons), 1);
     addPanelRow(AddCost, QString(), buttons);
     button(CancelCost_)->setEnabled(false);
-    static_cast<DateEdit*>(tool(QStringLiteral("dbaddcostdate")))->setStoredValue(StoredFormat::dateValue(Clock::today()));
+    findChild<DateEdit*>(QStringLiteral("dbaddcostdate"))->setStoredValue(StoredFormat::dateValue(Clock::today()));
 
     connect(button(QStringLiteral("btncalctire")), &QPushButton::clicked, this, &TirePage::btncalctireClick);
     connect(button(QStringLiteral("btncalctire1")), &QPushButton::clicked, this, &TirePage::btncalctire1Click);
@@ -241,7 +240,7 @@ void TirePage::btncalctire3Click()
 void TirePage::btnexchange6Click()
 {
     guarded("btnexchange6Click", [&] {
-        CurrencyConverter::run(dataModule(), this, static_cast<QLineEdit*>(tool(QStringLiteral("dbaddcosttotal"))));
+        CurrencyConverter::run(dataModule(), this, findChild<QLineEdit*>(QStringLiteral("dbaddcosttotal")));
     });
 }
 
@@ -255,7 +254,7 @@ void TirePage::btnAddCostClick()
             dialogs.warning(tr_("msg_24"), tr_("msg_72"));
             return;
         }
-        const auto edit = [this](const char* name) { return static_cast<QLineEdit*>(tool(QLatin1String(name))); };
+        const auto edit = [this](const char* name) { return findChild<QLineEdit*>(QLatin1String(name)); };
         for (const char* name : {"dbaddcostnet", "dbaddcosttax", "dbaddcostdiscount"})
             if (edit(name)->text().isEmpty())
                 edit(name)->setText(QStringLiteral("0"));
@@ -268,7 +267,7 @@ void TirePage::btnAddCostClick()
         const std::optional<double> tax = net ? CalculatorInput::number(edit("dbaddcosttax"), QStringLiteral("tire_cost_tax")) : std::nullopt;
         const std::optional<double> discount =
             tax ? CalculatorInput::number(edit("dbaddcostdiscount"), QStringLiteral("tire_cost_discount")) : std::nullopt;
-        const auto date = static_cast<DateEdit*>(tool(QStringLiteral("dbaddcostdate")))->storedValue();
+        const auto date = findChild<DateEdit*>(QStringLiteral("dbaddcostdate"))->storedValue();
         if (!discount || !date)
             return;
         const Dataset& ds = dataset();
@@ -281,15 +280,15 @@ void TirePage::btnAddCostClick()
         expense.vehicle = vehicle();
         expense.values = {{"DATE", *date},
                           {"NAME", edit("dbaddcostname")->text()},
-                          {"PAIDTO", static_cast<PickCombo*>(tool(QStringLiteral("dbaddcostpaidto")))->value()},
+                          {"PAIDTO", findChild<PickCombo*>(QStringLiteral("dbaddcostpaidto"))->value()},
                           {"NET", *net},
                           {"TAX", *tax},
                           {"DISCOUNT", *discount},
                           {"TOTAL", *total},
-                          {"TYPE", static_cast<PickCombo*>(tool(QStringLiteral("dbaddcosttype")))->value()},
+                          {"TYPE", findChild<PickCombo*>(QStringLiteral("dbaddcosttype"))->value()},
                           {"REFERENCE", edit("dbaddcostreference")->text()},
                           {"NOTE", findChild<QPlainTextEdit*>(QStringLiteral("dbaddcostcomment"))->toPlainText()},
-                          {"CLOSED", static_cast<QCheckBox*>(tool(QStringLiteral("dbaddcostclosed")))->isChecked()}};
+                          {"CLOSED", findChild<QCheckBox*>(QStringLiteral("dbaddcostclosed"))->isChecked()}};
         OutsideWrite add;
         add.button = Add_;
         add.right = Rights::Operation::Create;
@@ -318,11 +317,11 @@ void TirePage::btnCancelCostClick()
 void TirePage::clearCostInputs()
 {
     for (const QString& name : CostEdits_)
-        static_cast<QLineEdit*>(tool(name))->clear();
-    static_cast<DateEdit*>(tool(QStringLiteral("dbaddcostdate")))->setStoredValue(StoredFormat::dateValue(Clock::today()));
-    static_cast<PickCombo*>(tool(QStringLiteral("dbaddcostpaidto")))->setValue(QString());
-    static_cast<PickCombo*>(tool(QStringLiteral("dbaddcosttype")))->setValue(QString());
-    static_cast<QCheckBox*>(tool(QStringLiteral("dbaddcostclosed")))->setChecked(false);
+        findChild<QLineEdit*>(name)->clear();
+    findChild<DateEdit*>(QStringLiteral("dbaddcostdate"))->setStoredValue(StoredFormat::dateValue(Clock::today()));
+    findChild<PickCombo*>(QStringLiteral("dbaddcostpaidto"))->setValue(QString());
+    findChild<PickCombo*>(QStringLiteral("dbaddcosttype"))->setValue(QString());
+    findChild<QCheckBox*>(QStringLiteral("dbaddcostclosed"))->setChecked(false);
     findChild<QPlainTextEdit*>(QStringLiteral("dbaddcostcomment"))->clear();
     button(CancelCost_)->setEnabled(false);
 }

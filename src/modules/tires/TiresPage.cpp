@@ -61,7 +61,6 @@ RecordPageDecl tiresDecl()
         Field::pick("ACCOUNT", "dbtiresaccount", "tires_account", 44).withAdd("btnadd89"),
     };
     d.required = {"TIREID", "PURDATE"};
-    d.notNegative = {"PURPRICE", "PURODO", "WARODO"};
     d.listLoader = QStringLiteral("LoadTiresLists");
     d.changeHandler = QStringLiteral("dbtiresidChange");
     d.pageControl = QStringLiteral("PageControl17");
@@ -250,6 +249,8 @@ void TiresPage::operation(const char* procedure, const QString& buttonName, Tire
         if (!writeOutsideSave(write))
             return;
         m_operations->refreshGrids();
+        if (mount)
+            m_operations->DBGrid63CellClick();
         cellClick();
         switch (result.outcome) {
         case Outcome::Done:

@@ -49,7 +49,7 @@ TEST_F(TirePageTest, BothOdometersAreHandedOverInOrder)
     type(QStringLiteral("dbtireodometerstart"), QStringLiteral("50100"));
     type(QStringLiteral("dbtireodometerend"), QStringLiteral("51000"));
     click(QStringLiteral("btnSaveTire"));
-    QSqlQuery q = conn().query(QStringLiteral("SELECT ODOMETER, SOURCE FROM ODOMETER WHERE ODOMETER > 50000 ORDER BY ID"));
+    QSqlQuery q = conn().query(QStringLiteral("SELECT ODOMETER, SOURCE FROM ODOREADING WHERE ODOMETER > 50000 ORDER BY ID"));
     QList<double> handed;
     while (q.next()) {
         handed << q.value(0).toDouble();

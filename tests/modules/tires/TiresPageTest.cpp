@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QTabWidget>
 
 namespace {
@@ -40,6 +41,14 @@ protected:
             items << combo->itemText(i);
         return items;
     }
+    // As the main window opens the module: the vehicle's configuration and mounted tires first.
+    void openTires()
+    {
+        showPage(std::make_unique<TiresPage>(dm));
+        page->filterByVehicle(van);
+        page->rowClick();
+        page->prepare();
+    }
     void showWheels() { widget<QTabWidget>(QStringLiteral("PageControl17"))->setCurrentIndex(1); }
     void selectFree(qint64 id)
     {
@@ -51,6 +60,8 @@ protected:
         UserInput::clickRow(widget<RecordGrid>(QStringLiteral("DBGrid64")), id);
     }
     int tracks() { return count(QStringLiteral("SELECT COUNT(*) FROM TIRETRACK")); }
+    // A check box clicked by the user.
+    void tick(const QString& name) { widget<QCheckBox>(name)->click(); }
 };
 
 TEST_F(TiresPageTest, TheInventoryListsTheTiresOfEveryVehicle)
@@ -58,7 +69,7 @@ TEST_F(TiresPageTest, TheInventoryListsTheTiresOfEveryVehicle)
     Builders::addTire(conn(), {.tireId = QStringLiteral("A"), .vehicle = van, .position = 1});
     Builders::addTire(conn(), {.tireId = QStringLiteral("B"), .vehicle = truck, .position = 1});
     Builders::addTire(conn(), {.tireId = QStringLiteral("C")});
-    openPage();
+    openTires();
     EXPECT_EQ(page->dataset().rowCount(), 3);
     // The mounted grid holds this vehicle's tire only.
     EXPECT_EQ(page->operations()->mounted().rowCount(), 1);
@@ -66,7 +77,7 @@ TEST_F(TiresPageTest, TheInventoryListsTheTiresOfEveryVehicle)
 
 TEST_F(TiresPageTest, NewProposesThePrefixAndTheNextNumber)
 {
-    openPage();
+    openTires();
     click(QStringLiteral("btnNewTires"));
     const QString first = text(QStringLiteral("dbtiresid"));
     ASSERT_TRUE(first.startsWith(QStringLiteral("TIR_"))) << first.toStdString();
@@ -74,25 +85,25 @@ TEST_F(TiresPageTest, NewProposesThePrefixAndTheNextNumber)
     click(QStringLiteral("btnNewTires"));
     const QString second = text(QStringLiteral("dbtiresid"));
     EXPECT_EQ(second.mid(4).toInt(), first.mid(4).toInt() + 1);
-    EXPECT_EQ(text(QStringLiteral("dbtirespurchasedate")), QStringLiteral("2024-06-15"));
+    EXPECT_EQ(page->editorText(QStringLiteral("PURDATE")), QStringLiteral("2024-06-15"));
 }
 
 TEST_F(TiresPageTest, OriginalSetsThePriceToZeroAndUncheckingKeepsIt)
 {
     Builders::addTire(conn(), {.tireId = QStringLiteral("A")});
-    openPage();
+    openTires();
     type(QStringLiteral("dbtirespurchaseprice"), QStringLiteral("80"));
-    click(QStringLiteral("dbtiresoriginal"));
+    tick(QStringLiteral("dbtiresoriginal"));
     EXPECT_EQ(text(QStringLiteral("dbtirespurchaseprice")), QStringLiteral("0"));
     type(QStringLiteral("dbtirespurchaseprice"), QStringLiteral("35"));
-    click(QStringLiteral("dbtiresoriginal"));
+    tick(QStringLiteral("dbtiresoriginal"));
     EXPECT_EQ(text(QStringLiteral("dbtirespurchaseprice")), QStringLiteral("35"));
 }
 
 TEST_F(TiresPageTest, ADuplicateTireIdIsRefusedAndTheNewRowKept)
 {
     Builders::addTire(conn(), {.tireId = QStringLiteral("TIR_7")});
-    openPage();
+    openTires();
     click(QStringLiteral("btnNewTires"));
     type(QStringLiteral("dbtiresid"), QStringLiteral("TIR_7"));
     dialogs.expect(Kind::Warning, QStringLiteral("TIR_7"));
@@ -105,7 +116,7 @@ TEST_F(TiresPageTest, ADuplicateTireIdIsRefusedAndTheNewRowKept)
 TEST_F(TiresPageTest, SaveStoresTheSumOfTheHistoryMileages)
 {
     const qint64 id = Builders::addTire(conn(), {.tireId = QStringLiteral("A"), .mileage = 7});
-    openPage();
+    openTires();
     type(QStringLiteral("dbtiressize"), QStringLiteral("205/55 R16"));
     click(QStringLiteral("btnSaveTires"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT MILEAGE FROM TIRES WHERE ID = ?"), {id}).toDouble(), 7);
@@ -118,27 +129,27 @@ TEST_F(TiresPageTest, SaveStoresTheSumOfTheHistoryMileages)
 
 TEST_F(TiresPageTest, TheFirstOpeningCreatesTheConfigurationAndOffersItsPositions)
 {
-    Builders::addTire(conn(), {.tireId = QStringLiteral("A")});
-    openPage();
+    const qint64 tire = Builders::addTire(conn(), {.tireId = QStringLiteral("A")});
+    openTires();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TIRECONFIG WHERE VEHICLEID = ?"), {van}), 1);
     showWheels();
     EXPECT_EQ(offered(), (QStringList{"1", "4", "5", "8"}));
     EXPECT_EQ(widget<QComboBox>(QStringLiteral("cbmountposition"))->currentText(), QStringLiteral("1"));
     // Axle 3 saved as existing: its outer wheels are offered, in text order.
-    click(QStringLiteral("dbtireenabled3"));
+    tick(QStringLiteral("dbtireenabled3"));
     dialogs.expect(Kind::Information, QStringLiteral("successfully saved"));
     click(QStringLiteral("btnSaveTireConfig"));
     EXPECT_EQ(count(QStringLiteral("SELECT ENABLED3 FROM TIRECONFIG WHERE VEHICLEID = ?"), {van}), 1);
-    selectFree(1);
+    selectFree(tire);
     EXPECT_EQ(offered(), (QStringList{"1", "12", "4", "5", "8", "9"}));
 }
 
 TEST_F(TiresPageTest, AnUnsavedBoxEmptiesTheListAndMountThenMissesData)
 {
     const qint64 tire = Builders::addTire(conn(), {.tireId = QStringLiteral("A")});
-    openPage();
+    openTires();
     showWheels();
-    click(QStringLiteral("dbtiredual2"));
+    tick(QStringLiteral("dbtiredual2"));
     dialogs.expect(Kind::Warning, QStringLiteral("Tire configuration needs to be saved!"));
     selectFree(tire);
     EXPECT_TRUE(offered().isEmpty());
@@ -151,7 +162,7 @@ TEST_F(TiresPageTest, AnUnsavedBoxEmptiesTheListAndMountThenMissesData)
 TEST_F(TiresPageTest, MountAndDismountFromThePage)
 {
     const qint64 tire = Builders::addTire(conn(), {.tireId = QStringLiteral("A")});
-    openPage();
+    openTires();
     showWheels();
     selectFree(tire);
     widget<QComboBox>(QStringLiteral("cbmountposition"))->setCurrentText(QStringLiteral("4"));
@@ -177,6 +188,8 @@ TEST_F(TiresPageTest, MountAndDismountFromThePage)
     EXPECT_EQ(scalar(QStringLiteral("SELECT MILEAGE FROM TIRETRACK WHERE DISMOUNT = 1")).toDouble(), 1000);
     EXPECT_EQ(page->operations()->mounted().rowCount(), 0);
     // The inventory row shows the tire free, its history both operations.
+    widget<QTabWidget>(QStringLiteral("PageControl17"))->setCurrentIndex(0);
+    QCoreApplication::processEvents();
     clickRow(tire);
     EXPECT_EQ(page->history()->dataset().rowCount(), 2);
     dialogs.expect(Kind::Information, QStringLiteral("Mileage value has been successfully updated!"));
@@ -188,7 +201,7 @@ TEST_F(TiresPageTest, ACreateRightAloneIsRefusedEveryOperation)
 {
     const qint64 free = Builders::addTire(conn(), {.tireId = QStringLiteral("A")});
     const qint64 mounted = Builders::addTire(conn(), {.tireId = QStringLiteral("B"), .vehicle = van, .position = 1});
-    openPage();
+    openTires();
     showWheels();
     Session::instance().setRights(QStringLiteral(",N,"), QString(), false);
     selectFree(free);
@@ -208,6 +221,29 @@ TEST_F(TiresPageTest, ACreateRightAloneIsRefusedEveryOperation)
     click(QStringLiteral("btnTireInspection"));
     EXPECT_EQ(tracks(), 0);
     EXPECT_EQ(scalar(QStringLiteral("SELECT MOUNTED FROM TIRES WHERE ID = ?"), {free}).toInt(), 0);
+}
+
+TEST_F(TiresPageTest, AnInspectionTiedToAChosenTripCarriesItsLink)
+{
+    const qint64 tire = Builders::addTire(conn(), {.tireId = QStringLiteral("A"), .vehicle = van, .position = 5});
+    const qint64 trip = Builders::insertRow(conn(), QStringLiteral("TRIP"),
+                                            {{"TRIPID", "T1"}, {"NAME", "Rome"}, {"DATEFROM", "2024-05-02"}});
+    openTires();
+    showWheels();
+    selectMounted(tire);
+    type(QStringLiteral("tiredismountodometer"), QStringLiteral("1500"));
+    // The box checked without a trip chosen: no link.
+    tick(QStringLiteral("cbtirewithtrip"));
+    dialogs.expect(Kind::Information, QStringLiteral("Tire operation has been successfully added!"));
+    click(QStringLiteral("btnTireInspection"));
+    EXPECT_TRUE(scalar(QStringLiteral("SELECT MID FROM TIRETRACK ORDER BY ID DESC LIMIT 1")).isNull());
+    widget<QComboBox>(QStringLiteral("dbtiretripidname"))->setCurrentText(QStringLiteral("Rome"));
+    selectMounted(tire);
+    dialogs.expect(Kind::Information, QStringLiteral("Tire operation has been successfully added!"));
+    click(QStringLiteral("btnTireInspection"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT MID FROM TIRETRACK ORDER BY ID DESC LIMIT 1")).toInt(), 9);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT SID FROM TIRETRACK ORDER BY ID DESC LIMIT 1")).toLongLong(), trip);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT POSITION FROM TIRETRACK ORDER BY ID DESC LIMIT 1")).toInt(), 5);
 }
 
 } // namespace
