@@ -149,6 +149,7 @@ TirePage::TirePage(DataModule& dataModule, QWidget* parent)
     row->addWidget(new QLabel(tr_("tire_cost_remark"), buttons), 1);
     addPanelRow(AddCost, QString(), buttons);
     button(CancelCost_)->setEnabled(false);
+    button(Add_)->setEnabled(false); // until a stored record is chosen
     findChild<DateEdit*>(QStringLiteral("dbaddcostdate"))->setStoredValue(StoredFormat::dateValue(Clock::today()));
 
     connect(button(QStringLiteral("btncalctire")), &QPushButton::clicked, this, &TirePage::btncalctireClick);

@@ -31,6 +31,7 @@ int wheelX(int position)
 WheelDrawing::WheelDrawing(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("tireconfigdrawing"));
+    setFixedSize(sizeHint());
 }
 
 void WheelDrawing::setConfiguration(const MountPosition::Configuration& configuration)
