@@ -207,6 +207,10 @@ TEST_F(TireRecordsTest, ConfigurationRowOnceWithItsDefaults)
     EXPECT_EQ(q.value(5).toInt(), 0);
     EXPECT_EQ(q.value(6).toString(), QStringLiteral("admin"));
     EXPECT_EQ(TireRecords::occupiedPositions(c(), carA), QSet<int>{});
+    // Only the vehicle's own tires hold its positions.
+    Builders::addTire(c(), {.tireId = QStringLiteral("TIR_2"), .vehicle = carB, .position = 4});
+    Builders::addTire(c(), {.tireId = QStringLiteral("TIR_3"), .vehicle = carA, .position = 5});
+    EXPECT_EQ(TireRecords::occupiedPositions(c(), carA), QSet<int>{5});
 }
 
 } // namespace
