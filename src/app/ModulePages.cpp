@@ -30,6 +30,8 @@
 #include "modules/people/PeoplePage.h"
 #include "modules/sites/MovementPage.h"
 #include "modules/sites/SitePage.h"
+#include "modules/tires/TirePage.h"
+#include "modules/tires/TiresPage.h"
 #include "modules/variables/VariablesPage.h"
 #include "modules/vehicles/FleetPage.h"
 #include "modules/vehicles/OdometerPage.h"
@@ -92,4 +94,6 @@ void registerModulePages(MainWindow& window)
     // The import log is saved beside the program.
     window.registerPage(QStringLiteral("databaseimport"),
                         new ImportPage(window.dataModule(), window.options().programFolder));
+    window.registerPage(QStringLiteral("tires"), new TiresPage(window.dataModule()));
+    window.registerPage(QStringLiteral("tire"), new TirePage(window.dataModule()));
 }

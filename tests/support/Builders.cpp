@@ -205,4 +205,17 @@ qint64 addUser(Connection& connection, const UserSpec& spec)
                       {QStringLiteral("ACCESSLEVEL"), orNull(spec.level)}});
 }
 
+qint64 addTire(Connection& connection, const TireSpec& spec)
+{
+    const bool mounted = !spec.vehicle.isEmpty();
+    return insertRow(connection, QStringLiteral("TIRES"),
+                     {{QStringLiteral("TIREID"), spec.tireId},
+                      {QStringLiteral("PURDATE"), dateOrNull(spec.purchased)},
+                      {QStringLiteral("INACTIVE"), StoredFormat::boolValue(spec.inactive)},
+                      {QStringLiteral("MOUNTED"), StoredFormat::boolValue(mounted)},
+                      {QStringLiteral("VEHICLE"), mounted ? QVariant(spec.vehicle) : QVariant()},
+                      {QStringLiteral("POSITION"), spec.position ? QVariant(*spec.position) : QVariant()},
+                      {QStringLiteral("MILEAGE"), spec.mileage ? QVariant(*spec.mileage) : QVariant()}});
+}
+
 } // namespace Builders

@@ -177,4 +177,15 @@ struct UserSpec {
 };
 qint64 addUser(Connection& connection, const UserSpec& spec);
 
+// A tire of the inventory (TIRES), free unless a vehicle and position are given.
+struct TireSpec {
+    QString tireId{};
+    QString vehicle{}; // empty: not mounted
+    std::optional<int> position{};
+    bool inactive = false;
+    std::optional<double> mileage{};
+    QDate purchased = QDate(2024, 1, 1);
+};
+qint64 addTire(Connection& connection, const TireSpec& spec);
+
 } // namespace Builders

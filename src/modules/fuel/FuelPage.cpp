@@ -17,6 +17,7 @@
 #include "shell/CaptionRegistry.h"
 #include "pages/record/ConsumptionUnit.h"
 #include "pages/record/CurrencyConverter.h"
+#include "pages/record/FieldCalculator.h"
 #include "shell/Dialogs.h"
 #include "shell/ErrorLog.h"
 #include "shell/Session.h"
@@ -310,16 +311,7 @@ void FuelPage::dbfuelodometerChange()
 void FuelPage::calculate(const char* procedure, const QString& target, const QString& first, const QString& second,
                          Calculation calculation)
 {
-    guarded(procedure, [&] {
-        const QString a = editorText(first);
-        const QString b = editorText(second);
-        if (a.isEmpty() || b.isEmpty())
-            return;
-        const std::optional<double> result =
-            calculation(StoredFormat::parseNumber(a, separator()), StoredFormat::parseNumber(b, separator()));
-        if (result)
-            setEditorText(target, DecimalMask::fromConfig().format(*result, separator()));
-    });
+    guarded(procedure, [&] { FieldCalculator::apply(*this, target, first, second, calculation); });
 }
 
 void FuelPage::btncalcfuelcostClick()

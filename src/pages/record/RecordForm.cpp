@@ -83,16 +83,20 @@ void RecordForm::buildRadios(QVBoxLayout* layout)
         return;
     auto* radios = new QHBoxLayout;
     const bool closed = m_decl.radios.column.compare(QLatin1String("CLOSED"), Qt::CaseInsensitive) == 0;
-    const auto radio = [&](const QString& name, const char* captionId) {
+    const auto radio = [&](const QString& name, const QString& captionId) {
         auto* r = new QRadioButton(&m_page);
         r->setObjectName(name);
-        CaptionRegistry::instance().addProperty(r, "text", QLatin1String(captionId));
+        CaptionRegistry::instance().addProperty(r, "text", captionId);
         radios->addWidget(r);
         return r;
     };
-    m_all = radio(m_decl.radios.all, "rec_all");
-    m_active = radio(m_decl.radios.active, closed ? "rec_closed" : "rec_active");
-    m_inactive = radio(m_decl.radios.inactive, closed ? "rec_open" : "rec_inactive");
+    const auto caption = [](const QString& declared, const char* common) {
+        return declared.isEmpty() ? QString::fromLatin1(common) : declared;
+    };
+    m_all = radio(m_decl.radios.all, QStringLiteral("rec_all"));
+    m_active = radio(m_decl.radios.active, caption(m_decl.radios.activeCaptionId, closed ? "rec_closed" : "rec_active"));
+    m_inactive =
+        radio(m_decl.radios.inactive, caption(m_decl.radios.inactiveCaptionId, closed ? "rec_open" : "rec_inactive"));
     radios->addStretch(1);
     const QSignalBlocker block(m_all);
     m_all->setChecked(true);

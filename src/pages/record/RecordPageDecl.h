@@ -268,6 +268,9 @@ struct FilterRadios {
     QString all;
     QString active;
     QString inactive;
+    // Captions of active<N> and inactive<N> other than the common ones ("In use", "Not in use").
+    QString activeCaptionId{};
+    QString inactiveCaptionId{};
 
     bool present() const { return !column.isEmpty(); }
     static FilterRadios activeInactive(int number);

@@ -1,0 +1,185 @@
+#include "data/TireRecords.h"
+
+#include "data/AppError.h"
+#include "data/StoredFormat.h"
+
+#include <QSqlQuery>
+
+namespace TireRecords {
+
+namespace {
+
+QVariant orNull(const QString& text)
+{
+    return text.isEmpty() ? QVariant() : QVariant(text);
+}
+
+QVariant orNull(const std::optional<double>& number)
+{
+    return number ? QVariant(*number) : QVariant();
+}
+
+const char* flagColumn(Kind kind)
+{
+    switch (kind) {
+    case Kind::Mount:
+        return "MOUNT";
+    case Kind::Dismount:
+        return "DISMOUNT";
+    case Kind::Inspection:
+        return "INSPECTION";
+    case Kind::Repair:
+        return "REPAIR";
+    case Kind::Other:
+        return "OTHER";
+    }
+    return "OTHER";
+}
+
+void insertTrack(Connection& connection, const Operation& op, int position, const std::optional<double>& mileage)
+{
+    const QVariant user = orNull(op.user);
+    const QVariant now = StoredFormat::dateTimeValue(op.now);
+    const bool linked = op.trip.has_value() && op.kind != Kind::Mount && op.kind != Kind::Dismount;
+    connection.exec(QStringLiteral("INSERT INTO TIRETRACK (TIREID, VEHICLE, POSITION, %1, OPERATION, \"DATE\", ODOMETER, "
+                                   "COST, TREAD, PRESSURE, TECHNICIAN, GARAGE, NOTE, MILEAGE, MID, SID, CREATEDBY, "
+                                   "CREATEDON, MODIFIEDBY, MODIFIEDON) "
+                                   "VALUES (?, ?, ?, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                        .arg(QLatin1String(flagColumn(op.kind))),
+                    {op.tireId, op.vehicle, position, op.text, StoredFormat::dateValue(op.date), op.odometer,
+                     orNull(op.cost), orNull(op.tread), orNull(op.pressure), orNull(op.technician), orNull(op.garage),
+                     op.note, orNull(mileage), linked ? QVariant(9) : QVariant(), linked ? QVariant(*op.trip) : QVariant(),
+                     user, now, user, now});
+}
+
+// The position of the tire while it is mounted on the vehicle.
+std::optional<int> mountedPosition(const Connection& connection, const QString& tireId, const QString& vehicle)
+{
+    QSqlQuery q = connection.query(QStringLiteral("SELECT POSITION FROM TIRES WHERE TIREID = ? AND MOUNTED = 1 AND VEHICLE = ?"),
+                                   {tireId, vehicle});
+    if (!q.next())
+        return std::nullopt;
+    return q.value(0).toInt();
+}
+
+// The guarded change of the tire's row must have found it: the checks before ran in the same
+// transaction, so anything else is a failure.
+void expectOneRow(const Connection& connection, const QString& tireId)
+{
+    if (connection.changes() != 1)
+        throw AppError(ErrorClass::DatabaseError, QStringLiteral("The tire %1 was not changed").arg(tireId));
+}
+
+Result mount(Connection& connection, const Operation& op)
+{
+    const QVariant user = orNull(op.user);
+    const QVariant now = StoredFormat::dateTimeValue(op.now);
+    connection.exec(QStringLiteral("UPDATE TIRES SET VEHICLE = ?, POSITION = ?, MOUNTED = 1, MODIFIEDBY = ?, MODIFIEDON = ? "
+                                   "WHERE TIREID = ? AND COALESCE(MOUNTED, 0) = 0 AND COALESCE(INACTIVE, 0) = 0 "
+                                   "AND NOT EXISTS (SELECT 1 FROM TIRES WHERE VEHICLE = ? AND POSITION = ?)"),
+                    {op.vehicle, op.position, user, now, op.tireId, op.vehicle, op.position});
+    if (connection.changes() != 1) {
+        const bool taken = connection.scalar(QStringLiteral("SELECT COUNT(*) FROM TIRES WHERE VEHICLE = ? AND POSITION = ?"),
+                                             {op.vehicle, op.position})
+                               .toInt()
+                           > 0;
+        return {taken ? Outcome::PositionTaken : Outcome::NotFree, std::nullopt};
+    }
+    insertTrack(connection, op, op.position, std::nullopt);
+    return {};
+}
+
+Result dismount(Connection& connection, const Operation& op)
+{
+    const std::optional<int> position = mountedPosition(connection, op.tireId, op.vehicle);
+    if (!position)
+        return {Outcome::NotMounted, std::nullopt};
+    // The period ends at the tire's last mount, whatever vehicle it was mounted on before.
+    const QVariant mounted = connection.scalar(
+        QStringLiteral("SELECT ODOMETER FROM TIRETRACK WHERE TIREID = ? AND MOUNT = 1 ORDER BY ID DESC LIMIT 1"), {op.tireId});
+    std::optional<double> mileage;
+    if (const std::optional<double> from = StoredFormat::toNumber(mounted)) {
+        if (op.odometer < *from)
+            return {Outcome::BelowMount, std::nullopt};
+        mileage = op.odometer - *from;
+    }
+    insertTrack(connection, op, *position, mileage);
+    connection.exec(QStringLiteral("UPDATE TIRES SET VEHICLE = NULL, POSITION = NULL, MOUNTED = 0, MODIFIEDBY = ?, "
+                                   "MODIFIEDON = ? WHERE TIREID = ? AND MOUNTED = 1 AND VEHICLE = ?"),
+                    {orNull(op.user), StoredFormat::dateTimeValue(op.now), op.tireId, op.vehicle});
+    expectOneRow(connection, op.tireId);
+    return {Outcome::Done, mileage};
+}
+
+Result service(Connection& connection, const Operation& op)
+{
+    const std::optional<int> position = mountedPosition(connection, op.tireId, op.vehicle);
+    if (!position)
+        return {Outcome::NotMounted, std::nullopt};
+    // The tire's stamp records the operation.
+    connection.exec(QStringLiteral("UPDATE TIRES SET MODIFIEDBY = ?, MODIFIEDON = ? WHERE TIREID = ? AND MOUNTED = 1 "
+                                   "AND VEHICLE = ?"),
+                    {orNull(op.user), StoredFormat::dateTimeValue(op.now), op.tireId, op.vehicle});
+    expectOneRow(connection, op.tireId);
+    insertTrack(connection, op, *position, std::nullopt);
+    return {};
+}
+
+} // namespace
+
+void ensureConfiguration(Connection& connection, const QString& vehicle, const QString& user, const QDateTime& now)
+{
+    const QVariant stamp = StoredFormat::dateTimeValue(now);
+    connection.exec(QStringLiteral("INSERT INTO TIRECONFIG (VEHICLEID, CREATEDBY, CREATEDON, MODIFIEDBY, MODIFIEDON) "
+                                   "VALUES (?, ?, ?, ?, ?) ON CONFLICT (VEHICLEID) DO NOTHING"),
+                    {vehicle, orNull(user), stamp, orNull(user), stamp});
+}
+
+QSet<int> occupiedPositions(const Connection& connection, const QString& vehicle)
+{
+    QSet<int> taken;
+    QSqlQuery q = connection.query(QStringLiteral("SELECT POSITION FROM TIRES WHERE VEHICLE = ? AND POSITION IS NOT NULL"),
+                                   {vehicle});
+    while (q.next())
+        taken.insert(q.value(0).toInt());
+    return taken;
+}
+
+std::optional<double> mileageSum(const Connection& connection, const QString& tireId)
+{
+    return StoredFormat::toNumber(connection.scalar(QStringLiteral("SELECT SUM(MILEAGE) FROM TIRETRACK WHERE TIREID = ?"), {tireId}));
+}
+
+Result perform(Connection& connection, const Operation& operation)
+{
+    Transaction tx(connection);
+    Result result;
+    switch (operation.kind) {
+    case Kind::Mount:
+        result = mount(connection, operation);
+        break;
+    case Kind::Dismount:
+        result = dismount(connection, operation);
+        break;
+    default:
+        result = service(connection, operation);
+        break;
+    }
+    tx.commit();
+    return result;
+}
+
+std::optional<double> updateMileage(Connection& connection, qint64 tiresId, const QString& user, const QDateTime& now)
+{
+    Transaction tx(connection);
+    const QString tireId = connection.scalar(QStringLiteral("SELECT TIREID FROM TIRES WHERE ID = ?"), {tiresId}).toString();
+    const std::optional<double> sum = mileageSum(connection, tireId);
+    if (sum) {
+        connection.exec(QStringLiteral("UPDATE TIRES SET MILEAGE = ?, MODIFIEDBY = ?, MODIFIEDON = ? WHERE ID = ?"),
+                        {*sum, orNull(user), StoredFormat::dateTimeValue(now), tiresId});
+    }
+    tx.commit();
+    return sum;
+}
+
+} // namespace TireRecords

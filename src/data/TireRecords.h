@@ -1,0 +1,72 @@
+#pragma once
+// The writes and reads of the tire inventory outside its page's Save: the wheel configuration
+// row of a vehicle, the positions its tires hold, and the operations of a tire's life (mount,
+// dismount, inspection, repair, other) with the mileage they add up to. Each operation is one
+// transaction (joining the caller's): the tire's row changes by one guarded statement, so that
+// two installations working on the same tire or position cannot both succeed, and its history
+// row (TIRETRACK) is written with it or not at all. A refusal writes nothing.
+#include "data/Connection.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QSet>
+#include <QString>
+
+#include <optional>
+
+namespace TireRecords {
+
+// The vehicle's TIRECONFIG row, created with the columns' defaults when it has none; an
+// existing row (another installation's too) is left alone.
+void ensureConfiguration(Connection& connection, const QString& vehicle, const QString& user, const QDateTime& now);
+
+// The positions the vehicle's tires hold.
+QSet<int> occupiedPositions(const Connection& connection, const QString& vehicle);
+
+// The sum of the mileages of the tire's history rows; absent when none has one.
+std::optional<double> mileageSum(const Connection& connection, const QString& tireId);
+
+enum class Kind { Mount, Dismount, Inspection, Repair, Other };
+
+// One operation as the user gave it; numbers are converted before (absent: NULL).
+struct Operation {
+    Kind kind = Kind::Mount;
+    QString tireId;
+    QString vehicle;
+    int position = 0;  // Mount: the chosen position; the others take the tire's own
+    QString text;      // OPERATION: the caption of the kind, or the user's words for Other
+    QDate date;
+    double odometer = 0;
+    std::optional<double> cost;
+    std::optional<double> tread;
+    std::optional<double> pressure;
+    QString technician; // empty: NULL
+    QString garage;     // empty: NULL
+    QString note;
+    std::optional<qint64> trip; // Inspection, Repair, Other: MID 9 and this SID
+    QString user;
+    QDateTime now;
+};
+
+enum class Outcome {
+    Done,
+    NotFree,        // Mount: the tire is mounted or inactive meanwhile
+    PositionTaken,  // Mount: a tire of the vehicle holds the position
+    NotMounted,     // the tire is no longer mounted on the vehicle
+    BelowMount,     // Dismount: the odometer is below that of the tire's last mount
+};
+
+struct Result {
+    Outcome outcome = Outcome::Done;
+    std::optional<double> mileage; // Dismount: the distance since the last mount
+};
+
+// Writes the operation: the tire's row and one history row.
+// Dismount measures from the tire's most recent mount row (the highest ID).
+Result perform(Connection& connection, const Operation& operation);
+
+// TIRES.MILEAGE of the tire := the sum of its history's mileages (with the modifier pair),
+// when there is such a sum; returns it.
+std::optional<double> updateMileage(Connection& connection, qint64 tiresId, const QString& user, const QDateTime& now);
+
+} // namespace TireRecords

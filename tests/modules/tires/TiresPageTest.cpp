@@ -1,0 +1,249 @@
+// The Tires page offscreen: the inventory of every tire with New, the price rule and the
+// duplicate key, the wheel configuration with its free positions, and the operations run from
+// the page with their rights and refusals.
+#include "modules/tires/TireOperationsPanel.h"
+#include "modules/tires/TiresPage.h"
+#include "modules/tires/WheelConfigPanel.h"
+#include "modules/tires/WheelDrawing.h"
+
+#include "support/PageTest.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QTabWidget>
+
+namespace {
+
+const QString van = QStringLiteral("O'Neil's van");
+const QString truck = QStringLiteral("Truck B");
+
+class TiresPageTest : public PageTest<TiresPage> {
+protected:
+    void SetUp() override
+    {
+        PageTest<TiresPage>::SetUp();
+        Builders::addVehicle(conn(), {.idName = van});
+        Builders::addVehicle(conn(), {.idName = truck});
+        Session::instance().setCurrentVehicle(van);
+        fixToday(QDate(2024, 6, 15));
+    }
+    void TearDown() override
+    {
+        Session::instance().setRights(QString(), QString(), false);
+        PageTest<TiresPage>::TearDown();
+    }
+    QStringList offered()
+    {
+        auto* combo = widget<QComboBox>(QStringLiteral("cbmountposition"));
+        QStringList items;
+        for (int i = 0; i < combo->count(); ++i)
+            items << combo->itemText(i);
+        return items;
+    }
+    // As the main window opens the module: the vehicle's configuration and mounted tires first.
+    void openTires()
+    {
+        showPage(std::make_unique<TiresPage>(dm));
+        page->filterByVehicle(van);
+        page->rowClick();
+        page->prepare();
+    }
+    void showWheels() { widget<QTabWidget>(QStringLiteral("PageControl17"))->setCurrentIndex(1); }
+    void selectFree(qint64 id)
+    {
+        UserInput::clickRow(widget<RecordGrid>(QStringLiteral("DBGrid63")), id);
+    }
+    void selectMounted(qint64 id)
+    {
+        widget<QTabWidget>(QStringLiteral("PageControl18"))->setCurrentIndex(1);
+        UserInput::clickRow(widget<RecordGrid>(QStringLiteral("DBGrid64")), id);
+    }
+    int tracks() { return count(QStringLiteral("SELECT COUNT(*) FROM TIRETRACK")); }
+    // A check box clicked by the user.
+    void tick(const QString& name) { widget<QCheckBox>(name)->click(); }
+};
+
+TEST_F(TiresPageTest, TheInventoryListsTheTiresOfEveryVehicle)
+{
+    Builders::addTire(conn(), {.tireId = QStringLiteral("A"), .vehicle = van, .position = 1});
+    Builders::addTire(conn(), {.tireId = QStringLiteral("B"), .vehicle = truck, .position = 1});
+    Builders::addTire(conn(), {.tireId = QStringLiteral("C")});
+    openTires();
+    EXPECT_EQ(page->dataset().rowCount(), 3);
+    // The mounted grid holds this vehicle's tire only.
+    EXPECT_EQ(page->operations()->mounted().rowCount(), 1);
+}
+
+TEST_F(TiresPageTest, NewProposesThePrefixAndTheNextNumber)
+{
+    openTires();
+    click(QStringLiteral("btnNewTires"));
+    const QString first = text(QStringLiteral("dbtiresid"));
+    ASSERT_TRUE(first.startsWith(QStringLiteral("TIR_"))) << first.toStdString();
+    click(QStringLiteral("btnSaveTires"));
+    click(QStringLiteral("btnNewTires"));
+    const QString second = text(QStringLiteral("dbtiresid"));
+    EXPECT_EQ(second.mid(4).toInt(), first.mid(4).toInt() + 1);
+    EXPECT_EQ(page->editorText(QStringLiteral("PURDATE")), QStringLiteral("2024-06-15"));
+}
+
+TEST_F(TiresPageTest, OriginalSetsThePriceToZeroAndUncheckingKeepsIt)
+{
+    Builders::addTire(conn(), {.tireId = QStringLiteral("A")});
+    openTires();
+    type(QStringLiteral("dbtirespurchaseprice"), QStringLiteral("80"));
+    tick(QStringLiteral("dbtiresoriginal"));
+    EXPECT_EQ(text(QStringLiteral("dbtirespurchaseprice")), QStringLiteral("0"));
+    type(QStringLiteral("dbtirespurchaseprice"), QStringLiteral("35"));
+    tick(QStringLiteral("dbtiresoriginal"));
+    EXPECT_EQ(text(QStringLiteral("dbtirespurchaseprice")), QStringLiteral("35"));
+}
+
+TEST_F(TiresPageTest, ADuplicateTireIdIsRefusedAndTheNewRowKept)
+{
+    Builders::addTire(conn(), {.tireId = QStringLiteral("TIR_7")});
+    openTires();
+    click(QStringLiteral("btnNewTires"));
+    type(QStringLiteral("dbtiresid"), QStringLiteral("TIR_7"));
+    dialogs.expect(Kind::Warning, QStringLiteral("TIR_7"));
+    click(QStringLiteral("btnSaveTires"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TIRES")), 1);
+    EXPECT_TRUE(page->hasUnsavedEdits());
+    EXPECT_TRUE(enabled(QStringLiteral("btnSaveTires")));
+}
+
+TEST_F(TiresPageTest, SaveStoresTheSumOfTheHistoryMileages)
+{
+    const qint64 id = Builders::addTire(conn(), {.tireId = QStringLiteral("A"), .mileage = 7});
+    openTires();
+    type(QStringLiteral("dbtiressize"), QStringLiteral("205/55 R16"));
+    click(QStringLiteral("btnSaveTires"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT MILEAGE FROM TIRES WHERE ID = ?"), {id}).toDouble(), 7);
+    for (double mileage : {1000.0, 2500.0})
+        Builders::insertRow(conn(), QStringLiteral("TIRETRACK"), {{"TIREID", "A"}, {"DISMOUNT", 1}, {"MILEAGE", mileage}});
+    type(QStringLiteral("dbtiressize"), QStringLiteral("205/60 R16"));
+    click(QStringLiteral("btnSaveTires"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT MILEAGE FROM TIRES WHERE ID = ?"), {id}).toDouble(), 3500);
+}
+
+TEST_F(TiresPageTest, TheFirstOpeningCreatesTheConfigurationAndOffersItsPositions)
+{
+    const qint64 tire = Builders::addTire(conn(), {.tireId = QStringLiteral("A")});
+    openTires();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TIRECONFIG WHERE VEHICLEID = ?"), {van}), 1);
+    showWheels();
+    EXPECT_EQ(offered(), (QStringList{"1", "4", "5", "8"}));
+    EXPECT_EQ(widget<QComboBox>(QStringLiteral("cbmountposition"))->currentText(), QStringLiteral("1"));
+    // Axle 3 saved as existing: its outer wheels are offered, in text order.
+    tick(QStringLiteral("dbtireenabled3"));
+    dialogs.expect(Kind::Information, QStringLiteral("successfully saved"));
+    click(QStringLiteral("btnSaveTireConfig"));
+    EXPECT_EQ(count(QStringLiteral("SELECT ENABLED3 FROM TIRECONFIG WHERE VEHICLEID = ?"), {van}), 1);
+    selectFree(tire);
+    EXPECT_EQ(offered(), (QStringList{"1", "12", "4", "5", "8", "9"}));
+}
+
+TEST_F(TiresPageTest, AnUnsavedBoxEmptiesTheListAndMountThenMissesData)
+{
+    const qint64 tire = Builders::addTire(conn(), {.tireId = QStringLiteral("A")});
+    openTires();
+    showWheels();
+    tick(QStringLiteral("dbtiredual2"));
+    dialogs.expect(Kind::Warning, QStringLiteral("Tire configuration needs to be saved!"));
+    selectFree(tire);
+    EXPECT_TRUE(offered().isEmpty());
+    type(QStringLiteral("tiremountodometer"), QStringLiteral("1000"));
+    dialogs.expect(Kind::Warning, QStringLiteral("Missing data"));
+    click(QStringLiteral("btnTireMount"));
+    EXPECT_EQ(tracks(), 0);
+}
+
+TEST_F(TiresPageTest, MountAndDismountFromThePage)
+{
+    const qint64 tire = Builders::addTire(conn(), {.tireId = QStringLiteral("A")});
+    openTires();
+    showWheels();
+    selectFree(tire);
+    widget<QComboBox>(QStringLiteral("cbmountposition"))->setCurrentText(QStringLiteral("4"));
+    type(QStringLiteral("tiremountodometer"), QStringLiteral("10000"));
+    dialogs.expect(Kind::Information, QStringLiteral("Tire movement has been successfully saved!"));
+    click(QStringLiteral("btnTireMount"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT POSITION FROM TIRES WHERE ID = ?"), {tire}).toInt(), 4);
+    EXPECT_EQ(page->operations()->available().rowCount(), 0);
+    ASSERT_EQ(page->operations()->mounted().rowCount(), 1);
+    selectMounted(tire);
+    EXPECT_EQ(page->wheels()->drawing()->mark(), 4);
+    type(QStringLiteral("tiredismountodometer"), QStringLiteral("9000"));
+    dialogs.expect(Kind::Warning, QStringLiteral("Dismounting odometer is less"));
+    click(QStringLiteral("btnTireDismount"));
+    type(QStringLiteral("tiredismountodometer"), QStringLiteral("11000"));
+    type(QStringLiteral("tiredismountcost"), QStringLiteral("12x"));
+    dialogs.expect(Kind::Warning, QStringLiteral("12x"));
+    click(QStringLiteral("btnTireDismount"));
+    EXPECT_EQ(tracks(), 1);
+    type(QStringLiteral("tiredismountcost"), QString());
+    dialogs.expect(Kind::Information, QStringLiteral("Tire movement has been successfully saved!"));
+    click(QStringLiteral("btnTireDismount"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT MILEAGE FROM TIRETRACK WHERE DISMOUNT = 1")).toDouble(), 1000);
+    EXPECT_EQ(page->operations()->mounted().rowCount(), 0);
+    // The inventory row shows the tire free, its history both operations.
+    widget<QTabWidget>(QStringLiteral("PageControl17"))->setCurrentIndex(0);
+    QCoreApplication::processEvents();
+    clickRow(tire);
+    EXPECT_EQ(page->history()->dataset().rowCount(), 2);
+    dialogs.expect(Kind::Information, QStringLiteral("Mileage value has been successfully updated!"));
+    click(QStringLiteral("btnTireMileageUpdate"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT MILEAGE FROM TIRES WHERE ID = ?"), {tire}).toDouble(), 1000);
+}
+
+TEST_F(TiresPageTest, ACreateRightAloneIsRefusedEveryOperation)
+{
+    const qint64 free = Builders::addTire(conn(), {.tireId = QStringLiteral("A")});
+    const qint64 mounted = Builders::addTire(conn(), {.tireId = QStringLiteral("B"), .vehicle = van, .position = 1});
+    openTires();
+    showWheels();
+    Session::instance().setRights(QStringLiteral(",N,"), QString(), false);
+    selectFree(free);
+    type(QStringLiteral("tiremountodometer"), QStringLiteral("1000"));
+    dialogs.expect(Kind::Warning, QStringLiteral("You have no right to save!"));
+    click(QStringLiteral("btnTireMount"));
+    selectMounted(mounted);
+    type(QStringLiteral("tiredismountodometer"), QStringLiteral("2000"));
+    type(QStringLiteral("tiredismountother"), QStringLiteral("Balanced"));
+    for (const char* name : {"btnTireDismount", "btnTireInspection", "btnTireRepair", "btnTireOther"}) {
+        dialogs.expect(Kind::Warning, QStringLiteral("You have no right to save!"));
+        click(QLatin1String(name));
+    }
+    EXPECT_EQ(tracks(), 0);
+    Session::instance().setRights(QStringLiteral(",S,"), QString(), false);
+    dialogs.expect(Kind::Warning, QStringLiteral("You have no right to create!"));
+    click(QStringLiteral("btnTireInspection"));
+    EXPECT_EQ(tracks(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT MOUNTED FROM TIRES WHERE ID = ?"), {free}).toInt(), 0);
+}
+
+TEST_F(TiresPageTest, AnInspectionTiedToAChosenTripCarriesItsLink)
+{
+    const qint64 tire = Builders::addTire(conn(), {.tireId = QStringLiteral("A"), .vehicle = van, .position = 5});
+    const qint64 trip = Builders::insertRow(conn(), QStringLiteral("TRIP"),
+                                            {{"TRIPID", "T1"}, {"NAME", "Rome"}, {"DATEFROM", "2024-05-02"}});
+    openTires();
+    showWheels();
+    selectMounted(tire);
+    type(QStringLiteral("tiredismountodometer"), QStringLiteral("1500"));
+    // The box checked without a trip chosen: no link.
+    tick(QStringLiteral("cbtirewithtrip"));
+    dialogs.expect(Kind::Information, QStringLiteral("Tire operation has been successfully added!"));
+    click(QStringLiteral("btnTireInspection"));
+    EXPECT_TRUE(scalar(QStringLiteral("SELECT MID FROM TIRETRACK ORDER BY ID DESC LIMIT 1")).isNull());
+    widget<QComboBox>(QStringLiteral("dbtiretripidname"))->setCurrentText(QStringLiteral("Rome"));
+    selectMounted(tire);
+    dialogs.expect(Kind::Information, QStringLiteral("Tire operation has been successfully added!"));
+    click(QStringLiteral("btnTireInspection"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT MID FROM TIRETRACK ORDER BY ID DESC LIMIT 1")).toInt(), 9);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT SID FROM TIRETRACK ORDER BY ID DESC LIMIT 1")).toLongLong(), trip);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT POSITION FROM TIRETRACK ORDER BY ID DESC LIMIT 1")).toInt(), 5);
+}
+
+} // namespace
