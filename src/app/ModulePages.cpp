@@ -26,6 +26,10 @@
 #include "modules/partners/PartnerPage.h"
 #include "modules/parts/PartPage.h"
 #include "modules/reliability/ReliabilityPage.h"
+#include "modules/reports/QueryMakerPage.h"
+#include "modules/reports/ReportPage.h"
+#include "modules/reports/SearchPage.h"
+#include "modules/reports/SqlPage.h"
 #include "modules/people/PeoplePage.h"
 #include "modules/sites/MovementPage.h"
 #include "modules/sites/SitePage.h"
@@ -88,4 +92,8 @@ void registerModulePages(MainWindow& window)
     QObject::connect(reliability, &ReliabilityPage::indexShown, &window, &MainWindow::showReliability);
     window.registerPage(QStringLiteral("reliability"), reliability);
     window.registerPage(QStringLiteral("depreciation"), new DepreciationPage(window.dataModule()));
+    window.registerPage(QStringLiteral("querymaker"), new QueryMakerPage(window.dataModule()));
+    window.registerPage(QStringLiteral("reports"), new ReportPage(window.dataModule()));
+    window.registerPage(QStringLiteral("sql"), new SqlPage(window.dataModule()));
+    window.registerPage(QStringLiteral("search"), new SearchPage(window.dataModule()));
 }
