@@ -42,12 +42,16 @@ QStringList distinctValues(const Connection& connection, const QString& table, c
 
 enum class Order { None, Ascending, Descending };
 struct Choice {
-    QString module;
-    QString x, math1;
-    QString y, math2;
-    QString condColumn, condOperator, condValue;
-    QString group;
-    QString order;
+    QString module{};
+    QString x{};
+    QString math1{};
+    QString y{};
+    QString math2{};
+    QString condColumn{};
+    QString condOperator{};
+    QString condValue{};
+    QString group{};
+    QString order{};
     Order direction = Order::Ascending;
 };
 struct Built {

@@ -53,8 +53,9 @@ TEST_F(ReadOnlyStatementTest, OnlyOneReadingStatementRuns)
         const QString sql = QString::fromUtf8(c.sql);
         const QString why = ReadOnlyStatement::reopen(dm, QStringLiteral("tblStatistics"), sql);
         EXPECT_EQ(why.isEmpty(), c.runs) << c.sql << " " << why.toStdString();
-        if (!c.runs)
+        if (!c.runs) {
             EXPECT_FALSE(dm.connection().inTransaction()) << c.sql;
+        }
         EXPECT_EQ(fills(), 1) << c.sql;
         EXPECT_EQ(journal(), QStringLiteral("wal")) << c.sql;
     }
