@@ -27,6 +27,10 @@
 #include "modules/partners/PartnerPage.h"
 #include "modules/parts/PartPage.h"
 #include "modules/reliability/ReliabilityPage.h"
+#include "modules/reports/QueryMakerPage.h"
+#include "modules/reports/ReportPage.h"
+#include "modules/reports/SearchPage.h"
+#include "modules/reports/SqlPage.h"
 #include "modules/people/PeoplePage.h"
 #include "modules/sites/MovementPage.h"
 #include "modules/sites/SitePage.h"
@@ -96,4 +100,8 @@ void registerModulePages(MainWindow& window)
                         new ImportPage(window.dataModule(), window.options().programFolder));
     window.registerPage(QStringLiteral("tires"), new TiresPage(window.dataModule()));
     window.registerPage(QStringLiteral("tire"), new TirePage(window.dataModule()));
+    window.registerPage(QStringLiteral("querymaker"), new QueryMakerPage(window.dataModule()));
+    window.registerPage(QStringLiteral("reports"), new ReportPage(window.dataModule()));
+    window.registerPage(QStringLiteral("sql"), new SqlPage(window.dataModule()));
+    window.registerPage(QStringLiteral("search"), new SearchPage(window.dataModule()));
 }

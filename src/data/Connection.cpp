@@ -147,6 +147,14 @@ QVariant Connection::scalar(const QString& sql, const QVariantList& params) cons
     return q.next() ? q.value(0) : QVariant();
 }
 
+void Connection::restoreAuthorizer() const
+{
+    if (m_collector)
+        m_collector->installAuthorizer();
+    else
+        sqlite3_set_authorizer(handle(), nullptr, nullptr);
+}
+
 int Connection::changes() const
 {
     return sqlite3_changes(handle());

@@ -46,6 +46,9 @@ public:
     QSqlQuery query(const QString& sql, const QVariantList& params = {}) const;
     // The first column of the first row, or an invalid QVariant when there is no row.
     QVariant scalar(const QString& sql, const QVariantList& params = {}) const;
+    // The connection's own authorizer back on handle(), after a caller compiled a statement
+    // under a guard of its own (ReadOnlyStatement).
+    void restoreAuthorizer() const;
     // Rows changed by the last write statement of this connection.
     int changes() const;
     // Rows this connection has inserted, updated or deleted since it was opened.

@@ -12,12 +12,32 @@ SqliteStatement::SqliteStatement(sqlite3* db, const QString& sql) : m_db(db)
         fail();
     if (!m_stmt)
         throw databaseError(QStringLiteral("No statement to run"));
-    for (const char* p = tail; p && *p; ++p) {
-        if (*p != ';' && *p != ' ' && *p != '\t' && *p != '\r' && *p != '\n') {
-            sqlite3_finalize(m_stmt);
-            throw databaseError(QStringLiteral("Only one statement can be run at a time"));
+    if (!holdsNothing(tail)) {
+        sqlite3_finalize(m_stmt);
+        throw databaseError(QStringLiteral("Only one statement can be run at a time"));
+    }
+}
+
+bool SqliteStatement::holdsNothing(const char* p)
+{
+    while (p && *p) {
+        if (*p == ';' || *p == ' ' || *p == '\t' || *p == '\r' || *p == '\n') {
+            ++p;
+        } else if (p[0] == '-' && p[1] == '-') {
+            while (*p && *p != '\n')
+                ++p;
+        } else if (p[0] == '/' && p[1] == '*') {
+            // An unclosed comment runs to the end of the text, as SQLite reads it.
+            p += 2;
+            while (*p && !(p[0] == '*' && p[1] == '/'))
+                ++p;
+            if (*p)
+                p += 2;
+        } else {
+            return false;
         }
     }
+    return true;
 }
 
 SqliteStatement::~SqliteStatement()

@@ -12,12 +12,15 @@ struct sqlite3_stmt;
 
 class SqliteStatement {
 public:
-    // Prepares the first statement of sql; anything but blanks and ";" after it is refused,
+    // Prepares the first statement of sql; anything but blanks, comments and ";" after it is refused,
     // and so is an empty text. Throws AppError(ErrorClass::DatabaseError).
     SqliteStatement(sqlite3* db, const QString& sql);
     ~SqliteStatement();
     SqliteStatement(const SqliteStatement&) = delete;
     SqliteStatement& operator=(const SqliteStatement&) = delete;
+
+    // Whether a text holds only blanks, comments and ";" (the rest behind a statement).
+    static bool holdsNothing(const char* text);
 
     sqlite3_stmt* get() const { return m_stmt; }
     void bind(const QVariantList& values);

@@ -33,6 +33,11 @@ WriteCollector::WriteCollector(sqlite3* db) : m_db(db)
     sqlite3_preupdate_hook(m_db, &WriteCollector::preUpdate, this);
     sqlite3_commit_hook(m_db, &WriteCollector::committing, this);
     sqlite3_rollback_hook(m_db, &WriteCollector::rollingBack, this);
+    installAuthorizer();
+}
+
+void WriteCollector::installAuthorizer()
+{
     sqlite3_set_authorizer(m_db, &WriteCollector::authorizing, this);
 }
 

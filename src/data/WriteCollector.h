@@ -37,6 +37,9 @@ public:
         m_committed = CommitNotice();
     }
     bool hasCommitted() const { return !m_committed.isEmpty(); }
+    // Puts the collector's authorizer back on the handle (after a caller compiled a statement
+    // under a guard of its own).
+    void installAuthorizer();
 
 private:
     struct Shape {

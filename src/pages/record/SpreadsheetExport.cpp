@@ -1,8 +1,14 @@
 #include "pages/record/SpreadsheetExport.h"
 
+#include "data/Dataset.h"
 #include "data/export/SpreadsheetFile.h"
+#include "shell/CaptionRegistry.h"
 #include "shell/Dialogs.h"
+#include "shell/ErrorLog.h"
 #include "strings/Catalogue.h"
+
+#include <QAction>
+#include <QWidget>
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -43,4 +49,21 @@ bool ExportToSpreadsheet(const SpreadsheetExporter& exporter, const SpreadsheetS
     lastExportFolder() = QFileInfo(fileName).absolutePath();
     dialogs.information(tr_("msg_125"), tr_("msg_124"));
     return true;
+}
+
+QAction* addExportEntry(QWidget* grid, const QString& objectName, const Dataset& dataset)
+{
+    auto* entry = new QAction(grid);
+    entry->setObjectName(objectName);
+    CaptionRegistry::instance().addProperty(entry, "text", QStringLiteral("grid_export"));
+    grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+    grid->addAction(entry);
+    QObject::connect(entry, &QAction::triggered, grid, [objectName, &dataset] {
+        const QByteArray procedure = (objectName + QStringLiteral("Click")).toUtf8();
+        guarded(procedure.constData(), [&] {
+            if (dataset.isOpen())
+                ExportToSpreadsheet(FPSExport1(), spreadsheetSource(dataset));
+        });
+    });
+    return entry;
 }

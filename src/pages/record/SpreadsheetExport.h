@@ -5,6 +5,10 @@
 
 #include <QString>
 
+class Dataset;
+class QAction;
+class QWidget;
+
 // Asks for the file in the save dialog (starting in the folder of the last export of this run,
 // else in `startDir`; empty: the program's folder), applies the naming rule (the chosen file
 // type's extension, ".xls" or ".xlsx", appended unless the name ends with one of them),
@@ -14,3 +18,8 @@
 // handler to log, and no success message is shown. Returns true when a file was written.
 bool ExportToSpreadsheet(const SpreadsheetExporter& exporter, const SpreadsheetSource& source,
                          const QString& startDir = QString());
+
+// The "Export to Excel" entry of a result grid's context menu (the SQL and report pages):
+// ExportToSpreadsheet of the dataset through the first exporter while it is open, in the error
+// guard under "<objectName>Click".
+QAction* addExportEntry(QWidget* grid, const QString& objectName, const Dataset& dataset);

@@ -1,0 +1,321 @@
+#include "modules/reports/QueryMakerPage.h"
+
+#include "data/DataModule.h"
+#include "data/QueryMaker.h"
+#include "data/ReadOnlyStatement.h"
+#include "data/ResultChart.h"
+#include "pages/record/ChartView.h"
+#include "pages/record/PickCombo.h"
+#include "pages/record/RecordChecks.h"
+#include "pages/record/RecordGrid.h"
+#include "rules/MailtoLink.h"
+#include "shell/CaptionRegistry.h"
+#include "shell/Clock.h"
+#include "shell/Dialogs.h"
+#include "shell/ErrorLog.h"
+#include "shell/Session.h"
+#include "shell/WaitCursor.h"
+#include "strings/Catalogue.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#ifndef TROVADEX_SUPPORT_MAIL
+#define TROVADEX_SUPPORT_MAIL ""
+#endif
+
+namespace {
+
+const QString Result_ = QStringLiteral("tblStatistics");
+const QString Reports_ = QStringLiteral("tblReport");
+const QString Create_ = QStringLiteral("btnCreateQuery");
+const QString Test_ = QStringLiteral("btnTestQuery");
+const QString Chart_ = QStringLiteral("btnCreateChart");
+const QString Save_ = QStringLiteral("btnSaveQuery");
+const QString Submit_ = QStringLiteral("btnSubmitQuery");
+const QString Query_ = QStringLiteral("qm_query");
+const QString Command_ = QStringLiteral("qm_command");
+const QString Data_ = QStringLiteral("qm_data");
+
+ToolPageDecl queryMakerDecl()
+{
+    ToolPageDecl d;
+    d.home = QStringLiteral("btnHome31");
+    d.groupColumns = 3;
+    d.tools = {PageTool::button(Create_, QStringLiteral("qm_create")).inGroup(Command_).atFoot(),
+               PageTool::button(Test_, QStringLiteral("qm_test")).inGroup(Command_).atFoot(),
+               PageTool::button(Chart_, QStringLiteral("qm_chart")).inGroup(Command_).atFoot(),
+               PageTool::button(Save_, QStringLiteral("qm_save")).inGroup(Data_).atFoot(),
+               PageTool::button(Submit_, QStringLiteral("qm_submit")).inGroup(Data_).atFoot()};
+    return d;
+}
+
+PickCombo* combo(const QString& objectName, const QStringList& items = {})
+{
+    auto* c = new PickCombo;
+    c->setObjectName(objectName);
+    c->setItems(items);
+    return c;
+}
+
+template <class W>
+W* named(W* widget, const QString& objectName)
+{
+    widget->setObjectName(objectName);
+    return widget;
+}
+
+QString supportAddress()
+{
+    return QString::fromUtf8(TROVADEX_SUPPORT_MAIL);
+}
+
+} // namespace
+
+QueryMakerPage::QueryMakerPage(DataModule& dataModule, QWidget* parent)
+    : ToolPage(queryMakerDecl(), parent), m_dataModule(dataModule)
+{
+    setObjectName(QStringLiteral("tab3"));
+    const QStringList aggregates = {"COUNT", "SUM", "MIN", "MAX", "AVG"};
+    QStringList modules;
+    for (const QueryMaker::Module& m : QueryMaker::modules())
+        modules.append(m.text);
+    addRow(Query_, QStringLiteral("qm_module"), m_module = combo(QStringLiteral("reportmodule"), modules));
+    addRow(Query_, QStringLiteral("qm_x"), m_x = combo(QStringLiteral("reportxfields")));
+    addRow(Query_, QStringLiteral("qm_math1"), m_math1 = combo(QStringLiteral("math1"), aggregates));
+    addRow(Query_, QStringLiteral("qm_y"), m_y = combo(QStringLiteral("reportyfields")));
+    addRow(Query_, QStringLiteral("qm_math2"), m_math2 = combo(QStringLiteral("math2"), aggregates));
+    addRow(Query_, QStringLiteral("qm_cond0"), m_cond0 = combo(QStringLiteral("cond0")));
+    addRow(Query_, QStringLiteral("qm_cond1"), m_cond1 = combo(QStringLiteral("cond1"), {"<", "<=", "=", ">=", ">"}));
+    m_cond2 = named(new QComboBox, QStringLiteral("cond2"));
+    m_cond2->setEditable(true);
+    m_cond2->setInsertPolicy(QComboBox::NoInsert);
+    addRow(Query_, QStringLiteral("qm_cond2"), m_cond2);
+    addRow(Query_, QStringLiteral("qm_group"), m_group = combo(QStringLiteral("group")));
+    addRow(Query_, QStringLiteral("qm_order"), m_order = combo(QStringLiteral("order")));
+    auto* direction = new QWidget;
+    auto* directionRow = new QHBoxLayout(direction);
+    directionRow->setContentsMargins(0, 0, 0, 0);
+    m_asc = named(new QRadioButton, QStringLiteral("asc"));
+    m_desc = named(new QRadioButton, QStringLiteral("desc"));
+    m_asc->setChecked(true);
+    CaptionRegistry::instance().addProperty(m_asc, "text", QStringLiteral("qm_asc"));
+    CaptionRegistry::instance().addProperty(m_desc, "text", QStringLiteral("qm_desc"));
+    directionRow->addWidget(m_asc);
+    directionRow->addWidget(m_desc);
+    addRow(Query_, QString(), direction);
+
+    m_sql = named(new QPlainTextEdit, QStringLiteral("reportsql"));
+    addRow(Command_, QStringLiteral("qm_sql"), m_sql);
+    addRow(Data_, QStringLiteral("qm_name"), m_name = named(new QLineEdit, QStringLiteral("reportname")));
+    addRow(Data_, QStringLiteral("qm_note"), m_note = named(new QLineEdit, QStringLiteral("reportnote")));
+    m_public = named(new QCheckBox, QStringLiteral("reportpublic"));
+    CaptionRegistry::instance().addProperty(m_public, "text", QStringLiteral("qm_public"));
+    addRow(Data_, QString(), m_public);
+    addRow(Data_, QStringLiteral("qm_created"), m_creator = named(new QLineEdit, QStringLiteral("reportcreated")));
+
+    m_grid = named(new RecordGrid(dataModule.dataset(Result_)), QStringLiteral("DBGrid1"));
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->hide();
+    addBody(m_grid, 1);
+    ChartDecl chart;
+    chart.objectName = QStringLiteral("Chart1");
+    chart.series = {ChartSeriesDecl::bar(QStringLiteral("bar1"))};
+    chart.titlePointSize = 16;
+    m_chart = new ChartView(chart);
+    addBody(m_chart, 1);
+
+    for (const QString& b : {Create_, Test_, Chart_, Save_, Submit_})
+        button(b)->setEnabled(false);
+    // Without a mailbox to send commands to, there is nothing to submit.
+    button(Submit_)->setVisible(!supportAddress().isEmpty());
+
+    connect(m_module, &PickCombo::edited, this, &QueryMakerPage::reportmoduleChange);
+    connect(m_cond0, &PickCombo::edited, this, &QueryMakerPage::cond0Change);
+    connect(m_sql, &QPlainTextEdit::textChanged, this, &QueryMakerPage::reportsqlChange);
+    onTool(Create_, [this] { btnCreateQueryClick(); });
+    onTool(Test_, [this] { btnTestQueryClick(); });
+    onTool(Chart_, [this] { btnCreateChartClick(); });
+    onTool(Save_, [this] { btnSaveQueryClick(); });
+    onTool(Submit_, [this] { btnSubmitQueryClick(); });
+}
+
+QString QueryMakerPage::table() const
+{
+    return QueryMaker::tableOf(m_module->value());
+}
+
+bool QueryMakerPage::prepare()
+{
+    m_grid->hide();
+    m_creator->setText(Session::instance().currentUser());
+    return true;
+}
+
+void QueryMakerPage::reportmoduleChange()
+{
+    guarded("reportmoduleChange", [&] {
+        for (PickCombo* c : {m_x, m_y, m_cond0, m_order, m_group})
+            c->setItems({});
+        // The module's rows are not read here: the condition's values are asked of the
+        // database, and the rows come with Test.
+        m_dataModule.dataset(Result_).close();
+        if (table().isEmpty())
+            return;
+        QStringList offered, numbers;
+        for (const QueryMaker::Column& c : QueryMaker::columns(m_dataModule.connection(), table())) {
+            if (!c.offered())
+                continue;
+            offered.append(c.name);
+            if (c.numeric())
+                numbers.append(c.name);
+        }
+        for (PickCombo* c : {m_cond0, m_order, m_group, m_x})
+            c->setItems(offered);
+        m_y->setItems(numbers);
+        button(Create_)->setEnabled(true);
+        button(Test_)->setEnabled(true);
+    });
+}
+
+void QueryMakerPage::cond0Change()
+{
+    guarded("cond0Change", [&] {
+        if (m_cond0->value().isEmpty() || table().isEmpty())
+            return;
+        for (const QueryMaker::Column& c : QueryMaker::columns(m_dataModule.connection(), table())) {
+            if (c.name != m_cond0->value())
+                continue;
+            QStringList ops = QueryMaker::operators(c.kind);
+            ops.removeAll(QString()); // the picker's own first entry is the empty one
+            if (!ops.isEmpty())
+                m_cond1->setItems(ops);
+            m_cond2->clear();
+            m_cond2->addItems(QueryMaker::distinctValues(m_dataModule.connection(), table(), c.name));
+            m_cond2->setEditText(QString());
+        }
+    });
+}
+
+void QueryMakerPage::reportsqlChange()
+{
+    button(Test_)->setEnabled(true);
+}
+
+void QueryMakerPage::btnCreateQueryClick()
+{
+    guarded("btnCreateQueryClick", [&] {
+        m_grid->hide();
+        QueryMaker::Choice choice;
+        choice.module = m_module->value();
+        choice.x = m_x->value();
+        choice.math1 = m_math1->value();
+        choice.y = m_y->value();
+        choice.math2 = m_math2->value();
+        choice.condColumn = m_cond0->value();
+        choice.condOperator = m_cond1->value();
+        choice.condValue = m_cond2->currentText();
+        choice.group = m_group->value();
+        choice.order = m_order->value();
+        choice.direction = m_asc->isChecked()    ? QueryMaker::Order::Ascending
+                           : m_desc->isChecked() ? QueryMaker::Order::Descending
+                                                 : QueryMaker::Order::None;
+        const QueryMaker::Built built = QueryMaker::build(m_dataModule.connection(), choice);
+        if (!built.refusal.isEmpty()) {
+            Dialogs::instance().warning(tr_("msg_109"), built.refusal);
+            return;
+        }
+        m_sql->setPlainText(built.lines.join(QLatin1Char('\n')));
+        button(Test_)->setEnabled(true);
+        button(Save_)->setEnabled(false);
+    });
+}
+
+void QueryMakerPage::btnTestQueryClick()
+{
+    const bool ran = guarded("btnTestQueryClick", [&] {
+        const QString sql = m_sql->toPlainText();
+        if (sql.trimmed().isEmpty())
+            return;
+        WaitCursor wait;
+        const QString refused = ReadOnlyStatement::reopen(m_dataModule, Result_, sql);
+        if (!refused.isEmpty()) {
+            Dialogs::instance().warning(tr_("sql_refused_caption"), refused);
+            return;
+        }
+        m_grid->show();
+        for (const QString& b : {Chart_, Submit_, Save_})
+            button(b)->setEnabled(true);
+    });
+    if (!ran)
+        m_dataModule.dataset(Result_).close();
+}
+
+void QueryMakerPage::btnCreateChartClick()
+{
+    guarded("btnCreateChartClick", [&] {
+        if (table().isEmpty())
+            return;
+        const ResultChart::Points made = ResultChart::of(m_dataModule.dataset(Result_));
+        m_chart->clearPoints();
+        m_chart->setTitle(m_name->text());
+        if (!made.refusal.isEmpty()) {
+            Dialogs::instance().warning(tr_("msg_109"), made.refusal);
+            return;
+        }
+        m_chart->setPoints(QStringLiteral("bar1"), made.points);
+        button(Save_)->setEnabled(true);
+    });
+}
+
+void QueryMakerPage::btnSaveQueryClick()
+{
+    guarded("btnSaveQueryClick", [&] {
+        Dialogs& dialogs = Dialogs::instance();
+        if (m_sql->toPlainText().isEmpty() || m_name->text().isEmpty()) {
+            dialogs.error(tr_("msg_109"), tr_("msg_37"));
+            return;
+        }
+        if (!RecordChecks::operationAllowed(Rights::Operation::Create))
+            return;
+        if (dialogs.question(tr_("msg_109"), tr_("msg_110")) != Dialogs::Answer::Yes)
+            return;
+        Dataset& reports = m_dataModule.dataset(Reports_);
+        const QString user = Session::instance().currentUser();
+        RecordChecks::writeOrDrop(m_dataModule.connection(), reports, [&] {
+            const int row = reports.appendRow();
+            reports.setValue(row, QStringLiteral("USER"), user);
+            reports.setValue(row, QStringLiteral("CREATOR"), m_creator->text());
+            reports.setValue(row, QStringLiteral("NAME"), m_name->text());
+            reports.setValue(row, QStringLiteral("SQL"), m_sql->toPlainText());
+            reports.setValue(row, QStringLiteral("PUBLIC"), m_public->isChecked() ? 1 : 0);
+            reports.setValue(row, QStringLiteral("NOTE"), m_note->text());
+            RecordChecks::AuditStamp(reports, row, user, Clock::now());
+        });
+        m_dataModule.rememberDataVersion();
+        dialogs.information(tr_("msg_109"), tr_("msg_111"));
+    });
+}
+
+void QueryMakerPage::btnSubmitQueryClick()
+{
+    guarded("btnSubmitQueryClick", [&] {
+        if (supportAddress().isEmpty())
+            return;
+        QDesktopServices::openUrl(MailtoLink::make(
+            supportAddress(), QStringLiteral("Trovadex SQL command submission: ") + m_name->text() + QStringLiteral(", "),
+            m_sql->toPlainText()));
+    });
+}
+
+bool QueryMakerPage::mayLeave()
+{
+    m_dataModule.dataset(Result_).close();
+    return true;
+}

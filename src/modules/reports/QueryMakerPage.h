@@ -1,0 +1,67 @@
+#pragma once
+// The Querymaker page: a statistics query over one module's table put together from pickers
+// (X and Y columns with their aggregates, one condition, GROUP BY and ORDER BY), written into
+// an editable memo, tested through the gate that lets only one reading statement through,
+// charted as bars, and kept as a row of REPORT for the Report page.
+//
+// The main window registers it as the page of the module "querymaker":
+//   window.registerPage(QStringLiteral("querymaker"), new QueryMakerPage(window.dataModule()));
+#include "pages/record/ToolPage.h"
+
+class ChartView;
+class DataModule;
+class PickCombo;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QRadioButton;
+class RecordGrid;
+
+class QueryMakerPage : public ToolPage {
+    Q_OBJECT
+public:
+    explicit QueryMakerPage(DataModule& dataModule, QWidget* parent = nullptr);
+
+    RecordGrid* grid() const { return m_grid; }
+    ChartView* chart() const { return m_chart; }
+
+    bool prepare() override;
+
+public slots:
+    void reportmoduleChange();
+    void cond0Change();
+    void reportsqlChange();
+    void btnCreateQueryClick();
+    void btnTestQueryClick();
+    void btnCreateChartClick();
+    void btnSaveQueryClick();
+    void btnSubmitQueryClick();
+
+protected:
+    bool mayLeave() override;
+
+private:
+    QString table() const;
+
+    DataModule& m_dataModule;
+    PickCombo* m_module = nullptr;
+    PickCombo* m_x = nullptr;
+    PickCombo* m_math1 = nullptr;
+    PickCombo* m_y = nullptr;
+    PickCombo* m_math2 = nullptr;
+    PickCombo* m_cond0 = nullptr;
+    PickCombo* m_cond1 = nullptr;
+    QComboBox* m_cond2 = nullptr;
+    PickCombo* m_group = nullptr;
+    PickCombo* m_order = nullptr;
+    QRadioButton* m_asc = nullptr;
+    QRadioButton* m_desc = nullptr;
+    QPlainTextEdit* m_sql = nullptr;
+    QLineEdit* m_name = nullptr;
+    QLineEdit* m_note = nullptr;
+    QCheckBox* m_public = nullptr;
+    QLineEdit* m_creator = nullptr;
+    RecordGrid* m_grid = nullptr;
+    ChartView* m_chart = nullptr;
+};

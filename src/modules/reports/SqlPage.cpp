@@ -1,0 +1,254 @@
+#include "modules/reports/SqlPage.h"
+
+#include "data/AppError.h"
+#include "data/DataModule.h"
+#include "data/OneStatement.h"
+#include "pages/record/RecordChecks.h"
+#include "pages/record/RecordGrid.h"
+#include "pages/record/SpreadsheetExport.h"
+#include "rules/FileNames.h"
+#include "shell/CaptionRegistry.h"
+#include "shell/Dialogs.h"
+#include "shell/ErrorLog.h"
+#include "shell/WaitCursor.h"
+#include "strings/Catalogue.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSaveFile>
+
+namespace {
+
+const QString Result_ = QStringLiteral("qrySql");
+const QString SaveFile_ = QStringLiteral("btnSaveSQLCommand");
+const QString Commands_ = QStringLiteral("sql_commands");
+
+ToolPageDecl sqlDecl()
+{
+    ToolPageDecl d;
+    d.home = QStringLiteral("btnHome19");
+    d.tools = {PageTool::button(QStringLiteral("btnRunSQL"), QStringLiteral("sql_run")),
+               PageTool::button(QStringLiteral("btnClearSQL"), QStringLiteral("sql_clear")),
+               PageTool::button(QStringLiteral("btnUpdateSQL"), QStringLiteral("sql_updaterun")),
+               PageTool::button(QStringLiteral("btnSaveSQL"), QStringLiteral("sql_save")),
+               PageTool::button(QStringLiteral("btnDeleteSQL"), QStringLiteral("sql_deleterow")),
+               PageTool::button(QStringLiteral("btnRunExecSQL"), QStringLiteral("sql_exec")),
+               PageTool::button(QStringLiteral("btnOpenSQLCommand"), QStringLiteral("sql_openfile")).inGroup(Commands_),
+               PageTool::button(SaveFile_, QStringLiteral("sql_savefile")).inGroup(Commands_),
+               PageTool::button(QStringLiteral("btnSaveAsSQLCommand"), QStringLiteral("sql_saveasfile")).inGroup(Commands_)};
+    return d;
+}
+
+const QString Filter_ = QStringLiteral("SQL command (*.sql)");
+
+} // namespace
+
+SqlPage::SqlPage(DataModule& dataModule, QWidget* parent) : ToolPage(sqlDecl(), parent), m_dataModule(dataModule)
+{
+    setObjectName(QStringLiteral("tab6"));
+    m_command = new QPlainTextEdit;
+    m_command->setObjectName(QStringLiteral("sqlcommand"));
+    m_command->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    addRow(Commands_, QString(), m_command);
+    m_file = new QLabel(QStringLiteral("..."));
+    m_file->setObjectName(QStringLiteral("sqlcom"));
+    addRow(Commands_, QString(), m_file);
+    button(SaveFile_)->setEnabled(false);
+
+    m_grid = new RecordGrid(dataModule.dataset(Result_));
+    m_grid->setObjectName(QStringLiteral("DBGrid5"));
+    m_grid->gridModel()->setMarkCurrentRow(false);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+    // The cell of the selected column in the selected row: white on red.
+    m_grid->setStyleSheet(QStringLiteral("QTableView#DBGrid5::item:selected { color: #FFFFFF; background: #FF0000; }"));
+    addExportEntry(m_grid, QStringLiteral("MenuItemSqlExport"), dataModule.dataset(Result_));
+    addBody(m_grid, 1);
+    // Cells change in place only where the rows can be written back (one table's columns).
+    connect(&dataModule.dataset(Result_), &Dataset::reset, this, [this] {
+        const Dataset& ds = m_dataModule.dataset(Result_);
+        QStringList editable;
+        if (ds.isOpen() && !ds.table().isEmpty())
+            for (int c = 0; c < ds.columnCount(); ++c)
+                if (!ds.columnType(c).isEmpty() && !ds.isBlobColumn(c))
+                    editable.append(ds.columnName(c));
+        m_grid->gridModel()->setEditableColumns(editable);
+    });
+
+    onTool(QStringLiteral("btnRunSQL"), [this] { btnRunSQLClick(); });
+    onTool(QStringLiteral("btnClearSQL"), [this] { btnClearSQLClick(); });
+    onTool(QStringLiteral("btnUpdateSQL"), [this] { btnUpdateSQLClick(); });
+    onTool(QStringLiteral("btnSaveSQL"), [this] { btnSaveSQLClick(); });
+    onTool(QStringLiteral("btnDeleteSQL"), [this] { btnDeleteSQLClick(); });
+    onTool(QStringLiteral("btnRunExecSQL"), [this] { btnRunExecSQLClick(); });
+    onTool(QStringLiteral("btnOpenSQLCommand"), [this] { btnOpenSQLCommandClick(); });
+    onTool(SaveFile_, [this] { btnSaveSQLCommandClick(); });
+    onTool(QStringLiteral("btnSaveAsSQLCommand"), [this] { btnSaveAsSQLCommandClick(); });
+}
+
+QString SqlPage::commandFolder() const
+{
+    const QString folder = m_folder.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/sql") : m_folder;
+    QDir().mkpath(folder);
+    return folder;
+}
+
+bool SqlPage::prepare()
+{
+    m_dataModule.dataset(Result_).close();
+    return true;
+}
+
+void SqlPage::run()
+{
+    const QString sql = m_command->toPlainText();
+    WaitCursor wait;
+    m_dataModule.reopen(Result_, sql);
+}
+
+bool SqlPage::applyEdits()
+{
+    Dataset& ds = m_dataModule.dataset(Result_);
+    if (!ds.isOpen() || !ds.hasChanges())
+        return true;
+    if (ds.table().isEmpty()) {
+        Dialogs::instance().warning(tr_("msg_122"), tr_("sql_notwritable"));
+        return false;
+    }
+    Connection& connection = m_dataModule.connection();
+    Transaction tx(connection);
+    ds.applyUpdates();
+    tx.commit();
+    m_dataModule.rememberDataVersion();
+    return true;
+}
+
+void SqlPage::btnRunSQLClick()
+{
+    guarded("btnRunSQLClick", [&] {
+        if (!m_command->toPlainText().trimmed().isEmpty())
+            run();
+    });
+}
+
+void SqlPage::btnClearSQLClick()
+{
+    guarded("btnClearSQLClick", [&] { m_command->clear(); });
+}
+
+void SqlPage::btnUpdateSQLClick()
+{
+    guarded("btnUpdateSQLClick", [&] {
+        if (m_command->toPlainText().trimmed().isEmpty())
+            return;
+        // The edits of the rows on screen are written before the statement is run again.
+        if (applyEdits())
+            run();
+    });
+}
+
+void SqlPage::btnSaveSQLClick()
+{
+    guarded("btnSaveSQLClick", [&] {
+        Dataset& ds = m_dataModule.dataset(Result_);
+        if (ds.isOpen() && ds.table().isEmpty()) {
+            Dialogs::instance().warning(tr_("msg_122"), tr_("sql_notwritable"));
+            return;
+        }
+        applyEdits();
+    });
+}
+
+void SqlPage::btnDeleteSQLClick()
+{
+    guarded("btnDeleteSQLClick", [&] {
+        Dataset& ds = m_dataModule.dataset(Result_);
+        const int row = ds.isOpen() ? ds.currentRow() : -1;
+        if (row < 0)
+            return;
+        if (ds.table().isEmpty()) {
+            Dialogs::instance().warning(tr_("msg_122"), tr_("sql_notwritable"));
+            return;
+        }
+        if (Dialogs::instance().question(tr_("msg_18"), tr_("msg_19")) != Dialogs::Answer::Yes)
+            return;
+        RecordChecks::writeOrDrop(m_dataModule.connection(), ds, [&] { ds.deleteRow(row); });
+        m_dataModule.rememberDataVersion();
+    });
+}
+
+void SqlPage::btnRunExecSQLClick()
+{
+    guarded("btnRunExecSQLClick", [&] {
+        const QString sql = m_command->toPlainText();
+        if (sql.trimmed().isEmpty())
+            return;
+        WaitCursor wait;
+        const OneStatement::Result result = OneStatement::exec(m_dataModule, sql);
+        if (!result.notRun.isEmpty())
+            Dialogs::instance().information(tr_("msg_122"), tr_("sql_notrun").arg(result.notRun));
+    });
+}
+
+void SqlPage::btnOpenSQLCommandClick()
+{
+    guarded("btnOpenSQLCommandClick", [&] {
+        const QString path = Dialogs::instance().openFile(tr_("sql_openfile"), commandFolder(), Filter_);
+        if (path.isEmpty())
+            return;
+        m_file->clear();
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+            throw AppError(ErrorClass::InOutError, QStringLiteral("%1: %2").arg(path, file.errorString()));
+        m_command->setPlainText(QString::fromUtf8(file.readAll()));
+        m_file->setText(path);
+        button(SaveFile_)->setEnabled(true);
+    });
+}
+
+void SqlPage::writeCommandFile(const QString& path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+        throw AppError(ErrorClass::InOutError, QStringLiteral("%1: %2").arg(path, file.errorString()));
+    file.write(m_command->toPlainText().toUtf8());
+    if (!file.commit())
+        throw AppError(ErrorClass::InOutError, QStringLiteral("%1: %2").arg(path, file.errorString()));
+}
+
+void SqlPage::btnSaveSQLCommandClick()
+{
+    guarded("btnSaveSQLCommandClick", [&] {
+        const QString named = m_file->text();
+        if (named.isEmpty() || !QFileInfo::exists(named))
+            return;
+        writeCommandFile(FileNames::withExtension(named, QStringLiteral(".sql")));
+    });
+}
+
+void SqlPage::btnSaveAsSQLCommandClick()
+{
+    guarded("btnSaveAsSQLCommandClick", [&] {
+        Dialogs& dialogs = Dialogs::instance();
+        const QString chosen = dialogs.saveFile(tr_("sql_saveasfile"), commandFolder(), Filter_);
+        if (chosen.isEmpty())
+            return;
+        const QString path = FileNames::withExtension(chosen, QStringLiteral(".sql"));
+        if (QFileInfo::exists(path) && dialogs.question(tr_("msg_122"), tr_("msg_139")) != Dialogs::Answer::Yes)
+            return;
+        writeCommandFile(path);
+        m_file->setText(path);
+        button(SaveFile_)->setEnabled(true);
+    });
+}
+
+bool SqlPage::mayLeave()
+{
+    m_dataModule.dataset(Result_).close();
+    m_dataModule.rememberDataVersion();
+    return true;
+}

@@ -1,0 +1,56 @@
+#pragma once
+// The SQL page: a free SQL console on the open database. Run shows a statement's rows in a
+// grid that can be edited in place when they come from one table; Save and Delete Row write
+// those edits back in one transaction each, finding every row by its ID (or, in a table
+// without one, by the values read) so that a row changed meanwhile is a conflict and nothing
+// is written. ExecSQL runs the first statement of the text on the one-statement runner and
+// says so when text behind it was not run. Commands are kept in ".sql" files in the folder
+// "sql" beside the program.
+//
+// The main window registers it as the page of the module "sql":
+//   window.registerPage(QStringLiteral("sql"), new SqlPage(window.dataModule()));
+#include "pages/record/ToolPage.h"
+
+class DataModule;
+class QLabel;
+class QPlainTextEdit;
+class RecordGrid;
+
+class SqlPage : public ToolPage {
+    Q_OBJECT
+public:
+    explicit SqlPage(DataModule& dataModule, QWidget* parent = nullptr);
+
+    RecordGrid* grid() const { return m_grid; }
+    // The folder the command files are kept in (made when missing); tests point it elsewhere.
+    QString commandFolder() const;
+    void setCommandFolder(const QString& folder) { m_folder = folder; }
+
+    bool prepare() override;
+
+public slots:
+    void btnRunSQLClick();
+    void btnClearSQLClick();
+    void btnUpdateSQLClick();
+    void btnSaveSQLClick();
+    void btnDeleteSQLClick();
+    void btnRunExecSQLClick();
+    void btnOpenSQLCommandClick();
+    void btnSaveSQLCommandClick();
+    void btnSaveAsSQLCommandClick();
+
+protected:
+    bool mayLeave() override;
+
+private:
+    void run();
+    // Writes the grid's pending edits; false (after saying why) when the rows cannot be written.
+    bool applyEdits();
+    void writeCommandFile(const QString& path);
+
+    DataModule& m_dataModule;
+    QPlainTextEdit* m_command = nullptr;
+    QLabel* m_file = nullptr;
+    RecordGrid* m_grid = nullptr;
+    QString m_folder;
+};

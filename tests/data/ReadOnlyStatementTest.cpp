@@ -1,0 +1,88 @@
+// The gate of the statements users type for reading: one statement that only reads and returns
+// columns runs; writes, a second statement, transaction control, ATTACH and pragmas that set a
+// value are refused before anything runs.
+#include "data/AppError.h"
+#include "data/DataModule.h"
+#include "data/ReadOnlyStatement.h"
+#include "support/Builders.h"
+#include "support/TempDatabase.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ReadOnlyStatementTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dm.open(db.path());
+        Builders::addVehicle(dm.connection(), {.idName = QStringLiteral("CAR1")});
+        Builders::addFill(dm.connection(), {.vehicle = QStringLiteral("CAR1"), .odometer = 100});
+    }
+    int fills() { return dm.connection().scalar(QStringLiteral("SELECT COUNT(*) FROM FUEL")).toInt(); }
+    QString journal() { return dm.connection().scalar(QStringLiteral("PRAGMA journal_mode")).toString(); }
+
+    TempDatabase db;
+    DataModule dm;
+};
+
+TEST_F(ReadOnlyStatementTest, OnlyOneReadingStatementRuns)
+{
+    const struct {
+        const char* sql;
+        bool runs;
+    } cases[] = {
+        {"SELECT * FROM FUEL", true},
+        {"SELECT ODOMETER FROM FUEL; -- the odometers\n/* done */ ;", true},
+        {"WITH t(n) AS (SELECT ODOMETER FROM FUEL) SELECT n FROM t", true},
+        {"PRAGMA table_info(FUEL)", true},
+        {"DELETE FROM FUEL", false},
+        {"SELECT 1; DELETE FROM FUEL", false},
+        {"BEGIN", false},
+        {"BEGIN IMMEDIATE; SELECT 1", false},
+        {"SAVEPOINT a", false},
+        {"ATTACH DATABASE ':memory:' AS other", false},
+        {"DETACH DATABASE main", false},
+        {"PRAGMA journal_mode=DELETE", false},
+        {"PRAGMA foreign_keys=0", false},
+        {"CREATE TABLE X (A)", false},
+        {"", false},
+        {"-- nothing but a comment", false},
+    };
+    for (const auto& c : cases) {
+        const QString sql = QString::fromUtf8(c.sql);
+        const QString why = ReadOnlyStatement::reopen(dm, QStringLiteral("tblStatistics"), sql);
+        EXPECT_EQ(why.isEmpty(), c.runs) << c.sql << " " << why.toStdString();
+        if (!c.runs) {
+            EXPECT_FALSE(dm.connection().inTransaction()) << c.sql;
+        }
+        EXPECT_EQ(fills(), 1) << c.sql;
+        EXPECT_EQ(journal(), QStringLiteral("wal")) << c.sql;
+    }
+    // The main connection's own statements still write after the gate was used.
+    EXPECT_EQ(dm.connection().exec(QStringLiteral("DELETE FROM FUEL")).numRowsAffected(), 1);
+}
+
+TEST_F(ReadOnlyStatementTest, AStatementSqliteCannotCompileIsAnErrorNotARefusal)
+{
+    EXPECT_THROW(ReadOnlyStatement::refusal(dm.connection(), QStringLiteral("SELECT NOSUCH FROM FUEL")), AppError);
+}
+
+TEST_F(ReadOnlyStatementTest, TheRowsReadShowNoPasswordHash)
+{
+    Builders::addUser(dm.connection(), {.name = QStringLiteral("bob")});
+    ASSERT_EQ(ReadOnlyStatement::reopen(dm, QStringLiteral("tblStatistics"),
+                                        QStringLiteral("SELECT USERNAME, PASSWORD FROM USERS WHERE USERNAME = 'bob'")),
+              QString());
+    const Dataset& result = dm.dataset(QStringLiteral("tblStatistics"));
+    ASSERT_EQ(result.rowCount(), 1);
+    EXPECT_EQ(result.value(0, 0).toString(), QStringLiteral("bob"));
+    EXPECT_TRUE(result.value(0, 1).isNull());
+    // The login still reads it.
+    EXPECT_FALSE(dm.connection()
+                     .scalar(QStringLiteral("SELECT PASSWORD FROM USERS WHERE USERNAME = 'bob'"))
+                     .toString()
+                     .isEmpty());
+}
+
+} // namespace

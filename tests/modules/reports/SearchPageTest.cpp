@@ -1,0 +1,75 @@
+// The Search page: the column list follows the table, Search runs the built statement with the
+// value bound and shows it with the value written in, and Query runs the shown statement again.
+#include "modules/reports/SearchPage.h"
+#include "pages/record/PickCombo.h"
+#include "support/PageTest.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+
+namespace {
+
+class SearchPageTest : public PageTest<SearchPage> {
+protected:
+    void SetUp() override
+    {
+        PageTest<SearchPage>::SetUp();
+        Builders::addVehicle(conn(), {.idName = QStringLiteral("ABC1")});
+        Builders::addVehicle(conn(), {.idName = QStringLiteral("XAB2")});
+        Builders::insertRow(conn(), QStringLiteral("PEOPLE"), {{"FULLNAME", QStringLiteral("O'Neil")}});
+        openPage();
+    }
+    Dataset& result() { return dm.dataset(QStringLiteral("qryAdHocNoConn")); }
+    void search(const QString& table, const QString& column, const QString& op, const QString& value)
+    {
+        pick(QStringLiteral("cbsearchtable"), table);
+        pick(QStringLiteral("cbsearchcolumn"), column);
+        pick(QStringLiteral("cbsearchoperator"), op);
+        type(QStringLiteral("edtsearchstring"), value);
+        click(QStringLiteral("btnTableSearch"));
+    }
+};
+
+TEST_F(SearchPageTest, SearchShowsTheStatementAndQueryRunsItAgain)
+{
+    EXPECT_FALSE(enabled(QStringLiteral("btnTableSearch")));
+    search(QStringLiteral("VEHICLE"), QStringLiteral("IDNAME"), QStringLiteral("starts with"), QStringLiteral("AB"));
+    EXPECT_EQ(text(QStringLiteral("edtSearchSQL")), QStringLiteral("SELECT * FROM \"VEHICLE\" WHERE \"IDNAME\" LIKE 'AB' || '%'"));
+    ASSERT_EQ(result().rowCount(), 1);
+    EXPECT_EQ(result().value(0, QStringLiteral("IDNAME")).toString(), QStringLiteral("ABC1"));
+
+    search(QStringLiteral("PEOPLE"), QStringLiteral("FULLNAME"), QStringLiteral("="), QStringLiteral("O'Neil"));
+    ASSERT_EQ(result().rowCount(), 1);
+    result().close();
+    click(QStringLiteral("btnSearchQuery"));
+    EXPECT_EQ(result().rowCount(), 1);
+
+    // Query takes what reads, and refuses the rest.
+    type(QStringLiteral("edtSearchSQL"), QStringLiteral("DELETE FROM PEOPLE"));
+    dialogs.expect(Kind::Warning, QString());
+    click(QStringLiteral("btnSearchQuery"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PEOPLE WHERE FULLNAME = 'O''Neil'")), 1);
+}
+
+TEST_F(SearchPageTest, AnotherTableEmptiesTheGridAndTheColumn)
+{
+    search(QStringLiteral("VEHICLE"), QStringLiteral("GROUP"), QStringLiteral("<>"), QStringLiteral("zzz"));
+    EXPECT_TRUE(result().isOpen());
+    pick(QStringLiteral("cbsearchtable"), QStringLiteral("FUEL"));
+    EXPECT_FALSE(result().isOpen());
+    EXPECT_EQ(widget<PickCombo>(QStringLiteral("cbsearchcolumn"))->value(), QString());
+    EXPECT_TRUE(widget<PickCombo>(QStringLiteral("cbsearchcolumn"))->items().contains(QStringLiteral("ODOMETER")));
+    EXPECT_FALSE(enabled(QStringLiteral("btnTableSearch")));
+}
+
+TEST_F(SearchPageTest, DateSearchComparesTheDatePart)
+{
+    Builders::addFill(conn(), {.vehicle = QStringLiteral("ABC1"), .odometer = 1, .date = QDate(2019, 12, 31)});
+    Builders::addFill(conn(), {.vehicle = QStringLiteral("ABC1"), .odometer = 2, .date = QDate(2020, 1, 1)});
+    widget<QCheckBox>(QStringLiteral("cbSearchDate"))->setChecked(true);
+    search(QStringLiteral("FUEL"), QStringLiteral("DATE"), QStringLiteral(">="), QStringLiteral("2020-01-01"));
+    EXPECT_EQ(text(QStringLiteral("edtSearchSQL")), QStringLiteral("SELECT * FROM \"FUEL\" WHERE DATE(\"DATE\") >= '2020-01-01'"));
+    EXPECT_EQ(result().rowCount(), 1);
+}
+
+} // namespace

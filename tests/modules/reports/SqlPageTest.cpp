@@ -1,0 +1,200 @@
+// The SQL page: rows edited in the grid written back by their old values (a conflict when
+// another installation changed the row), ExecSQL on the one-statement runner, and the command
+// files.
+#include "data/StoredFormat.h"
+#include "data/export/WorkbookReader.h"
+#include "modules/reports/SqlPage.h"
+#include "shell/ErrorLog.h"
+#include "support/PageTest.h"
+
+#include <QDir>
+#include <QAction>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+
+namespace {
+
+class SqlPageTest : public PageTest<SqlPage> {
+protected:
+    void SetUp() override
+    {
+        PageTest<SqlPage>::SetUp();
+        Builders::insertRow(conn(), QStringLiteral("SETTINGS"), {{"PARAMETER", QStringLiteral("TESTKEY")}, {"VALUE", QVariant()}});
+        openPage();
+        page->setCommandFolder(folder.path());
+    }
+    void command(const QString& sql) { widget<QPlainTextEdit>(QStringLiteral("sqlcommand"))->setPlainText(sql); }
+    Dataset& result() { return dm.dataset(QStringLiteral("qrySql")); }
+    // Types a value into the grid's cell as the user does.
+    void editCell(const QString& keyColumn, const QString& key, const QString& column, const QString& value)
+    {
+        const int row = result().find(keyColumn, key);
+        ASSERT_GE(row, 0);
+        RecordGridModel* model = page->grid()->gridModel();
+        const QModelIndex index = model->index(row, result().column(column));
+        ASSERT_TRUE(model->flags(index) & Qt::ItemIsEditable);
+        ASSERT_TRUE(model->setData(index, value));
+    }
+    QVariant testValue() { return scalar(QStringLiteral("SELECT VALUE FROM SETTINGS WHERE PARAMETER = 'TESTKEY'")); }
+
+    QTemporaryDir folder;
+};
+
+TEST_F(SqlPageTest, AnEditedSettingIsWrittenBack)
+{
+    command(QStringLiteral("SELECT * FROM SETTINGS"));
+    click(QStringLiteral("btnRunSQL"));
+    editCell(QStringLiteral("PARAMETER"), QStringLiteral("TESTKEY"), QStringLiteral("VALUE"), QStringLiteral("new"));
+    click(QStringLiteral("btnSaveSQL"));
+    EXPECT_EQ(testValue().toString(), QStringLiteral("new"));
+    EXPECT_FALSE(result().hasChanges());
+}
+
+TEST_F(SqlPageTest, ARowChangedMeanwhileIsAConflictAndNothingIsWritten)
+{
+    command(QStringLiteral("SELECT * FROM SETTINGS"));
+    click(QStringLiteral("btnRunSQL"));
+    editCell(QStringLiteral("PARAMETER"), QStringLiteral("TESTKEY"), QStringLiteral("VALUE"), QStringLiteral("mine"));
+    {
+        Connection other(db.path());
+        other.exec(QStringLiteral("UPDATE SETTINGS SET VALUE = 'theirs' WHERE PARAMETER = 'TESTKEY'"));
+    }
+    dialogs.expect(Kind::Warning, QStringLiteral("Another user has changed"));
+    click(QStringLiteral("btnSaveSQL"));
+    EXPECT_EQ(testValue().toString(), QStringLiteral("theirs"));
+    EXPECT_TRUE(result().hasChanges());
+}
+
+TEST_F(SqlPageTest, UpdateAndRunWritesThePendingEditsBeforeRunningAgain)
+{
+    command(QStringLiteral("SELECT * FROM SETTINGS"));
+    click(QStringLiteral("btnRunSQL"));
+    editCell(QStringLiteral("PARAMETER"), QStringLiteral("TESTKEY"), QStringLiteral("VALUE"), QStringLiteral("kept"));
+    click(QStringLiteral("btnUpdateSQL"));
+    EXPECT_EQ(testValue().toString(), QStringLiteral("kept"));
+    EXPECT_EQ(result().value(result().find(QStringLiteral("PARAMETER"), QStringLiteral("TESTKEY")), QStringLiteral("VALUE")).toString(),
+              QStringLiteral("kept"));
+}
+
+TEST_F(SqlPageTest, AResultOfSeveralTablesIsReadOnly)
+{
+    Builders::addVehicle(conn(), {.idName = QStringLiteral("CAR1")});
+    Builders::addFill(conn(), {.vehicle = QStringLiteral("CAR1"), .odometer = 100});
+    command(QStringLiteral("SELECT F.ID, V.IDNAME FROM FUEL F JOIN VEHICLE V ON V.IDNAME = F.VEHICLEID"));
+    click(QStringLiteral("btnRunSQL"));
+    ASSERT_EQ(result().rowCount(), 1);
+    RecordGridModel* model = page->grid()->gridModel();
+    EXPECT_FALSE(model->flags(model->index(0, 1)) & Qt::ItemIsEditable);
+    dialogs.expect(Kind::Warning, QStringLiteral("cannot be written back"));
+    click(QStringLiteral("btnSaveSQL"));
+}
+
+TEST_F(SqlPageTest, DeleteRowAsksAndDeletesTheRow)
+{
+    command(QStringLiteral("SELECT * FROM SETTINGS WHERE PARAMETER = 'TESTKEY'"));
+    click(QStringLiteral("btnRunSQL"));
+    result().first();
+    dialogs.expect(Kind::Question, QStringLiteral("Are you sure to delete?"), Answer::No);
+    click(QStringLiteral("btnDeleteSQL"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SETTINGS WHERE PARAMETER = 'TESTKEY'")), 1);
+    dialogs.expect(Kind::Question, QStringLiteral("Are you sure to delete?"), Answer::Yes);
+    click(QStringLiteral("btnDeleteSQL"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SETTINGS WHERE PARAMETER = 'TESTKEY'")), 0);
+}
+
+TEST_F(SqlPageTest, ExecSqlRunsTheFirstStatementWithTheForeignKeys)
+{
+    Builders::addVehicle(conn(), {.idName = QStringLiteral("CAR1")});
+    Builders::addFill(conn(), {.vehicle = QStringLiteral("CAR1"), .odometer = 100});
+    command(QStringLiteral("UPDATE VEHICLE SET IDNAME = 'CAR9' WHERE IDNAME = 'CAR1'"));
+    click(QStringLiteral("btnRunExecSQL"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT VEHICLEID FROM FUEL")).toString(), QStringLiteral("CAR9"));
+
+    // Two statements: the first runs, the user is told that the second did not.
+    command(QStringLiteral("UPDATE VEHICLE SET MODEL = 'A'; UPDATE VEHICLE SET MODEL = 'B'"));
+    dialogs.expect(Kind::Information, QStringLiteral("UPDATE VEHICLE SET MODEL = 'B'"));
+    click(QStringLiteral("btnRunExecSQL"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT MODEL FROM VEHICLE")).toString(), QStringLiteral("A"));
+}
+
+TEST_F(SqlPageTest, ExecSqlReportsAFailedStepAndChangesNothing)
+{
+    Builders::addVehicle(conn(), {.idName = QStringLiteral("CAR1")});
+    const int before = count(QStringLiteral("SELECT COUNT(*) FROM BREAKDOWN"));
+    command(QStringLiteral("INSERT INTO BREAKDOWN (NAME, VEHICLEID) VALUES ('Flat', 'CAR1'), (NULL, 'CAR1')"));
+    dialogs.expect(Kind::Error, QString());
+    click(QStringLiteral("btnRunExecSQL"));
+    EXPECT_EQ(ErrorLog::ErrProc, QStringLiteral("btnRunExecSQLClick"));
+    EXPECT_TRUE(ErrorLog::ErrMsg.contains(QLatin1String("NOT NULL"))) << ErrorLog::ErrMsg.toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BREAKDOWN")), before);
+}
+
+TEST_F(SqlPageTest, CommandFilesTakeTheSqlEnding)
+{
+    const struct {
+        const char* chosen;
+        const char* written;
+    } cases[] = {{"query", "query.sql"}, {"Q.SQL", "Q.SQL.sql"}, {"done.sql", "done.sql"}};
+    for (const auto& c : cases) {
+        command(QStringLiteral("SELECT 1;\nSELECT 2;"));
+        dialogs.expectFile(Kind::SaveFile, folder.filePath(QString::fromLatin1(c.chosen)));
+        click(QStringLiteral("btnSaveAsSQLCommand"));
+        const QString written = folder.filePath(QString::fromLatin1(c.written));
+        QFile file(written);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.written;
+        EXPECT_EQ(QString::fromUtf8(file.readAll()), QStringLiteral("SELECT 1;\nSELECT 2;"));
+        EXPECT_EQ(widget<QLabel>(QStringLiteral("sqlcom"))->text(), written);
+        EXPECT_TRUE(enabled(QStringLiteral("btnSaveSQLCommand")));
+    }
+    EXPECT_EQ(dialogs.lastFileDir(), folder.path());
+
+    // An existing file is replaced only after a Yes.
+    command(QStringLiteral("SELECT 3;"));
+    dialogs.expectFile(Kind::SaveFile, folder.filePath(QStringLiteral("query")))
+        .expect(Kind::Question, QStringLiteral("Existing file!"), Answer::No);
+    click(QStringLiteral("btnSaveAsSQLCommand"));
+    QFile kept(folder.filePath(QStringLiteral("query.sql")));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(kept.readAll()), QStringLiteral("SELECT 1;\nSELECT 2;"));
+
+    // Open loads a file into the memo; Save SQL file writes the memo back to it.
+    dialogs.expectFile(Kind::OpenFile, folder.filePath(QStringLiteral("done.sql")));
+    click(QStringLiteral("btnOpenSQLCommand"));
+    EXPECT_EQ(widget<QPlainTextEdit>(QStringLiteral("sqlcommand"))->toPlainText(), QStringLiteral("SELECT 1;\nSELECT 2;"));
+    command(QStringLiteral("SELECT 4;"));
+    click(QStringLiteral("btnSaveSQLCommand"));
+    QFile saved(folder.filePath(QStringLiteral("done.sql")));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(saved.readAll()), QStringLiteral("SELECT 4;"));
+}
+
+TEST_F(SqlPageTest, TheResultIsExportedFromTheGridMenu)
+{
+    command(QStringLiteral("SELECT PARAMETER, VALUE FROM SETTINGS WHERE PARAMETER = 'TESTKEY'"));
+    click(QStringLiteral("btnRunSQL"));
+    const QString file = folder.filePath(QStringLiteral("rows.xlsx"));
+    dialogs.expectFile(Kind::SaveFile, file).expect(Kind::Information, QStringLiteral("Exporting has been successfully finished"));
+    auto* entry = page->findChild<QAction*>(QStringLiteral("MenuItemSqlExport"));
+    ASSERT_NE(entry, nullptr);
+    entry->trigger();
+    const QJsonArray rows = workbook_reader::readWorkbook(file).value(QStringLiteral("rows")).toArray();
+    ASSERT_EQ(rows.size(), 2); // the heading and the row
+    EXPECT_EQ(rows.at(1).toArray().at(0).toObject().value(QStringLiteral("v")).toString(), QStringLiteral("TESTKEY"));
+}
+
+TEST_F(SqlPageTest, AnEmptyMemoDoesNothing)
+{
+    command(QStringLiteral("   \n"));
+    const qint64 changes = conn().totalChanges();
+    for (const char* b : {"btnRunSQL", "btnRunExecSQL", "btnUpdateSQL"})
+        click(QString::fromLatin1(b));
+    EXPECT_FALSE(result().isOpen());
+    EXPECT_EQ(conn().totalChanges(), changes);
+    EXPECT_TRUE(dialogs.shown().empty());
+}
+
+} // namespace
