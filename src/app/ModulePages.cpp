@@ -2,6 +2,7 @@
 #include "app/MainPage.h"
 #include "app/MainWindow.h"
 #include "data/SiteFilter.h"
+#include "exchange/OnlineDataPage.h"
 
 #include "modules/dashboard/DueAlarm.h"
 #include "modules/dashboard/MainSummaryPanel.h"
@@ -88,4 +89,5 @@ void registerModulePages(MainWindow& window)
     QObject::connect(reliability, &ReliabilityPage::indexShown, &window, &MainWindow::showReliability);
     window.registerPage(QStringLiteral("reliability"), reliability);
     window.registerPage(QStringLiteral("depreciation"), new DepreciationPage(window.dataModule()));
+    window.registerPage(QStringLiteral("online"), new OnlineDataPage(window.dataModule()));
 }
