@@ -16,6 +16,7 @@
 #include <functional>
 
 class QTemporaryDir;
+class QWidget;
 class UpdateDialog;
 
 struct UpdateSettings {

@@ -1597,6 +1597,7 @@ protected:
         server.serve(QStringLiteral("online/files/alice_fuels_s3cret.csv"), onlineRecords);
         addVehicle(QStringLiteral("CAR-1"));
         addVehicle(QStringLiteral("CAR-2"));
+        addUser(QStringLiteral("olga"), QStringLiteral("pw"), QStringLiteral(",74,"));
         start();
         registerModulePages(*window);
         HttpOptions http;
@@ -1715,7 +1716,6 @@ TEST_F(OnlineTakeOver, AnExpenseAndAFillUpOfAnotherVehicle)
 
 TEST_F(OnlineTakeOver, AUserWithoutTheFuelModuleGetsNoFuelPage)
 {
-    addUser(QStringLiteral("olga"), QStringLiteral("pw"), QStringLiteral(",74,"));
     login(QStringLiteral("olga"), QStringLiteral("pw"));
     download();
     online->grid()->selectRow(1);

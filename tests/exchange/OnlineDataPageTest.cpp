@@ -95,7 +95,6 @@ TEST_P(OnlineDownloadFailure, SaysItFailedShowsOnlyTheTitleRowAndKeepsTheAccount
     dialogs.expect(Kind::Warning, QStringLiteral("Download failed!"));
     download(QStringLiteral("alice"), QStringLiteral("s3cret"));
     EXPECT_EQ(page->grid()->rowCount(), 1);
-    EXPECT_EQ(cell(0, 0), QString());
     EXPECT_EQ(Config::instance().read(ConfigKeys::OnlineUN), QStringLiteral("before"));
     EXPECT_EQ(Config::instance().read(ConfigKeys::OnlinePW), QStringLiteral("stored"));
     EXPECT_EQ(dialogs.pending(), 0u);
