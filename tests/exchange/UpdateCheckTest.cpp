@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <functional>
 
@@ -76,8 +77,11 @@ protected:
             shownType = d.findChild<QLabel*>(QStringLiteral("lbtype"))->text();
             shownNew = d.findChild<QLabel*>(QStringLiteral("lbnew"))->text();
             shownNote = d.findChild<QPlainTextEdit*>(QStringLiteral("upgradenote"))->toPlainText();
+            if (closeWhileDownloading)
+                QTimer::singleShot(0, &d, [&d] { d.reject(); }); // as the window's close button
             if (install)
                 d.findChild<QPushButton*>(QStringLiteral("btndoupgrade"))->click();
+            downloadButtonEnabled = d.findChild<QPushButton*>(QStringLiteral("btndoupgrade"))->isEnabled();
         };
         return UpdateCheck(std::move(s)).CheckUpdates();
     }
@@ -92,6 +96,8 @@ protected:
     QTemporaryDir folder;
     QRandomGenerator generator{7};
     bool install = false;
+    bool closeWhileDownloading = false;
+    bool downloadButtonEnabled = false;
     int dialogsShown = 0;
     QString shownSize, shownType, shownNew, shownNote;
 
@@ -247,6 +253,19 @@ TEST_F(UpdateCheckTest, TheSetupStartsOnlyAfterYesByItsPathInAPrivateFolderThatG
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(ran.at(0)).absolutePath()));
     EXPECT_EQ(server.requests().filter(QStringLiteral("/setup.sh")),
               (QStringList{"HEAD /setup.sh", "GET /setup.sh", "HEAD /setup.sh", "GET /setup.sh"}));
+}
+
+TEST_F(UpdateCheckTest, ClosingTheDialogStopsTheDownloadAndStartsNothing)
+{
+    const QByteArray script = serveSetup();
+    const QByteArray digest = QCryptographicHash::hash(script, QCryptographicHash::Sha256).toHex();
+    describe(description(QStringLiteral("2.5"), script.size(), QStringLiteral("setup.sh"), digest));
+    install = true;
+    closeWhileDownloading = true;
+    EXPECT_EQ(check(), UpdateCheck::Outcome::Done);
+    EXPECT_TRUE(dialogs.shown().empty());
+    EXPECT_FALSE(QFileInfo::exists(marker()));
+    EXPECT_TRUE(downloadButtonEnabled); // on again once the download has ended
 }
 
 } // namespace
