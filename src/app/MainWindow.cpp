@@ -1,4 +1,5 @@
 #include "app/MainWindow.h"
+#include "exchange/UpdateCheck.h"
 #include "app/AboutPage.h"
 #include "app/AppIcons.h"
 #include "app/DateFormatText.h"
@@ -1338,7 +1339,13 @@ void MainWindow::sendReminderEmail(const char* procedureName)
 
 void MainWindow::checkForUpdate()
 {
-    // The update check runs here once the update module is built.
+    UpdateSettings settings;
+    settings.programFolder = m_options.programFolder;
+    settings.ownVersion = QStringLiteral(TROVADEX_VERSION);
+    settings.http.extraCaFile = m_options.updateCaFile;
+    settings.parent = this;
+    if (UpdateCheck(std::move(settings)).CheckUpdates() == UpdateCheck::Outcome::Failed)
+        writeConfiguration("CheckUpdates", [] { Config::instance().write(ConfigKeys::CheckUpdate, false); });
 }
 
 void MainWindow::checkNewMessage()

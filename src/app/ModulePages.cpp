@@ -2,6 +2,7 @@
 #include "app/MainPage.h"
 #include "app/MainWindow.h"
 #include "data/SiteFilter.h"
+#include "exchange/OnlineDataPage.h"
 
 #include "exchange/ImportPage.h"
 #include "modules/dashboard/DueAlarm.h"
@@ -104,4 +105,5 @@ void registerModulePages(MainWindow& window)
     window.registerPage(QStringLiteral("reports"), new ReportPage(window.dataModule()));
     window.registerPage(QStringLiteral("sql"), new SqlPage(window.dataModule()));
     window.registerPage(QStringLiteral("search"), new SearchPage(window.dataModule()));
+    window.registerPage(QStringLiteral("online"), new OnlineDataPage(window.dataModule()));
 }

@@ -37,4 +37,6 @@ struct ShellOptions {
     };
     // Whether to put an icon into the desktop's tray when it has one.
     bool trayIcon = true;
+    // A CA certificate the update check trusts besides the system's store (empty: none).
+    QString updateCaFile;
 };

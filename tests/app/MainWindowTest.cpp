@@ -31,6 +31,9 @@
 #include "support/ScriptedDialogs.h"
 #include "support/StatementCounter.h"
 #include "support/SmtpSink.h"
+#include "support/HttpsServer.h"
+#include "data/DisplayFormats.h"
+#include "exchange/OnlineDataPage.h"
 
 #include <gtest/gtest.h>
 
@@ -1543,3 +1546,183 @@ TEST_F(BackupWindowTest, TheSettingsPagesKeysChangeTheWindowAtOnce)
     find<QCheckBox>("cbShowActiveVehicle")->setChecked(true);
     EXPECT_FALSE(find("tbpicturepanel")->isHidden());
 }
+
+// The update check at start-up: without an address file it says so; a description it cannot
+// use is logged and switches the check off for the next start.
+TEST_F(MainWindowTest, TheUpdateCheckAtStartUp)
+{
+    {
+        IniFile ini(iniPath());
+        ini.writeBool(QStringLiteral("Settings"), QStringLiteral("CheckUpdate"), true);
+    }
+    dialogs.expect(Kind::Error, QStringLiteral("Update specification file is missing!"));
+    start();
+    EXPECT_EQ(dialogs.pending(), 0u);
+    EXPECT_TRUE(Config::instance().read(ConfigKeys::CheckUpdate));
+    window.reset();
+
+    HttpsServer server;
+    ASSERT_TRUE(server.isRunning());
+    server.serve(QStringLiteral("updatescript.txt"), "9.x\n2026-01-02\nFull\nNote\n\n10\n");
+    QFile addresses(QDir(folder.path()).filePath(QStringLiteral("updates.dat")));
+    ASSERT_TRUE(addresses.open(QIODevice::WriteOnly));
+    addresses.write(EncodeText(server.base() + QStringLiteral("updatescript.txt")).toUtf8() + "\n");
+    addresses.close();
+    options.updateCaFile = server.certificate();
+    const QString savedLog = ErrorLog::fileName();
+    ErrorLog::setFileName(QDir(folder.path()).filePath(QStringLiteral("error.log")));
+    dialogs.expect(Kind::Error, QStringLiteral("CheckUpdates"));
+    start();
+    ErrorLog::setFileName(savedLog);
+    EXPECT_EQ(dialogs.pending(), 0u);
+    EXPECT_EQ(server.requests(), QStringList{QStringLiteral("GET /updatescript.txt")});
+    EXPECT_FALSE(IniFile(iniPath()).readBool(QStringLiteral("Settings"), QStringLiteral("CheckUpdate"), true));
+}
+
+namespace {
+
+// Windows-1252: a fill-up, an expense and a fill-up of another vehicle with an unknown fuel
+// type and "true" as its full-tank flag.
+const QByteArray onlineRecords =
+    "id,user,date,fueltype,odometer,vehicle,quantity,cost,full,note,kind,name\r\n"
+    "101,alice,2024-05-06 10:20:30,Diesel,12345.6,CAR-1,40.5,61.25,1,\"Caf\xe9 \x80, north\",fuel,\r\n"
+    "102,alice,2024-05-07 08:00:00,,12400,CAR-1,,25.5,0,Wash,expense,Car wash\r\n"
+    "103,alice,2024-05-08 09:00:00,Kerosene,12500,CAR-2,30,45,true,,fuel,\r\n";
+
+class OnlineTakeOver : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.isRunning());
+        server.serve(QStringLiteral("online/files/alice_fuels_s3cret.csv"), onlineRecords);
+        addVehicle(QStringLiteral("CAR-1"));
+        addVehicle(QStringLiteral("CAR-2"));
+        addUser(QStringLiteral("olga"), QStringLiteral("pw"), QStringLiteral(",74,"));
+        start();
+        registerModulePages(*window);
+        HttpOptions http;
+        http.extraCaFile = server.certificate();
+        online = new OnlineDataPage(window->dataModule(), server.base(), http);
+        window->registerPage(QStringLiteral("online"), online);
+        // The page the registry made first goes now, so that its widgets are not found.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        saved = DisplayFormats::current();
+        DisplayFormats comma = saved;
+        comma.decimalSeparator = QLatin1Char(',');
+        DisplayFormats::setCurrent(comma);
+    }
+    void TearDown() override { DisplayFormats::setCurrent(saved); }
+
+    void download()
+    {
+        click("mbtn74");
+        ASSERT_EQ(window->CurrentModule(), QStringLiteral("online"));
+        find<QLineEdit>("edOnlineUsername")->setText(QStringLiteral("alice"));
+        find<QLineEdit>("edOnlinePassword")->setText(QStringLiteral("s3cret"));
+        click("btnOnlineLogin");
+        ASSERT_EQ(online->grid()->rowCount(), 4);
+    }
+    QString mark(int row) const
+    {
+        const QTableWidgetItem* item = online->grid()->item(row, 12);
+        return item ? item->text() : QString();
+    }
+    RecordPage* page(const char* module) const
+    {
+        return qobject_cast<RecordPage*>(window->modulePage(QLatin1String(module)));
+    }
+    QVariant pending(const char* module, const char* column) const
+    {
+        const Dataset& ds = page(module)->dataset();
+        return ds.value(ds.currentRow(), QLatin1String(column));
+    }
+
+    HttpsServer server;
+    OnlineDataPage* online = nullptr;
+    DisplayFormats saved;
+};
+
+TEST_F(OnlineTakeOver, AFillUpIsTakenOverOnceAndSavedOnTheFuelPage)
+{
+    login(QStringLiteral("admin"), QStringLiteral(TROVADEX_ADMIN_PASSWORD));
+    download();
+    click("btnOnlineCheck");
+    EXPECT_EQ(mark(1), QStringLiteral("0"));
+    EXPECT_EQ(mark(2), QStringLiteral("0"));
+
+    online->grid()->selectRow(1);
+    click("btnOnlineFuel");
+    ASSERT_EQ(window->CurrentModule(), QStringLiteral("fuel"));
+    RecordPage* fuel = page("fuel");
+    EXPECT_TRUE(fuel->newRecordInProgress());
+    EXPECT_EQ(pending("fuel", "MID").toInt(), 37);
+    EXPECT_EQ(pending("fuel", "SID").toInt(), 101);
+    EXPECT_EQ(pending("fuel", "DATE"), QVariant(QStringLiteral("2024-05-06")));
+    EXPECT_EQ(pending("fuel", "FUELTYPE").toString(), QStringLiteral("Diesel"));
+    EXPECT_DOUBLE_EQ(pending("fuel", "ODOMETER").toDouble(), 12345.6);
+    EXPECT_DOUBLE_EQ(pending("fuel", "QUANTITY").toDouble(), 40.5);
+    EXPECT_DOUBLE_EQ(pending("fuel", "COST").toDouble(), 61.25);
+    EXPECT_EQ(pending("fuel", "FULL").toInt(), 1);
+    EXPECT_EQ(pending("fuel", "VEHICLEID").toString(), QStringLiteral("CAR-1"));
+    EXPECT_EQ(fuel->editorText(QStringLiteral("NOTE")), QStringLiteral("Caf\u00e9 \u20ac, north"));
+    EXPECT_EQ(fuel->editorText(QStringLiteral("ODOMETER")), QStringLiteral("12345,6"));
+    Connection check(dbPath());
+    EXPECT_EQ(check.scalar(QStringLiteral("SELECT COUNT(*) FROM FUEL")).toInt(), 0);
+
+    click("btnSaveFuel");
+    EXPECT_EQ(check.scalar(QStringLiteral("SELECT COUNT(*) FROM FUEL WHERE MID = 37 AND SID = 101")).toInt(), 1);
+
+    download();
+    click("btnOnlineCheck");
+    EXPECT_EQ(mark(1), QStringLiteral("1"));
+    EXPECT_EQ(mark(2), QStringLiteral("0"));
+    online->grid()->selectRow(1);
+    dialogs.expect(Kind::Warning, QStringLiteral("This record has already been added!"));
+    click("btnOnlineFuel");
+    EXPECT_EQ(window->CurrentModule(), QStringLiteral("online"));
+}
+
+TEST_F(OnlineTakeOver, AnExpenseAndAFillUpOfAnotherVehicle)
+{
+    login(QStringLiteral("admin"), QStringLiteral(TROVADEX_ADMIN_PASSWORD));
+    download();
+    online->grid()->selectRow(2);
+    click("btnOnlineExpense");
+    ASSERT_EQ(window->CurrentModule(), QStringLiteral("expense"));
+    EXPECT_EQ(pending("expense", "MID").toInt(), 37);
+    EXPECT_EQ(pending("expense", "SID").toInt(), 102);
+    EXPECT_EQ(pending("expense", "NAME").toString(), QStringLiteral("Car wash"));
+    EXPECT_DOUBLE_EQ(pending("expense", "TOTAL").toDouble(), 25.5);
+    EXPECT_DOUBLE_EQ(pending("expense", "ODOMETER").toDouble(), 12400);
+    EXPECT_EQ(pending("expense", "DATE"), QVariant(QStringLiteral("2024-05-07")));
+    click("btnCancelExpense");
+
+    // Another vehicle: No changes nothing; an unknown fuel type is said and the row still fills.
+    download();
+    online->grid()->selectRow(3);
+    dialogs.expect(Kind::Warning, QStringLiteral("This fueltype is not in the database!"));
+    dialogs.expect(Kind::Question, QStringLiteral("Vehicle is different!"), Dialogs::Answer::No);
+    click("btnOnlineFuel");
+    EXPECT_EQ(window->CurrentModule(), QStringLiteral("online"));
+    dialogs.expect(Kind::Warning, QStringLiteral("This fueltype is not in the database!"));
+    dialogs.expect(Kind::Question, QStringLiteral("Vehicle is different!"), Dialogs::Answer::Yes);
+    click("btnOnlineFuel");
+    ASSERT_EQ(window->CurrentModule(), QStringLiteral("fuel"));
+    EXPECT_EQ(pending("fuel", "FUELTYPE").toString(), QStringLiteral("Kerosene"));
+    EXPECT_EQ(pending("fuel", "FULL").toInt(), 0);
+    EXPECT_EQ(pending("fuel", "VEHICLEID").toString(), QStringLiteral("CAR-1"));
+    EXPECT_EQ(dialogs.pending(), 0u);
+}
+
+TEST_F(OnlineTakeOver, AUserWithoutTheFuelModuleGetsNoFuelPage)
+{
+    login(QStringLiteral("olga"), QStringLiteral("pw"));
+    download();
+    online->grid()->selectRow(1);
+    dialogs.expect(Kind::Warning, QString());
+    click("btnOnlineFuel");
+    EXPECT_EQ(window->CurrentModule(), QStringLiteral("online"));
+    EXPECT_EQ(dialogs.shown().back().caption, QStringLiteral("Permission checking"));
+}
+
+} // namespace
