@@ -26,6 +26,8 @@
 #include "modules/partners/PartnerPage.h"
 #include "modules/parts/PartPage.h"
 #include "modules/reliability/ReliabilityPage.h"
+#include "modules/service/ServicePage.h"
+#include "modules/service/TaskPage.h"
 #include "modules/people/PeoplePage.h"
 #include "modules/sites/MovementPage.h"
 #include "modules/sites/SitePage.h"
@@ -88,4 +90,6 @@ void registerModulePages(MainWindow& window)
     QObject::connect(reliability, &ReliabilityPage::indexShown, &window, &MainWindow::showReliability);
     window.registerPage(QStringLiteral("reliability"), reliability);
     window.registerPage(QStringLiteral("depreciation"), new DepreciationPage(window.dataModule()));
+    window.registerPage(QStringLiteral("service"), new ServicePage(window.dataModule()));
+    window.registerPage(QStringLiteral("serviceitem"), new TaskPage(window.dataModule()));
 }
