@@ -81,6 +81,49 @@ RecordPageDecl labourLinesDecl()
          {"STDLABRPRICE", "title_68_6"}, {"TOTALLABPRICE", "title_68_7"}});
 }
 
+// The amounts, each with its taxable box, the tax and the total with "=".
+QList<FieldDecl> costFields()
+{
+    return {
+        Field::number("PARTCOST", "dbservicepartcost", "srv_partcost").withButton(QStringLiteral("costproblem4"), Mark),
+        Field::check("TAXABLE1", "dbservicetaxable1", "srv_taxable"),
+        Field::number("MATERIALCOST", "dbservicematerialcost", "srv_materialcost"),
+        Field::check("TAXABLE2", "dbservicetaxable2", "srv_taxable"),
+        Field::number("LABORCOST", "dbservicelaborcost", "srv_laborcost").withButton(QStringLiteral("costproblem5"), Mark),
+        Field::check("TAXABLE3", "dbservicetaxable3", "srv_taxable"),
+        Field::number("OTHERCOST", "dbserviceothercost", "srv_othercost"),
+        Field::check("TAXABLE4", "dbservicetaxable4", "srv_taxable"),
+        Field::number("DISCOUNT", "dbservicediscount", "srv_discount"),
+        Field::check("TAXABLE5", "dbservicetaxable5", "srv_taxable"),
+        Field::number("TAX", "dbservicetax", "srv_tax"),
+        // A service in warranty costs nothing: its total is not typed.
+        Field::number(TotalCost, "dbservicetotalcost", "srv_totalcost")
+            .withButton(QStringLiteral("btncalcservicecost"), QStringLiteral("="))
+            .enabledIf([](const RowValues& row) { return !row.flag(InWarranty); }),
+    };
+}
+
+QList<FieldDecl> detailFields()
+{
+    QList<FieldDecl> fields{
+        Field::text("REFERENCE", "dbservicereference", "srv_reference"),
+        Field::date("DUEDATE", "dbserviceduedate", "srv_duedate"),
+        Field::number("DUEODOMETER", "dbservicedueodometer", "srv_dueodometer"),
+        Field::text("TRIPID", "dbservicetripid", "srv_tripid"),
+        Field::date("CLOSEDATE", "dbserviceclosedate", "srv_closedate"),
+        Field::role("TECHNICIAN", "dbservicetechnician", "srv_technician", RoleSource::people({"TECHNICIAN"}))
+            .withAdd("btnadd57"),
+        Field::role("GARAGE", "dbservicegarage", "srv_garage", RoleSource::partners({"GARAGE"})).withAdd("btnadd58"),
+        Field::pick("ACCOUNT", "dbserviceaccount", "srv_account", 44).withAdd("btnadd95"),
+        Field::pick("SYMPTOM", "dbservicesymptom", "srv_symptom", 46).withAdd("btnadd106"),
+        Field::pick("CAUSE", "dbservicecause", "srv_cause", 47).withAdd("btnadd107"),
+        Field::memo("NOTE", "dbservicenote", "srv_note").withHeight(70),
+    };
+    for (FieldDecl& f : fields)
+        f.onTab(Others);
+    return fields;
+}
+
 RecordPageDecl serviceDecl()
 {
     RecordPageDecl d;
@@ -97,88 +140,28 @@ RecordPageDecl serviceDecl()
                      {"DUEDATE", "title_9_9"},   {"DUEODOMETER", "title_9_10"}, {"PMCODE", "title_9_11"},
                      {"PMNAME", "title_9_12"},   {"WOID", "title_9_13"},       {"WONAME", "title_9_14"},
                      {"CLOSED", "title_9_15"},   {"GROUP", "srv_group"}};
-    d.fields = {
-        Field::date("DATE", "dbservicedate", "srv_date")
-            .inGroup(QStringLiteral("srv_grp_service")),
-        Field::number("ODOMETER", "dbserviceodometer", "srv_odometer")
-            .inGroup(QStringLiteral("srv_grp_service")),
-        Field::text("NAME", "dbservicename", "srv_name").atNew(AtNew::value(QStringLiteral("")))
-            .inGroup(QStringLiteral("srv_grp_service")),
-        Field::radios("TYPE", "gbservicetype", "srv_type", serviceTypes())
-            .inGroup(QStringLiteral("srv_grp_service")),
-        Field::number("PARTCOST", "dbservicepartcost", "srv_partcost").withButton(QStringLiteral("costproblem4"), Mark)
-            .inGroup(QStringLiteral("srv_grp_costs")),
-        Field::check("TAXABLE1", "dbservicetaxable1", "srv_taxable")
-            .inGroup(QStringLiteral("srv_grp_costs")),
-        Field::number("MATERIALCOST", "dbservicematerialcost", "srv_materialcost")
-            .inGroup(QStringLiteral("srv_grp_costs")),
-        Field::check("TAXABLE2", "dbservicetaxable2", "srv_taxable")
-            .inGroup(QStringLiteral("srv_grp_costs")),
-        Field::number("LABORCOST", "dbservicelaborcost", "srv_laborcost").withButton(QStringLiteral("costproblem5"), Mark)
-            .inGroup(QStringLiteral("srv_grp_costs")),
-        Field::check("TAXABLE3", "dbservicetaxable3", "srv_taxable")
-            .inGroup(QStringLiteral("srv_grp_costs")),
-        Field::number("OTHERCOST", "dbserviceothercost", "srv_othercost")
-            .inGroup(QStringLiteral("srv_grp_costs")),
-        Field::check("TAXABLE4", "dbservicetaxable4", "srv_taxable")
-            .inGroup(QStringLiteral("srv_grp_costs")),
-        Field::number("DISCOUNT", "dbservicediscount", "srv_discount")
-            .inGroup(QStringLiteral("srv_grp_costs")),
-        Field::check("TAXABLE5", "dbservicetaxable5", "srv_taxable")
-            .inGroup(QStringLiteral("srv_grp_costs")),
-        Field::number("TAX", "dbservicetax", "srv_tax")
-            .inGroup(QStringLiteral("srv_grp_costs")),
-        // A service in warranty costs nothing: its total is not typed.
-        Field::number(TotalCost, "dbservicetotalcost", "srv_totalcost")
-            .withButton(QStringLiteral("btncalcservicecost"), QStringLiteral("="))
-            .enabledIf([](const RowValues& row) { return !row.flag(InWarranty); })
-            .inGroup(QStringLiteral("srv_grp_costs")),
-        Field::check("CLOSED", "dbserviceclosed", "srv_closed")
-            .inGroup(QStringLiteral("srv_grp_service")),
-        Field::check(InWarranty, "dbserviceinwarranty", "srv_inwarranty")
-            .inGroup(QStringLiteral("srv_grp_service")),
-        Field::text("REFERENCE", "dbservicereference", "srv_reference").onTab(Others)
-            .inGroup(QStringLiteral("srv_grp_details")),
-        Field::date("DUEDATE", "dbserviceduedate", "srv_duedate").onTab(Others)
-            .inGroup(QStringLiteral("srv_grp_details")),
-        Field::number("DUEODOMETER", "dbservicedueodometer", "srv_dueodometer").onTab(Others)
-            .inGroup(QStringLiteral("srv_grp_details")),
-        Field::text("TRIPID", "dbservicetripid", "srv_tripid").onTab(Others)
-            .inGroup(QStringLiteral("srv_grp_details")),
-        Field::date("CLOSEDATE", "dbserviceclosedate", "srv_closedate").onTab(Others)
-            .inGroup(QStringLiteral("srv_grp_details")),
-        Field::role("TECHNICIAN", "dbservicetechnician", "srv_technician", RoleSource::people({"TECHNICIAN"}))
-            .withAdd("btnadd57")
-            .onTab(Others)
-            .inGroup(QStringLiteral("srv_grp_details")),
-        Field::role("GARAGE", "dbservicegarage", "srv_garage", RoleSource::partners({"GARAGE"}))
-            .withAdd("btnadd58")
-            .onTab(Others)
-            .inGroup(QStringLiteral("srv_grp_details")),
-        Field::pick("ACCOUNT", "dbserviceaccount", "srv_account", 44).withAdd("btnadd95").onTab(Others)
-            .inGroup(QStringLiteral("srv_grp_details")),
-        Field::pick("SYMPTOM", "dbservicesymptom", "srv_symptom", 46).withAdd("btnadd106").onTab(Others)
-            .inGroup(QStringLiteral("srv_grp_details")),
-        Field::pick("CAUSE", "dbservicecause", "srv_cause", 47).withAdd("btnadd107").onTab(Others)
-            .inGroup(QStringLiteral("srv_grp_details")),
-        Field::memo("NOTE", "dbservicenote", "srv_note").withHeight(70).onTab(Others)
-            .inGroup(QStringLiteral("srv_grp_details")),
-        // Where the service came from: written by the pages that created it.
-        Field::readOnly("SICODE", "dbservicesicode", "title_9_1").onTab(Others)
-            .inGroup(QStringLiteral("srv_grp_origin")),
-        Field::readOnly("SINAME", "dbservicesiname", "title_9_2").onTab(Others)
-            .inGroup(QStringLiteral("srv_grp_origin")),
-        Field::readOnly("PMCODE", "dbservicepmcode", "title_9_11").onTab(Others)
-            .inGroup(QStringLiteral("srv_grp_origin")),
-        Field::readOnly("PMNAME", "dbservicepmname", "title_9_12").onTab(Others)
-            .inGroup(QStringLiteral("srv_grp_origin")),
-        Field::readOnly("WOID", "dbservicewoid", "title_9_13").onTab(Others)
-            .inGroup(QStringLiteral("srv_grp_origin")),
-        Field::readOnly("WONAME", "dbservicewoname", "title_9_14").onTab(Others)
-            .inGroup(QStringLiteral("srv_grp_origin")),
-        Field::readOnly("GROUP", "dbservicegroup", "srv_group").onTab(Others)
-            .inGroup(QStringLiteral("srv_grp_origin")),
-    };
+    d.fields = Field::inGroup(QStringLiteral("srv_grp_service"),
+                              {
+                                  Field::date("DATE", "dbservicedate", "srv_date"),
+                                  Field::number("ODOMETER", "dbserviceodometer", "srv_odometer"),
+                                  Field::text("NAME", "dbservicename", "srv_name").atNew(AtNew::value(QStringLiteral(""))),
+                                  Field::radios("TYPE", "gbservicetype", "srv_type", serviceTypes()),
+                                  Field::check("CLOSED", "dbserviceclosed", "srv_closed"),
+                                  Field::check(InWarranty, "dbserviceinwarranty", "srv_inwarranty"),
+                              })
+               + Field::inGroup(QStringLiteral("srv_grp_costs"), costFields())
+               + Field::inGroup(QStringLiteral("srv_grp_details"), detailFields())
+               // Where the service came from: written by the pages that created it.
+               + Field::inGroup(QStringLiteral("srv_grp_origin"),
+                                {
+                                    Field::readOnly("SICODE", "dbservicesicode", "title_9_1").onTab(Others),
+                                    Field::readOnly("SINAME", "dbservicesiname", "title_9_2").onTab(Others),
+                                    Field::readOnly("PMCODE", "dbservicepmcode", "title_9_11").onTab(Others),
+                                    Field::readOnly("PMNAME", "dbservicepmname", "title_9_12").onTab(Others),
+                                    Field::readOnly("WOID", "dbservicewoid", "title_9_13").onTab(Others),
+                                    Field::readOnly("WONAME", "dbservicewoname", "title_9_14").onTab(Others),
+                                    Field::readOnly("GROUP", "dbservicegroup", "srv_group").onTab(Others),
+                                });
     d.required = {"NAME", "DATE", "ODOMETER"};
     d.notNegative = {"ODOMETER"};
     d.vehicleBound = true;
