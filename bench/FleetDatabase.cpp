@@ -161,6 +161,32 @@ FROM n WHERE :accidents > 0;
 COMMIT;
 )";
 
+// Services of VEH-0001 alone, open ones due by date and odometer, then the part and labour
+// lines of every service (the part lines' sum is the part cost for every other service), and
+// one part row of a fill-up under the ID of each of VEH-0001's services.
+const char* const kServiceLineScript = R"(
+BEGIN;
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < :ownservices)
+INSERT INTO SERVICE (VEHICLEID, NAME, "DATE", ODOMETER, PARTCOST, LABORCOST, TOTALCOST, TYPE, CLOSED, DUEDATE,
+                     DUEODOMETER, CREATEDBY, CREATEDON)
+SELECT 'VEH-0001', 'Own service ' || (i % 40), date('2000-01-05', '+' || (i * 3) || ' days'), 10000 + i * 50.0,
+       20 * :linesper + i % 2 * 5, 30 * :linesper, 50 * :linesper, 1 + i % 5, CASE WHEN i % 10 = 0 THEN 0 ELSE 1 END,
+       date('2000-03-05', '+' || (i * 3) || ' days'), 12000 + i * 50.0, 'admin', '2015-01-05 10:00:00.000'
+FROM n WHERE :ownservices > 0;
+WITH RECURSIVE k(j) AS (SELECT 1 UNION ALL SELECT j + 1 FROM k WHERE j < :linesper)
+INSERT INTO PARTUSED (SID, VEHICLEID, PARTNUMBER, NAME, QUANTITY, UNITPRICE, TOTALPRICE, FUEL, CREATEDBY, CREATEDON)
+SELECT s.ID, s.VEHICLEID, 'PN-' || j, 'Part ' || j, 2, 10, 20, 0, 'admin', '2015-01-05 10:00:00.000'
+FROM SERVICE s, k WHERE :linesper > 0;
+WITH RECURSIVE k(j) AS (SELECT 1 UNION ALL SELECT j + 1 FROM k WHERE j < :linesper)
+INSERT INTO LABORUSED (SID, VEHICLEID, CODE, NAME, STDHOUR, STDLABRPRICE, TOTALLABPRICE, CREATEDON)
+SELECT s.ID, s.VEHICLEID, 'SI_' || j, 'Labour ' || j, 1.5, 20, 30, '2015-01-05 10:00:00.000'
+FROM SERVICE s, k WHERE :linesper > 0;
+INSERT INTO PARTUSED (SID, VEHICLEID, PARTNUMBER, NAME, QUANTITY, UNITPRICE, TOTALPRICE, FUEL, CREATEDBY, CREATEDON)
+SELECT ID, VEHICLEID, 'FUEL', 'Fuel from stock', 40, 1.5, 60, 1, 'admin', '2015-01-05 10:00:00.000'
+FROM SERVICE WHERE VEHICLEID = 'VEH-0001' AND :linesper > 0;
+COMMIT;
+)";
+
 void check(int rc, sqlite3* db)
 {
     if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
@@ -281,6 +307,10 @@ QString fleetDatabase(const FleetSize& size)
         sizeKey += QStringLiteral("-acc%1").arg(size.accidents);
         script += kAccidentScript;
     }
+    if (size.ownServices > 0 || size.serviceLines > 0) {
+        sizeKey += QStringLiteral("-svc%1x%2").arg(size.ownServices).arg(size.serviceLines);
+        script += kServiceLineScript;
+    }
     return cachedFile(QString::fromLatin1(kGeneratorVersion), sizeKey, [&](const QString& file) {
         generateFrom(file, script,
                      {{":vehicles", size.vehicles},
@@ -290,7 +320,9 @@ QString fleetDatabase(const FleetSize& size)
                       {":tireops", size.tireOperations},
                       {":tires", size.tires},
                       {":consumptions", size.consumptions},
-                      {":accidents", size.accidents}},
+                      {":accidents", size.accidents},
+                      {":ownservices", size.ownServices},
+                      {":linesper", size.serviceLines}},
                      true);
     });
 }

@@ -12,6 +12,8 @@ struct FleetSize {
     int tireOperations = 0; // on the tires in turn, for their vehicles
     int consumptions = 0;   // meter readings of one consumption type, one a day
     int accidents = 0;      // over the vehicles in turn, three expenses (MID 7) each
+    int ownServices = 0;    // services of VEH-0001 alone, beside those spread over the vehicles
+    int serviceLines = 0;   // part lines and labour lines of every service (this many of each)
 };
 
 // The path of the generated file (generated now when it is not there yet).

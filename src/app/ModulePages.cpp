@@ -32,6 +32,8 @@
 #include "modules/reports/ReportPage.h"
 #include "modules/reports/SearchPage.h"
 #include "modules/reports/SqlPage.h"
+#include "modules/service/ServicePage.h"
+#include "modules/service/TaskPage.h"
 #include "modules/people/PeoplePage.h"
 #include "modules/sites/MovementPage.h"
 #include "modules/sites/SitePage.h"
@@ -106,4 +108,6 @@ void registerModulePages(MainWindow& window)
     window.registerPage(QStringLiteral("sql"), new SqlPage(window.dataModule()));
     window.registerPage(QStringLiteral("search"), new SearchPage(window.dataModule()));
     window.registerPage(QStringLiteral("online"), new OnlineDataPage(window.dataModule()));
+    window.registerPage(QStringLiteral("service"), new ServicePage(window.dataModule()));
+    window.registerPage(QStringLiteral("serviceitem"), new TaskPage(window.dataModule()));
 }

@@ -1082,6 +1082,35 @@ TEST_F(MainWindowTest, OpenNewFillsAnUnsavedRowOnTheModulesPage)
     EXPECT_TRUE(fuel->newRecordInProgress());
 }
 
+// The online data opens the Service page so: the new service is left for the user to save.
+TEST_F(MainWindowTest, OpenNewStartsAPrefilledService)
+{
+    addVehicle(QStringLiteral("CAR-1"));
+    start();
+    registerModulePages(*window);
+    login(QStringLiteral("admin"), QStringLiteral(TROVADEX_ADMIN_PASSWORD));
+    ASSERT_TRUE(window->openNew(QStringLiteral("service"), {{"MID", 37},
+                                                            {"DATE", QDate(2024, 5, 6)},
+                                                            {"ODOMETER", 42000},
+                                                            {"NAME", QStringLiteral("Online service")}}));
+    EXPECT_EQ(window->CurrentModule(), QStringLiteral("service"));
+    auto* service = qobject_cast<RecordPage*>(window->modulePage(QStringLiteral("service")));
+    ASSERT_NE(service, nullptr);
+    const Dataset& ds = service->dataset();
+    const int row = ds.currentRow();
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(ds.rowState(row), Dataset::RowState::Inserted);
+    EXPECT_EQ(ds.value(row, QStringLiteral("MID")).toInt(), 37);
+    EXPECT_EQ(ds.value(row, QStringLiteral("VEHICLEID")).toString(), QStringLiteral("CAR-1"));
+    EXPECT_EQ(service->editorText(QStringLiteral("NAME")), QStringLiteral("Online service"));
+    click("btnSaveService");
+    Connection check(dbPath());
+    EXPECT_EQ(check.scalar(QStringLiteral("SELECT COUNT(*) FROM SERVICE WHERE MID = 37 AND VEHICLEID = 'CAR-1' AND "
+                                          "NAME = 'Online service' AND ODOMETER = 42000"))
+                  .toInt(),
+              1);
+}
+
 // The accident and breakdown pages, the trips and the online data open the Expense page so.
 TEST_F(MainWindowTest, OpenNewStartsAPrefilledExpense)
 {

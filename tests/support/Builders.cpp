@@ -218,4 +218,36 @@ qint64 addTire(Connection& connection, const TireSpec& spec)
                       {QStringLiteral("MILEAGE"), spec.mileage ? QVariant(*spec.mileage) : QVariant()}});
 }
 
+qint64 addPartLine(Connection& connection, const PartLineSpec& spec)
+{
+    return insertRow(connection, QStringLiteral("PARTUSED"),
+                     {{QStringLiteral("SID"), spec.service},
+                      {QStringLiteral("VEHICLEID"), orNull(spec.vehicle)},
+                      {QStringLiteral("NAME"), QStringLiteral("Part")},
+                      {QStringLiteral("QUANTITY"), 1},
+                      {QStringLiteral("TOTALPRICE"), spec.total},
+                      {QStringLiteral("FUEL"), StoredFormat::boolValue(spec.fuel)}});
+}
+
+qint64 addLabourLine(Connection& connection, const LabourLineSpec& spec)
+{
+    return insertRow(connection, QStringLiteral("LABORUSED"),
+                     {{QStringLiteral("SID"), spec.service},
+                      {QStringLiteral("VEHICLEID"), orNull(spec.vehicle)},
+                      {QStringLiteral("CODE"), QStringLiteral("SI_L")},
+                      {QStringLiteral("NAME"), QStringLiteral("Labour")},
+                      {QStringLiteral("TOTALLABPRICE"), spec.total}});
+}
+
+qint64 addTask(Connection& connection, const TaskSpec& spec)
+{
+    return insertRow(connection, QStringLiteral("SERVICEITEM"),
+                     {{QStringLiteral("CODE"), spec.code},
+                      {QStringLiteral("NAME"), spec.name},
+                      {QStringLiteral("TASKTYPE"), spec.type ? QVariant(spec.type) : QVariant()},
+                      {QStringLiteral("TOTALLABPRICE"), orNull(spec.totalLabourPrice)},
+                      {QStringLiteral("ACTIVE"), StoredFormat::boolValue(spec.active)},
+                      {QStringLiteral("GROUP"), orNull(spec.group)}});
+}
+
 } // namespace Builders

@@ -187,5 +187,32 @@ struct TireSpec {
     QDate purchased = QDate(2024, 1, 1);
 };
 qint64 addTire(Connection& connection, const TireSpec& spec);
+// A part line of a service (PARTUSED); fuel marks the used-part row of a fill-up.
+struct PartLineSpec {
+    qint64 service = 0; // SID
+    QString vehicle{};
+    double total = 0;   // TOTALPRICE
+    bool fuel = false;
+};
+qint64 addPartLine(Connection& connection, const PartLineSpec& spec);
+
+// A labour line of a service (LABORUSED).
+struct LabourLineSpec {
+    qint64 service = 0; // SID
+    QString vehicle{};
+    double total = 0;   // TOTALLABPRICE
+};
+qint64 addLabourLine(Connection& connection, const LabourLineSpec& spec);
+
+// A task of the catalogue (SERVICEITEM).
+struct TaskSpec {
+    QString code = QStringLiteral("SI_0001");
+    QString name = QStringLiteral("Oil change");
+    int type = 1; // TASKTYPE: 1 service, 2 expense, 3 labour; 0: NULL
+    std::optional<double> totalLabourPrice{};
+    bool active = true;
+    QString group{}; // a LIST value; empty: NULL
+};
+qint64 addTask(Connection& connection, const TaskSpec& spec);
 
 } // namespace Builders

@@ -22,13 +22,6 @@ const QString Discount = QStringLiteral("DISCOUNT");
 const QString Tax = QStringLiteral("TAX");
 const QString Total = QStringLiteral("TOTAL");
 
-QList<FieldDecl> inGroup(const char* captionId, QList<FieldDecl> fields)
-{
-    for (FieldDecl& f : fields)
-        f.inGroup(QLatin1String(captionId));
-    return fields;
-}
-
 RecordPageDecl expenseDecl()
 {
     RecordPageDecl d;
@@ -41,7 +34,7 @@ RecordPageDecl expenseDecl()
                      {"DRIVER", "title_10_7"},     {"NET", "title_10_8"},     {"TAX", "title_10_9"},
                      {"DISCOUNT", "title_10_10"},  {"TOTAL", "title_10_11"},  {"TYPE", "title_10_12"},
                      {"REFERENCE", "title_10_13"}, {"REMINDER", "title_10_14"}};
-    d.fields = inGroup("exp_grp_cost",
+    d.fields = Field::inGroup(QStringLiteral("exp_grp_cost"),
                        {
                            Field::date("DATE", "dbexpensedate", "exp_date").atNew(AtNew::today()),
                            Field::number("ODOMETER", "dbexpenseodometer", "exp_odometer"),
@@ -56,7 +49,7 @@ RecordPageDecl expenseDecl()
                                .withButton("btncalcexpensecost", "=")
                                .withButton("btnexchange1", "E"),
                        })
-               + inGroup("exp_grp_details",
+               + Field::inGroup(QStringLiteral("exp_grp_details"),
                          {
                              Field::pick("TYPE", "dbexpensetype", "exp_type", 9).withAdd("btnadd12"),
                              Field::pick("ACCOUNT", "dbexpenseaccount", "exp_account", 44).withAdd("btnadd97"),

@@ -79,16 +79,23 @@ CostSumCheck::CostSumCheck(RecordPage& host, CostSumMember member, CostList* lis
 
 RecordPageDecl CostSumCheck::expenseListDecl(const CostSumMember& member, const CostListNames& names)
 {
+    return listDecl(member, names,
+                    {{"ID", "title_10_1"},         {"DATE", "title_10_3"},      {"NAME", "title_10_5"},
+                     {"PAIDTO", "title_10_6"},     {"NET", "title_10_8"},       {"TAX", "title_10_9"},
+                     {"DISCOUNT", "title_10_10"},  {"TOTAL", "title_10_11"},    {"TYPE", "title_10_12"},
+                     {"REFERENCE", "title_10_13"}, {"CLOSED", "exp_closed"}});
+}
+
+RecordPageDecl CostSumCheck::listDecl(const CostSumMember& member, const CostListNames& names,
+                                      QList<GridColumn> columns)
+{
     RecordPageDecl d;
     d.dataset = names.dataset;
     d.table = member.linkedTable;
     d.buttons.remove = names.remove;
     d.buttons.refresh = names.refresh;
     d.grid = names.grid;
-    d.gridColumns = {{"ID", "title_10_1"},         {"DATE", "title_10_3"},      {"NAME", "title_10_5"},
-                     {"PAIDTO", "title_10_6"},     {"NET", "title_10_8"},       {"TAX", "title_10_9"},
-                     {"DISCOUNT", "title_10_10"},  {"TOTAL", "title_10_11"},    {"TYPE", "title_10_12"},
-                     {"REFERENCE", "title_10_13"}, {"CLOSED", "exp_closed"}};
+    d.gridColumns = std::move(columns);
     d.owner = OwnerDecl{names.ownerDataset, QStringLiteral("ID"), member.linkColumn};
     // Not while the record is closed (ClosedFrozen); a closed expense is locked by its own
     // ClosedRecordLock, as on the Expense page.

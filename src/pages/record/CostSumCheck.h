@@ -82,6 +82,9 @@ public:
     // The list page's declaration for an expense member: its tools hold the sum and "Update
     // with SUM".
     static RecordPageDecl expenseListDecl(const CostSumMember& member, const CostListNames& names);
+    // The same for any member: the linked rows in these grid columns (a service's part lines).
+    static RecordPageDecl listDecl(const CostSumMember& member, const CostListNames& names,
+                                   QList<GridColumn> columns);
 
     // Whether a cost differs from the sum as the mask shows them; no cost never differs.
     static bool differs(const QVariant& cost, double sum, const NumberMask& mask);

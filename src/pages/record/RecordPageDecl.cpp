@@ -142,6 +142,13 @@ FieldDecl bound(const QString& column, const QString& objectName, const QString&
     return f;
 }
 
+QList<FieldDecl> inGroup(const QString& captionId, QList<FieldDecl> fields)
+{
+    for (FieldDecl& f : fields)
+        f.inGroup(captionId);
+    return fields;
+}
+
 } // namespace Field
 
 int RowValues::columnOf(const QString& column) const

@@ -241,6 +241,8 @@ FieldDecl picture(const QString& column, const QString& objectName, PictureLinks
 // the column's value is put into the property when the row changes. An empty value is NULL.
 FieldDecl bound(const QString& column, const QString& objectName, const QString& captionId, MakeWidget makeEditor,
                 const QByteArray& property);
+// The fields, each in the framed box of that caption (.inGroup), in this order.
+QList<FieldDecl> inGroup(const QString& captionId, QList<FieldDecl> fields);
 } // namespace Field
 
 // Object names of the tool buttons; an empty name means the page has no such button.
