@@ -143,4 +143,35 @@ TEST_F(WorkOrderPageTest, RightsAsATable)
     }
 }
 
+TEST_F(WorkOrderPageTest, UpdateOfAClosedOrderIsRefusedWhileClosedRecordsAreFrozen)
+{
+    const qint64 line = addLine();
+    WorkOrderLines::send(conn(), order, {QStringLiteral("admin"), QDateTime::currentDateTime()});
+    conn().exec(QStringLiteral("UPDATE SERVICE SET CLOSED = 1"));
+    conn().exec(QStringLiteral("UPDATE WORKORDER SET CLOSED = 1"));
+    for (const bool frozen : {true, false}) {
+        SCOPED_TRACE(frozen);
+        Session::instance().setClosedFrozen(frozen);
+        openPage();
+        clickRow(order);
+        UserInput::clickRow(page->lines()->grid(), line);
+        if (frozen)
+            dialogs.expect(Kind::Warning, "Closed records can not be modified!");
+        click("btnWOUpdate");
+        EXPECT_EQ(count(QStringLiteral("SELECT CLOSED FROM WOITEMS WHERE ID = %1").arg(line)), frozen ? 0 : 1);
+        EXPECT_EQ(dialogs.pending(), 0u);
+    }
+}
+
+TEST_F(WorkOrderPageTest, SaveTakesTheVehiclesSiteAndNoCustomer)
+{
+    Builders::insertRow(conn(), QStringLiteral("SITE"), {{"NAME", "North"}, {"ACTIVE", 1}});
+    conn().exec(QStringLiteral("UPDATE VEHICLE SET SITE = 'North'"));
+    openPage();
+    clickRow(order);
+    type("dbwoname", "Autumn check");
+    click("btnSaveWorkorder");
+    EXPECT_EQ(scalar("SELECT SITE || '|' || quote(CUSTOMER) || '|' || NAME FROM WORKORDER").toString(), "North|NULL|Autumn check");
+}
+
 } // namespace
