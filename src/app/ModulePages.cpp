@@ -33,7 +33,9 @@
 #include "modules/reports/SearchPage.h"
 #include "modules/reports/SqlPage.h"
 #include "modules/service/ServicePage.h"
+#include "modules/service/RecurringTaskPage.h"
 #include "modules/service/TaskPage.h"
+#include "modules/workorder/WorkOrderPage.h"
 #include "modules/people/PeoplePage.h"
 #include "modules/sites/MovementPage.h"
 #include "modules/sites/SitePage.h"
@@ -110,4 +112,6 @@ void registerModulePages(MainWindow& window)
     window.registerPage(QStringLiteral("online"), new OnlineDataPage(window.dataModule()));
     window.registerPage(QStringLiteral("service"), new ServicePage(window.dataModule()));
     window.registerPage(QStringLiteral("serviceitem"), new TaskPage(window.dataModule()));
+    window.registerPage(QStringLiteral("serviceplan"), new RecurringTaskPage(window.dataModule()));
+    window.registerPage(QStringLiteral("workorder"), new WorkOrderPage(window.dataModule()));
 }

@@ -1,0 +1,177 @@
+// The Work Order page offscreen: the tasks that can be added, Add, Send and Update through the
+// page, the closing check, the Delete refusals of orders and lines, and the rights.
+#include "modules/workorder/WorkOrderPage.h"
+
+#include "data/WorkOrderLines.h"
+#include "support/PageTest.h"
+
+#include <QCheckBox>
+
+namespace {
+
+const QString van = QStringLiteral("O'Neil's van");
+
+class WorkOrderPageTest : public PageTest<WorkOrderPage> {
+protected:
+    void SetUp() override
+    {
+        PageTest::SetUp();
+        Session::instance().setCurrentVehicle(van);
+        Builders::addVehicle(conn(), {.idName = van});
+        fixToday(QDate(2024, 6, 15));
+        order = Builders::insertRow(conn(), QStringLiteral("WORKORDER"),
+                                    {{"WOID", "WO_1"}, {"NAME", "Spring check"}, {"VEHICLEID", van},
+                                     {"DATE", "2024-06-01"}, {"ODOMETER", 42000.0}, {"CLOSED", 0}, {"INUSE", 0}});
+        task = Builders::addTask(conn(), {.code = QStringLiteral("SI_1"), .name = QStringLiteral("Oil change"),
+                                          .totalLabourPrice = 30.0});
+    }
+    qint64 addLine() { return WorkOrderLines::addTask(conn(), order, task, {QStringLiteral("admin"), QDateTime::currentDateTime()}); }
+    int lines() { return count("SELECT COUNT(*) FROM WOITEMS"); }
+    int services() { return count("SELECT COUNT(*) FROM SERVICE"); }
+
+    qint64 order = 0;
+    qint64 task = 0;
+};
+
+TEST_F(WorkOrderPageTest, OnlyActiveServiceTasksAreOffered)
+{
+    const qint64 inactiveUntyped = Builders::addTask(conn(), {.code = QStringLiteral("SI_2"), .type = 0, .active = false});
+    const qint64 expense = Builders::addTask(conn(), {.code = QStringLiteral("SI_3"), .type = 2});
+    const qint64 untyped = Builders::addTask(conn(), {.code = QStringLiteral("SI_4"), .type = 0});
+    openPage();
+    clickRow(order);
+    click("btnLoadServiceItem");
+    const Dataset& offered = page->tasks()->dataset();
+    QList<qint64> ids;
+    for (int row = 0; row < offered.rowCount(); ++row)
+        ids << offered.id(row);
+    EXPECT_TRUE(ids.contains(task));
+    EXPECT_TRUE(ids.contains(untyped));
+    EXPECT_FALSE(ids.contains(inactiveUntyped));
+    EXPECT_FALSE(ids.contains(expense));
+}
+
+TEST_F(WorkOrderPageTest, AddThenSendThroughThePage)
+{
+    openPage();
+    clickRow(order);
+    click("btnLoadServiceItem");
+    UserInput::clickRow(page->tasks()->grid(), task);
+    ASSERT_TRUE(enabled("btnAddtoWO"));
+    dialogs.expect(Kind::Question, "add the selected service", Dialogs::Answer::Yes);
+    dialogs.expect(Kind::Information, "successfully added");
+    click("btnAddtoWO");
+    EXPECT_EQ(lines(), 1);
+    UserInput::clickRow(page->lines()->grid(), page->lines()->dataset().id(0));
+    dialogs.expect(Kind::Question, "add all items to service", Dialogs::Answer::Yes);
+    dialogs.expect(Kind::Information, "successfully added");
+    click("btnWOtowork");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SERVICE WHERE MID = 17"), 1);
+    EXPECT_EQ(count("SELECT INUSE FROM WORKORDER"), 1);
+    // A second send is refused.
+    clickRow(order);
+    UserInput::clickRow(page->lines()->grid(), page->lines()->dataset().id(0));
+    dialogs.expect(Kind::Warning, "already in use or closed");
+    click("btnWOtowork");
+    EXPECT_EQ(services(), 1);
+}
+
+TEST_F(WorkOrderPageTest, ClosingWithAnOpenLineSavesTheOrderOpen)
+{
+    const qint64 line = addLine();
+    openPage();
+    clickRow(order);
+    type("dbwoname", "Spring check 2");
+    widget<QCheckBox>("dbwoclosed")->click();
+    dialogs.expect(Kind::Warning, "has open task");
+    click("btnSaveWorkorder");
+    EXPECT_EQ(count("SELECT IFNULL(CLOSED, 0) FROM WORKORDER"), 0);
+    EXPECT_EQ(scalar("SELECT NAME FROM WORKORDER").toString(), "Spring check 2");
+    conn().exec(QStringLiteral("UPDATE WOITEMS SET CLOSED = 1 WHERE ID = ?"), {line});
+    clickRow(order);
+    widget<QCheckBox>("dbwoclosed")->click();
+    click("btnSaveWorkorder");
+    EXPECT_EQ(count("SELECT CLOSED FROM WORKORDER"), 1);
+}
+
+TEST_F(WorkOrderPageTest, AnEditedCodeKeepsTheLinesAndTheDeleteRefusals)
+{
+    addLine();
+    conn().exec(QStringLiteral("UPDATE WORKORDER SET WOID = 'WO_renamed'"));
+    openPage();
+    clickRow(order);
+    EXPECT_EQ(page->lines()->dataset().rowCount(), 1);
+    dialogs.expect(Kind::Warning, "contains task");
+    click("btnDeleteWorkorder");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM WORKORDER"), 1);
+}
+
+TEST_F(WorkOrderPageTest, ALineOfAClosedOrderIsNotDeleted)
+{
+    const qint64 line = addLine();
+    conn().exec(QStringLiteral("UPDATE WORKORDER SET CLOSED = 1"));
+    openPage();
+    clickRow(order);
+    UserInput::clickRow(page->lines()->grid(), line);
+    dialogs.expect(Kind::Warning, "already been closed");
+    UserInput::click(page->lines(), QStringLiteral("btnDeleteWOSI"));
+    EXPECT_EQ(lines(), 1);
+}
+
+TEST_F(WorkOrderPageTest, RightsAsATable)
+{
+    const struct {
+        const char* level;
+        const char* button;
+    } cases[] = {{",N,D,", "btnWOtowork"}, {",N,D,", "btnWOUpdate"}, {",S,D,", "btnWOtowork"}, {",S,D,", "btnAddtoWO"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.level) + c.button);
+        Session::instance().setRights(QLatin1String(c.level), QString(), false);
+        addLine();
+        const int before = lines();
+        openPage();
+        clickRow(order);
+        click("btnLoadServiceItem");
+        UserInput::clickRow(page->tasks()->grid(), task);
+        UserInput::clickRow(page->lines()->grid(), page->lines()->dataset().id(0));
+        page->button(QLatin1String(c.button))->setEnabled(true);
+        dialogs.expect(Kind::Warning, QString());
+        click(QLatin1String(c.button));
+        EXPECT_EQ(services(), 0);
+        EXPECT_EQ(lines(), before);
+        EXPECT_EQ(dialogs.pending(), 0u);
+    }
+}
+
+TEST_F(WorkOrderPageTest, UpdateOfAClosedOrderIsRefusedWhileClosedRecordsAreFrozen)
+{
+    const qint64 line = addLine();
+    WorkOrderLines::send(conn(), order, {QStringLiteral("admin"), QDateTime::currentDateTime()});
+    conn().exec(QStringLiteral("UPDATE SERVICE SET CLOSED = 1"));
+    conn().exec(QStringLiteral("UPDATE WORKORDER SET CLOSED = 1"));
+    for (const bool frozen : {true, false}) {
+        SCOPED_TRACE(frozen);
+        Session::instance().setClosedFrozen(frozen);
+        openPage();
+        clickRow(order);
+        UserInput::clickRow(page->lines()->grid(), line);
+        if (frozen)
+            dialogs.expect(Kind::Warning, "Closed records can not be modified!");
+        click("btnWOUpdate");
+        EXPECT_EQ(count(QStringLiteral("SELECT CLOSED FROM WOITEMS WHERE ID = %1").arg(line)), frozen ? 0 : 1);
+        EXPECT_EQ(dialogs.pending(), 0u);
+    }
+}
+
+TEST_F(WorkOrderPageTest, SaveTakesTheVehiclesSiteAndNoCustomer)
+{
+    Builders::insertRow(conn(), QStringLiteral("SITE"), {{"NAME", "North"}, {"ACTIVE", 1}});
+    conn().exec(QStringLiteral("UPDATE VEHICLE SET SITE = 'North'"));
+    openPage();
+    clickRow(order);
+    type("dbwoname", "Autumn check");
+    click("btnSaveWorkorder");
+    EXPECT_EQ(scalar("SELECT SITE || '|' || quote(CUSTOMER) || '|' || NAME FROM WORKORDER").toString(), "North|NULL|Autumn check");
+}
+
+} // namespace
