@@ -8,8 +8,6 @@
 #include "modules/accidents/AccidentPage.h"
 #include "shell/Session.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
 
 #include <cstdio>
@@ -26,14 +24,7 @@ TROVADEX_BENCH(AccidentRowClick)
     DataModule dm;
     // As in the program, the page is built before the database opens.
     AccidentPage page(dm);
-    page.resize(1000, 760);
-    dm.open(file);
-    dm.openDatasets();
-    page.filterByVehicle(vehicle);
-    page.rowClick();
-    page.prepare();
-    page.show();
-    QApplication::processEvents();
+    openRecordPage(dm, file, vehicle, page, page);
     Dataset& ds = page.dataset();
     const int rows = ds.rowCount();
     if (rows < 2)
@@ -42,17 +33,7 @@ TROVADEX_BENCH(AccidentRowClick)
                 dm.connection().scalar(QStringLiteral("SELECT COUNT(*) FROM ACCIDENT")).toInt(),
                 dm.connection().scalar(QStringLiteral("SELECT COUNT(*) FROM EXPENSE")).toInt());
 
-    int next = 0;
-    std::vector<double> clicks;
-    for (int i = 0; i <= 4 * kRuns; ++i) {
-        QElapsedTimer t;
-        t.start();
-        ds.setCurrentRow(next++ % rows);
-        page.rowClick();
-        QApplication::processEvents(); // painted as the user sees it
-        if (i > 0) // the first click warms the statements
-            clicks.push_back(double(t.nsecsElapsed()) / 1e9);
-    }
+    const std::vector<double> clicks = rowClickSeconds(page, ds);
     const auto* sum = page.findChild<QLineEdit*>(QStringLiteral("lblaccidentsum"));
     if (!sum || sum->text().isEmpty() || page.costList()->dataset().rowCount() != 3)
         throw std::runtime_error("the cost check shows no sum or not the accident's three expenses");

@@ -1,10 +1,13 @@
 #include "Bench.h"
 
+#include "data/DataModule.h"
+#include "pages/record/ModulePage.h"
 #include "shell/Session.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QWidget>
 
 #include <sys/resource.h>
 
@@ -140,4 +143,32 @@ BenchSession::BenchSession(const QString& currentVehicle)
 BenchSession::~BenchSession()
 {
     Session::instance().reset();
+}
+
+void openRecordPage(DataModule& dm, const QString& file, const QString& vehicle, ModulePage& page, QWidget& widget)
+{
+    widget.resize(1000, 760);
+    dm.open(file);
+    dm.openDatasets();
+    page.filterByVehicle(vehicle);
+    page.rowClick();
+    page.prepare();
+    widget.show();
+    QApplication::processEvents();
+}
+
+std::vector<double> rowClickSeconds(ModulePage& page, Dataset& ds, int clicks)
+{
+    const int rows = ds.rowCount();
+    std::vector<double> seconds;
+    for (int i = 0; i <= clicks; ++i) {
+        QElapsedTimer t;
+        t.start();
+        ds.setCurrentRow(i % rows);
+        page.rowClick();
+        QApplication::processEvents(); // painted as the user sees it
+        if (i > 0)
+            seconds.push_back(double(t.nsecsElapsed()) / 1e9);
+    }
+    return seconds;
 }

@@ -49,6 +49,17 @@ Timing sqliteCliSeconds(const QString& file, const QString& sql, int runs = kRun
 // The largest resident set the process had so far.
 qint64 peakResidentBytes();
 
+class DataModule;
+class Dataset;
+class QWidget;
+class ModulePage;
+// A record page opened on the file as the program opens it: built before the database opens,
+// then the datasets, the vehicle's rows, the row click, the page prepared and shown.
+void openRecordPage(DataModule& dm, const QString& file, const QString& vehicle, ModulePage& page, QWidget& widget);
+// Seconds of row clicks on the page as a user makes them, each painted: the dataset's current
+// row moves on by one before each; the first click warms the statements and is not counted.
+std::vector<double> rowClickSeconds(ModulePage& page, Dataset& ds, int clicks = 4 * kRuns);
+
 // One line of figures: "  label  value unit".
 void printFigure(const QString& label, double value, const char* unit);
 // "  label  median ms [min .. max]", with its ratio to each floor given (median to median):

@@ -12,6 +12,8 @@ struct FleetSize {
     int tireOperations = 0; // on the tires in turn, for their vehicles
     int consumptions = 0;   // meter readings of one consumption type, one a day
     int accidents = 0;      // over the vehicles in turn, three expenses (MID 7) each
+    int trips = 0;          // over the vehicles in turn: two fill-ups of the vehicle tied to each
+                            // (MID 9), two expenses, three stops and a tire operation
 };
 
 // The path of the generated file (generated now when it is not there yet).

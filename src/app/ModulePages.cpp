@@ -29,6 +29,8 @@
 #include "modules/people/PeoplePage.h"
 #include "modules/sites/MovementPage.h"
 #include "modules/sites/SitePage.h"
+#include "modules/trips/TravelOrderPage.h"
+#include "modules/trips/TripPage.h"
 #include "modules/variables/VariablesPage.h"
 #include "modules/vehicles/FleetPage.h"
 #include "modules/vehicles/OdometerPage.h"
@@ -88,4 +90,6 @@ void registerModulePages(MainWindow& window)
     QObject::connect(reliability, &ReliabilityPage::indexShown, &window, &MainWindow::showReliability);
     window.registerPage(QStringLiteral("reliability"), reliability);
     window.registerPage(QStringLiteral("depreciation"), new DepreciationPage(window.dataModule()));
+    window.registerPage(QStringLiteral("trip"), new TripPage(window.dataModule()));
+    window.registerPage(QStringLiteral("travelorder"), new TravelOrderPage(window.dataModule()));
 }
