@@ -108,12 +108,9 @@ void TravelOrderPage::btncalctravelordercostClick()
 void TravelOrderPage::btncalctravelordercost1Click()
 {
     guarded("btncalctravelordercost1Click", [&] {
-        if (dataset().currentRow() < 0)
-            return;
-        const auto typed = TypedNumbers::read(*this, {{QStringLiteral("ODOMETERFROM"), QStringLiteral("to_odofrom")},
-                                                      {QStringLiteral("ODOMETERTO"), QStringLiteral("to_odoto")}});
-        if (typed)
-            setEditorText(QStringLiteral("DISTANCE"), TypedNumbers::difference(typed->at(0), typed->at(1)));
+        TypedNumbers::writeDifference(*this, {QStringLiteral("ODOMETERFROM"), QStringLiteral("to_odofrom")},
+                                      {QStringLiteral("ODOMETERTO"), QStringLiteral("to_odoto")},
+                                      QStringLiteral("DISTANCE"));
     });
 }
 

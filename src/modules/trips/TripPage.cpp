@@ -7,8 +7,6 @@
 #include "data/TripIncome.h"
 #include "modules/trips/TypedNumbers.h"
 #include "pages/record/CurrencyConverter.h"
-#include "pages/record/ModuleOpener.h"
-#include "pages/record/PickCombo.h"
 #include "shell/Clock.h"
 #include "shell/Dialogs.h"
 #include "shell/ErrorLog.h"
@@ -169,12 +167,9 @@ void TripPage::showTrip()
 void TripPage::btncalctripClick()
 {
     guarded("btncalctripClick", [&] {
-        if (dataset().currentRow() < 0)
-            return;
-        const auto typed = TypedNumbers::read(*this, {{QStringLiteral("ODOMETERSTART"), QStringLiteral("trip_odometerstart")},
-                                                      {QStringLiteral("ODOMETEREND"), QStringLiteral("trip_odometerend")}});
-        if (typed)
-            setEditorText(QStringLiteral("DISTANCE"), TypedNumbers::difference(typed->at(0), typed->at(1)));
+        TypedNumbers::writeDifference(*this, {QStringLiteral("ODOMETERSTART"), QStringLiteral("trip_odometerstart")},
+                                      {QStringLiteral("ODOMETEREND"), QStringLiteral("trip_odometerend")},
+                                      QStringLiteral("DISTANCE"));
     });
 }
 
@@ -247,28 +242,22 @@ void TripPage::tripexpenseentryClick()
 void TripPage::openLinked(const char* procedure, const QString& module, bool fuel)
 {
     guarded(procedure, [&] {
-        const Dataset& ds = dataset();
-        int row = ds.currentRow();
-        if (row < 0 || ds.id(row) < 1 || storedClosed(ds, row))
-            return;
-        const qint64 id = ds.id(row);
-        // The pending changes go first, with Save's checks; a refusal stops here.
-        if (hasUnsavedEdits() && !save())
-            return;
-        row = ds.currentRow();
-        if (row < 0 || ds.id(row) != id)
-            return;
-        const auto stored = [&](const char* column) { return ds.originalValue(row, ds.column(QLatin1String(column))); };
-        QVariantMap values{{QStringLiteral("MID"), TripLists::TripOrigin},
-                           {QStringLiteral("SID"), id},
-                           {QStringLiteral("DATE"), Clock::today()},
-                           {QStringLiteral("NOTE"), tr_("msg_63") + QLatin1Char(' ') + QString::number(id)}};
-        if (fuel)
-            values.insert(QStringLiteral("TRIPID"),
-                          FuelRecords::tripText(stored("TRIPID"), stored("NAME"), stored("DATEFROM")));
-        else
-            values.insert(QStringLiteral("NAME"), stored("NAME"));
-        if (ModuleOpener* opener = Session::instance().moduleOpener())
-            opener->openNew(module, values);
+        openTiedNew(module, [&](int row) {
+            const Dataset& ds = dataset();
+            const auto stored = [&](const char* column) {
+                return ds.originalValue(row, ds.column(QLatin1String(column)));
+            };
+            const qint64 id = ds.id(row);
+            QVariantMap values{{QStringLiteral("MID"), TripLists::TripOrigin},
+                               {QStringLiteral("SID"), id},
+                               {QStringLiteral("DATE"), Clock::today()},
+                               {QStringLiteral("NOTE"), tr_("msg_63") + QLatin1Char(' ') + QString::number(id)}};
+            if (fuel)
+                values.insert(QStringLiteral("TRIPID"),
+                              FuelRecords::tripText(stored("TRIPID"), stored("NAME"), stored("DATEFROM")));
+            else
+                values.insert(QStringLiteral("NAME"), stored("NAME"));
+            return values;
+        });
     });
 }

@@ -42,4 +42,12 @@ QString sum(const QList<std::optional<double>>& values)
     return NumberFormat::plain().text(total);
 }
 
+void writeDifference(RecordPage& page, const Typed& from, const Typed& to, const QString& target)
+{
+    if (page.dataset().currentRow() < 0)
+        return;
+    if (const auto typed = read(page, {from, to}))
+        page.setEditorText(target, difference(typed->at(0), typed->at(1)));
+}
+
 } // namespace TypedNumbers

@@ -24,4 +24,8 @@ std::optional<QList<std::optional<double>>> read(RecordPage& page, const QList<T
 QString difference(const std::optional<double>& from, const std::optional<double>& to);
 QString sum(const QList<std::optional<double>>& values);
 
+// The distance calculators: the difference of the two typed odometers put into the target
+// column as if typed (nothing after refusing a text that is no number), on the current row.
+void writeDifference(RecordPage& page, const Typed& from, const Typed& to, const QString& target);
+
 } // namespace TypedNumbers

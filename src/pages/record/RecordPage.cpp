@@ -1042,6 +1042,26 @@ bool RecordPage::writeLeftRow()
 
 // --- writes outside Save ------------------------------------------------------------------
 
+bool RecordPage::openTiedNew(const QString& module, const std::function<QVariantMap(int row)>& values)
+{
+    const Dataset& ds = dataset();
+    const int closed = ds.columnIndex(QStringLiteral("CLOSED"));
+    const auto open = [&](int row) {
+        return row >= 0 && ds.id(row) > 0 && (closed < 0 || !StoredFormat::toBool(ds.originalValue(row, closed)));
+    };
+    int row = ds.currentRow();
+    if (!open(row))
+        return false;
+    const qint64 id = ds.id(row);
+    if (hasUnsavedEdits() && !save())
+        return false;
+    row = ds.currentRow();
+    if (row < 0 || ds.id(row) != id)
+        return false;
+    ModuleOpener* opener = Session::instance().moduleOpener();
+    return opener && opener->openNew(module, values(row));
+}
+
 bool RecordPage::writeOutsideSave(const OutsideWrite& write)
 {
     // A second run while the first one waits in a dialog is no new request.
