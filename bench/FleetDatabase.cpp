@@ -184,6 +184,36 @@ FROM SERVICE s, k WHERE :linesper > 0;
 INSERT INTO PARTUSED (SID, VEHICLEID, PARTNUMBER, NAME, QUANTITY, UNITPRICE, TOTALPRICE, FUEL, CREATEDBY, CREATEDON)
 SELECT ID, VEHICLEID, 'FUEL', 'Fuel from stock', 40, 1.5, 60, 1, 'admin', '2015-01-05 10:00:00.000'
 FROM SERVICE WHERE VEHICLEID = 'VEH-0001' AND :linesper > 0;
+// Trips over the vehicles in turn (IDs 1..n), each with what hangs on a trip: two of its
+// vehicle's fill-ups in the order made, two expenses, three stops and a tire operation.
+const char* const kTripScript = R"(
+BEGIN;
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < :trips)
+INSERT INTO TRIP (ID, TRIPID, NAME, DATEFROM, DATETO, VEHICLEID, DRIVER, COST, ODOMETERSTART, ODOMETEREND, DISTANCE,
+                  INCOME, CLOSED, CREATEDBY, CREATEDON)
+SELECT i, 'TRP_' || i, 'Trip ' || i, date('2015-01-01', '+' || ((i - 1) / :vehicles * 14) || ' days'),
+       date('2015-01-02', '+' || ((i - 1) / :vehicles * 14) || ' days'), 'VEH-' || printf('%04d', (i - 1) % :vehicles + 1),
+       'Driver ' || (i % 50 + 1), 250 + i % 300, 10000 + i, 10250 + i, 250, 400 + i % 200, i % 2, 'admin',
+       '2015-01-01 10:00:00.000'
+FROM n WHERE :trips > 0;
+UPDATE FUEL SET MID = 9, SID = ((ID - 1) / :vehicles / 2) * :vehicles + (ID - 1) % :vehicles + 1
+WHERE ((ID - 1) / :vehicles / 2) * :vehicles + (ID - 1) % :vehicles + 1 <= :trips;
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < :trips * 2)
+INSERT INTO EXPENSE ("DATE", VEHICLEID, NAME, NET, TAX, DISCOUNT, TOTAL, MID, SID, CLOSED, CREATEDBY, CREATEDON)
+SELECT date('2015-01-01', '+' || ((i - 1) / 2 / :vehicles * 14) || ' days'),
+       'VEH-' || printf('%04d', ((i - 1) / 2) % :vehicles + 1), 'Toll', 100 + i % 100, 0, 0, 100 + i % 100, 9,
+       (i - 1) / 2 + 1, 0, 'admin', '2015-01-01 10:00:00.000'
+FROM n WHERE :trips > 0;
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < :trips * 3)
+INSERT INTO TRIPSTOP (VEHICLEID, STOPID, LOCATION, ODOMETERFROM, ODOMETERTO, MID, SID, CREATEDBY, CREATEDON)
+SELECT 'VEH-' || printf('%04d', ((i - 1) / 3) % :vehicles + 1), 'S' || i, 'Stop ' || (i % 3 + 1), 10000 + i, 10010 + i,
+       9, (i - 1) / 3 + 1, 'admin', '2015-01-01 10:00:00.000'
+FROM n WHERE :trips > 0;
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < :trips)
+INSERT INTO TIRETRACK ("DATE", ODOMETER, VEHICLE, POSITION, COST, OPERATION, MID, SID)
+SELECT date('2015-01-01', '+' || ((i - 1) / :vehicles * 14) || ' days'), 10000 + i,
+       'VEH-' || printf('%04d', (i - 1) % :vehicles + 1), 1, 20, 'Inspection', 9, i
+FROM n WHERE :trips > 0;
 COMMIT;
 )";
 
@@ -311,6 +341,10 @@ QString fleetDatabase(const FleetSize& size)
         sizeKey += QStringLiteral("-svc%1x%2").arg(size.ownServices).arg(size.serviceLines);
         script += kServiceLineScript;
     }
+    if (size.trips > 0) {
+        sizeKey += QStringLiteral("-trp%1").arg(size.trips);
+        script += kTripScript;
+    }
     return cachedFile(QString::fromLatin1(kGeneratorVersion), sizeKey, [&](const QString& file) {
         generateFrom(file, script,
                      {{":vehicles", size.vehicles},
@@ -322,7 +356,8 @@ QString fleetDatabase(const FleetSize& size)
                       {":consumptions", size.consumptions},
                       {":accidents", size.accidents},
                       {":ownservices", size.ownServices},
-                      {":linesper", size.serviceLines}},
+                      {":linesper", size.serviceLines},
+                      {":trips", size.trips}},
                      true);
     });
 }

@@ -14,6 +14,8 @@ struct FleetSize {
     int accidents = 0;      // over the vehicles in turn, three expenses (MID 7) each
     int ownServices = 0;    // services of VEH-0001 alone, beside those spread over the vehicles
     int serviceLines = 0;   // part lines and labour lines of every service (this many of each)
+    int trips = 0;          // over the vehicles in turn: two fill-ups of the vehicle tied to each
+                            // (MID 9), two expenses, three stops and a tire operation
 };
 
 // The path of the generated file (generated now when it is not there yet).

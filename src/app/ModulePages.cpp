@@ -41,6 +41,8 @@
 #include "modules/sites/SitePage.h"
 #include "modules/tires/TirePage.h"
 #include "modules/tires/TiresPage.h"
+#include "modules/trips/TravelOrderPage.h"
+#include "modules/trips/TripPage.h"
 #include "modules/variables/VariablesPage.h"
 #include "modules/vehicles/FleetPage.h"
 #include "modules/vehicles/OdometerPage.h"
@@ -114,4 +116,6 @@ void registerModulePages(MainWindow& window)
     window.registerPage(QStringLiteral("serviceitem"), new TaskPage(window.dataModule()));
     window.registerPage(QStringLiteral("serviceplan"), new RecurringTaskPage(window.dataModule()));
     window.registerPage(QStringLiteral("workorder"), new WorkOrderPage(window.dataModule()));
+    window.registerPage(QStringLiteral("trip"), new TripPage(window.dataModule()));
+    window.registerPage(QStringLiteral("travelorder"), new TravelOrderPage(window.dataModule()));
 }

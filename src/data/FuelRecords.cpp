@@ -25,10 +25,14 @@ QStringList openTrips(const Connection& connection)
     while (open.next()) {
         if (StoredFormat::toBool(open.value(3)))
             continue;
-        trips << QStringList{open.value(0).toString(), open.value(1).toString(), open.value(2).toString()}.join(
-            QLatin1Char('-'));
+        trips << tripText(open.value(0), open.value(1), open.value(2));
     }
     return trips;
+}
+
+QString tripText(const QVariant& tripId, const QVariant& name, const QVariant& dateFrom)
+{
+    return QStringList{tripId.toString(), name.toString(), dateFrom.toString()}.join(QLatin1Char('-'));
 }
 
 std::optional<double> previousOdometer(const Connection& connection, const QString& vehicle, double odometer)

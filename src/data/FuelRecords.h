@@ -17,6 +17,10 @@ QStringList vehicleFuelTypes(const Connection& connection, const QString& vehicl
 // The trips not closed, in the order they were stored, as "TRIPID-NAME-DATEFROM".
 QStringList openTrips(const Connection& connection);
 
+// One trip's reference text, as fill-ups and tire records store it: its TRIPID, NAME and
+// DATEFROM joined by "-".
+QString tripText(const QVariant& tripId, const QVariant& name, const QVariant& dateFrom);
+
 // The highest fill-up odometer of the vehicle below the given one.
 std::optional<double> previousOdometer(const Connection& connection, const QString& vehicle, double odometer);
 

@@ -250,4 +250,18 @@ qint64 addTask(Connection& connection, const TaskSpec& spec)
                       {QStringLiteral("GROUP"), orNull(spec.group)}});
 }
 
+qint64 addTrip(Connection& connection, const TripSpec& spec)
+{
+    const auto numberOrNull = [](const std::optional<double>& n) { return n ? QVariant(*n) : QVariant(); };
+    return insertRow(connection, QStringLiteral("TRIP"),
+                     {{QStringLiteral("VEHICLEID"), spec.vehicle},
+                      {QStringLiteral("TRIPID"), spec.tripId},
+                      {QStringLiteral("NAME"), spec.name},
+                      {QStringLiteral("DRIVER"), spec.driver.isEmpty() ? QVariant() : QVariant(spec.driver)},
+                      {QStringLiteral("DATEFROM"), dateOrNull(spec.dateFrom)},
+                      {QStringLiteral("COST"), numberOrNull(spec.cost)},
+                      {QStringLiteral("INCOME"), numberOrNull(spec.income)},
+                      {QStringLiteral("CLOSED"), StoredFormat::boolValue(spec.closed)}});
+}
+
 } // namespace Builders

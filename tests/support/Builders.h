@@ -214,5 +214,17 @@ struct TaskSpec {
     QString group{}; // a LIST value; empty: NULL
 };
 qint64 addTask(Connection& connection, const TaskSpec& spec);
+// A trip of a vehicle (TRIP); the driver must be a PEOPLE row, when given.
+struct TripSpec {
+    QString vehicle{};
+    QString tripId = QStringLiteral("TRP_1");
+    QString name = QStringLiteral("Trip");
+    QString driver{}; // empty: NULL
+    QDate dateFrom = QDate(2024, 1, 1);
+    std::optional<double> cost{};
+    std::optional<double> income{};
+    bool closed = false;
+};
+qint64 addTrip(Connection& connection, const TripSpec& spec);
 
 } // namespace Builders

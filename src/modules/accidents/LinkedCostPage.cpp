@@ -2,9 +2,7 @@
 
 #include "data/Config.h"
 #include "data/StoredFormat.h"
-#include "pages/record/ModuleOpener.h"
 #include "shell/ErrorLog.h"
-#include "shell/Session.h"
 
 #include <QAction>
 #include <QTabWidget>
@@ -56,20 +54,6 @@ void LinkedCostPage::pageExtras()
 
 void LinkedCostPage::createExpenseClick()
 {
-    guarded((m_costs.menuEntry + QStringLiteral("Click")).toLatin1().constData(), [&] {
-        const Dataset& ds = dataset();
-        int row = ds.currentRow();
-        if (row < 0 || ds.id(row) < 1
-            || StoredFormat::toBool(ds.originalValue(row, ds.column(QStringLiteral("CLOSED")))))
-            return;
-        const qint64 id = ds.id(row);
-        // The pending changes go first, with Save's checks; a refusal stops here.
-        if (hasUnsavedEdits() && !save())
-            return;
-        row = ds.currentRow();
-        if (row < 0 || ds.id(row) != id)
-            return;
-        if (ModuleOpener* opener = Session::instance().moduleOpener())
-            opener->openNew(QStringLiteral("expense"), expenseValues(row));
-    });
+    guarded((m_costs.menuEntry + QStringLiteral("Click")).toLatin1().constData(),
+            [&] { openTiedNew(QStringLiteral("expense"), [this](int row) { return expenseValues(row); }); });
 }

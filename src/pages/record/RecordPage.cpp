@@ -23,6 +23,7 @@
 #include "pages/record/PickCombo.h"
 #include "pages/record/RecordChecks.h"
 #include "pages/record/RecordForm.h"
+#include "pages/record/RecordPrint.h"
 #include "pages/record/RecordGrid.h"
 #include "pages/record/RecordGridModel.h"
 #include "pages/record/Refusal.h"
@@ -77,6 +78,8 @@ RecordPage::RecordPage(DataModule& dataModule, RecordPageDecl decl, QWidget* par
         m_decl.changeHandler = QStringLiteral("db") + m_decl.table.toLower() + QStringLiteral("Change");
     if (m_decl.stateColumn.isEmpty())
         m_decl.stateColumn = m_decl.radios.column;
+    if (m_decl.print.present())
+        m_decl.tools.append({m_decl.print.button, m_decl.print.captionId, ToolPlace::AfterRefresh, ToolKind::Button});
     // Bound before its first read, so that the rows of other vehicles or owners are never read.
     bindRows();
     m_form = std::make_unique<RecordForm>(*this, m_decl, dataset());
@@ -186,6 +189,11 @@ void RecordPage::connectForm()
     onClick(names.last, [this] { lastClick(); });
     onClick(names.exportButton, [this] { exportClick(); });
     onClick(names.home, [this] { homeClick(); });
+    onClick(m_decl.print.button, [this] {
+        const Dataset& ds = dataset();
+        if (ds.currentRow() >= 0 && ds.id(ds.currentRow()) > 0)
+            RecordPrint::run(m_decl.print, RowValues(ds, ds.currentRow()), this);
+    });
     for (QRadioButton* r : {m_form->allRadio(), m_form->activeRadio(), m_form->inactiveRadio()})
         if (r)
             connect(r, &QRadioButton::toggled, this, [this](bool on) {
@@ -328,6 +336,7 @@ void RecordPage::setButtonsAtRest()
     enable(m_decl.buttons.remove, false);
     enable(m_decl.buttons.cancel, false);
     enable(m_decl.buttons.refresh, false);
+    enable(m_decl.print.button, false);
 }
 
 void RecordPage::setNewRecordMarker(bool on)
@@ -795,6 +804,8 @@ void RecordPage::newRecord()
     // The right is checked before the radios change, so that a refusal leaves the page as it was.
     if (!RecordChecks::operationAllowed(Rights::Operation::Create))
         return;
+    if (m_decl.owner.lock.coversNew && ownerLockRefused())
+        return;
     // The new row leaves the current one: unsaved lines of it are asked about as by a move.
     Dataset::MoveRequest leave;
     for (RecordPage* lines : ownedPages())
@@ -827,6 +838,7 @@ void RecordPage::newRecord()
     enable(m_decl.buttons.save, true);
     enable(m_decl.buttons.cancel, true);
     enable(m_decl.buttons.remove, false);
+    enable(m_decl.print.button, false);
     if (QWidget* key = editor(m_decl.keyField))
         key->setFocus();
     else if (m_decl.arrangement == Arrangement::EditedInGrid)
@@ -1029,6 +1041,26 @@ bool RecordPage::writeLeftRow()
 }
 
 // --- writes outside Save ------------------------------------------------------------------
+
+bool RecordPage::openTiedNew(const QString& module, const std::function<QVariantMap(int row)>& values)
+{
+    const Dataset& ds = dataset();
+    const int closed = ds.columnIndex(QStringLiteral("CLOSED"));
+    const auto open = [&](int row) {
+        return row >= 0 && ds.id(row) > 0 && (closed < 0 || !StoredFormat::toBool(ds.originalValue(row, closed)));
+    };
+    int row = ds.currentRow();
+    if (!open(row))
+        return false;
+    const qint64 id = ds.id(row);
+    if (hasUnsavedEdits() && !save())
+        return false;
+    row = ds.currentRow();
+    if (row < 0 || ds.id(row) != id)
+        return false;
+    ModuleOpener* opener = Session::instance().moduleOpener();
+    return opener && opener->openNew(module, values(row));
+}
 
 bool RecordPage::writeOutsideSave(const OutsideWrite& write)
 {
@@ -1355,6 +1387,7 @@ void RecordPage::cellClick()
         enable(m_decl.buttons.newButton, true);
         enable(m_decl.buttons.remove, true);
         enable(m_decl.buttons.refresh, true);
+        enable(m_decl.print.button, true);
     });
 }
 

@@ -166,6 +166,13 @@ public:
     // double click writes once. True when the write committed.
     bool writeOutsideSave(const OutsideWrite& write);
 
+    // A new record on another module's page tied to the current row (a trip's fill-up, an
+    // accident's expense): only for a stored row that is not stored as closed. The row's
+    // pending changes are saved first, with Save's checks (a refusal stops here); then
+    // ModuleOpener::openNew gets the values the row, as now stored, gives. True when the
+    // other page took them.
+    bool openTiedNew(const QString& module, const std::function<QVariantMap(int row)>& values);
+
     // ModulePage
     void filterByVehicle(const QString& vehicle) override;
     void rowClick() override { cellClick(); }

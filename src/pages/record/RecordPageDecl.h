@@ -364,6 +364,7 @@ struct OwnerLock {
     bool whileFrozen = true; // only while ClosedFrozen is set, as the ClosedRecordLock
     QString captionId;
     QString textId;
+    bool coversNew = false; // New of a line is refused too (a closed trip takes no new stops)
 
     // The owner's ClosedRecordLock: while ClosedFrozen is set, msg_24 / msg_16.
     static OwnerLock closedRecord();
@@ -430,6 +431,20 @@ struct DeleteQuestionDecl {
     QStringList columns;
 
     bool present() const { return !textId.isEmpty(); }
+};
+
+// A printed form of the current stored row (RecordPrint): the Print tool (placed after
+// Refresh, enabled by a click on a stored row), the report template file read from the working
+// directory, the objects whose texts are cleared first, in this order, and the texts the row
+// puts into named objects. A template that lacks one of these objects fails the print.
+struct PrintDecl {
+    QString button;       // "btnPrintTravelOrder"
+    QString captionId;
+    QString templateFile; // "travelorder.lrf"
+    QStringList cleared;
+    std::function<QList<std::pair<QString, QString>>(const RowValues& row)> fill;
+
+    bool present() const { return !button.isEmpty(); }
 };
 
 struct RecordPageDecl {
@@ -505,4 +520,5 @@ struct RecordPageDecl {
     // without one the question names the row (deleteQuestion).
     QString deleteCaptionId = QStringLiteral("msg_15");
     QString deleteTextId;
+    PrintDecl print;
 };

@@ -1,0 +1,78 @@
+#include "pages/record/RecordPrint.h"
+
+#include "data/AppError.h"
+#include "pages/record/ReportPainter.h"
+#include "shell/Dialogs.h"
+#include "shell/WaitCursor.h"
+#include "strings/Catalogue.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+
+#include <exception>
+#include <optional>
+
+namespace {
+
+RecordPrint::Preview& currentPreview()
+{
+    static RecordPrint::Preview preview;
+    return preview;
+}
+
+void printPreview(const ReportTemplate& report, QWidget* parent)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    ReportPainter::applyLayout(report, printer);
+    QPrintPreviewDialog dialog(&printer, parent);
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                     [&report](QPrinter* target) { ReportPainter::paint(report, *target); });
+    dialog.exec();
+}
+
+} // namespace
+
+namespace RecordPrint {
+
+void setPreview(Preview preview)
+{
+    currentPreview() = std::move(preview);
+}
+
+ReportTemplate filled(const QString& path, const PrintDecl& print, const RowValues& row)
+{
+    ReportTemplate report = ReportTemplate::load(path);
+    for (const QString& name : print.cleared)
+        report.setText(name, QString());
+    if (print.fill)
+        for (const auto& [name, text] : print.fill(row))
+            report.setText(name, text);
+    return report;
+}
+
+void run(const PrintDecl& print, const RowValues& row, QWidget* parent)
+{
+    const QString path = QDir::current().filePath(print.templateFile);
+    if (!QFileInfo::exists(path)) {
+        Dialogs::instance().error(tr_("print_caption"), tr_("print_notemplate"));
+        return;
+    }
+    try {
+        std::optional<ReportTemplate> report;
+        {
+            WaitCursor wait;
+            report = filled(path, print, row);
+        }
+        if (currentPreview())
+            currentPreview()(*report, parent);
+        else
+            printPreview(*report, parent);
+    } catch (const std::exception& e) {
+        // The print's own message; a failed print is not logged.
+        Dialogs::instance().error(tr_("print_caption"), tr_("print_failed") + QString::fromUtf8(e.what()));
+    }
+}
+
+} // namespace RecordPrint

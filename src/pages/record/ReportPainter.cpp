@@ -1,0 +1,95 @@
+#include "pages/record/ReportPainter.h"
+
+#include <QFont>
+#include <QPageLayout>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
+
+namespace {
+
+// Template units are 1/96 inch from the paper's top left corner.
+constexpr double TemplateDpi = 96.0;
+
+int alignment(ReportTemplate::Align align)
+{
+    switch (align) {
+    case ReportTemplate::Align::Centre:
+        return Qt::AlignHCenter;
+    case ReportTemplate::Align::Right:
+        return Qt::AlignRight;
+    case ReportTemplate::Align::Left:
+        break;
+    }
+    return Qt::AlignLeft;
+}
+
+// fontScale: the painter draws in template units on a device of another resolution, so a
+// point size is taken back to the template's points.
+void paintText(QPainter& painter, const ReportTemplate::Object& o, double fontScale)
+{
+    QFont font(o.font.family);
+    font.setPointSizeF(o.font.pointSize * fontScale);
+    font.setBold(o.font.bold);
+    font.setItalic(o.font.italic);
+    font.setUnderline(o.font.underline);
+    painter.setFont(font);
+    const QRectF box = o.box;
+    painter.drawText(box.adjusted(2, 1, -2, -1), alignment(o.align) | Qt::AlignVCenter | Qt::TextWordWrap, o.text);
+    QPen pen(Qt::black);
+    pen.setWidthF(o.frame.width);
+    painter.setPen(pen);
+    if (o.frame.left)
+        painter.drawLine(box.topLeft(), box.bottomLeft());
+    if (o.frame.top)
+        painter.drawLine(box.topLeft(), box.topRight());
+    if (o.frame.right)
+        painter.drawLine(box.topRight(), box.bottomRight());
+    if (o.frame.bottom)
+        painter.drawLine(box.bottomLeft(), box.bottomRight());
+}
+
+} // namespace
+
+namespace ReportPainter {
+
+void applyLayout(const ReportTemplate& report, QPagedPaintDevice& device)
+{
+    const QPageSize size(report.pageSize(), QPageSize::Millimeter);
+    device.setPageLayout(QPageLayout(size, report.landscape() ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                     report.margins(), QPageLayout::Millimeter));
+}
+
+bool paint(const ReportTemplate& report, QPagedPaintDevice& device)
+{
+    QPainter painter;
+    if (!painter.begin(&device))
+        return false;
+    // The objects are placed on the paper, the printable area's offset taken back.
+    const QRectF paper = device.pageLayout().fullRectPixels(device.logicalDpiX());
+    const QRectF printable = device.pageLayout().paintRectPixels(device.logicalDpiX());
+    painter.translate(paper.topLeft() - printable.topLeft());
+    painter.scale(device.logicalDpiX() / TemplateDpi, device.logicalDpiY() / TemplateDpi);
+    for (const ReportTemplate::Object& o : report.objects()) {
+        painter.setPen(Qt::black);
+        if (o.kind == ReportTemplate::Object::Kind::Line) {
+            QPen pen(Qt::black);
+            pen.setWidthF(o.frame.width);
+            painter.setPen(pen);
+            painter.drawLine(o.box.topLeft(), o.box.bottomRight());
+        } else {
+            paintText(painter, o, TemplateDpi / device.logicalDpiY());
+        }
+    }
+    return painter.end();
+}
+
+bool writePdf(const ReportTemplate& report, const QString& path)
+{
+    QPdfWriter writer(path);
+    writer.setResolution(300);
+    applyLayout(report, writer);
+    return paint(report, writer);
+}
+
+} // namespace ReportPainter

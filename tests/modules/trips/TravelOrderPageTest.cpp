@@ -1,0 +1,271 @@
+// The Travel Order page offscreen: New's values, the two calculators, empty pickers stored as
+// NULL, the unsaved-data question on leaving, and Print: the form's texts, the messages of a
+// missing or incomplete template, and the sample template written to a PDF and read back.
+#include "modules/trips/TravelOrderPage.h"
+
+#include "modules/trips/TripsFixture.h"
+#include "pages/record/RecordPrint.h"
+#include "pages/record/ReportPainter.h"
+#include "shell/ErrorLog.h"
+
+#include <QDir>
+
+#include <algorithm>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+using namespace Trips;
+
+namespace {
+
+const QString sampleTemplate = QStringLiteral(TROVADEX_SOURCE_DIR "/reports/travelorder.lrf");
+
+class TravelOrderPageTest : public Fixture<TravelOrderPage> {
+protected:
+    void SetUp() override
+    {
+        Fixture::SetUp();
+        m_oldDir = QDir::currentPath();
+        ASSERT_TRUE(m_dir.isValid());
+        QDir::setCurrent(m_dir.path());
+        RecordPrint::setPreview([this](const ReportTemplate& report, QWidget*) { previews.push_back(report); });
+    }
+    void TearDown() override
+    {
+        RecordPrint::setPreview(nullptr);
+        QDir::setCurrent(m_oldDir);
+        Fixture::TearDown();
+    }
+    qint64 addOrder(const std::vector<std::pair<QString, QVariant>>& extra = {})
+    {
+        std::vector<std::pair<QString, QVariant>> values{{"VEHICLEID", van}};
+        const auto given = [&](const char* column) {
+            return std::any_of(extra.begin(), extra.end(), [&](const auto& v) { return v.first == QLatin1String(column); });
+        };
+        if (!given("TOID"))
+            values.emplace_back("TOID", "TO_9");
+        if (!given("CLOSED"))
+            values.emplace_back("CLOSED", 0);
+        values.insert(values.end(), extra.begin(), extra.end());
+        return Builders::insertRow(conn(), QStringLiteral("TRAVELORDER"), values);
+    }
+    // The form's texts of the stored order, by object name.
+    QHash<QString, QString> texts(qint64 id, const TravelOrderPage::Company& company = {})
+    {
+        EXPECT_TRUE(page->dataset().locateId(id));
+        QHash<QString, QString> byName;
+        for (const auto& [name, text] : TravelOrderPage::printTexts(RowValues(page->dataset(), page->dataset().currentRow()), company))
+            byName.insert(name, text);
+        return byName;
+    }
+    void copyTemplate(const QByteArray& replaced = {}, const QByteArray& by = {})
+    {
+        QFile in(sampleTemplate);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        QByteArray xml = in.readAll();
+        if (!replaced.isEmpty())
+            xml.replace(replaced, by);
+        QFile out(QDir(m_dir.path()).filePath(QStringLiteral("travelorder.lrf")));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(xml);
+    }
+    // The error log's size: a print's failure adds nothing to it.
+    qint64 errorLogSize() { return QFileInfo(ErrorLog::fileName()).size(); }
+
+    std::vector<ReportTemplate> previews;
+
+private:
+    QTemporaryDir m_dir;
+    QString m_oldDir;
+};
+
+TEST_F(TravelOrderPageTest, NewProposesTheNextNumberAndATotalOfZero)
+{
+    openPage();
+    click("btnNewTravelOrder");
+    const QString code = text("dbtravelorderID");
+    EXPECT_TRUE(code.startsWith("TO_")) << code.toStdString();
+    EXPECT_EQ(code.mid(3).toInt(), 1) << code.toStdString();
+    EXPECT_EQ(text("dbtravelordercost").toDouble(), 0.0);
+    click("btnSaveTravelOrder");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TRAVELORDER WHERE TOID = ? AND TOTALCOST = 0 AND VEHICLEID = ?", {code, van}),
+              1);
+    click("btnNewTravelOrder");
+    EXPECT_EQ(text("dbtravelorderID").mid(3).toInt(), 2);
+}
+
+struct CalcCase {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> typed;
+    const char* button;
+    const char* result; // the edit's text afterwards
+    const char* edit;
+};
+
+class TravelOrderCalc : public TravelOrderPageTest, public ::testing::WithParamInterface<CalcCase> {};
+
+TEST_P(TravelOrderCalc, PlainDecimalText)
+{
+    const CalcCase& c = GetParam();
+    openPage();
+    click("btnNewTravelOrder");
+    for (const auto& [edit, value] : c.typed)
+        type(QString::fromLatin1(edit), QString::fromLatin1(value));
+    click(QString::fromLatin1(c.button));
+    EXPECT_EQ(text(QString::fromLatin1(c.edit)), QString::fromLatin1(c.result));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TravelOrderCalc,
+    ::testing::Values(
+        CalcCase{"FuelAndFood", {{"dbtravelorderfuelcost", "40"}, {"dbtravelorderfoodcost", "12.5"}},
+                 "btncalctravelordercost", "52.5", "dbtravelordercost"},
+        CalcCase{"NoCosts", {}, "btncalctravelordercost", "0", "dbtravelordercost"},
+        CalcCase{"AllFour",
+                 {{"dbtravelorderfuelcost", "1"}, {"dbtravelorderservicecost", "2"}, {"dbtravelorderfoodcost", "3"},
+                  {"dbtravelorderaccomodationcost", "4.25"}},
+                 "btncalctravelordercost", "10.25", "dbtravelordercost"},
+        CalcCase{"Distance", {{"dbtravelorderodofrom", "1000"}, {"dbtravelorderodoto", "1250"}},
+                 "btncalctravelordercost1", "250", "dbtravelorderdistance"},
+        CalcCase{"DistanceOneEndEmpty", {{"dbtravelorderodofrom", "1000"}}, "btncalctravelordercost1", "0",
+                 "dbtravelorderdistance"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TravelOrderPageTest, EmptyPickersAreStoredAsNull)
+{
+    openPage();
+    click("btnNewTravelOrder");
+    pick("dbtravelorderfrom", "Harbour");
+    click("btnSaveTravelOrder");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TRAVELORDER WHERE \"FROM\" = 'Harbour' AND \"TO\" IS NULL AND "
+                    "VEHICLETYPE IS NULL AND FUELTYPE IS NULL AND SIGNEDBY IS NULL AND DRIVERNAME IS NULL"),
+              1);
+}
+
+TEST_F(TravelOrderPageTest, LeavingWithAPendingChangeAsks)
+{
+    const qint64 id = addOrder();
+    openPage();
+    clickRow(id);
+    type("dbtravelorderdriveraddress", "Main street 1");
+    dialogs.expect(Kind::Question, "Unsaved data!", Dialogs::Answer::No);
+    EXPECT_FALSE(page->homeClick());
+    EXPECT_EQ(text("dbtravelorderdriveraddress"), "Main street 1");
+}
+
+// --- Print -------------------------------------------------------------------------------
+
+TEST_F(TravelOrderPageTest, TheFormsTextsOfAnOrder)
+{
+    const qint64 open = addOrder({{"ODOMETERFROM", 1000.0}, {"TOTALCOST", 52.5}, {"DATE", "2024-05-02"},
+                                  {"DRIVERNAME", driver}, {"DISTANCE", "250"}});
+    const qint64 closed = addOrder({{"CLOSED", 1}});
+    setDecimalSeparator(QLatin1Char(','));
+    openPage();
+    QHash<QString, QString> t = texts(open, {QStringLiteral("Fleet Ltd"), {}, {}});
+    EXPECT_EQ(t.value("Memo17"), "OPEN");
+    EXPECT_EQ(t.value("Memo3"), "Fleet Ltd");
+    EXPECT_EQ(t.value("Memo4"), "");
+    EXPECT_EQ(t.value("Memo2"), "TO_9");
+    EXPECT_EQ(t.value("Memo15"), "1000");
+    EXPECT_EQ(t.value("Memo13"), "");
+    EXPECT_EQ(t.value("Memo51"), "52,5");
+    EXPECT_EQ(t.value("Memo40"), "2024-05-02");
+    EXPECT_EQ(t.value("Memo37"), driver);
+    EXPECT_EQ(t.value("Memo53"), driver);
+    EXPECT_EQ(t.value("Memo43"), "250");
+    EXPECT_FALSE(t.contains("Memo44"));
+    EXPECT_FALSE(t.contains("Memo48"));
+    EXPECT_TRUE(TravelOrderPage::clearedObjects().contains("Memo44"));
+    EXPECT_TRUE(TravelOrderPage::clearedObjects().contains("Memo48"));
+    EXPECT_EQ(texts(closed).value("Memo17"), "CLOSED");
+}
+
+TEST_F(TravelOrderPageTest, TheCompanyDetailsAreDecodedAndEmptyWhenUnset)
+{
+    const qint64 id = addOrder();
+    copyTemplate();
+    openPage();
+    clickRow(id);
+    click("btnPrintTravelOrder");
+    ASSERT_EQ(previews.size(), 1u);
+    EXPECT_EQ(previews[0].find("Memo3")->text, "");
+    EXPECT_EQ(previews[0].find("Memo5")->text, "");
+    setConfig(ConfigKeys::CompanyName, QStringLiteral("Fleet & Sons Kft."));
+    click("btnPrintTravelOrder");
+    ASSERT_EQ(previews.size(), 2u);
+    EXPECT_EQ(previews[1].find("Memo3")->text, "Fleet & Sons Kft.");
+    EXPECT_EQ(previews[1].find("Memo44")->text, ""); // cleared
+}
+
+TEST_F(TravelOrderPageTest, PrintWithoutTheTemplateShowsHibaAndNoPreview)
+{
+    const qint64 id = addOrder();
+    openPage();
+    clickRow(id);
+    const qint64 logSize = errorLogSize();
+    dialogs.expect(Kind::Error, "Nem találom a jelentéshez szükséges LRF fájlt! Jelentés nem készült!");
+    click("btnPrintTravelOrder");
+    EXPECT_TRUE(previews.empty());
+    ASSERT_FALSE(dialogs.shown().empty());
+    EXPECT_EQ(dialogs.shown().back().caption, "Hiba");
+    EXPECT_EQ(errorLogSize(), logSize);
+}
+
+TEST_F(TravelOrderPageTest, ATemplateWithoutAnObjectEndsInHiba)
+{
+    const qint64 id = addOrder();
+    copyTemplate("<Name Value=\"Memo50\"/>", "<Name Value=\"Memo500\"/>");
+    openPage();
+    clickRow(id);
+    const qint64 logSize = errorLogSize();
+    dialogs.expect(Kind::Error, "keszites1Click: Memo50");
+    click("btnPrintTravelOrder");
+    EXPECT_TRUE(previews.empty());
+    EXPECT_EQ(dialogs.shown().back().caption, "Hiba");
+    EXPECT_EQ(errorLogSize(), logSize);
+
+    copyTemplate("<LazReport>", "<LazReport><broken>");
+    dialogs.expect(Kind::Error, "keszites1Click: ");
+    click("btnPrintTravelOrder");
+    EXPECT_TRUE(previews.empty());
+}
+
+TEST_F(TravelOrderPageTest, PrintIsOffUntilAStoredOrderIsClicked)
+{
+    const qint64 id = addOrder();
+    openPage();
+    click("btnNewTravelOrder");
+    EXPECT_FALSE(enabled("btnPrintTravelOrder"));
+    click("btnCancelTravelOrder");
+    clickRow(id);
+    EXPECT_TRUE(enabled("btnPrintTravelOrder"));
+}
+
+TEST_F(TravelOrderPageTest, TheSampleFormAsPdfHoldsTheTypedTextsLiterally)
+{
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    ASSERT_FALSE(pdftotext.isEmpty()) << "pdftotext (poppler-utils) is needed";
+    Builders::insertRow(conn(), QStringLiteral("PEOPLE"), {{"FULLNAME", "[A] & {B}"}, {"DRIVER", 1}, {"ACTIVE", 1}});
+    const qint64 id = addOrder({{"TOID", "TO_42"}, {"TOTALCOST", 1234.5}, {"DRIVERNAME", "[A] & {B}"}});
+    copyTemplate();
+    openPage();
+    clickRow(id);
+    click("btnPrintTravelOrder");
+    ASSERT_EQ(previews.size(), 1u);
+    const QString pdf = QDir::current().filePath(QStringLiteral("order.pdf"));
+    ASSERT_TRUE(ReportPainter::writePdf(previews[0], pdf));
+    QProcess read;
+    read.start(pdftotext, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(read.waitForFinished(30000));
+    const QString textOfPdf = QString::fromUtf8(read.readAllStandardOutput());
+    EXPECT_TRUE(textOfPdf.contains("TO_42")) << textOfPdf.toStdString();
+    EXPECT_TRUE(textOfPdf.contains("1234.5")) << textOfPdf.toStdString();
+    EXPECT_TRUE(textOfPdf.contains("[A] & {B}")) << textOfPdf.toStdString();
+    EXPECT_TRUE(textOfPdf.contains("OPEN")) << textOfPdf.toStdString();
+}
+
+} // namespace
