@@ -184,6 +184,9 @@ FROM SERVICE s, k WHERE :linesper > 0;
 INSERT INTO PARTUSED (SID, VEHICLEID, PARTNUMBER, NAME, QUANTITY, UNITPRICE, TOTALPRICE, FUEL, CREATEDBY, CREATEDON)
 SELECT ID, VEHICLEID, 'FUEL', 'Fuel from stock', 40, 1.5, 60, 1, 'admin', '2015-01-05 10:00:00.000'
 FROM SERVICE WHERE VEHICLEID = 'VEH-0001' AND :linesper > 0;
+COMMIT;
+)";
+
 // Trips over the vehicles in turn (IDs 1..n), each with what hangs on a trip: two of its
 // vehicle's fill-ups in the order made, two expenses, three stops and a tire operation.
 const char* const kTripScript = R"(
