@@ -114,14 +114,19 @@ std::optional<qint64> StockWithdrawal::withdrawForService(Connection& connection
 {
     Transaction tx(connection);
     QSqlQuery b = connection.exec(QStringLiteral("SELECT * FROM PARTINVENTORY WHERE ID = ?"), {w.batchId});
+    // A refusal writes nothing; the joined transaction ends cleanly so the caller's may go on.
+    const auto refused = [&tx] {
+        tx.commit();
+        return std::optional<qint64>();
+    };
     if (!b.next())
-        return std::nullopt;
+        return refused();
     const QSqlRecord batch = b.record();
     QSqlQuery s = connection.exec(QStringLiteral("SELECT \"DATE\", ODOMETER FROM SERVICE WHERE ID = ?"), {w.serviceId});
     if (!s.next())
         throw databaseError(QStringLiteral("No service %1").arg(w.serviceId));
     if (!(w.quantity > 0) || !lower(connection, w.batchId, w.quantity))
-        return std::nullopt;
+        return refused();
     const PartLineValues v =
         lineValues(batch.value(QStringLiteral("UNITPRICE")), batch.value(QStringLiteral("WARRANTYDAY")),
                    batch.value(QStringLiteral("WARRANTYODO")), w.quantity,

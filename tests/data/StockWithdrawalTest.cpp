@@ -3,6 +3,7 @@
 // the line, and the batches a service may take by site, vehicle and kind.
 #include "data/StockWithdrawal.h"
 
+#include "data/AppError.h"
 #include "data/ConfigKeys.h"
 #include "data/StockBooking.h"
 #include "data/StoredFormat.h"
@@ -39,7 +40,7 @@ protected:
     {
         Transaction tx(connection);
         const auto line = StockWithdrawal::withdrawForService(
-            connection, {.serviceId = service, .batchId = batchId, .vehicle = car, .quantity = quantity,
+            connection, {.serviceId = service, .batchId = batchId, .vehicle = car, .quantity = quantity, .chosenSite = {},
                          .user = QStringLiteral("admin"), .now = QDateTime(QDate(2026, 5, 1), QTime(8, 0))});
         tx.commit();
         return line;

@@ -7,6 +7,7 @@
 #include "data/FillUpOrder.h"
 #include "data/FuelRecords.h"
 #include "data/Odometer.h"
+#include "data/SiteFilter.h"
 #include "data/StockBooking.h"
 #include "data/StockWithdrawal.h"
 #include "data/StoredFormat.h"

@@ -497,7 +497,7 @@ TEST_F(FuelPageTest, ABatchLoweredByAnotherInstallationAfterThePickerWasFilled)
 
     // Deleting the fill-up gives nothing back.
     clickRow(id);
-    dialogs.expect(Kind::Question, "Are you sure to delete?", Dialogs::Answer::Yes);
+    dialogs.expect(Kind::Question, "Delete the fill-up", Answer::Yes);
     click(QStringLiteral("btnDeleteFuel"));
     EXPECT_EQ(fillUps(), 0);
     EXPECT_EQ(scalar("SELECT INSTOCK FROM PARTINVENTORY WHERE ID = ?", {tank}).toDouble(), 0.0);

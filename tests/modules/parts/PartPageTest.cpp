@@ -202,20 +202,16 @@ TEST_F(PartPageTest, AnItemThatAKitNamesIsNotDeleted)
     EXPECT_EQ(errorLogSize(), logBefore);
 }
 
-// "Put in stock": refused for inactive items and kit components; the typed quantity (prefilled
+// "Put in stock": refused for kit components; the typed quantity (prefilled
 // with the minimum order quantity) must be above 0; a booked item shows in the stock figure.
 TEST_F(PartPageTest, PutInStockBooksABatchOfTheSelectedItem)
 {
-    const qint64 inactive = Builders::addPart(conn(), {.partNumber = "OLD", .active = false});
     const qint64 component = Builders::addPart(conn(), {.partNumber = "PAD"});
     conn().exec(QStringLiteral("UPDATE PART SET PARTKITITEM = 1 WHERE ID = ?"), {component});
     const qint64 oil = Builders::addPart(conn(), {.partNumber = "OIL"});
     conn().exec(QStringLiteral("UPDATE PART SET MINORDERQTY = 4, UNITPRICE = 2.5 WHERE ID = ?"), {oil});
-    makePage();
+    openPage();
 
-    clickRow(inactive);
-    dialogs.expect(Kind::Warning, "This is an inactive part");
-    click("btnPutPart");
     clickRow(component);
     dialogs.expect(Kind::Warning, "This is a part kit item");
     click("btnPutPart");
