@@ -1,6 +1,7 @@
 #include "modules/service/ServicePage.h"
 
 #include "modules/service/ServiceBatchTab.h"
+#include "modules/service/ServiceLabourTab.h"
 
 #include "data/Config.h"
 #include "data/DisplayFormats.h"
@@ -206,6 +207,7 @@ ServicePage::ServicePage(DataModule& dataModule, QWidget* parent) : RecordPage(d
     m_labourLines = new CostList(dataModule, labourLinesDecl(), this);
     addDetailPage(m_labourLines, QStringLiteral("srv_tab_labor"));
     addDetailPage(new ServiceBatchTab(dataModule, *this, this), QStringLiteral("srv_tab_available"));
+    addDetailPage(new ServiceLabourTab(dataModule, *this, this), QStringLiteral("srv_tab_availablelabor"));
     m_partCheck = new CostSumCheck(*this, partMember(), m_partLines);
     m_labourCheck = new CostSumCheck(*this, labourMember(), m_labourLines);
     connect(button(QStringLiteral("btncalcservicecost")), &QPushButton::clicked, this,

@@ -2,6 +2,7 @@
 // "Add part" writing the part line and lowering the batch, a closed service refused, and the
 // last units taken by another installation meanwhile refused with nothing written.
 #include "modules/service/ServiceBatchTab.h"
+#include "modules/service/ServiceLabourTab.h"
 #include "modules/service/ServicePage.h"
 
 #include "pages/record/RecordGrid.h"
@@ -83,6 +84,33 @@ TEST_F(ServiceBatchTabTest, StockTakenMeanwhileIsRefused)
     click("btnAddPart");
     EXPECT_EQ(count("SELECT COUNT(*) FROM PARTUSED"), 0);
     EXPECT_EQ(scalar("SELECT INSTOCK FROM PARTINVENTORY WHERE ID = ?", {batch}).toDouble(), 0.0);
+}
+
+// "Add labor task to the Service": after the question, a labour line of the task; No adds none.
+TEST_F(ServiceBatchTabTest, AddLabourWritesALineOfTheTask)
+{
+    const qint64 service = addService();
+    const qint64 task = Builders::insertRow(conn(), QStringLiteral("SERVICEITEM"),
+                                            {{"CODE", "LT_1"}, {"NAME", "Brake work"}, {"TASKTYPE", 3},
+                                             {"ACTIVE", 1}, {"STDHOUR", 1.5}, {"STDLABRPRICE", 40},
+                                             {"TOTALLABPRICE", 60}});
+    Builders::insertRow(conn(), QStringLiteral("SERVICEITEM"),
+                        {{"CODE", "SI_1"}, {"NAME", "Oil"}, {"TASKTYPE", 1}, {"ACTIVE", 1}});
+    openPage();
+    clickRow(service);
+    click("btnLoadLaborTasks");
+    auto* tasks = page->findChild<ServiceLabourTab*>();
+    EXPECT_EQ(tasks->dataset().rowCount(), 1);
+    UserInput::clickRow(tasks->grid(), task);
+    dialogs.expect(Kind::Question, "Are you ure to add this labor to the service?", Answer::No);
+    click("btnAddLaborTask");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM LABORUSED"), 0);
+    dialogs.expect(Kind::Question, "Are you ure to add this labor to the service?", Answer::Yes);
+    dialogs.expect(Kind::Information, "Labor has been successfully added!");
+    click("btnAddLaborTask");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM LABORUSED WHERE SID = ? AND PIID = ? AND CODE = 'LT_1' AND STDHOUR = 1.5 "
+                    "AND TOTALLABPRICE = 60 AND VEHICLEID = ?", {service, task, van}),
+              1);
 }
 
 } // namespace
