@@ -1,7 +1,11 @@
 #include "modules/parts/PartInventoryPage.h"
 
+#include "data/DataModule.h"
 #include "data/Dataset.h"
 #include "pages/record/RowColouring.h"
+#include "shell/ErrorLog.h"
+
+#include <QCheckBox>
 
 namespace {
 
@@ -34,6 +38,8 @@ RecordPageDecl inventoryDecl()
     d.listLoader = QStringLiteral("LoadPartInventoryLists");
     d.changeHandler = QStringLiteral("dbpartinvChange");
     d.restoreById = false;
+    d.tools = {{QStringLiteral("cbZeroStock"), QStringLiteral("inv_zerostock"), ToolPlace::AfterRefresh,
+                ToolKind::CheckBox}};
     return d;
 }
 
@@ -42,6 +48,18 @@ RecordPageDecl inventoryDecl()
 PartInventoryPage::PartInventoryPage(DataModule& dataModule, QWidget* parent)
     : RecordPage(dataModule, inventoryDecl(), parent)
 {
+    connect(qobject_cast<QCheckBox*>(tool(QStringLiteral("cbZeroStock"))), &QCheckBox::toggled, this,
+            &PartInventoryPage::cbZeroStockClick);
+}
+
+void PartInventoryPage::cbZeroStockClick(bool excluded)
+{
+    guarded("cbZeroStockClick", [&] {
+        // The site is narrowed by the page itself; the box only leaves the empty batches out.
+        dataModule().reopen(QStringLiteral("tblPartInventory"),
+                            excluded ? QStringLiteral("SELECT * FROM PARTINVENTORY WHERE INSTOCK <> 0")
+                                     : QStringLiteral("SELECT * FROM PARTINVENTORY"));
+    });
 }
 
 quint32 PartInventoryPage::rowColour(int row) const

@@ -12,6 +12,10 @@ class PartInventoryPage : public RecordPage {
 public:
     explicit PartInventoryPage(DataModule& dataModule, QWidget* parent = nullptr);
 
+public slots:
+    // "0 stock is excluded": the batches with no stock are left out, or shown again.
+    void cbZeroStockClick(bool excluded);
+
 protected:
     quint32 rowColour(int row) const override;
 };

@@ -8,6 +8,7 @@
 
 #include "support/PageTest.h"
 
+#include <QCheckBox>
 #include <QColor>
 
 namespace {
@@ -45,6 +46,19 @@ TEST_F(PartInventoryPageTest, RowsAreColouredByTheSignOfTheStock)
     EXPECT_EQ(brush(some), RowColouring::toColor(0xA6ECB0));
     EXPECT_EQ(brush(none), RowColouring::toColor(0xC1FFFF));
     EXPECT_EQ(brush(short_), RowColouring::toColor(0x9393FF));
+}
+
+TEST_F(PartInventoryPageTest, TheZeroStockBoxLeavesEmptyBatchesOut)
+{
+    const qint64 some = Builders::addBatch(conn(), {.partNumber = "A", .inStock = 2});
+    const qint64 none = Builders::addBatch(conn(), {.partNumber = "B", .inStock = 0});
+    openPage();
+    EXPECT_GE(page->dataset().findId(none), 0);
+    widget<QCheckBox>("cbZeroStock")->click();
+    EXPECT_LT(page->dataset().findId(none), 0);
+    EXPECT_GE(page->dataset().findId(some), 0);
+    widget<QCheckBox>("cbZeroStock")->click();
+    EXPECT_GE(page->dataset().findId(none), 0);
 }
 
 } // namespace
