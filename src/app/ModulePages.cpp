@@ -26,6 +26,7 @@
 #include "modules/fuel/FuelPricePage.h"
 #include "modules/message/MessagePage.h"
 #include "modules/partners/PartnerPage.h"
+#include "modules/parts/PartInventoryPage.h"
 #include "modules/parts/PartPage.h"
 #include "modules/reliability/ReliabilityPage.h"
 #include "modules/reports/QueryMakerPage.h"
@@ -95,6 +96,7 @@ void registerModulePages(MainWindow& window)
     window.registerPage(QStringLiteral("breakdown"), new BreakdownPage(window.dataModule()));
     window.registerPage(QStringLiteral("site"), new SitePage(window.dataModule()));
     window.registerPage(QStringLiteral("partlist"), new PartPage(window.dataModule()));
+    window.registerPage(QStringLiteral("partstock"), new PartInventoryPage(window.dataModule()));
     window.registerPage(QStringLiteral("transaction"), new MovementPage(window.dataModule()));
     window.registerPage(QStringLiteral("comparison"), new ComparisonPage(window.dataModule()));
     // The index the page calculates is shown on the window's tool bar.

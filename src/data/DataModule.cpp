@@ -106,6 +106,8 @@ DataModule::DataModule(QObject* parent) : QObject(parent)
     }
     // Depreciation rates are found by their key alone when written.
     m_byName.value(QStringLiteral("tblDepreciation"))->setKeyOnly(true);
+    // Another installation lowers a batch's stock while this one edits where it is stored.
+    m_byName.value(QStringLiteral("tblPartInventory"))->setKeyOnly(true);
     m_mainFigures = new MainFigures(*this, this);
     m_siteFilter = new SiteFilter(*this, this);
 }

@@ -1,51 +1,16 @@
 #include "data/StockWithdrawal.h"
 
 #include "data/AppError.h"
+#include "data/Connection.h"
+#include "data/DecimalMask.h"
 #include "data/DisplayFormats.h"
+#include "data/MovementLog.h"
+#include "data/SiteFilter.h"
 #include "data/StoredFormat.h"
 #include "strings/Catalogue.h"
 
 #include <QSqlQuery>
-
-#include <vector>
-
-namespace {
-
-struct Batch {
-    qint64 id = 0;
-    QString partNumber;
-    QString label;
-    double inStock = 0;
-};
-
-// The fuel batches, each with its label.
-std::vector<Batch> fuelBatchRows(const Connection& connection)
-{
-    QSqlQuery q = connection.exec(QStringLiteral("SELECT ID, PARTNUMBER, INSTOCK, NAME, FUEL FROM PARTINVENTORY ORDER BY ID"));
-    std::vector<Batch> batches;
-    while (q.next()) {
-        if (!StoredFormat::toBool(q.value(4)))
-            continue;
-        Batch b;
-        b.id = q.value(0).toLongLong();
-        b.partNumber = q.value(1).toString();
-        b.inStock = q.value(2).toDouble();
-        b.label = StockWithdrawal::batchLabel(b.id, b.partNumber, q.value(2), q.value(3).toString());
-        batches.push_back(std::move(b));
-    }
-    return batches;
-}
-
-std::vector<Batch> batchesOf(const Connection& connection, const QString& label)
-{
-    std::vector<Batch> found;
-    for (Batch& b : fuelBatchRows(connection))
-        if (b.label == label)
-            found.push_back(std::move(b));
-    return found;
-}
-
-} // namespace
+#include <QSqlRecord>
 
 QString StockWithdrawal::batchLabel(qint64 id, const QString& partNumber, const QVariant& inStock, const QString& name)
 {
@@ -59,48 +24,138 @@ QString StockWithdrawal::batchLabel(qint64 id, const QString& partNumber, const 
     return QStringList{QString::number(id), partNumber, stock, name}.join(QLatin1Char('-'));
 }
 
-QStringList StockWithdrawal::fuelBatches(const Connection& connection)
+QList<BatchChoice> StockWithdrawal::fuelBatches(const Connection& connection, const QString& site)
 {
-    QStringList labels;
-    for (const Batch& b : fuelBatchRows(connection))
-        if (b.inStock > 0)
-            labels << b.label;
-    return labels;
+    QSqlQuery q = connection.exec(QStringLiteral("SELECT ID, PARTNUMBER, INSTOCK, NAME, SITE FROM PARTINVENTORY "
+                                                 "WHERE FUEL = 1 AND INSTOCK > 0 ORDER BY ID"));
+    QList<BatchChoice> batches;
+    while (q.next()) {
+        if (!SiteFilter::accepts(site, q.value(4)))
+            continue;
+        const qint64 id = q.value(0).toLongLong();
+        batches.append({id, batchLabel(id, q.value(1).toString(), q.value(2), q.value(3).toString())});
+    }
+    return batches;
 }
 
-bool StockWithdrawal::enoughFuel(const Connection& connection, const QString& batchLabel, double quantity)
+bool StockWithdrawal::holds(const Connection& connection, qint64 batchId, double quantity)
 {
-    for (const Batch& b : batchesOf(connection, batchLabel))
-        if (b.inStock < quantity)
-            return false;
-    return true;
+    QSqlQuery q = connection.exec(QStringLiteral("SELECT INSTOCK FROM PARTINVENTORY WHERE ID = ?"), {batchId});
+    return q.next() && !q.value(0).isNull() && q.value(0).toDouble() >= quantity;
+}
+
+bool StockWithdrawal::lower(Connection& connection, qint64 batchId, double quantity)
+{
+    connection.exec(QStringLiteral("UPDATE PARTINVENTORY SET INSTOCK = INSTOCK - ? WHERE ID = ? AND INSTOCK >= ?"),
+                    {quantity, batchId, quantity});
+    return connection.changes() == 1;
 }
 
 void StockWithdrawal::withdrawFuel(Connection& connection, const FuelWithdrawal& w)
 {
     Transaction tx(connection);
-    const std::vector<Batch> batches = batchesOf(connection, w.batchLabel);
-    if (batches.empty())
-        throw databaseError(QStringLiteral("No stock batch %1").arg(w.batchLabel));
-    for (const Batch& b : batches) {
-        // Lowered only while it still holds the quantity, whoever took from it meanwhile.
-        connection.exec(QStringLiteral("UPDATE PARTINVENTORY SET INSTOCK = INSTOCK - ? WHERE ID = ? AND INSTOCK >= ?"),
-                        {w.quantity, b.id, w.quantity});
-        if (connection.changes() != 1)
-            throw databaseError(tr_("msg_171"));
-    }
+    QSqlQuery q = connection.exec(QStringLiteral("SELECT PARTNUMBER FROM PARTINVENTORY WHERE ID = ?"), {w.batchId});
+    if (!q.next() || !(w.quantity > 0) || !lower(connection, w.batchId, w.quantity))
+        throw databaseError(tr_("msg_171"));
+    const QString partNumber = q.value(0).toString();
+    MovementLog::Entry entry;
+    entry.kind = MovementLog::Kind::FuelWithdrawal;
+    entry.sid = w.fillUpId;
+    entry.name = w.fuelType;
+    entry.item = w.batchLabel;
+    entry.quantity = w.quantity;
+    MovementLog::write(connection, entry, QString(), w.user, w.now);
     const QVariant user = w.user.isEmpty() ? QVariant() : QVariant(w.user);
     const QVariant now = StoredFormat::dateTimeValue(w.now);
-    if (w.movements) {
-        connection.exec(QStringLiteral("INSERT INTO MOVEMENT (NAME, ITEM, \"DATE\", \"FROM\", \"TO\", QUANTITY, CLOSED, "
-                                       "MID, SID, CREATEDBY, CREATEDON) VALUES (?, ?, ?, ?, ?, ?, 1, 8, ?, ?, ?)"),
-                        {w.fuelType, w.batchLabel, now, tr_("mbtn18_1"), tr_("mbtn31_1"), w.quantity, w.fillUpId, user,
-                         now});
-    }
-    const Batch& taken = batches.back();
     connection.exec(QStringLiteral("INSERT INTO PARTUSED (SID, PIID, PARTNUMBER, NAME, VEHICLEID, QUANTITY, UNITPRICE, "
                                    "TOTALPRICE, FUEL, CREATEDBY, CREATEDON) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?)"),
-                    {w.fillUpId, taken.id, taken.partNumber, w.fuelType, w.vehicle.isEmpty() ? QVariant() : QVariant(w.vehicle),
+                    {w.fillUpId, w.batchId, partNumber, w.fuelType, w.vehicle.isEmpty() ? QVariant() : QVariant(w.vehicle),
                      w.quantity, w.unitPrice, w.cost, user, now});
     tx.commit();
+}
+
+StockWithdrawal::Statement StockWithdrawal::serviceBatches(bool kits, const QString& vehicle, const QString& site)
+{
+    Statement s;
+    s.sql = QStringLiteral("SELECT * FROM PARTINVENTORY WHERE INSTOCK > 0 AND PARTKIT = ? AND FUEL = 0 "
+                           "AND (USEUP = '*' OR USEUP = ?)");
+    s.values = {kits ? 1 : 0, vehicle};
+    if (!site.isEmpty()) {
+        s.sql += QStringLiteral(" AND ") + SiteFilter::condition(QStringLiteral("SITE"));
+        s.values << site;
+    }
+    s.sql += QStringLiteral(" ORDER BY ID");
+    return s;
+}
+
+PartLineValues StockWithdrawal::lineValues(const QVariant& unitPrice, const QVariant& warrantyDays,
+                                           const QVariant& warrantyDistance, double quantity,
+                                           const QDate& serviceDate, const QVariant& serviceOdometer,
+                                           const NumberMask& mask)
+{
+    PartLineValues v;
+    const auto price = StoredFormat::toNumber(unitPrice);
+    v.unitPrice = price ? QVariant(*price) : QVariant(QMetaType::fromType<double>());
+    v.totalPrice = price ? QVariant(mask.round(quantity * *price)) : QVariant(QMetaType::fromType<double>());
+    if (const auto days = StoredFormat::toNumber(warrantyDays)) {
+        v.warrantyDay = (*days < 1 || !serviceDate.isValid())
+                            ? QVariant(QMetaType::fromType<QString>())
+                            : StoredFormat::dateValue(serviceDate.addDays(static_cast<qint64>(*days)));
+    }
+    if (const auto distance = StoredFormat::toNumber(warrantyDistance)) {
+        const auto odometer = StoredFormat::toNumber(serviceOdometer);
+        v.warrantyOdo = (*distance <= 0) ? QVariant(QMetaType::fromType<double>())
+                                         : QVariant(odometer.value_or(0.0) + *distance);
+    }
+    return v;
+}
+
+std::optional<qint64> StockWithdrawal::withdrawForService(Connection& connection, const ServiceWithdrawal& w)
+{
+    Transaction tx(connection);
+    QSqlQuery b = connection.exec(QStringLiteral("SELECT * FROM PARTINVENTORY WHERE ID = ?"), {w.batchId});
+    // A refusal writes nothing; the joined transaction ends cleanly so the caller's may go on.
+    const auto refused = [&tx] {
+        tx.commit();
+        return std::optional<qint64>();
+    };
+    if (!b.next())
+        return refused();
+    const QSqlRecord batch = b.record();
+    QSqlQuery s = connection.exec(QStringLiteral("SELECT \"DATE\", ODOMETER FROM SERVICE WHERE ID = ?"), {w.serviceId});
+    if (!s.next())
+        throw databaseError(QStringLiteral("No service %1").arg(w.serviceId));
+    if (!(w.quantity > 0) || !lower(connection, w.batchId, w.quantity))
+        return refused();
+    const PartLineValues v =
+        lineValues(batch.value(QStringLiteral("UNITPRICE")), batch.value(QStringLiteral("WARRANTYDAY")),
+                   batch.value(QStringLiteral("WARRANTYODO")), w.quantity,
+                   StoredFormat::parseDate(s.value(0).toString()).value_or(QDate()), s.value(1),
+                   DecimalMask::fromConfig());
+    const QVariant user = w.user.isEmpty() ? QVariant() : QVariant(w.user);
+    const QVariant now = StoredFormat::dateTimeValue(w.now);
+    const QString supplier = batch.value(QStringLiteral("SUPPLIERID")).toString();
+    const bool partKit = StoredFormat::toBool(batch.value(QStringLiteral("PARTKIT")));
+    const QSqlQuery line = connection.exec(
+        QStringLiteral("INSERT INTO PARTUSED (SID, PIID, PARTNUMBER, NAME, SUPPLIERID, VEHICLEID, QUANTITY, UNITPRICE, "
+                       "SELLINGPRICE, TOTALPRICE, WARRANTYDAY, WARRANTYODO, FUEL, TAXPERCENT, PARTKIT, CREATEDBY, "
+                       "CREATEDON) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        {w.serviceId, w.batchId, batch.value(QStringLiteral("PARTNUMBER")), batch.value(QStringLiteral("NAME")),
+         supplier.isEmpty() ? QVariant() : QVariant(supplier), w.vehicle.isEmpty() ? QVariant() : QVariant(w.vehicle),
+         w.quantity, v.unitPrice, v.unitPrice, v.totalPrice, v.warrantyDay.isValid() ? v.warrantyDay : QVariant(),
+         v.warrantyOdo.isValid() ? v.warrantyOdo : QVariant(),
+         StoredFormat::boolValue(StoredFormat::toBool(batch.value(QStringLiteral("FUEL")))),
+         batch.value(QStringLiteral("TAXPERCENT")), StoredFormat::boolValue(partKit), user, now});
+    const qint64 id = line.lastInsertId().toLongLong();
+    MovementLog::Entry entry;
+    entry.kind = MovementLog::Kind::ServiceWithdrawal;
+    entry.sid = w.batchId;
+    entry.name = batch.value(QStringLiteral("NAME")).toString();
+    entry.item = batch.value(QStringLiteral("PARTNUMBER")).toString();
+    entry.quantity = w.quantity;
+    entry.partKit = partKit;
+    entry.ownSite = batch.value(QStringLiteral("SITE")).toString();
+    MovementLog::write(connection, entry, w.chosenSite, w.user, w.now);
+    tx.commit();
+    return id;
 }

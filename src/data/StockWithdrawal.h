@@ -1,25 +1,56 @@
 #pragma once
-// StockWithdrawal for a fill-up taken from own stock: the fuel batches (PARTINVENTORY rows
-// marked FUEL) a fill-up may take from, named by their BatchLabel, the check that the chosen
-// batch holds the quantity, and the withdrawal itself inside the fill-up's Save transaction:
-// the batch lowered by one guarded statement (another installation may take from it at the same
-// moment), the fuel movement row when movements are kept, and the used-part row.
-#include "data/Connection.h"
+// StockWithdrawal: stock taken from a batch (PARTINVENTORY row) for a fill-up from own stock or
+// for a service's part line, inside the caller's transaction with user and moment from the
+// caller. A batch is found by its ID and lowered by one guarded statement that changes it only
+// while it still holds the quantity (another installation may take from it at the same moment),
+// so stock never goes below 0; INSTOCK keeps the exact difference. BatchLabel names a batch for
+// display only.
+#include "rules/NumberMask.h"
 
+#include <QDate>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
+#include <optional>
+
+class Connection;
+
+// A batch as a picker offers it: its ID beside its label.
+struct BatchChoice {
+    qint64 id = 0;
+    QString label;
+};
+
 struct FuelWithdrawal {
     qint64 fillUpId = 0;
+    qint64 batchId = 0;
     QString vehicle;
-    QString batchLabel;
+    QString batchLabel; // the ITEM of the movement row
     QString fuelType;
     double quantity = 0;
     double unitPrice = 0;
     double cost = 0;
-    bool movements = false; // SavePartMovements: a movement row goes with it
+    QString user;
+    QDateTime now;
+};
+
+// What a part line takes from its batch and its service.
+struct PartLineValues {
+    QVariant unitPrice;    // UNITPRICE and SELLINGPRICE; NULL without a batch unit price
+    QVariant totalPrice;   // quantity x unit price rounded to the mask; NULL likewise
+    QVariant warrantyDay;  // a stored date, NULL, or invalid QVariant: not written
+    QVariant warrantyOdo;  // a number, NULL, or invalid QVariant: not written
+};
+
+struct ServiceWithdrawal {
+    qint64 serviceId = 0;
+    qint64 batchId = 0;
+    QString vehicle;
+    double quantity = 0;
+    QString chosenSite; // the site chosen on the Main page, "" when none
     QString user;
     QDateTime now;
 };
@@ -28,14 +59,35 @@ class StockWithdrawal {
 public:
     // BatchLabel: the batch's ID, PARTNUMBER, INSTOCK and NAME, each as its text, joined by "-".
     static QString batchLabel(qint64 id, const QString& partNumber, const QVariant& inStock, const QString& name);
-    // The labels of the fuel batches with stock above 0, in stored order.
-    static QStringList fuelBatches(const Connection& connection);
-    // Whether every batch of the label holds the quantity (a label that names no batch any more
-    // is refused by the withdrawal itself).
-    static bool enoughFuel(const Connection& connection, const QString& batchLabel, double quantity);
-    // Inside the caller's transaction: each batch of the label lowered by the quantity, the
-    // movement row (origin 8) when asked for, and the used-part row of the fill-up. Throws, so
-    // that the whole save rolls back, when no batch has the label any more or one of them no
-    // longer holds the quantity.
+
+    // The fuel batches with stock above 0 that the site allows ("" none chosen), in ID order.
+    static QList<BatchChoice> fuelBatches(const Connection& connection, const QString& site);
+    // Whether the batch holds the quantity now.
+    static bool holds(const Connection& connection, qint64 batchId, double quantity);
+    // The batch lowered, the movement row (origin 8) while movements are kept, the used-part row
+    // of the fill-up (FUEL 1, PIID the batch, SID the fill-up). Throws (the caller's whole save
+    // rolls back) when the batch no longer holds the quantity.
     static void withdrawFuel(Connection& connection, const FuelWithdrawal& withdrawal);
+
+    // The statement and its values of the batches a service of the vehicle (its IDNAME) may take:
+    // parts or kits with stock above 0, never fuel, for every vehicle ("*") or this one, of the
+    // chosen site or of none.
+    struct Statement {
+        QString sql;
+        QVariantList values;
+    };
+    static Statement serviceBatches(bool kits, const QString& vehicle, const QString& site);
+
+    // The line's prices and warranty from the batch's UNITPRICE, WARRANTYDAY, WARRANTYODO and
+    // the service's date and odometer.
+    static PartLineValues lineValues(const QVariant& unitPrice, const QVariant& warrantyDays,
+                                     const QVariant& warrantyDistance, double quantity, const QDate& serviceDate,
+                                     const QVariant& serviceOdometer, const NumberMask& mask);
+    // The part line of the service taken from the batch, the batch lowered and the movement rows
+    // (35, and 35 per kit component) while movements are kept. Returns the line's ID, or nothing
+    // (and writes nothing) when the batch no longer holds the quantity.
+    static std::optional<qint64> withdrawForService(Connection& connection, const ServiceWithdrawal& withdrawal);
+
+private:
+    static bool lower(Connection& connection, qint64 batchId, double quantity);
 };

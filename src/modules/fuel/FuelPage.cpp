@@ -7,6 +7,8 @@
 #include "data/FillUpOrder.h"
 #include "data/FuelRecords.h"
 #include "data/Odometer.h"
+#include "data/SiteFilter.h"
+#include "data/StockBooking.h"
 #include "data/StockWithdrawal.h"
 #include "data/StoredFormat.h"
 #include "data/MainFigures.h"
@@ -256,7 +258,7 @@ void FuelPage::loadLists()
     const Connection& connection = dataModule().connection();
     editor<PickCombo>(FuelType_)->setItems(FuelRecords::vehicleFuelTypes(connection, vehicle()));
     editor<PickCombo>(TripId_)->setItems(FuelRecords::openTrips(connection));
-    editor<PickCombo>(StockId_)->setItems(m_batches);
+    editor<PickCombo>(StockId_)->setItems(batchLabels());
 }
 
 // --- New, row click, controls -------------------------------------------------------------
@@ -273,6 +275,23 @@ void FuelPage::setMileageEditable(bool on)
     editor(Mileage_)->setEnabled(on);
 }
 
+QStringList FuelPage::batchLabels() const
+{
+    QStringList labels;
+    for (const BatchChoice& batch : m_batches)
+        labels << batch.label;
+    return labels;
+}
+
+qint64 FuelPage::chosenBatch() const
+{
+    const QString label = editorText(StockId_);
+    for (const BatchChoice& batch : m_batches)
+        if (batch.label == label)
+            return batch.id;
+    return 0;
+}
+
 void FuelPage::dbfuelfromstockChange()
 {
     guarded("dbfuelfromstockChange", [&] {
@@ -286,8 +305,8 @@ void FuelPage::dbfuelfromstockChange()
             return;
         setEditorText(UnitPrice_, QStringLiteral("0"));
         setEditorText(Cost_, QStringLiteral("0"));
-        m_batches = StockWithdrawal::fuelBatches(dataModule().connection());
-        picker->setItems(m_batches);
+        m_batches = StockWithdrawal::fuelBatches(dataModule().connection(), dataModule().siteFilter().site());
+        picker->setItems(batchLabels());
     });
 }
 
@@ -373,8 +392,12 @@ bool FuelPage::checkSave(int row)
             dialogs.warning(tr_("msg_1"), tr_("msg_39"));
             return false;
         }
-        const double quantity = StoredFormat::parseNumber(editorText(Quantity_), separator()).value_or(0.0);
-        if (!StockWithdrawal::enoughFuel(dataModule().connection(), batch, quantity)) {
+        const StockBooking::TypedQuantity quantity = StockBooking::typedQuantity(editorText(Quantity_), separator());
+        if (!quantity.value) {
+            dialogs.warning(tr_("msg_1"), tr_(quantity.refusal));
+            return false;
+        }
+        if (!StockWithdrawal::holds(dataModule().connection(), chosenBatch(), *quantity.value)) {
             dialogs.warning(tr_("msg_1"), tr_("msg_171"));
             return false;
         }
@@ -408,10 +431,10 @@ void FuelPage::writeAfterRow(Connection& connection, int row)
         FuelWithdrawal withdrawal;
         withdrawal.fillUpId = id;
         withdrawal.vehicle = ds.value(row, QStringLiteral("VEHICLEID")).toString();
-        withdrawal.movements = Config::instance().read(ConfigKeys::SavePartMovements);
         withdrawal.user = Session::instance().currentUser();
         withdrawal.now = Clock::now();
         withdrawal.batchLabel = ds.value(row, StockId_).toString();
+        withdrawal.batchId = chosenBatch();
         withdrawal.fuelType = ds.value(row, FuelType_).toString();
         withdrawal.quantity = ds.value(row, Quantity_).toDouble();
         withdrawal.unitPrice = ds.value(row, UnitPrice_).toDouble();

@@ -13,6 +13,7 @@
 #include "data/FuelAverage.h"
 #include "data/FuelStat.h"
 #include "pages/record/ConsumptionUnit.h"
+#include "data/StockWithdrawal.h"
 #include "pages/record/RecordPage.h"
 
 #include <optional>
@@ -91,6 +92,10 @@ private:
     QLineEdit* m_avgConsumption2 = nullptr;
     PopupNote* m_popupLower = nullptr;
     PopupNote* m_popupUpper = nullptr;
-    QStringList m_batches; // the batch picker's labels while "from own stock" is checked
+    // The batch picker's batches (ID beside label) while "from own stock" is checked; STOCKID
+    // keeps the label, the withdrawal takes the ID.
+    QList<BatchChoice> m_batches;
+    QStringList batchLabels() const;
+    qint64 chosenBatch() const;
     std::optional<Recomputed> m_recomputed;
 };

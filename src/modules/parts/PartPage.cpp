@@ -3,6 +3,8 @@
 #include "data/ConfigKeys.h"
 #include "data/DisplayFormats.h"
 #include "data/PartKits.h"
+#include "data/SiteFilter.h"
+#include "data/StockBooking.h"
 #include "pages/record/RecordChecks.h"
 #include "pages/record/RecordGrid.h"
 #include "pages/record/Refusal.h"
@@ -104,6 +106,7 @@ RecordPageDecl partDecl()
     d.figures = {{StockFigure, QStringLiteral("part_instock"), 0, 0}, {OrderFigure, QStringLiteral("part_onorder"), 0, 1}};
     // "Add Part to Kit" on the catalogue grid's menu.
     d.gridMenu = {{QStringLiteral("btnPartKitNew"), QStringLiteral("part_addtokit")}};
+    d.tools = {{QStringLiteral("btnPutPart"), QStringLiteral("part_putinstock"), ToolPlace::AfterRefresh}};
     return d;
 }
 
@@ -162,6 +165,7 @@ PartPage::PartPage(DataModule& dataModule, QWidget* parent) : RecordPage(dataMod
 
     m_addToKit = menuAction(QStringLiteral("btnPartKitNew"));
     connect(m_addToKit, &QAction::triggered, this, &PartPage::btnPartKitNewClick);
+    connect(button(QStringLiteral("btnPutPart")), &QPushButton::clicked, this, &PartPage::btnPutPartClick);
     connect(&m_kits->dataset(), &Dataset::currentRowChanged, this, [this] { enableAddToKit(); });
     connect(&dataset(), &Dataset::currentRowChanged, this, [this] { enableAddToKit(); });
     showFigures();
@@ -218,6 +222,50 @@ void PartPage::btnPartKitNewClick()
         };
         add.rereadRows = true;
         writeOutsideSave(add);
+    });
+}
+
+void PartPage::btnPutPartClick()
+{
+    guarded("btnPutPartClick", [&] {
+        const Dataset& items = dataset();
+        const int row = items.currentRow();
+        if (row < 0 || items.id(row) <= 0)
+            return;
+        const qint64 partId = items.id(row);
+        const QVariant minimum = items.value(row, QStringLiteral("MINORDERQTY"));
+        Dialogs& dialogs = Dialogs::instance();
+        double quantity = 0;
+        OutsideWrite put;
+        put.button = QStringLiteral("btnPutPart");
+        put.right = Rights::Operation::Create; // it creates a batch
+        put.pendingConflict = false;
+        put.collect = [&] {
+            const QString refusal = StockBooking::refusalOf(dataModule().connection(), partId);
+            if (!refusal.isEmpty()) {
+                dialogs.warning(tr_("msg_77"), tr_(refusal));
+                return false;
+            }
+            const auto typed = dialogs.input(tr_("msg_77"), tr_("msg_81"),
+                                             minimum.isNull() ? QString() : NumberFormat::plain().text(minimum.toDouble()));
+            if (!typed)
+                return false;
+            const auto q = StockBooking::typedQuantity(*typed, DisplayFormats::current().decimalSeparator);
+            if (!q.value) {
+                dialogs.error(tr_("msg_77"), tr_(q.refusal));
+                return false;
+            }
+            quantity = *q.value;
+            return true;
+        };
+        put.write = [&](Connection& connection) {
+            StockBooking::bookPart(connection, partId, quantity, dataModule().siteFilter().site(),
+                                   Session::instance().currentUser(), Clock::now());
+        };
+        if (writeOutsideSave(put)) {
+            showFigures();
+            dialogs.information(tr_("msg_77"), tr_("msg_76"));
+        }
     });
 }
 

@@ -32,6 +32,8 @@ public slots:
     void btnPartPriceCalcClick();
     // "Add Part to Kit": the selected item as a component of the selected kit.
     void btnPartKitNewClick();
+    // "Put in stock": a batch of the selected item (a kit as one batch) in the stock.
+    void btnPutPartClick();
 
     RecordPage& kitList() const { return *m_kits; }
     RecordPage& kitComponents() const { return *m_components; }

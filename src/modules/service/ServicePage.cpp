@@ -1,5 +1,8 @@
 #include "modules/service/ServicePage.h"
 
+#include "modules/service/ServiceBatchTab.h"
+#include "modules/service/ServiceLabourTab.h"
+
 #include "data/Config.h"
 #include "data/DisplayFormats.h"
 #include "pages/record/CalculatorInput.h"
@@ -186,6 +189,8 @@ ServicePage::ServicePage(DataModule& dataModule, QWidget* parent) : RecordPage(d
     addDetailPage(m_partLines, QStringLiteral("srv_tab_parts"));
     m_labourLines = new CostList(dataModule, labourLinesDecl(), this);
     addDetailPage(m_labourLines, QStringLiteral("srv_tab_labor"));
+    addDetailPage(new ServiceBatchTab(dataModule, *this, this), QStringLiteral("srv_tab_available"));
+    addDetailPage(new ServiceLabourTab(dataModule, *this, this), QStringLiteral("srv_tab_availablelabor"));
     m_partCheck = new CostSumCheck(*this, partMember(), m_partLines);
     m_labourCheck = new CostSumCheck(*this, labourMember(), m_labourLines);
     connect(button(QStringLiteral("btncalcservicecost")), &QPushButton::clicked, this,

@@ -460,23 +460,69 @@ TEST_F(FuelPageTest, OwnStockSwitchAndTheWithdrawal)
     EXPECT_EQ(count("SELECT COUNT(*) FROM PARTUSED"), 1);
 }
 
-// Another installation took from the batch after the list was filled: its label no longer
-// names a batch, the save ends in an error and nothing of the fill-up is stored.
-TEST_F(FuelPageTest, AWithdrawalFromABatchThatChangedMeanwhileWritesNothing)
+// Another installation took from the batch after the picker was filled: the batch is found by
+// its ID, so what it still holds can be taken; more than that is refused and nothing is stored.
+TEST_F(FuelPageTest, ABatchLoweredByAnotherInstallationAfterThePickerWasFilled)
 {
-    const qint64 tank = Builders::addBatch(conn(), {.partNumber = QStringLiteral("FUEL"), .inStock = 50});
+    setConfig(ConfigKeys::SavePartMovements, true);
+    const qint64 tank = Builders::addBatch(conn(), {.partNumber = QStringLiteral("FUEL"), .inStock = 35});
     conn().exec(QStringLiteral("UPDATE PARTINVENTORY SET FUEL = 1, NAME = 'Tank' WHERE ID = ?"), {tank});
+    const QString label = QStringLiteral("%1-FUEL-35-Tank").arg(tank);
     makePage();
-    newFillUp(QStringLiteral("5000"), QStringLiteral("30"));
+    newFillUp(QStringLiteral("5000"), QStringLiteral("35"));
     widget<QCheckBox>(QStringLiteral("dbfuelfromstock"))->click();
-    pick(QStringLiteral("dbfuelstockid"), QStringLiteral("%1-FUEL-50-Tank").arg(tank));
-    conn().exec(QStringLiteral("UPDATE PARTINVENTORY SET INSTOCK = 45 WHERE ID = ?"), {tank});
-    dialogs.expect(Kind::Error, "No stock batch");
+    pick(QStringLiteral("dbfuelstockid"), label);
+    {
+        Connection other(db.path());
+        other.exec(QStringLiteral("UPDATE PARTINVENTORY SET INSTOCK = 30 WHERE ID = ?"), {tank});
+    }
+    dialogs.expect(Kind::Warning, "Fuel quantity is not enough in the selected inventory stock!");
+    click(QStringLiteral("btnSaveFuel"));
+    type(QStringLiteral("dbfuelquantity"), QStringLiteral("0"));
+    dialogs.expect(Kind::Warning, "The quantity must be a number above 0!");
     click(QStringLiteral("btnSaveFuel"));
     EXPECT_EQ(fillUps(), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM PARTUSED"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM MOVEMENT"), 0);
     EXPECT_TRUE(enabled(QStringLiteral("btnSaveFuel"))); // the fill-up waits in the page
-    EXPECT_EQ(scalar("SELECT INSTOCK FROM PARTINVENTORY WHERE ID = ?", {tank}).toDouble(), 45.0);
+
+    type(QStringLiteral("dbfuelquantity"), QStringLiteral("30"));
+    click(QStringLiteral("btnSaveFuel"));
+    const qint64 id = newestId();
+    EXPECT_EQ(scalar("SELECT INSTOCK FROM PARTINVENTORY WHERE ID = ?", {tank}).toDouble(), 0.0);
+    EXPECT_EQ(scalar("SELECT STOCKOK FROM FUEL WHERE ID = ?", {id}).toInt(), 1);
+    EXPECT_EQ(scalar("SELECT STOCKID FROM FUEL WHERE ID = ?", {id}).toString(), label); // the label kept
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PARTUSED WHERE SID = ? AND PIID = ? AND FUEL = 1", {id, tank}), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM MOVEMENT WHERE SID = ? AND MID = 8", {id}), 1);
+
+    // Deleting the fill-up gives nothing back.
+    clickRow(id);
+    dialogs.expect(Kind::Question, "Delete the fill-up", Answer::Yes);
+    click(QStringLiteral("btnDeleteFuel"));
+    EXPECT_EQ(fillUps(), 0);
+    EXPECT_EQ(scalar("SELECT INSTOCK FROM PARTINVENTORY WHERE ID = ?", {tank}).toDouble(), 0.0);
+}
+
+// The guarded statement is the last word: when the batch was emptied between the check and the
+// write, the whole save rolls back and the fill-up keeps STOCKOK unset.
+TEST_F(FuelPageTest, AWithdrawalThatLosesTheRaceWritesNothing)
+{
+    const qint64 tank = Builders::addBatch(conn(), {.partNumber = QStringLiteral("FUEL"), .inStock = 35});
+    conn().exec(QStringLiteral("UPDATE PARTINVENTORY SET FUEL = 1, NAME = 'Tank' WHERE ID = ?"), {tank});
+    makePage();
+    newFillUp(QStringLiteral("5000"), QStringLiteral("35"));
+    widget<QCheckBox>(QStringLiteral("dbfuelfromstock"))->click();
+    pick(QStringLiteral("dbfuelstockid"), QStringLiteral("%1-FUEL-35-Tank").arg(tank));
+    // Another installation empties the batch once the fill-up row is written.
+    conn().exec(QStringLiteral("CREATE TEMP TRIGGER race AFTER INSERT ON FUEL BEGIN "
+                               "UPDATE PARTINVENTORY SET INSTOCK = 5 WHERE ID = %1; END").arg(tank));
+    dialogs.expect(Kind::Error, "Fuel quantity is not enough");
+    click(QStringLiteral("btnSaveFuel"));
+    conn().exec(QStringLiteral("DROP TRIGGER race"));
+    EXPECT_EQ(fillUps(), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PARTUSED"), 0);
+    EXPECT_EQ(scalar("SELECT INSTOCK FROM PARTINVENTORY WHERE ID = ?", {tank}).toDouble(), 35.0);
+    EXPECT_FALSE(page->dataset().value(page->dataset().currentRow(), QStringLiteral("STOCKOK")).toBool());
 }
 
 TEST_F(FuelPageTest, RowColoursByFullAndMissed)

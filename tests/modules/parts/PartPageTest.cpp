@@ -202,4 +202,31 @@ TEST_F(PartPageTest, AnItemThatAKitNamesIsNotDeleted)
     EXPECT_EQ(errorLogSize(), logBefore);
 }
 
+// "Put in stock": refused for kit components; the typed quantity (prefilled
+// with the minimum order quantity) must be above 0; a booked item shows in the stock figure.
+TEST_F(PartPageTest, PutInStockBooksABatchOfTheSelectedItem)
+{
+    const qint64 component = Builders::addPart(conn(), {.partNumber = "PAD"});
+    conn().exec(QStringLiteral("UPDATE PART SET PARTKITITEM = 1 WHERE ID = ?"), {component});
+    const qint64 oil = Builders::addPart(conn(), {.partNumber = "OIL"});
+    conn().exec(QStringLiteral("UPDATE PART SET MINORDERQTY = 4, UNITPRICE = 2.5 WHERE ID = ?"), {oil});
+    openPage();
+
+    clickRow(component);
+    dialogs.expect(Kind::Warning, "This is a part kit item");
+    click("btnPutPart");
+    clickRow(oil);
+    dialogs.expectInput("How many part would you like to book in?", "0");
+    dialogs.expect(Kind::Error, "The quantity must be a number above 0!");
+    click("btnPutPart");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PARTINVENTORY"), 0);
+
+    dialogs.expectInput("How many part would you like to book in?", "6");
+    dialogs.expect(Kind::Information, "Part has been successfully added!");
+    click("btnPutPart");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PARTINVENTORY WHERE PARTNUMBER = 'OIL' AND INSTOCK = 6 "
+                    "AND TOTALPRICE = 15 AND POID IS NULL"), 1);
+    EXPECT_EQ(text("lblpartinstock"), "6");
+}
+
 } // namespace

@@ -1,0 +1,192 @@
+// Stock taken for a service's part line: the guarded withdrawal with exact stock, the line's
+// prices and warranty, a kit's movements, two installations on the last units, a failure after
+// the line, and the batches a service may take by site, vehicle and kind.
+#include "data/StockWithdrawal.h"
+
+#include "data/AppError.h"
+#include "data/ConfigKeys.h"
+#include "data/StockBooking.h"
+#include "data/StoredFormat.h"
+
+#include "support/Builders.h"
+#include "support/LoggedInDatabase.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+const QString car = QStringLiteral("Car 1");
+
+class StockWithdrawalTest : public LoggedInDatabase {
+protected:
+    void SetUp() override
+    {
+        LoggedInDatabase::SetUp();
+        Builders::addVehicle(conn(), {.idName = car});
+        Builders::addVehicle(conn(), {.idName = QStringLiteral("Car 2")});
+        service = Builders::addService(conn(), {.vehicle = car});
+        conn().exec(QStringLiteral("UPDATE SERVICE SET \"DATE\" = '2024-03-01', ODOMETER = 42000 WHERE ID = ?"),
+                    {service});
+    }
+    qint64 batch(double inStock, const QVariantMap& more = {})
+    {
+        const qint64 id = Builders::addBatch(conn(), {.partNumber = QStringLiteral("PRT_7"), .inStock = inStock});
+        conn().exec(QStringLiteral("UPDATE PARTINVENTORY SET NAME = 'Filter', USEUP = '*' WHERE ID = ?"), {id});
+        for (auto it = more.begin(); it != more.end(); ++it)
+            conn().exec(QStringLiteral("UPDATE PARTINVENTORY SET \"%1\" = ? WHERE ID = ?").arg(it.key()), {it.value(), id});
+        return id;
+    }
+    std::optional<qint64> take(Connection& connection, qint64 batchId, double quantity)
+    {
+        Transaction tx(connection);
+        const auto line = StockWithdrawal::withdrawForService(
+            connection, {.serviceId = service, .batchId = batchId, .vehicle = car, .quantity = quantity, .chosenSite = {},
+                         .user = QStringLiteral("admin"), .now = QDateTime(QDate(2026, 5, 1), QTime(8, 0))});
+        tx.commit();
+        return line;
+    }
+    QList<qint64> offered(bool kits, const QString& vehicle, const QString& site)
+    {
+        const auto s = StockWithdrawal::serviceBatches(kits, vehicle, site);
+        QSqlQuery q = conn().exec(s.sql, s.values);
+        QList<qint64> ids;
+        while (q.next())
+            ids << q.value(QStringLiteral("ID")).toLongLong();
+        return ids;
+    }
+    double stock(qint64 id) { return scalar("SELECT INSTOCK FROM PARTINVENTORY WHERE ID = ?", {id}).toDouble(); }
+    qint64 service = 0;
+};
+
+TEST_F(StockWithdrawalTest, ServiceWithdrawalsKeepExactStock)
+{
+    struct Case {
+        double inStock;
+        const char* typed;
+        const char* mask;
+        std::optional<double> left; // nothing: refused, nothing written
+    };
+    for (const Case& c : {Case{2, "2", "0.00", 0.0}, Case{1.5, "2", "0.00", std::nullopt},
+                          Case{2.5, "0.25", "0", 2.25}, Case{1, "0.125", "0.00", 0.875},
+                          Case{3, "0", "0.00", std::nullopt}, Case{3, "-1", "0.00", std::nullopt},
+                          Case{3, "abc", "0.00", std::nullopt}}) {
+        setConfig(ConfigKeys::DefaultDecimal, QString::fromUtf8(c.mask));
+        const qint64 id = batch(c.inStock);
+        const int lines = count("SELECT COUNT(*) FROM PARTUSED");
+        const auto typed = StockBooking::typedQuantity(QString::fromUtf8(c.typed), QLatin1Char('.'));
+        const auto line = typed.value ? take(conn(), id, *typed.value) : std::nullopt;
+        EXPECT_EQ(line.has_value(), c.left.has_value()) << c.typed;
+        EXPECT_EQ(stock(id), c.left.value_or(c.inStock)) << c.typed;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM PARTUSED"), lines + (c.left ? 1 : 0)) << c.typed;
+        EXPECT_EQ(offered(false, car, QString()).contains(id), c.left.value_or(c.inStock) > 0) << c.typed;
+    }
+}
+
+TEST_F(StockWithdrawalTest, LineValues)
+{
+    const NumberMask mask(QStringLiteral("0.00"));
+    const QDate on(2024, 3, 1);
+    const QVariant none;
+    PartLineValues v = StockWithdrawal::lineValues(12.5, none, none, 4, on, 42000, mask);
+    EXPECT_EQ(v.unitPrice.toDouble(), 12.5);
+    EXPECT_EQ(v.totalPrice.toDouble(), 50.0);
+    v = StockWithdrawal::lineValues(none, none, none, 4, on, 42000, mask);
+    EXPECT_TRUE(v.unitPrice.isNull());
+    EXPECT_TRUE(v.totalPrice.isNull());
+    v = StockWithdrawal::lineValues(none, 30, 10000, 1, on, 42000, mask);
+    EXPECT_EQ(v.warrantyDay.toString(), "2024-03-31");
+    EXPECT_EQ(v.warrantyOdo.toDouble(), 52000.0);
+    v = StockWithdrawal::lineValues(none, 0, 0, 1, on, 42000, mask);
+    EXPECT_TRUE(v.warrantyDay.isNull());
+    EXPECT_TRUE(v.warrantyOdo.isNull());
+
+    const qint64 id = batch(10, {{"UNITPRICE", 12.5}, {"WARRANTYDAY", 30}, {"WARRANTYODO", 10000}});
+    const auto line = take(conn(), id, 4);
+    ASSERT_TRUE(line);
+    QSqlQuery q = conn().exec(QStringLiteral("SELECT UNITPRICE, SELLINGPRICE, TOTALPRICE, WARRANTYDAY, WARRANTYODO, "
+                                             "PIID, SID, VEHICLEID, QUANTITY FROM PARTUSED WHERE ID = ?"), {*line});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toDouble(), 12.5);
+    EXPECT_EQ(q.value(1).toDouble(), 12.5);
+    EXPECT_EQ(q.value(2).toDouble(), 50.0);
+    EXPECT_EQ(q.value(3).toString(), "2024-03-31");
+    EXPECT_EQ(q.value(4).toDouble(), 52000.0);
+    EXPECT_EQ(q.value(5).toLongLong(), id);
+    EXPECT_EQ(q.value(6).toLongLong(), service);
+    EXPECT_EQ(q.value(7).toString(), car);
+    EXPECT_EQ(q.value(8).toDouble(), 4.0);
+}
+
+TEST_F(StockWithdrawalTest, AKitBatchMovesItsComponents)
+{
+    setConfig(ConfigKeys::SavePartMovements, true);
+    for (const char* part : {"KIT1", "A", "B", "C"})
+        Builders::addPart(conn(), {.partNumber = part});
+    for (const auto& [part, quantity] : {std::pair{"A", 1}, std::pair{"B", 2}, std::pair{"C", 3}})
+        Builders::insertRow(conn(), "PARTKITITEM", {{"PARTKIT", "KIT1"}, {"PARTNUMBER", part}, {"QUANTITY", quantity}});
+    const qint64 kit = batch(5, {{"PARTNUMBER", "KIT1"}, {"PARTKIT", 1}});
+    const qint64 component = batch(7, {{"PARTNUMBER", "A"}});
+    ASSERT_TRUE(take(conn(), kit, 2));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PARTUSED WHERE PARTKIT = 1"), 1);
+    EXPECT_EQ(stock(kit), 3.0);
+    EXPECT_EQ(stock(component), 7.0);
+    QSqlQuery m = conn().exec(QStringLiteral("SELECT MID, QUANTITY FROM MOVEMENT ORDER BY ID"));
+    QList<QPair<int, double>> rows;
+    while (m.next())
+        rows.append({m.value(0).toInt(), m.value(1).toDouble()});
+    EXPECT_EQ(rows, (QList<QPair<int, double>>{{35, 2.0}, {35, 2.0}, {35, 4.0}, {35, 6.0}}));
+}
+
+TEST_F(StockWithdrawalTest, TwoInstallationsTakeTheLastUnits)
+{
+    const qint64 id = batch(2);
+    Connection other(db.path());
+    EXPECT_TRUE(take(conn(), id, 2));
+    EXPECT_FALSE(take(other, id, 2)); // the page shows "There is no enough parts in stock!"
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PARTUSED"), 1);
+    EXPECT_EQ(stock(id), 0.0);
+}
+
+TEST_F(StockWithdrawalTest, AFailureAfterTheLineWritesNothing)
+{
+    const qint64 id = batch(5);
+    conn().exec(QStringLiteral("CREATE TEMP TRIGGER fail AFTER INSERT ON PARTUSED BEGIN "
+                               "SELECT RAISE(ABORT, 'injected'); END"));
+    EXPECT_THROW(take(conn(), id, 2), AppError);
+    conn().exec(QStringLiteral("DROP TRIGGER fail"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PARTUSED"), 0);
+    EXPECT_EQ(stock(id), 5.0);
+}
+
+TEST_F(StockWithdrawalTest, TheBatchesAServiceMayTake)
+{
+    for (const char* site : {"North", "South"})
+        Builders::insertRow(conn(), "SITE", {{"NAME", site}, {"ACTIVE", 1}});
+    const qint64 everywhere = batch(1);
+    const qint64 north = batch(1, {{"SITE", "North"}});
+    const qint64 south = batch(1, {{"SITE", "South"}});
+    const qint64 otherCar = batch(1, {{"USEUP", "Car 2"}});
+    const qint64 thisCar = batch(1, {{"USEUP", car}});
+    batch(1, {{"FUEL", 1}});
+    const qint64 kit = batch(1, {{"PARTKIT", 1}});
+    EXPECT_EQ(offered(false, car, QStringLiteral("North")), (QList<qint64>{everywhere, north, thisCar}));
+    EXPECT_EQ(offered(false, car, QString()), (QList<qint64>{everywhere, north, south, thisCar}));
+    EXPECT_EQ(offered(true, car, QStringLiteral("North")), (QList<qint64>{kit}));
+    (void)otherCar;
+}
+
+TEST_F(StockWithdrawalTest, FuelBatchesFollowTheSite)
+{
+    for (const char* site : {"North", "South"})
+        Builders::insertRow(conn(), "SITE", {{"NAME", site}, {"ACTIVE", 1}});
+    const qint64 tank = batch(35, {{"FUEL", 1}, {"NAME", "Diesel"}});
+    batch(20, {{"FUEL", 1}, {"SITE", "South"}});
+    batch(0, {{"FUEL", 1}});
+    batch(9); // no fuel
+    const QList<BatchChoice> choices = StockWithdrawal::fuelBatches(conn(), QStringLiteral("North"));
+    ASSERT_EQ(choices.size(), 1);
+    EXPECT_EQ(choices[0].id, tank);
+    EXPECT_EQ(choices[0].label, QStringLiteral("%1-PRT_7-35-Diesel").arg(tank));
+}
+
+} // namespace

@@ -1,0 +1,116 @@
+// The service's "Available Parts" tab offscreen: the batches loaded for the service's vehicle,
+// "Add part" writing the part line and lowering the batch, a closed service refused, and the
+// last units taken by another installation meanwhile refused with nothing written.
+#include "modules/service/ServiceBatchTab.h"
+#include "modules/service/ServiceLabourTab.h"
+#include "modules/service/ServicePage.h"
+
+#include "pages/record/RecordGrid.h"
+#include "shell/Session.h"
+#include "support/PageTest.h"
+
+namespace {
+
+const QString van = QStringLiteral("Van");
+
+class ServiceBatchTabTest : public PageTest<ServicePage> {
+protected:
+    void SetUp() override
+    {
+        PageTest::SetUp();
+        Session::instance().setCurrentVehicle(van);
+        Builders::addVehicle(conn(), {.idName = van});
+    }
+    qint64 addService(bool closed = false)
+    {
+        return Builders::insertRow(conn(), QStringLiteral("SERVICE"),
+                                   {{"VEHICLEID", van}, {"NAME", "Brakes"}, {"DATE", "2024-03-01"},
+                                    {"ODOMETER", 42000}, {"CLOSED", closed ? 1 : 0}});
+    }
+    qint64 addBatch(double inStock)
+    {
+        const qint64 id = Builders::addBatch(conn(), {.partNumber = "PAD", .inStock = inStock});
+        conn().exec(QStringLiteral("UPDATE PARTINVENTORY SET USEUP = '*', UNITPRICE = 12.5 WHERE ID = ?"), {id});
+        return id;
+    }
+    ServiceBatchTab* tab() { return page->findChild<ServiceBatchTab*>(); }
+    void chooseBatch(qint64 service, qint64 batch)
+    {
+        clickRow(service);
+        click("btnLoadParts");
+        UserInput::clickRow(tab()->grid(), batch);
+    }
+};
+
+TEST_F(ServiceBatchTabTest, AddPartWritesTheLineAndLowersTheBatch)
+{
+    const qint64 service = addService();
+    const qint64 batch = addBatch(5);
+    openPage();
+    chooseBatch(service, batch);
+    dialogs.expectInput("How many part would you like to add to the service?", "4");
+    dialogs.expect(Kind::Information, "Part has been successfully added!");
+    click("btnAddPart");
+    EXPECT_EQ(scalar("SELECT INSTOCK FROM PARTINVENTORY WHERE ID = ?", {batch}).toDouble(), 1.0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PARTUSED WHERE SID = ? AND PIID = ? AND QUANTITY = 4 AND TOTALPRICE = 50 "
+                    "AND VEHICLEID = ?", {service, batch, van}),
+              1);
+}
+
+TEST_F(ServiceBatchTabTest, AClosedServiceTakesNoPart)
+{
+    const qint64 service = addService(true);
+    const qint64 batch = addBatch(5);
+    openPage();
+    chooseBatch(service, batch);
+    dialogs.expect(Kind::Warning, "This service has already been closed");
+    click("btnAddPart");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PARTUSED"), 0);
+    EXPECT_EQ(scalar("SELECT INSTOCK FROM PARTINVENTORY WHERE ID = ?", {batch}).toDouble(), 5.0);
+}
+
+TEST_F(ServiceBatchTabTest, StockTakenMeanwhileIsRefused)
+{
+    const qint64 service = addService();
+    const qint64 batch = addBatch(2);
+    openPage();
+    chooseBatch(service, batch);
+    {
+        Connection other(db.path());
+        other.exec(QStringLiteral("UPDATE PARTINVENTORY SET INSTOCK = 0 WHERE ID = ?"), {batch});
+    }
+    dialogs.expectInput("How many part would you like to add to the service?", "2");
+    dialogs.expect(Kind::Error, "There is no enough parts in stock!");
+    click("btnAddPart");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PARTUSED"), 0);
+    EXPECT_EQ(scalar("SELECT INSTOCK FROM PARTINVENTORY WHERE ID = ?", {batch}).toDouble(), 0.0);
+}
+
+// "Add labor task to the Service": after the question, a labour line of the task; No adds none.
+TEST_F(ServiceBatchTabTest, AddLabourWritesALineOfTheTask)
+{
+    const qint64 service = addService();
+    const qint64 task = Builders::insertRow(conn(), QStringLiteral("SERVICEITEM"),
+                                            {{"CODE", "LT_1"}, {"NAME", "Brake work"}, {"TASKTYPE", 3},
+                                             {"ACTIVE", 1}, {"STDHOUR", 1.5}, {"STDLABRPRICE", 40},
+                                             {"TOTALLABPRICE", 60}});
+    Builders::insertRow(conn(), QStringLiteral("SERVICEITEM"),
+                        {{"CODE", "SI_1"}, {"NAME", "Oil"}, {"TASKTYPE", 1}, {"ACTIVE", 1}});
+    openPage();
+    clickRow(service);
+    click("btnLoadLaborTasks");
+    auto* tasks = page->findChild<ServiceLabourTab*>();
+    EXPECT_EQ(tasks->dataset().rowCount(), 1);
+    UserInput::clickRow(tasks->grid(), task);
+    dialogs.expect(Kind::Question, "Are you ure to add this labor to the service?", Answer::No);
+    click("btnAddLaborTask");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM LABORUSED"), 0);
+    dialogs.expect(Kind::Question, "Are you ure to add this labor to the service?", Answer::Yes);
+    dialogs.expect(Kind::Information, "Labor has been successfully added!");
+    click("btnAddLaborTask");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM LABORUSED WHERE SID = ? AND PIID = ? AND CODE = 'LT_1' AND STDHOUR = 1.5 "
+                    "AND TOTALLABPRICE = 60 AND VEHICLEID = ?", {service, task, van}),
+              1);
+}
+
+} // namespace
