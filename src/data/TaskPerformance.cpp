@@ -5,6 +5,7 @@
 #include "data/OriginExpense.h"
 #include "data/OriginService.h"
 #include "data/StoredFormat.h"
+#include "rules/RecurringSchedule.h"
 
 #include <QSqlQuery>
 
@@ -88,9 +89,9 @@ qint64 schedule(Connection& connection, const Task& task, const Schedule& schedu
     if (scheduled(connection, task.code, schedule.vehicle))
         throw AppError(ErrorClass::InvalidOperation,
                        QStringLiteral("The task %1 is scheduled for %2 already").arg(task.code, schedule.vehicle));
-    const std::optional<double> last = Odometer::lastOdometer(connection, schedule.vehicle);
-    const QString name =
-        task.name + QLatin1Char('/') + task.category.toString() + QStringLiteral(" (") + schedule.vehicle + QLatin1Char(')');
+    const RecurringSchedule::Values next = RecurringSchedule::created(
+        schedule.days, schedule.odometer, stamp.now.date(), Odometer::lastOdometer(connection, schedule.vehicle));
+    const QString name = RecurringSchedule::name(task.name, task.category.toString(), schedule.vehicle);
     const QVariant user = stamp.user.isEmpty() ? QVariant() : QVariant(stamp.user);
     const QVariant now = StoredFormat::dateTimeValue(stamp.now);
     const QSqlQuery q = connection.exec(
@@ -100,8 +101,8 @@ qint64 schedule(Connection& connection, const Task& task, const Schedule& schedu
         {task.code, task.name, schedule.vehicle, name,
          schedule.days ? QVariant(*schedule.days) : QVariant(),
          schedule.odometer ? QVariant(*schedule.odometer) : QVariant(), task.taskType,
-         schedule.days ? StoredFormat::dateValue(stamp.now.date().addDays(*schedule.days)) : QVariant(),
-         schedule.odometer && last ? QVariant(*last + *schedule.odometer) : QVariant(), task.totalLabourPrice,
+         next.nextDate ? StoredFormat::dateValue(*next.nextDate) : QVariant(),
+         next.nextOdometer ? QVariant(*next.nextOdometer) : QVariant(), task.totalLabourPrice,
          schedule.active ? 1 : 0, task.group, user, now, user, now});
     const qint64 id = q.lastInsertId().toLongLong();
     tx.commit();
