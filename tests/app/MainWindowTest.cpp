@@ -1616,7 +1616,8 @@ const QByteArray onlineRecords =
     "id,user,date,fueltype,odometer,vehicle,quantity,cost,full,note,kind,name\r\n"
     "101,alice,2024-05-06 10:20:30,Diesel,12345.6,CAR-1,40.5,61.25,1,\"Caf\xe9 \x80, north\",fuel,\r\n"
     "102,alice,2024-05-07 08:00:00,,12400,CAR-1,,25.5,0,Wash,expense,Car wash\r\n"
-    "103,alice,2024-05-08 09:00:00,Kerosene,12500,CAR-2,30,45,true,,fuel,\r\n";
+    "103,alice,2024-05-08 09:00:00,Kerosene,12500,CAR-2,30,45,true,,fuel,\r\n"
+    "104,alice,2024-05-09 11:00:00,,12600,CAR-1,,180.4,0,Filter too,maintenance,Oil change\r\n";
 
 class OnlineTakeOver : public MainWindowTest {
 protected:
@@ -1649,7 +1650,7 @@ protected:
         find<QLineEdit>("edOnlineUsername")->setText(QStringLiteral("alice"));
         find<QLineEdit>("edOnlinePassword")->setText(QStringLiteral("s3cret"));
         click("btnOnlineLogin");
-        ASSERT_EQ(online->grid()->rowCount(), 4);
+        ASSERT_EQ(online->grid()->rowCount(), 5);
     }
     QString mark(int row) const
     {
@@ -1708,6 +1709,35 @@ TEST_F(OnlineTakeOver, AFillUpIsTakenOverOnceAndSavedOnTheFuelPage)
     online->grid()->selectRow(1);
     dialogs.expect(Kind::Warning, QStringLiteral("This record has already been added!"));
     click("btnOnlineFuel");
+    EXPECT_EQ(window->CurrentModule(), QStringLiteral("online"));
+}
+
+TEST_F(OnlineTakeOver, AServiceIsTakenOverOnceAndSavedOnTheServicePage)
+{
+    login(QStringLiteral("admin"), QStringLiteral(TROVADEX_ADMIN_PASSWORD));
+    download();
+    online->grid()->selectRow(4);
+    click("btnOnlineMaintenance");
+    ASSERT_EQ(window->CurrentModule(), QStringLiteral("service"));
+    EXPECT_TRUE(page("service")->newRecordInProgress());
+    EXPECT_EQ(pending("service", "MID").toInt(), 37);
+    EXPECT_EQ(pending("service", "SID").toInt(), 104);
+    EXPECT_EQ(pending("service", "NAME").toString(), QStringLiteral("Oil change"));
+    EXPECT_EQ(pending("service", "DATE"), QVariant(QStringLiteral("2024-05-09")));
+    EXPECT_DOUBLE_EQ(pending("service", "ODOMETER").toDouble(), 12600);
+    EXPECT_DOUBLE_EQ(pending("service", "TOTALCOST").toDouble(), 180.4);
+    EXPECT_EQ(pending("service", "NOTE").toString(), QStringLiteral("Filter too"));
+    EXPECT_EQ(pending("service", "VEHICLEID").toString(), QStringLiteral("CAR-1"));
+
+    click("btnSaveService");
+    Connection check(dbPath());
+    EXPECT_EQ(check.scalar(QStringLiteral("SELECT COUNT(*) FROM SERVICE WHERE MID = 37 AND SID = 104")).toInt(), 1);
+    download();
+    click("btnOnlineCheck");
+    EXPECT_EQ(mark(4), QStringLiteral("1"));
+    online->grid()->selectRow(4);
+    dialogs.expect(Kind::Warning, QStringLiteral("This record has already been added!"));
+    click("btnOnlineMaintenance");
     EXPECT_EQ(window->CurrentModule(), QStringLiteral("online"));
 }
 
