@@ -33,4 +33,17 @@ qint64 add(Connection& connection, qint64 serviceId, qint64 taskId, const QStrin
     return id;
 }
 
+std::optional<double> rateOf(Connection& connection, DoneBy doneBy, const QString& name)
+{
+    QSqlQuery q = connection.exec(doneBy == DoneBy::Partner
+                                      ? QStringLiteral("SELECT LABORRATE FROM PARTNER WHERE NAME = ? LIMIT 1")
+                                      : QStringLiteral("SELECT LABORRATE FROM PEOPLE WHERE FULLNAME = ? LIMIT 1"),
+                                  {name});
+    if (!q.next() || q.value(0).isNull())
+        return std::nullopt;
+    bool ok = false;
+    const double rate = q.value(0).toDouble(&ok);
+    return ok ? std::optional<double>(rate) : std::nullopt;
+}
+
 } // namespace LabourLine

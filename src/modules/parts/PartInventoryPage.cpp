@@ -37,7 +37,6 @@ RecordPageDecl inventoryDecl()
     d.siteColumn = QStringLiteral("SITE");
     d.listLoader = QStringLiteral("LoadPartInventoryLists");
     d.changeHandler = QStringLiteral("dbpartinvChange");
-    d.restoreById = false;
     d.tools = {{QStringLiteral("cbZeroStock"), QStringLiteral("inv_zerostock"), ToolPlace::AfterRefresh,
                 ToolKind::CheckBox}};
     return d;
@@ -56,10 +55,22 @@ void PartInventoryPage::cbZeroStockClick(bool excluded)
 {
     guarded("cbZeroStockClick", [&] {
         // The site is narrowed by the page itself; the box only leaves the empty batches out.
-        dataModule().reopen(QStringLiteral("tblPartInventory"),
-                            excluded ? QStringLiteral("SELECT * FROM PARTINVENTORY WHERE INSTOCK <> 0")
-                                     : QStringLiteral("SELECT * FROM PARTINVENTORY"));
+        if (excluded)
+            setExtraFilter(
+                [](const Dataset::RowView& row) { return row.value(QStringLiteral("INSTOCK")).toDouble() != 0; });
+        else
+            setExtraFilter(nullptr);
     });
+}
+
+bool PartInventoryPage::liftOwnFilter()
+{
+    auto* box = qobject_cast<QCheckBox*>(tool(QStringLiteral("cbZeroStock")));
+    if (!box || !box->isChecked())
+        return false;
+    // Unticking runs cbZeroStockClick, which drops the term.
+    box->setChecked(false);
+    return true;
 }
 
 quint32 PartInventoryPage::rowColour(int row) const

@@ -4,7 +4,9 @@
 // book-ins and lowered by withdrawals only, so the page has no New and no Delete; Save writes
 // where a batch is stored (location, bin, row, aisle). Its dataset finds a row by ID alone and
 // writes only changed columns, so a stock change by another installation meanwhile is kept.
-// Rows are coloured by the sign of the stock.
+// Rows are coloured by the sign of the stock. A saved batch that the zero-stock box hides now
+// (another installation emptied it) clears the box (msg_228); one that the site hides is
+// announced (msg_229).
 #include "pages/record/RecordPage.h"
 
 class PartInventoryPage : public RecordPage {
@@ -18,4 +20,5 @@ public slots:
 
 protected:
     quint32 rowColour(int row) const override;
+    bool liftOwnFilter() override;
 };

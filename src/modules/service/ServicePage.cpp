@@ -2,6 +2,7 @@
 
 #include "modules/service/ServiceBatchTab.h"
 #include "modules/service/ServiceLabourTab.h"
+#include "modules/service/ServiceLinePages.h"
 
 #include "data/Config.h"
 #include "data/DisplayFormats.h"
@@ -185,9 +186,9 @@ RecordPageDecl serviceDecl()
 
 ServicePage::ServicePage(DataModule& dataModule, QWidget* parent) : RecordPage(dataModule, serviceDecl(), parent)
 {
-    m_partLines = new CostList(dataModule, partLinesDecl(), this);
+    m_partLines = new ServicePartLines(dataModule, partLinesDecl(), this);
     addDetailPage(m_partLines, QStringLiteral("srv_tab_parts"));
-    m_labourLines = new CostList(dataModule, labourLinesDecl(), this);
+    m_labourLines = new ServiceLabourLines(dataModule, labourLinesDecl(), this);
     addDetailPage(m_labourLines, QStringLiteral("srv_tab_labor"));
     addDetailPage(new ServiceBatchTab(dataModule, *this, this), QStringLiteral("srv_tab_available"));
     addDetailPage(new ServiceLabourTab(dataModule, *this, this), QStringLiteral("srv_tab_availablelabor"));

@@ -1203,6 +1203,7 @@ void RecordPage::deleteClick()
         const QString question = m_decl.deleteTextId.isEmpty() ? DeleteQuestion::ofPage(m_decl, *grid(), row)
                                                                : tr_(m_decl.deleteTextId);
         if (row < 0 || linesRefuseDelete(row) || !checkDelete(row)
+            || (m_decl.beforeDeleteQuestion && !m_decl.beforeDeleteQuestion(*this, row))
             || !RecordChecks::confirmDelete(question, m_decl.deleteCaptionId))
             return;
         // Refused (a row still referred to): the row stays the current one and the user is told why.

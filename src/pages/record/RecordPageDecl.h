@@ -520,5 +520,8 @@ struct RecordPageDecl {
     // without one the question names the row (deleteQuestion).
     QString deleteCaptionId = QStringLiteral("msg_15");
     QString deleteTextId;
+    // Run on the row to delete after the rights and locks, before the question: a warning of the
+    // page's own (a part line's stock is not given back); false stops the Delete.
+    std::function<bool(RecordPage& page, int row)> beforeDeleteQuestion;
     PrintDecl print;
 };
