@@ -79,6 +79,13 @@ RecordPageDecl labourPanel(RecordPageDecl d)
     return d;
 }
 
+// The number typed into a column's edit, which may stay empty; false after the refusal.
+bool typed(const RecordPage& page, const char* column, const char* captionId, std::optional<double>& value)
+{
+    return CalculatorInput::optionalNumber(page.editor<QLineEdit>(QLatin1String(column)), QLatin1String(captionId),
+                                           value);
+}
+
 QString amountText(double value)
 {
     return ExpenseTax::plainNumber(value, DisplayFormats::current().decimalSeparator);
@@ -106,10 +113,8 @@ void ServicePartLines::btncalcservicecost2Click()
             return;
         std::optional<double> price;
         std::optional<double> percent;
-        if (!CalculatorInput::optionalNumber(editor<QLineEdit>(QStringLiteral("UNITPRICE")),
-                                             QStringLiteral("srvl_defaultprice"), price)
-            || !CalculatorInput::optionalNumber(editor<QLineEdit>(QStringLiteral("TAXPERCENT")),
-                                                QStringLiteral("srvl_taxpercent"), percent))
+        if (!typed(*this, "UNITPRICE", "srvl_defaultprice", price)
+            || !typed(*this, "TAXPERCENT", "srvl_taxpercent", percent))
             return;
         const bool taxable = editor<QCheckBox>(QStringLiteral("TAXABLE"))->isChecked();
         if (!taxable) {
@@ -130,10 +135,8 @@ void ServicePartLines::btncalcservicecost3Click()
             return;
         std::optional<double> selling;
         std::optional<double> price;
-        if (!CalculatorInput::optionalNumber(editor<QLineEdit>(QStringLiteral("SELLINGPRICE")),
-                                             QStringLiteral("srvl_sellingprice"), selling)
-            || !CalculatorInput::optionalNumber(editor<QLineEdit>(QStringLiteral("UNITPRICE")),
-                                                QStringLiteral("srvl_defaultprice"), price))
+        if (!typed(*this, "SELLINGPRICE", "srvl_sellingprice", selling)
+            || !typed(*this, "UNITPRICE", "srvl_defaultprice", price))
             return;
         const double quantity = dataset().value(row, QStringLiteral("QUANTITY")).toDouble();
         const bool inWarranty = editor<QCheckBox>(QStringLiteral("INWARRANTY"))->isChecked();
@@ -197,10 +200,7 @@ void ServiceLabourLines::btncalcservicecost1Click()
             return;
         std::optional<double> rate;
         std::optional<double> units;
-        if (!CalculatorInput::optionalNumber(editor<QLineEdit>(QStringLiteral("STDLABRPRICE")),
-                                             QStringLiteral("srvl_rate"), rate)
-            || !CalculatorInput::optionalNumber(editor<QLineEdit>(QStringLiteral("STDHOUR")),
-                                                QStringLiteral("srvl_billable"), units))
+        if (!typed(*this, "STDLABRPRICE", "srvl_rate", rate) || !typed(*this, "STDHOUR", "srvl_billable", units))
             return;
         const bool inWarranty = editor<QCheckBox>(QStringLiteral("INWARRANTY"))->isChecked();
         if (const auto total = ServiceLineCalc::labourTotal(rate, units, inWarranty, DecimalMask::fromConfig()))
