@@ -60,7 +60,7 @@ TEST_F(ServiceLinePagesTest, PartCalculatorsAndSave)
     openOnService();
     clickPartLine();
     type("dbservicepartdefaultprice", "100");
-    QTest::mouseClick(widget<QCheckBox>("dbserviceparttaxable"), Qt::LeftButton);
+    widget<QCheckBox>("dbserviceparttaxable")->click();
     EXPECT_EQ(text("dbserviceparttaxpercent"), QStringLiteral("27"));
     click("btncalcservicecost2");
     EXPECT_EQ(text("dbservicepartsellingprice"), QStringLiteral("127"));
@@ -89,7 +89,7 @@ TEST_F(ServiceLinePagesTest, PartTotalInWarrantyAndWithoutPrices)
     EXPECT_EQ(text("dbservicepartsellingprice"), QStringLiteral("12.5"));
     click("btncalcservicecost3");
     EXPECT_EQ(text("dbserviceparttotal"), QStringLiteral("37.5"));
-    QTest::mouseClick(widget<QCheckBox>("dbservicepartinwarranty"), Qt::LeftButton);
+    widget<QCheckBox>("dbservicepartinwarranty")->click();
     click("btncalcservicecost3");
     EXPECT_EQ(text("dbserviceparttotal"), QStringLiteral("0"));
 }
@@ -103,7 +103,7 @@ TEST_F(ServiceLinePagesTest, LabourCalculator)
     type("dbservicelaborbillable", "1.5");
     click("btncalcservicecost1");
     EXPECT_EQ(text("dbservicelabortotal"), QStringLiteral("60"));
-    QTest::mouseClick(widget<QCheckBox>("dbservicelaborinwarranty"), Qt::LeftButton);
+    widget<QCheckBox>("dbservicelaborinwarranty")->click();
     click("btncalcservicecost1");
     EXPECT_EQ(text("dbservicelabortotal"), QStringLiteral("0"));
     click("btnSaveServiceLabor");
