@@ -46,6 +46,7 @@ RecordPageDecl usedDecl()
     d.dueDateColumn = QStringLiteral("WARRANTYDAY");
     d.dueOdometerColumn = QStringLiteral("WARRANTYODO");
     d.dueOdometerBase = DueOdometerBase::CurrentVehicleLast;
+    d.deleteTextId = QStringLiteral("msg_19");
     d.changeHandler = QStringLiteral("dbpartusedunitpriceChange");
     d.tabs = {QStringLiteral("pu_tab_used"), QStringLiteral("pu_tab_recurring")};
     d.pageControl = QStringLiteral("PageControlPartUsed");

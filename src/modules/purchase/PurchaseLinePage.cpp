@@ -40,6 +40,7 @@ RecordPageDecl linesDecl()
     d.closedLock = false;
     d.followsCommits = true;
     d.changeHandler = QStringLiteral("dbpopartChange");
+    d.deleteTextId = QStringLiteral("msg_19");
     d.tools = {{BookIn_, "po_bookin", ToolPlace::AfterRefresh}};
     return d;
 }

@@ -81,6 +81,7 @@ RecordPageDecl orderDecl()
     d.dueDateColumn = QStringLiteral("EXPECTEDDATE");
     d.listLoader = QStringLiteral("LoadPurchaseOrderLists");
     d.changeHandler = QStringLiteral("dbpoidChange");
+    d.deleteTextId = QStringLiteral("msg_19");
     d.pageControl = QStringLiteral("PageControlPO");
     d.tabs = {QStringLiteral("po_tab_order"), QStringLiteral("po_tab_costs")};
     d.detailPages = QStringLiteral("PageControlPOItems");
@@ -185,16 +186,27 @@ void PurchaseOrderPage::writeAfterRow(Connection& connection, int row)
     PurchaseOrderLines::renameOrder(connection, ds.originalValue(row, poid).toString(), ds.value(row, poid).toString());
 }
 
+bool PurchaseOrderPage::prepare()
+{
+    if (!RecordPage::prepare())
+        return false;
+    guarded("btnLoadPartsClick", [&] { loadAvailable(); });
+    return true;
+}
+
 void PurchaseOrderPage::btnLoadPartsClick()
 {
-    guarded("btnLoadPartsClick", [&] {
-        const int choice = qobject_cast<RadioGroup*>(m_available->tool(Choice_))->index();
-        const auto st = PurchaseOrderLines::availableItems(std::max(choice, 0), Session::instance().currentVehicle(),
-                                                           dataModule().siteFilter().site());
-        dataModule().reopen(QStringLiteral("qryAdHoc"), st.sql, st.params);
-        m_available->rowClick();
-        enableAdd();
-    });
+    guarded("btnLoadPartsClick", [&] { loadAvailable(); });
+}
+
+void PurchaseOrderPage::loadAvailable()
+{
+    const int choice = qobject_cast<RadioGroup*>(m_available->tool(Choice_))->index();
+    const auto st = PurchaseOrderLines::availableItems(std::max(choice, 0), Session::instance().currentVehicle(),
+                                                       dataModule().siteFilter().site());
+    dataModule().reopen(QStringLiteral("qryAdHoc"), st.sql, st.params);
+    m_available->rowClick();
+    enableAdd();
 }
 
 void PurchaseOrderPage::btnAddtoPOClick()

@@ -14,6 +14,8 @@ public:
 
     RecordPage* available() const { return m_available; }
     PurchaseLinePage* lines() const { return m_lines; }
+    // Opening the page lists the items of the chosen radio (the list is shared with other pages).
+    bool prepare() override;
 
 public slots:
     void btnLoadPartsClick();
@@ -30,6 +32,7 @@ private:
     void enableAdd();
     void showTotal();
     void frameOrderFromSupplier();
+    void loadAvailable();
 
     RecordPage* m_available = nullptr;
     PurchaseLinePage* m_lines = nullptr;

@@ -69,7 +69,7 @@ TEST_F(PartsUsedPageTest, DeleteWarnsAndLeavesTheBatch)
     openUsed();
     clickRow(row);
     dialogs.expect(Kind::Warning, "deletion will cause incorrect part stock");
-    dialogs.expect(Kind::Question, "", Dialogs::Answer::Yes);
+    dialogs.expect(Kind::Question, "Are you sure to delete?", Dialogs::Answer::Yes);
     click("btnDeletePartUsed");
     EXPECT_EQ(count("SELECT COUNT(*) FROM PARTUSED"), 0);
     EXPECT_EQ(scalar("SELECT INSTOCK FROM PARTINVENTORY WHERE ID = ?", {batch}).toDouble(), 3.0);

@@ -161,7 +161,7 @@ TEST_F(PurchaseOrderPageTest, DeletingAnOrderTakesItsLines)
                             {{"POID", "PO_1"}, {"PARTNUMBER", "FLT"}, {"QUANTITY", 5}, {"OPENORDER", 5}});
     openPage();
     clickRow(order);
-    dialogs.expect(Kind::Question, "", Dialogs::Answer::Yes);
+    dialogs.expect(Kind::Question, "Are you sure to delete?", Dialogs::Answer::Yes);
     click("btnDeletePO");
     EXPECT_EQ(count("SELECT COUNT(*) FROM PURCHASEORDER"), 0);
     EXPECT_EQ(lines(), 0);
