@@ -24,6 +24,8 @@ public slots:
 protected:
     bool checkDelete(int row) override;
     void writeBeforeRow(Connection& connection, int row) override;
+
+public:
     quint32 rowColour(int row) const override;
 
 private:

@@ -31,8 +31,8 @@ protected:
     }
     void openUsed()
     {
+        moduleKey = QStringLiteral("partsused");
         openPage();
-        page->filterByVehicle(QStringLiteral("Van"));
     }
 };
 
@@ -106,7 +106,8 @@ TEST_F(MaterialPageTest, FluidsOfTheCurrentVehicleWithActiveItems)
                             {{"PARTNUMBER", number}, {"NAME", number}, {"VEHICLEID", "Van"}, {"QUANTITY", 1}});
     Builders::insertRow(conn(), QStringLiteral("PARTUSED"),
                         {{"PARTNUMBER", "OIL"}, {"NAME", "OIL"}, {"VEHICLEID", "Car"}, {"QUANTITY", 1}});
-    openPage(dm);
+    moduleKey = QStringLiteral("material");
+    openPage();
     click("btnFluids");
     const Dataset& rows = dm.dataset(QStringLiteral("qryAdHoc"));
     ASSERT_EQ(rows.rowCount(), 1);
