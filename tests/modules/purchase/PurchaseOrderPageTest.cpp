@@ -121,13 +121,15 @@ TEST_F(PurchaseOrderPageTest, BookInThroughTheLines)
     UserInput::click(page->lines(), QStringLiteral("btnBookinPOPart"));
     EXPECT_EQ(count("SELECT COUNT(*) FROM PARTINVENTORY WHERE POID = 'PO_1'"), 2);
     EXPECT_EQ(scalar("SELECT OPENORDER FROM POITEMS WHERE ID = ?", {line}).toDouble(), 0.0);
-    // A price saved on the line never writes the open quantity back.
-    conn().exec(QStringLiteral("UPDATE POITEMS SET OPENORDER = 3 WHERE ID = ?"), {line});
+    // A price saved on the line never names the open quantity in its update.
+    conn().exec(QStringLiteral("CREATE TABLE OPENWRITES (N INTEGER)"));
+    conn().exec(QStringLiteral("CREATE TRIGGER OPENWRITTEN AFTER UPDATE OF OPENORDER ON POITEMS "
+                               "BEGIN INSERT INTO OPENWRITES VALUES (1); END"));
     UserInput::clickRow(page->lines()->grid(), line);
     UserInput::type(page->lines(), QStringLiteral("dbpopartunitprice"), QStringLiteral("2.5"));
     UserInput::click(page->lines(), QStringLiteral("btnSavePOPart"));
     EXPECT_EQ(scalar("SELECT UNITPRICE FROM POITEMS WHERE ID = ?", {line}).toDouble(), 2.5);
-    EXPECT_EQ(scalar("SELECT OPENORDER FROM POITEMS WHERE ID = ?", {line}).toDouble(), 3.0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM OPENWRITES"), 0);
 }
 
 TEST_F(PurchaseOrderPageTest, CostCalculatorSubtractsTheDiscountTax)
