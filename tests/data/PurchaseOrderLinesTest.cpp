@@ -134,7 +134,9 @@ TEST_F(PurchaseOrderLinesTest, AvailableItemsLeaveOutKitComponentsAndOtherSites)
     const qint64 north = Builders::addPart(conn(), {.partNumber = "N1"});
     conn().exec(QStringLiteral("UPDATE PART SET SITE = 'North' WHERE ID = ?"), {north});
     const qint64 blank = Builders::addPart(conn(), {.partNumber = "B1"});
+    conn().exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
     conn().exec(QStringLiteral("UPDATE PART SET SITE = '' WHERE ID = ?"), {blank});
+    conn().exec(QStringLiteral("PRAGMA foreign_keys = ON"));
     const auto st = PurchaseOrderLines::availableItems(0, QString(), QStringLiteral("North"));
     QSqlQuery q = conn().exec(st.sql + QStringLiteral(" ORDER BY ID"), st.params);
     QList<qint64> ids;

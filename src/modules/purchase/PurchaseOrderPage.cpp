@@ -179,7 +179,7 @@ void PurchaseOrderPage::frameOrderFromSupplier()
                   supplier.isEmpty() ? QString() : PurchaseOrderLines::frameOrder(dataModule().connection(), supplier));
 }
 
-void PurchaseOrderPage::writeAfterRow(Connection& connection, int row)
+void PurchaseOrderPage::writeBeforeRow(Connection& connection, int row)
 {
     const Dataset& ds = dataset();
     const int poid = ds.column(QStringLiteral("POID"));
@@ -220,6 +220,7 @@ void PurchaseOrderPage::btnAddtoPOClick()
         const QVariant minimum = items.value(items.currentRow(), QStringLiteral("MINORDERQTY"));
         Dialogs& dialogs = Dialogs::instance();
         double quantity = 0;
+        bool closed = false;
         OutsideWrite add;
         add.button = Add_;
         add.right = Rights::Operation::Create; // it creates a line
@@ -227,7 +228,7 @@ void PurchaseOrderPage::btnAddtoPOClick()
         add.collect = [&] {
             if (PurchaseOrderLines::orderClosed(dataModule().connection(), order)) {
                 dialogs.warning(tr_("msg_108"), tr_("msg_195"));
-                m_available->button(Add_)->setEnabled(false);
+                closed = true;
                 return false;
             }
             const auto typed = dialogs.input(tr_("msg_77"), tr_("msg_78"),
@@ -247,8 +248,12 @@ void PurchaseOrderPage::btnAddtoPOClick()
         add.write = [&](Connection& connection) {
             PurchaseOrderLines::addItem(connection, order, part, quantity, Session::instance().currentUser(), Clock::now());
         };
-        if (!writeOutsideSave(add))
+        if (!writeOutsideSave(add)) {
+            // A closed order takes no line: the button stays off.
+            if (closed)
+                m_available->button(Add_)->setEnabled(false);
             return;
+        }
         m_lines->refreshClick();
         showTotal();
         dialogs.information(tr_("msg_73"), tr_("msg_76"));

@@ -23,7 +23,7 @@ public slots:
     void btnPOCostCalcClick();
 
 protected:
-    void writeAfterRow(Connection& connection, int row) override;
+    void writeBeforeRow(Connection& connection, int row) override;
     void onRowClick(int row) override;
     void pageExtras() override;
 

@@ -12,6 +12,8 @@
 #include <QComboBox>
 #include <QRadioButton>
 
+#include <functional>
+
 namespace {
 
 class PurchaseOrderPageTest : public PageTest<PurchaseOrderPage> {
@@ -29,13 +31,14 @@ protected:
         return Builders::insertRow(conn(), QStringLiteral("PURCHASEORDER"),
                                    {{"POID", poid}, {"PURCHASEDATE", "2026-05-01"}, {"CLOSED", closed}, {"SITE", site}});
     }
-    // Loads the items and adds the part with the typed quantity.
-    void add(const QString& typed)
+    // Loads the items and adds the part with the typed quantity; `then` expects what follows.
+    void add(const QString& typed, const std::function<void()>& then)
     {
         clickRow(order);
         UserInput::click(page->available(), QStringLiteral("btnLoadParts"));
         UserInput::clickRow(page->available()->grid(), part);
         dialogs.expectInput("How many part would you like to order?", typed);
+        then();
         UserInput::click(page->available(), QStringLiteral("btnAddtoPO"));
     }
     QStringList listed()
@@ -54,12 +57,12 @@ protected:
 TEST_F(PurchaseOrderPageTest, MinimumOrderQuantityOnlyWarns)
 {
     openPage();
-    dialogs.expect(Kind::Information, "successfully added");
-    add(QStringLiteral("10"));
+    add(QStringLiteral("10"), [&] { dialogs.expect(Kind::Information, "successfully added"); });
     EXPECT_EQ(lines(), 1);
-    dialogs.expect(Kind::Warning, "less than specified");
-    dialogs.expect(Kind::Information, "successfully added");
-    add(QStringLiteral("3"));
+    add(QStringLiteral("3"), [&] {
+        dialogs.expect(Kind::Warning, "less than specified");
+        dialogs.expect(Kind::Information, "successfully added");
+    });
     EXPECT_EQ(lines(), 2);
     EXPECT_EQ(scalar("SELECT OPENORDER FROM POITEMS ORDER BY ID DESC").toDouble(), 3.0);
     EXPECT_EQ(text("lblpototal"), "26");
@@ -69,8 +72,7 @@ TEST_F(PurchaseOrderPageTest, BadQuantitiesAddNothing)
 {
     openPage();
     for (const QString& typed : {QStringLiteral("0"), QStringLiteral("-1"), QStringLiteral("abc")}) {
-        dialogs.expect(Kind::Error, "above 0");
-        add(typed);
+        add(typed, [&] { dialogs.expect(Kind::Error, "above 0"); });
     }
     EXPECT_EQ(lines(), 0);
 }
@@ -101,21 +103,17 @@ TEST_F(PurchaseOrderPageTest, BookInThroughTheLines)
                                              {"OPENORDER", 10}, {"UNITPRICE", 2}});
     openPage();
     clickRow(order);
-    auto bookIn = [&](const QString& typed) {
+    auto bookIn = [&](const QString& typed, Kind kind, const char* answer) {
         UserInput::clickRow(page->lines()->grid(), line);
         dialogs.expectInput("How many part would you like to book in?", typed);
+        dialogs.expect(kind, answer);
         UserInput::click(page->lines(), QStringLiteral("btnBookinPOPart"));
     };
-    dialogs.expect(Kind::Information, "successfully added");
-    bookIn(QStringLiteral("4"));
-    dialogs.expect(Kind::Error, "no enough parts");
-    bookIn(QStringLiteral("7"));
-    for (const QString& typed : {QStringLiteral("0"), QStringLiteral("-1"), QStringLiteral("abc")}) {
-        dialogs.expect(Kind::Error, "above 0");
-        bookIn(typed);
-    }
-    dialogs.expect(Kind::Information, "successfully added");
-    bookIn(QStringLiteral("6"));
+    bookIn(QStringLiteral("4"), Kind::Information, "successfully added");
+    bookIn(QStringLiteral("7"), Kind::Error, "no enough parts");
+    for (const QString& typed : {QStringLiteral("0"), QStringLiteral("-1"), QStringLiteral("abc")})
+        bookIn(typed, Kind::Error, "above 0");
+    bookIn(QStringLiteral("6"), Kind::Information, "successfully added");
     UserInput::clickRow(page->lines()->grid(), line);
     dialogs.expect(Kind::Error, "no more parts");
     UserInput::click(page->lines(), QStringLiteral("btnBookinPOPart"));
@@ -191,7 +189,11 @@ TEST_F(PurchaseOrderPageTest, SiteFilterCountsNullAndEmptyAsNoSite)
     Builders::insertRow(conn(), QStringLiteral("SITE"), {{"NAME", "North"}, {"ACTIVE", 1}});
     Builders::insertRow(conn(), QStringLiteral("SITE"), {{"NAME", "South"}, {"ACTIVE", 1}});
     addOrder("PO_N", "North", 1);
+    // An empty site cannot be stored through the pages (SITE refers to a site's name); a file
+    // of an older version may hold one.
+    conn().exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
     addOrder("PO_E", "", 0);
+    conn().exec(QStringLiteral("PRAGMA foreign_keys = ON"));
     addOrder("PO_S", "South", 0);
     dm.siteFilter().choose(QStringLiteral("North"));
     openPage();
