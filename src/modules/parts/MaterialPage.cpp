@@ -26,10 +26,10 @@ MaterialPage::MaterialPage(DataModule& dataModule, QWidget* parent)
 {
     m_grid = new RecordGrid(dataModule.dataset(List_));
     m_grid->setObjectName(QStringLiteral("DBGrid37"));
-    m_grid->setColumns({{"PARTNUMBER", "title_37_1"}, {"SUPPLIERID", "title_37_2"}, {"MANUFACTURER", "title_37_3"},
-                        {"DEALER", "title_37_4"},     {"NAME", "title_37_5"},       {"QUANTITY", "title_37_6"},
-                        {"UNITPRICE", "title_37_7"},  {"TOTALPRICE", "title_37_8"}, {"USEUP", "title_37_9"},
-                        {"SID", "title_37_10"},       {"PID", "title_37_11"},       {"PARTKIT", "title_37_12"}});
+    m_grid->setColumns({{"PARTNUMBER", "title_mat_1"}, {"SUPPLIERID", "title_mat_2"}, {"MANUFACTURER", "title_mat_3"},
+                        {"DEALER", "title_mat_4"},     {"NAME", "title_mat_5"},       {"QUANTITY", "title_mat_6"},
+                        {"UNITPRICE", "title_mat_7"},  {"TOTALPRICE", "title_mat_8"}, {"USEUP", "title_mat_9"},
+                        {"SID", "title_mat_10"},       {"PID", "title_mat_11"},       {"PARTKIT", "title_mat_12"}});
     addBody(m_grid, 1);
     const auto list = [this](UsedMaterial::Kind kind) {
         const auto st = UsedMaterial::statement(kind, Session::instance().currentVehicle());

@@ -32,11 +32,11 @@ RecordPageDecl usedDecl()
     d.buttons = ButtonNames::standard(QStringLiteral("PartUsed"), 24, 20, 20);
     d.buttons.newButton.clear(); // rows come only from withdrawals
     d.grid = QStringLiteral("DBGrid35");
-    d.gridColumns = {{"ID", "title_35_1"},          {"SID", "title_35_2"},         {"PIID", "title_35_3"},
-                     {"PARTNUMBER", "title_35_4"},  {"SUPPLIERID", "title_35_5"},  {"NAME", "title_35_6"},
-                     {"FUEL", "title_35_7"},        {"QUANTITY", "title_35_8"},    {"UNITPRICE", "title_35_9"},
-                     {"TOTALPRICE", "title_35_10"}, {"WARRANTYDAY", "title_35_11"}, {"WARRANTYODO", "title_35_12"},
-                     {"PARTKIT", "title_35_13"}};
+    d.gridColumns = {{"ID", "title_pu_1"},          {"SID", "title_pu_2"},         {"PIID", "title_pu_3"},
+                     {"PARTNUMBER", "title_pu_4"},  {"SUPPLIERID", "title_pu_5"},  {"NAME", "title_pu_6"},
+                     {"FUEL", "title_pu_7"},        {"QUANTITY", "title_pu_8"},    {"UNITPRICE", "title_pu_9"},
+                     {"TOTALPRICE", "title_pu_10"}, {"WARRANTYDAY", "title_pu_11"}, {"WARRANTYODO", "title_pu_12"},
+                     {"PARTKIT", "title_pu_13"}};
     d.fields = {Field::number("UNITPRICE", "dbpartusedunitprice", "pu_unitprice"),
                 Field::number("TOTALPRICE", "dbpartusedtotalprice", "pu_totalprice"),
                 Field::number("WARRANTYODO", "dbpartusedwarrantyodo", "pu_warrantyodo"),
@@ -81,9 +81,9 @@ PartsUsedPage::PartsUsedPage(DataModule& dataModule, QWidget* parent) : RecordPa
     }
     m_recurring = new RecordGrid(dataModule.dataset(Recurring_));
     m_recurring->setObjectName(QStringLiteral("DBGrid36"));
-    m_recurring->setColumns({{"PARTNUMBER", "title_36_1"}, {"NAME", "title_36_2"}, {"RECURRENCE", "title_36_3"},
-                             {"FUEL", "title_36_4"},       {"PART", "title_36_5"}, {"MATERIAL", "title_36_6"},
-                             {"FLUID", "title_36_7"}});
+    m_recurring->setColumns({{"PARTNUMBER", "title_rp_1"}, {"NAME", "title_rp_2"}, {"RECURRENCE", "title_rp_3"},
+                             {"FUEL", "title_rp_4"},       {"PART", "title_rp_5"}, {"MATERIAL", "title_rp_6"},
+                             {"FLUID", "title_rp_7"}});
     addPanelRow(Recurring, QString(), m_recurring);
     auto* box = qobject_cast<QCheckBox*>(tool(VehicleBox));
     box->setChecked(true);

@@ -27,10 +27,10 @@ RecordPageDecl linesDecl()
     d.buttons.remove = QStringLiteral("btnDeletePOPart");
     d.buttons.cancel = QStringLiteral("btnCancelPOPart");
     d.grid = QStringLiteral("DBGrid32");
-    d.gridColumns = {{"ID", "title_32_1"},        {"PARTNUMBER", "title_32_2"}, {"SUPPLIERID", "title_32_3"},
-                     {"NAME", "title_32_4"},      {"FUEL", "title_32_5"},       {"MANUFACTURER", "title_32_6"},
-                     {"DEALER", "title_32_7"},    {"QUANTITY", "title_32_8"},   {"OPENORDER", "title_32_9"},
-                     {"UNITPRICE", "title_32_10"}, {"TOTALPRICE", "title_32_11"}, {"PARTKIT", "title_32_12"}};
+    d.gridColumns = {{"ID", "title_pol_1"},        {"PARTNUMBER", "title_pol_2"}, {"SUPPLIERID", "title_pol_3"},
+                     {"NAME", "title_pol_4"},      {"FUEL", "title_pol_5"},       {"MANUFACTURER", "title_pol_6"},
+                     {"DEALER", "title_pol_7"},    {"QUANTITY", "title_pol_8"},   {"OPENORDER", "title_pol_9"},
+                     {"UNITPRICE", "title_pol_10"}, {"TOTALPRICE", "title_pol_11"}, {"PARTKIT", "title_pol_12"}};
     d.fields = {Field::number("UNITPRICE", "dbpopartunitprice", "po_line_unitprice"),
                 Field::number("TOTALPRICE", "dbpoparttotalprice", "po_line_totalprice")};
     d.notNegative = {"UNITPRICE", "TOTALPRICE"};

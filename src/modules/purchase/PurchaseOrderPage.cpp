@@ -44,10 +44,10 @@ RecordPageDecl orderDecl()
     d.table = QStringLiteral("PURCHASEORDER");
     d.buttons = ButtonNames::standard(QStringLiteral("PO"), 22, 16, 16);
     d.grid = QStringLiteral("DBGrid26");
-    d.gridColumns = {{"ID", "title_26_1"},           {"POID", "title_26_2"},     {"OVERALLPO", "title_26_3"},
-                     {"POUSERID", "title_26_4"},     {"SUPPLIER", "title_26_5"}, {"PURCHASER", "title_26_6"},
-                     {"PURCHASEDATE", "title_26_7"}, {"COST", "title_26_8"},     {"EXPECTEDDATE", "title_26_9"},
-                     {"SITE", "title_26_10"},        {"STATUS", "title_26_11"}};
+    d.gridColumns = {{"ID", "title_po_1"},           {"POID", "title_po_2"},     {"OVERALLPO", "title_po_3"},
+                     {"POUSERID", "title_po_4"},     {"SUPPLIER", "title_po_5"}, {"PURCHASER", "title_po_6"},
+                     {"PURCHASEDATE", "title_po_7"}, {"COST", "title_po_8"},     {"EXPECTEDDATE", "title_po_9"},
+                     {"SITE", "title_po_10"},        {"STATUS", "title_po_11"}};
     d.fields = {
         Field::text("POID", "dbpoid", "po_poid").atNew(AtNew::recordCode(ConfigKeys::POPrefix)),
         Field::text("POUSERID", "dbpouserid", "po_userid"),
@@ -96,11 +96,11 @@ RecordPageDecl availableDecl()
     d.dataset = QStringLiteral("qryAdHoc");
     d.table = QStringLiteral("PART");
     d.grid = QStringLiteral("DBGrid31");
-    d.gridColumns = {{"ID", "title_31_1"},           {"PARTNUMBER", "title_31_2"},   {"SUPPLIERID", "title_31_3"},
-                     {"NAME", "title_31_4"},         {"FUEL", "title_31_5"},         {"MANUFACTURER", "title_31_6"},
-                     {"DEALER", "title_31_7"},       {"UNITPRICE", "title_31_8"},    {"MINORDERQTY", "title_31_9"},
-                     {"MEASURE", "title_31_10"},     {"USEUP", "title_31_11"},       {"WARRANTYDAY", "title_31_12"},
-                     {"WARRANTYODO", "title_31_13"}, {"SITE", "title_31_14"},        {"PARTKIT", "title_31_15"}};
+    d.gridColumns = {{"ID", "title_poav_1"},           {"PARTNUMBER", "title_poav_2"},   {"SUPPLIERID", "title_poav_3"},
+                     {"NAME", "title_poav_4"},         {"FUEL", "title_poav_5"},         {"MANUFACTURER", "title_poav_6"},
+                     {"DEALER", "title_poav_7"},       {"UNITPRICE", "title_poav_8"},    {"MINORDERQTY", "title_poav_9"},
+                     {"MEASURE", "title_poav_10"},     {"USEUP", "title_poav_11"},       {"WARRANTYDAY", "title_poav_12"},
+                     {"WARRANTYODO", "title_poav_13"}, {"SITE", "title_poav_14"},        {"PARTKIT", "title_poav_15"}};
     d.tools = {{Choice_, "po_parts_choice", ToolPlace::AfterRefresh, ToolKind::Radio, 0, {}, 0, std::nullopt,
                 {{0, QStringLiteral("rgpoparts_0"), QStringLiteral("po_parts_all")},
                  {1, QStringLiteral("rgpoparts_1"), QStringLiteral("po_parts_vehicle")},
