@@ -27,7 +27,10 @@
 #include "modules/message/MessagePage.h"
 #include "modules/partners/PartnerPage.h"
 #include "modules/parts/PartInventoryPage.h"
+#include "modules/parts/MaterialPage.h"
 #include "modules/parts/PartPage.h"
+#include "modules/parts/PartsUsedPage.h"
+#include "modules/purchase/PurchaseOrderPage.h"
 #include "modules/reliability/ReliabilityPage.h"
 #include "modules/reports/QueryMakerPage.h"
 #include "modules/reports/ReportPage.h"
@@ -97,6 +100,9 @@ void registerModulePages(MainWindow& window)
     window.registerPage(QStringLiteral("site"), new SitePage(window.dataModule()));
     window.registerPage(QStringLiteral("partlist"), new PartPage(window.dataModule()));
     window.registerPage(QStringLiteral("partstock"), new PartInventoryPage(window.dataModule()));
+    window.registerPage(QStringLiteral("purchaseorder"), new PurchaseOrderPage(window.dataModule()));
+    window.registerPage(QStringLiteral("partsused"), new PartsUsedPage(window.dataModule()));
+    window.registerPage(QStringLiteral("material"), new MaterialPage(window.dataModule()));
     window.registerPage(QStringLiteral("transaction"), new MovementPage(window.dataModule()));
     window.registerPage(QStringLiteral("comparison"), new ComparisonPage(window.dataModule()));
     // The index the page calculates is shown on the window's tool bar.

@@ -7,6 +7,7 @@
 //
 //   class NotePageTest : public PageTest<NotePage> {};
 //   TEST_F(NotePageTest, ...) { openPage(); click("btnNewNote"); type("dbnotename", "Oil"); ... }
+#include "app/NavigationTable.h"
 #include "pages/record/RecordGrid.h"
 #include "pages/record/RecordPage.h"
 #include "shell/Clock.h"
@@ -61,7 +62,7 @@ protected:
     // What the main window runs when the page's module opens.
     void open(ModulePage& p)
     {
-        if (const auto* record = dynamic_cast<const RecordPage*>(&p); record && record->decl().vehicleBound)
+        if (const auto* record = dynamic_cast<const RecordPage*>(&p); (record && record->decl().vehicleBound) || moduleBound())
             p.filterByVehicle(Session::instance().currentVehicle());
         p.rowClick();
         p.prepare();
@@ -86,6 +87,17 @@ protected:
     void clearPick(const QString& comboName) { UserInput::clearPick(page.get(), comboName); }
     void clickRow(qint64 id) { UserInput::clickRow(page->grid(), id); }
     qint64 currentId() const { return page->dataset().id(page->dataset().currentRow()); }
+
+    // The module the page stands for (NavigationTable's key): a module bound to the current
+    // vehicle has its page filtered to it at opening, whatever the page declares.
+    QString moduleKey;
+    bool moduleBound() const
+    {
+        for (const ModuleEntry& entry : NavigationTable::entries())
+            if (!moduleKey.isEmpty() && entry.moduleKey == moduleKey)
+                return entry.vehicleBound;
+        return false;
+    }
 
     QSize pageSize{1000, 760};
     std::unique_ptr<Page> page;

@@ -595,8 +595,18 @@ void RecordPage::readDueOdometerBase()
     if (m_decl.dueOdometerColumn.isEmpty() || !m_dataModule.isConnected())
         return;
     const Connection& connection = m_dataModule.connection();
+    if (m_decl.dueOdometerBase == DueOdometerBase::None)
+        return;
+    if (m_decl.dueOdometerBase == DueOdometerBase::CurrentVehicleLast) {
+        if (!vehicle().isEmpty())
+            m_dueOdometerBase = Odometer::lastOdometer(connection, vehicle());
+        return;
+    }
     if (m_decl.owner.present()) {
-        // The owner vehicle's own highest reading; none while it has no reading above 0.
+        // The owner vehicle's own highest reading; none while it has no reading above 0. An
+        // owner that is no vehicle (an order, a trip) gives no base.
+        if (m_decl.owner.keyColumn != QLatin1String("IDNAME"))
+            return;
         if (m_ownerKey.isEmpty())
             return;
         const auto highest = Odometer::highestReading(connection, m_ownerKey);

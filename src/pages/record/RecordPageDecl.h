@@ -447,6 +447,15 @@ struct PrintDecl {
     bool present() const { return !button.isEmpty(); }
 };
 
+// The odometer that a due odometer (RecordPageDecl::dueOdometerColumn) is compared with.
+enum class DueOdometerBase {
+    Automatic,          // the owner vehicle's highest reading on a page owned by a vehicle, the
+                        // current vehicle's last odometer on a vehicle-bound page, else none
+    CurrentVehicleLast, // the Main page's current vehicle's last odometer (a page listing rows of
+                        // that vehicle without being bound to it)
+    None,               // no base: the due odometer never colours
+};
+
 struct RecordPageDecl {
     QString dataset;    // "tblNote"
     QString table;      // "NOTE"
@@ -490,6 +499,7 @@ struct RecordPageDecl {
     QString stateColumn;
     QString dueDateColumn;
     QString dueOdometerColumn;
+    DueOdometerBase dueOdometerBase = DueOdometerBase::Automatic;
     RowColouring::Palette palette = RowColouring::Palette::Common; // the colours of state and due steps
     // Layout beyond the fields' tabs and groups.
     Arrangement arrangement = Arrangement::GridOverForm;
