@@ -14,15 +14,6 @@ namespace PurchaseOrderLines {
 
 namespace {
 
-QVariant orNull(const QVariant& value)
-{
-    if (value.isNull() || !value.isValid())
-        return {};
-    if (value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty())
-        return {};
-    return value;
-}
-
 // The item's columns a line copies; empty texts are stored as NULL.
 const QStringList& itemColumns()
 {
@@ -75,13 +66,14 @@ qint64 addItem(Connection& connection, qint64 orderId, qint64 partId, double qua
     const QSqlQuery order = rowOf(connection, QStringLiteral("PURCHASEORDER"), orderId);
     const QSqlQuery item = rowOf(connection, QStringLiteral("PART"), partId);
     QStringList names{QStringLiteral("POID"), QStringLiteral("POUSERID"), QStringLiteral("DEALER")};
-    QVariantList values{order.value(QStringLiteral("POID")), orNull(order.value(QStringLiteral("POUSERID"))),
-                        orNull(order.value(QStringLiteral("SUPPLIER")))};
+    QVariantList values{order.value(QStringLiteral("POID")),
+                        StoredFormat::blankAsNull(order.value(QStringLiteral("POUSERID"))),
+                        StoredFormat::blankAsNull(order.value(QStringLiteral("SUPPLIER")))};
     for (const QString& column : itemColumns()) {
         names << column;
-        values << orNull(item.value(column));
+        values << StoredFormat::blankAsNull(item.value(column));
     }
-    const QVariant unitPrice = orNull(item.value(QStringLiteral("UNITPRICE")));
+    const QVariant unitPrice = StoredFormat::blankAsNull(item.value(QStringLiteral("UNITPRICE")));
     const QVariant userValue = user.isEmpty() ? QVariant() : QVariant(user);
     names << QStringLiteral("QUANTITY") << QStringLiteral("OPENORDER") << QStringLiteral("TOTALPRICE")
           << QStringLiteral("CREATEDBY") << QStringLiteral("CREATEDON");

@@ -28,15 +28,6 @@ const QStringList& copiedColumns()
     return columns;
 }
 
-QVariant orNull(const QVariant& value)
-{
-    if (value.isNull() || !value.isValid())
-        return {};
-    if (value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty())
-        return {};
-    return value;
-}
-
 } // namespace
 
 TypedQuantity typedQuantity(const QString& text, QChar decimalSeparator)
@@ -69,9 +60,9 @@ qint64 book(Connection& connection, const NewBatch& batch, const QString& chosen
     QVariantList values;
     for (const QString& column : copiedColumns()) {
         names << column;
-        values << orNull(batch.columns.value(column));
+        values << StoredFormat::blankAsNull(batch.columns.value(column));
     }
-    const QVariant unitPrice = orNull(batch.columns.value(QStringLiteral("UNITPRICE")));
+    const QVariant unitPrice = StoredFormat::blankAsNull(batch.columns.value(QStringLiteral("UNITPRICE")));
     QVariant total;
     if (!unitPrice.isNull())
         total = DecimalMask::fromConfig().round(batch.quantity * unitPrice.toDouble());

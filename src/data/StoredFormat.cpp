@@ -175,4 +175,13 @@ QVariant bindable(const QVariant& value)
     }
 }
 
+QVariant blankAsNull(const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    if (value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty())
+        return {};
+    return value;
+}
+
 } // namespace StoredFormat

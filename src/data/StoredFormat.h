@@ -49,4 +49,8 @@ QString formatNumber(double value, int maxDecimals, QChar decimalSeparator);
 // arrays and NULL unchanged. Other types are refused with an EConvertError.
 QVariant bindable(const QVariant& value);
 
+// NULL for an invalid or NULL value and for a text of blanks only; any other value unchanged.
+// Columns copied from one row into another keep "nothing" as NULL.
+QVariant blankAsNull(const QVariant& value);
+
 } // namespace StoredFormat

@@ -5,6 +5,7 @@
 #include "data/PartKits.h"
 #include "data/SiteFilter.h"
 #include "data/StockBooking.h"
+#include "pages/record/QuantityInput.h"
 #include "pages/record/RecordChecks.h"
 #include "pages/record/RecordGrid.h"
 #include "pages/record/Refusal.h"
@@ -246,16 +247,10 @@ void PartPage::btnPutPartClick()
                 dialogs.warning(tr_("msg_77"), tr_(refusal));
                 return false;
             }
-            const auto typed = dialogs.input(tr_("msg_77"), tr_("msg_81"),
-                                             minimum.isNull() ? QString() : NumberFormat::plain().text(minimum.toDouble()));
+            const auto typed = QuantityInput::ask(QStringLiteral("msg_81"), minimum);
             if (!typed)
                 return false;
-            const auto q = StockBooking::typedQuantity(*typed, DisplayFormats::current().decimalSeparator);
-            if (!q.value) {
-                dialogs.error(tr_("msg_77"), tr_(q.refusal));
-                return false;
-            }
-            quantity = *q.value;
+            quantity = *typed;
             return true;
         };
         put.write = [&](Connection& connection) {

@@ -7,9 +7,9 @@
 #include "data/RecurringParts.h"
 #include "data/StoredFormat.h"
 #include "pages/record/ConfigForm.h"
+#include "pages/record/RecordChecks.h"
 #include "pages/record/RecordGrid.h"
 #include "shell/Clock.h"
-#include "shell/Dialogs.h"
 #include "shell/ErrorLog.h"
 #include "shell/Session.h"
 #include "strings/Catalogue.h"
@@ -46,6 +46,8 @@ RecordPageDecl usedDecl()
     d.dueDateColumn = QStringLiteral("WARRANTYDAY");
     d.dueOdometerColumn = QStringLiteral("WARRANTYODO");
     d.dueOdometerBase = DueOdometerBase::CurrentVehicleLast;
+    d.emptyVehicleTakesCurrent = true;
+    d.beforeDeleteQuestion = [](RecordPage&, int) { return RecordChecks::warnStockNotReturned(); };
     d.deleteTextId = QStringLiteral("msg_19");
     d.changeHandler = QStringLiteral("dbpartusedunitpriceChange");
     d.tabs = {QStringLiteral("pu_tab_used"), QStringLiteral("pu_tab_recurring")};
@@ -148,22 +150,6 @@ void PartsUsedPage::cbRecurrPartChange()
                                           StoredFormat::toBool(row.value(QStringLiteral("FLUID"))));
         });
     });
-}
-
-bool PartsUsedPage::checkDelete(int row)
-{
-    (void)row;
-    // The stock is not given back: the user is told before the question.
-    Dialogs::instance().warning(tr_("msg_77"), tr_("msg_84"));
-    return true;
-}
-
-void PartsUsedPage::writeBeforeRow(Connection& connection, int row)
-{
-    (void)connection;
-    if (dataset().value(row, QStringLiteral("VEHICLEID")).toString().isEmpty()
-        && !Session::instance().currentVehicle().isEmpty())
-        dataset().setValue(row, QStringLiteral("VEHICLEID"), Session::instance().currentVehicle());
 }
 
 quint32 PartsUsedPage::rowColour(int row) const

@@ -21,11 +21,6 @@ public slots:
     void btnRecurringPartsClick();
     void cbRecurrPartChange();
 
-protected:
-    bool checkDelete(int row) override;
-    void writeBeforeRow(Connection& connection, int row) override;
-
-public:
     quint32 rowColour(int row) const override;
 
 private:

@@ -1,10 +1,9 @@
 #include "modules/purchase/PurchaseLinePage.h"
 
 #include "data/DataModule.h"
-#include "data/DisplayFormats.h"
 #include "data/PurchaseOrderLines.h"
 #include "data/SiteFilter.h"
-#include "data/StockBooking.h"
+#include "pages/record/QuantityInput.h"
 #include "pages/record/RecordChecks.h"
 #include "shell/Clock.h"
 #include "shell/Dialogs.h"
@@ -88,15 +87,10 @@ void PurchaseLinePage::btnBookinPOPartClick()
                 dialogs.error(tr_("msg_1"), tr_("msg_79"));
                 return false;
             }
-            const auto typed = dialogs.input(tr_("msg_77"), tr_("msg_81"), QString());
+            const auto typed = QuantityInput::ask(QStringLiteral("msg_81"));
             if (!typed)
                 return false;
-            const auto q = StockBooking::typedQuantity(*typed, DisplayFormats::current().decimalSeparator);
-            if (!q.value) {
-                dialogs.error(tr_("msg_77"), tr_(q.refusal));
-                return false;
-            }
-            quantity = *q.value;
+            quantity = *typed;
             return true;
         };
         book.write = [&](Connection& connection) {

@@ -6,9 +6,9 @@
 #include "data/DisplayFormats.h"
 #include "data/PurchaseOrderLines.h"
 #include "data/SiteFilter.h"
-#include "data/StockBooking.h"
 #include "data/StoredFormat.h"
 #include "modules/purchase/PurchaseLinePage.h"
+#include "pages/record/QuantityInput.h"
 #include "pages/record/NumberFormat.h"
 #include "pages/record/PickCombo.h"
 #include "pages/record/RadioGroup.h"
@@ -231,16 +231,10 @@ void PurchaseOrderPage::btnAddtoPOClick()
                 closed = true;
                 return false;
             }
-            const auto typed = dialogs.input(tr_("msg_77"), tr_("msg_78"),
-                                             minimum.isNull() ? QString() : NumberFormat::plain().text(minimum.toDouble()));
+            const auto typed = QuantityInput::ask(QStringLiteral("msg_78"), minimum, QStringLiteral("msg_1"));
             if (!typed)
                 return false;
-            const auto q = StockBooking::typedQuantity(*typed, separator());
-            if (!q.value) {
-                dialogs.error(tr_("msg_1"), tr_(q.refusal));
-                return false;
-            }
-            quantity = *q.value;
+            quantity = *typed;
             if (!minimum.isNull() && minimum.toDouble() > 0 && quantity < minimum.toDouble())
                 dialogs.warning(tr_("msg_108"), tr_("msg_190"));
             return true;

@@ -3,11 +3,10 @@
 #include "data/AppError.h"
 #include "data/DataModule.h"
 #include "data/Dataset.h"
-#include "data/DisplayFormats.h"
 #include "data/SiteFilter.h"
-#include "data/StockBooking.h"
 #include "data/StockWithdrawal.h"
 #include "data/StoredFormat.h"
+#include "pages/record/QuantityInput.h"
 #include "shell/Clock.h"
 #include "shell/Dialogs.h"
 #include "shell/ErrorLog.h"
@@ -90,15 +89,10 @@ void ServiceBatchTab::btnAddPartClick()
         add.right = Rights::Operation::Create; // a line is created and a batch changed
         add.pendingConflict = false;
         add.collect = [&] {
-            const auto typed = dialogs.input(tr_("msg_77"), tr_("msg_82"), QString());
+            const auto typed = QuantityInput::ask(QStringLiteral("msg_82"));
             if (!typed)
                 return false;
-            const auto q = StockBooking::typedQuantity(*typed, DisplayFormats::current().decimalSeparator);
-            if (!q.value) {
-                dialogs.error(tr_("msg_77"), tr_(q.refusal));
-                return false;
-            }
-            w.quantity = *q.value;
+            w.quantity = *typed;
             return true;
         };
         add.write = [&](Connection& connection) {

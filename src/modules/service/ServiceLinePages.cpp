@@ -9,9 +9,9 @@
 #include "pages/record/ListLoader.h"
 #include "pages/record/PickCombo.h"
 #include "pages/record/RadioGroup.h"
+#include "pages/record/RecordChecks.h"
 #include "rules/ExpenseTax.h"
 #include "rules/ServiceLineCalc.h"
-#include "shell/Dialogs.h"
 #include "shell/ErrorLog.h"
 #include "strings/Catalogue.h"
 
@@ -50,10 +50,7 @@ RecordPageDecl partPanel(RecordPageDecl d)
         Field::number("WARRANTYODO", "dbservicepartwarrantyodo", "srvl_warrantyodo"),
     };
     // Deleting a line gives nothing back to its batch: the user is warned first.
-    d.beforeDeleteQuestion = [](RecordPage&, int) {
-        Dialogs::instance().warning(tr_("msg_77"), tr_("msg_84"));
-        return true;
-    };
+    d.beforeDeleteQuestion = [](RecordPage&, int) { return RecordChecks::warnStockNotReturned(); };
     return d;
 }
 

@@ -37,6 +37,12 @@ bool confirmDelete(const QString& question, const QString& captionId)
     return Dialogs::instance().question(tr_(captionId), question) == Dialogs::Answer::Yes;
 }
 
+bool warnStockNotReturned()
+{
+    Dialogs::instance().warning(tr_("msg_77"), tr_("msg_84"));
+    return true;
+}
+
 void AuditStamp(Dataset& dataset, int row, const QString& user, const QDateTime& now)
 {
     const QVariant who = user.isEmpty() ? QVariant() : QVariant(user);

@@ -26,6 +26,10 @@ bool closedLocked(Connection& connection, const QString& table, qint64 id);
 // goes (DeleteQuestion); true for Yes.
 bool confirmDelete(const QString& question, const QString& captionId = QStringLiteral("msg_15"));
 
+// Deleting a used part gives nothing back to its batch: the user is warned (msg_84) before the
+// delete question; always true. A page declares it as its beforeDeleteQuestion.
+bool warnStockNotReturned();
+
 // AuditStamp on a row: CREATEDBY and CREATEDON only when empty, MODIFIEDBY and MODIFIEDON
 // always. Columns the table lacks are skipped; an empty user is written as NULL.
 void AuditStamp(Dataset& dataset, int row, const QString& user, const QDateTime& now);

@@ -507,7 +507,7 @@ void RecordPage::dropEdits()
 void RecordPage::putOwnedValues(int row)
 {
     Dataset& ds = dataset();
-    if (m_decl.vehicleBound) {
+    if (m_decl.vehicleBound || m_decl.emptyVehicleTakesCurrent) {
         const int column = ds.columnIndex(QStringLiteral("VEHICLEID"));
         const QString current = vehicle();
         if (column >= 0 && ds.value(row, column).toString().isEmpty() && !current.isEmpty())
@@ -936,7 +936,8 @@ bool RecordPage::saveAllowed(int recordNumber, qint64 id, bool cancelOnLock)
     Dialogs& dialogs = Dialogs::instance();
     if (!RecordChecks::operationAllowed(Rights::Operation::Save))
         return false;
-    if ((m_decl.vehicleBound && vehicle().isEmpty()) || (m_decl.owner.present() && m_ownerKey.isEmpty())) {
+    if (((m_decl.vehicleBound || m_decl.emptyVehicleTakesCurrent) && vehicle().isEmpty())
+        || (m_decl.owner.present() && m_ownerKey.isEmpty())) {
         dialogs.warning(tr_("msg_24"), tr_("msg_72"));
         return false;
     }

@@ -467,6 +467,8 @@ struct RecordPageDecl {
     QStringList notNegative; // number columns whose typed value may not be below 0 (checked at Save)
     QString keyField;     // the key edit; empty: the first required column
     bool vehicleBound = false; // the rows belong to the Main page's current vehicle
+    // Not vehicle-bound, yet Save needs a current vehicle and puts it into an empty VEHICLEID.
+    bool emptyVehicleTakesCurrent = false;
     OwnerDecl owner;           // or to the current row of another dataset
     // A vehicle-bound or owner-bound page reads only its vehicle's or owner's rows, by a bound
     // condition: also only those holding these values (New puts them in), in this order of

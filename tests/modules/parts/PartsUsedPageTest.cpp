@@ -90,6 +90,24 @@ TEST_F(PartsUsedPageTest, ASavedPriceChangesNothingElse)
     EXPECT_EQ(scalar("SELECT TOTALCOST FROM SERVICE WHERE ID = ?", {service}).toDouble(), 2.0);
 }
 
+TEST_F(PartsUsedPageTest, ARowWithoutVehicleTakesTheCurrentOneAndNeedsOne)
+{
+    const qint64 row = used(QString());
+    openUsed();
+    widget<QCheckBox>("cbpartusedfilter")->setChecked(false);
+    clickRow(row);
+    type("dbpartusedunitprice", "5");
+    Session::instance().setCurrentVehicle(QString());
+    dialogs.expect(Kind::Warning, "Please select a vehicle!");
+    click("btnSavePartUsed");
+    EXPECT_EQ(scalar("SELECT UNITPRICE FROM PARTUSED WHERE ID = ?", {row}).toDouble(), 2.0);
+
+    Session::instance().setCurrentVehicle(QStringLiteral("Car"));
+    click("btnSavePartUsed");
+    EXPECT_EQ(scalar("SELECT UNITPRICE FROM PARTUSED WHERE ID = ?", {row}).toDouble(), 5.0);
+    EXPECT_EQ(scalar("SELECT VEHICLEID FROM PARTUSED WHERE ID = ?", {row}).toString(), QStringLiteral("Car"));
+}
+
 class MaterialPageTest : public PageTest<MaterialPage> {};
 
 TEST_F(MaterialPageTest, FluidsOfTheCurrentVehicleWithActiveItems)
