@@ -1,8 +1,12 @@
 #include "app/TrovadexApplication.h"
 
 #include "shell/ErrorLog.h"
+#include "shell/WheelGuard.h"
 
-TrovadexApplication::TrovadexApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+TrovadexApplication::TrovadexApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    installEventFilter(new WheelGuard(this));
+}
 
 bool TrovadexApplication::notify(QObject* receiver, QEvent* event)
 {

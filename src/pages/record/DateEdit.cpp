@@ -21,6 +21,8 @@ DateEdit::DateEdit(Mode mode, QWidget* parent)
     m_button->setText(QStringLiteral("..."));
     m_button->setFocusPolicy(Qt::NoFocus);
     setFocusProxy(m_edit);
+    // One line high, as the edit it wraps: a form's spare height goes elsewhere.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     connect(m_edit, &QLineEdit::textEdited, this, &DateEdit::edited);
     connect(m_button, &QToolButton::clicked, this, &DateEdit::showCalendar);
 }
