@@ -3,6 +3,7 @@
 #include "data/AppError.h"
 #include "data/Connection.h"
 #include "data/DataModule.h"
+#include "data/Dataset.h"
 #include "data/SqliteStatement.h"
 #include "strings/Catalogue.h"
 
@@ -104,16 +105,22 @@ QString reopen(DataModule& dataModule, const QString& dataset, const QString& sq
     QString why = refusal(connection, sql);
     if (!why.isEmpty())
         return why;
-    // The rows are read under the gate too, so that what it hides stays hidden.
-    Gate gate;
-    sqlite3_set_authorizer(connection.handle(), &gateAuthorizer, &gate);
-    try {
-        dataModule.reopen(dataset, sql, params);
-    } catch (...) {
+    // The rows are read under the gate too, also when they are read again later, so that
+    // what it hides stays hidden.
+    Dataset& ds = dataModule.dataset(dataset);
+    ds.setStatement(sql, params);
+    ds.setReadWrapper([](const Connection& connection, const std::function<void()>& read) {
+        Gate gate;
+        sqlite3_set_authorizer(connection.handle(), &gateAuthorizer, &gate);
+        try {
+            read();
+        } catch (...) {
+            connection.restoreAuthorizer();
+            throw;
+        }
         connection.restoreAuthorizer();
-        throw;
-    }
-    connection.restoreAuthorizer();
+    });
+    ds.open();
     return why;
 }
 

@@ -85,4 +85,21 @@ TEST_F(ReadOnlyStatementTest, TheRowsReadShowNoPasswordHash)
                      .isEmpty());
 }
 
+TEST_F(ReadOnlyStatementTest, ReadingTheRowsAgainKeepsThePasswordHidden)
+{
+    Builders::addUser(dm.connection(), {.name = QStringLiteral("bob")});
+    const QString sql = QStringLiteral("SELECT USERNAME, PASSWORD FROM USERS");
+    ASSERT_EQ(ReadOnlyStatement::reopen(dm, QStringLiteral("tblStatistics"), sql), QString());
+    // Another user written meanwhile: the refresh of every open dataset reads the rows again.
+    Builders::addUser(dm.connection(), {.name = QStringLiteral("eve")});
+    dm.RefreshAll();
+    const Dataset& result = dm.dataset(QStringLiteral("tblStatistics"));
+    ASSERT_GE(result.rowCount(), 2);
+    for (int row = 0; row < result.rowCount(); ++row)
+        EXPECT_TRUE(result.value(row, 1).isNull()) << result.value(row, 0).toString().toStdString();
+    // The same text reopened outside the gate (as the program's own reads are) shows the column.
+    dm.reopen(QStringLiteral("tblStatistics"), sql);
+    EXPECT_FALSE(dm.dataset(QStringLiteral("tblStatistics")).value(0, 1).isNull());
+}
+
 } // namespace
