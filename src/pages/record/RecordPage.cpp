@@ -140,6 +140,8 @@ void RecordPage::followCommit(const CommitNotice& notice)
         if (m_decl.vehicleBound && !notice.touches({m_decl.table.toUpper()}, m_filterVehicle))
             return;
         ds.refresh();
+        // As after a Refresh: the page's own figures (a list's sum) follow the rows read.
+        pageExtras();
         afterChange();
     });
 }

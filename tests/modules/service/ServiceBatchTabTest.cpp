@@ -9,6 +9,9 @@
 #include "shell/Session.h"
 #include "support/PageTest.h"
 
+#include <QCoreApplication>
+#include <QLineEdit>
+
 namespace {
 
 const QString van = QStringLiteral("Van");
@@ -55,6 +58,18 @@ TEST_F(ServiceBatchTabTest, AddPartWritesTheLineAndLowersTheBatch)
     EXPECT_EQ(count("SELECT COUNT(*) FROM PARTUSED WHERE SID = ? AND PIID = ? AND QUANTITY = 4 AND TOTALPRICE = 50 "
                     "AND VEHICLEID = ?", {service, batch, van}),
               1);
+    // The service's part list shows the new line.
+    QCoreApplication::processEvents();
+    ASSERT_EQ(page->partLines()->dataset().rowCount(), 1);
+    EXPECT_EQ(page->partLines()->dataset().value(0, QStringLiteral("PIID")).toLongLong(), batch);
+    // Its sum follows: 4 x 12.5, then 1 more.
+    EXPECT_EQ(widget<QLineEdit>("totalcost4")->text(), QStringLiteral("50"));
+    dialogs.expectInput("How many part would you like to add to the service?", "1");
+    dialogs.expect(Kind::Information, "Part has been successfully added!");
+    click("btnAddPart");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page->partLines()->dataset().rowCount(), 2);
+    EXPECT_EQ(widget<QLineEdit>("totalcost4")->text(), QStringLiteral("62.5"));
 }
 
 TEST_F(ServiceBatchTabTest, AClosedServiceTakesNoPart)
@@ -111,6 +126,9 @@ TEST_F(ServiceBatchTabTest, AddLabourWritesALineOfTheTask)
     EXPECT_EQ(count("SELECT COUNT(*) FROM LABORUSED WHERE SID = ? AND PIID = ? AND CODE = 'LT_1' AND STDHOUR = 1.5 "
                     "AND TOTALLABPRICE = 60 AND VEHICLEID = ?", {service, task, van}),
               1);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(page->labourLines()->dataset().rowCount(), 1);
+    EXPECT_EQ(page->labourLines()->dataset().value(0, QStringLiteral("CODE")).toString(), QStringLiteral("LT_1"));
 }
 
 } // namespace
