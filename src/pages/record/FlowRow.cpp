@@ -19,12 +19,15 @@ FlowRow::~FlowRow()
 void FlowRow::addItem(QLayoutItem* item)
 {
     m_items.append(item);
+    m_keepWithNext.append(false);
 }
 
-void FlowRow::insertWidget(int index, QWidget* widget)
+void FlowRow::insertWidget(int index, QWidget* widget, bool keepWithNext)
 {
     addChildWidget(widget);
-    m_items.insert(std::clamp(index, 0, static_cast<int>(m_items.size())), new QWidgetItem(widget));
+    const int at = std::clamp(index, 0, static_cast<int>(m_items.size()));
+    m_items.insert(at, new QWidgetItem(widget));
+    m_keepWithNext.insert(at, keepWithNext);
     invalidate();
 }
 
@@ -40,7 +43,10 @@ QLayoutItem* FlowRow::itemAt(int index) const
 
 QLayoutItem* FlowRow::takeAt(int index)
 {
-    return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
+    if (index < 0 || index >= m_items.size())
+        return nullptr;
+    m_keepWithNext.removeAt(index);
+    return m_items.takeAt(index);
 }
 
 Qt::Orientations FlowRow::expandingDirections() const
@@ -109,12 +115,17 @@ int FlowRow::arrange(const QRect& rect, bool place) const
                 item->setGeometry(QRect(QPoint(r.x(), y + (rowHeight - r.height()) / 2), r.size()));
         row.clear();
     };
-    for (QLayoutItem* item : m_items) {
+    for (int i = 0; i < m_items.size(); ++i) {
+        QLayoutItem* item = m_items.at(i);
         if (item->isEmpty())
             continue;
-        const QSize hint = item->sizeHint().boundedTo(QSize(std::max(area.width(), 1), QWIDGETSIZE_MAX))
-                               .expandedTo(item->minimumSize());
-        if (!row.isEmpty() && x + hint.width() > area.right() + 1) {
+        const QSize hint = placedSize(item, area.width());
+        // The width up to the end of the controls kept with this one.
+        int needed = hint.width();
+        for (int j = i; j + 1 < m_items.size() && m_keepWithNext.at(j) && !m_items.at(j + 1)->isEmpty(); ++j)
+            needed += across + placedSize(m_items.at(j + 1), area.width()).width();
+        const bool keptWithPrevious = i > 0 && m_keepWithNext.at(i - 1) && !m_items.at(i - 1)->isEmpty();
+        if (!row.isEmpty() && !keptWithPrevious && x + needed > area.right() + 1) {
             closeRow();
             x = area.x();
             y += rowHeight + down;
@@ -127,6 +138,11 @@ int FlowRow::arrange(const QRect& rect, bool place) const
     closeRow();
     const QMargins m = contentsMargins();
     return y + rowHeight - rect.y() + m.bottom();
+}
+
+QSize FlowRow::placedSize(const QLayoutItem* item, int width) const
+{
+    return item->sizeHint().boundedTo(QSize(std::max(width, 1), QWIDGETSIZE_MAX)).expandedTo(item->minimumSize());
 }
 
 int FlowRow::gap(bool horizontal) const

@@ -1,8 +1,8 @@
 #pragma once
 // FlowRow: a row of controls that wraps onto further rows when the width given to it is less
 // than the controls need side by side, so a tool bar with many tools never makes its page wider
-// than the window. The controls keep their order; each wraps as a whole (a caption that must
-// stay beside its control goes in one widget with it). Its height follows its width.
+// than the window. The controls keep their order; a control kept with the next one (a caption
+// and its picker) wraps together with it. Its height follows its width.
 //
 //   auto* row = new FlowRow;
 //   row->addWidget(button);
@@ -16,8 +16,9 @@ public:
     ~FlowRow() override;
 
     void addItem(QLayoutItem* item) override;
-    // At `index` in the order (clamped to the end), like QBoxLayout::insertWidget.
-    void insertWidget(int index, QWidget* widget);
+    // At `index` in the order (clamped to the end), like QBoxLayout::insertWidget; with
+    // `keepWithNext` it never ends a row while the control after it starts the next.
+    void insertWidget(int index, QWidget* widget, bool keepWithNext = false);
     int count() const override;
     QLayoutItem* itemAt(int index) const override;
     QLayoutItem* takeAt(int index) override;
@@ -36,6 +37,8 @@ private:
     // height used.
     int arrange(const QRect& rect, bool place) const;
     int gap(bool horizontal) const;
+    QSize placedSize(const QLayoutItem* item, int width) const;
 
     QList<QLayoutItem*> m_items;
+    QList<bool> m_keepWithNext; // beside m_items
 };

@@ -474,18 +474,11 @@ void RecordForm::buildTools()
                 parts.prepend(label);
             }
             // A caption wraps with its control.
-            QWidget* part = control;
-            if (parts.size() > 1) {
-                part = new QWidget(&m_page);
-                auto* h = new QHBoxLayout(part);
-                h->setContentsMargins(0, 0, 0, 0);
-                for (QWidget* p : parts)
-                    h->addWidget(p);
+            for (QWidget* part : parts) {
+                const bool caption = part != parts.last();
+                m_toolbar->insertWidget(tool.place == ToolPlace::AfterRefresh ? afterRefresh++ : m_toolbar->count(), part,
+                                        caption);
             }
-            if (tool.place == ToolPlace::AfterRefresh)
-                m_toolbar->insertWidget(afterRefresh++, part);
-            else
-                m_toolbar->addWidget(part);
         }
     }
 }

@@ -95,4 +95,25 @@ TEST_F(FlowRowTest, AnInsertedControlTakesItsPlaceInTheOrder)
     EXPECT_EQ(row->count(), 7);
 }
 
+TEST_F(FlowRowTest, ACaptionWrapsWithItsControl)
+{
+    auto* caption = new QPushButton;
+    caption->setFixedSize(60, 20);
+    auto* picker = new QPushButton;
+    picker->setFixedSize(120, 30);
+    row->insertWidget(row->count(), caption, true);
+    row->insertWidget(row->count(), picker);
+    // 590 for the five; the caption alone would still fit at 660, its picker would not.
+    placed(700);
+    EXPECT_EQ(picker->geometry().y(), 40);
+    EXPECT_EQ(caption->geometry().center().y(), picker->geometry().center().y());
+    EXPECT_EQ(caption->geometry().x(), 0);
+    EXPECT_EQ(picker->geometry().x(), 70);
+    // Side by side, the caption sits on the middle line of the row.
+    placed(800);
+    EXPECT_EQ(caption->geometry().x(), 600);
+    EXPECT_EQ(picker->geometry().x(), 670);
+    EXPECT_EQ(caption->geometry().center().y(), buttons[0]->geometry().center().y());
+}
+
 } // namespace
