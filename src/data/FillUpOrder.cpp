@@ -1,8 +1,10 @@
 #include "data/FillUpOrder.h"
 
 #include "data/Connection.h"
+#include "data/DisplayFormats.h"
 #include "data/SqliteStatement.h"
 #include "data/StoredFormat.h"
+#include "strings/Catalogue.h"
 
 namespace FillUpOrder {
 
@@ -78,6 +80,23 @@ std::optional<FillUpOrderBreak> contradicting(const Connection& connection, cons
     if (!q.step())
         return std::nullopt;
     return FillUpOrderBreak{q.value(0).toString(), q.value(1).toDouble()};
+}
+
+std::optional<QString> question(const Connection& connection, const QString& vehicle, const QVariant& date,
+                                const QVariant& odometer, qint64 ownId)
+{
+    const auto day = StoredFormat::parseDate(date.toString());
+    const auto reading = StoredFormat::toNumber(odometer);
+    if (!day || !reading)
+        return std::nullopt;
+    const auto other = contradicting(connection, vehicle, *day, *reading, ownId);
+    if (!other)
+        return std::nullopt;
+    const DisplayFormats& formats = DisplayFormats::current();
+    const auto shown = [&](double value) { return StoredFormat::formatNumber(value, 10, formats.decimalSeparator); };
+    const auto otherDay = StoredFormat::parseDate(other->date);
+    return tr_("fillup_order").arg(otherDay ? otherDay->toString(formats.shortDateFormat) : other->date,
+                                   shown(other->odometer), day->toString(formats.shortDateFormat), shown(*reading));
 }
 
 } // namespace FillUpOrder

@@ -5,6 +5,7 @@
 // the Fuel page asks before it saves one.
 #include <QDate>
 #include <QString>
+#include <QVariant>
 
 #include <optional>
 
@@ -26,5 +27,12 @@ namespace FillUpOrder {
 // among the other fill-ups (one the user let stand before) is not asked about again.
 std::optional<FillUpOrderBreak> contradicting(const Connection& connection, const QString& vehicle,
                                               const QDate& date, double odometer, qint64 ownId);
+
+// The question asked before a fill-up with this stored date and odometer is saved when it
+// contradicts another (see contradicting): both fill-ups' dates in the short date format and
+// odometers with the decimal separator in force. Nothing when the order holds or the fill-up
+// lacks a date or an odometer.
+std::optional<QString> question(const Connection& connection, const QString& vehicle, const QVariant& date,
+                                const QVariant& odometer, qint64 ownId);
 
 } // namespace FillUpOrder

@@ -2,10 +2,12 @@
 
 #include "data/AppError.h"
 #include "data/Connection.h"
+#include "data/Dataset.h"
 #include "data/DecimalMask.h"
 #include "data/DisplayFormats.h"
 #include "data/MovementLog.h"
 #include "data/SiteFilter.h"
+#include "data/StockBooking.h"
 #include "data/StoredFormat.h"
 #include "strings/Catalogue.h"
 
@@ -42,6 +44,53 @@ bool StockWithdrawal::holds(const Connection& connection, qint64 batchId, double
 {
     QSqlQuery q = connection.exec(QStringLiteral("SELECT INSTOCK FROM PARTINVENTORY WHERE ID = ?"), {batchId});
     return q.next() && !q.value(0).isNull() && q.value(0).toDouble() >= quantity;
+}
+
+QStringList StockWithdrawal::labels(const QList<BatchChoice>& batches)
+{
+    QStringList labels;
+    for (const BatchChoice& batch : batches)
+        labels << batch.label;
+    return labels;
+}
+
+qint64 StockWithdrawal::chosen(const QList<BatchChoice>& batches, const QString& label)
+{
+    for (const BatchChoice& batch : batches)
+        if (batch.label == label)
+            return batch.id;
+    return 0;
+}
+
+QString StockWithdrawal::fuelRefusal(const Connection& connection, const QString& batchLabel, qint64 batchId,
+                                     const QString& typedQuantity, QChar decimalSeparator)
+{
+    if (batchLabel.isEmpty())
+        return QStringLiteral("msg_39");
+    const StockBooking::TypedQuantity quantity = StockBooking::typedQuantity(typedQuantity, decimalSeparator);
+    if (!quantity.value)
+        return quantity.refusal;
+    return holds(connection, batchId, *quantity.value) ? QString() : QStringLiteral("msg_171");
+}
+
+std::optional<FuelWithdrawal> StockWithdrawal::owedByFillUp(const Dataset& fuel, int row, qint64 batchId,
+                                                            const QString& user, const QDateTime& now)
+{
+    const auto value = [&](const char* column) { return fuel.value(row, QLatin1String(column)); };
+    if (!StoredFormat::toBool(value("FROMSTOCK")) || StoredFormat::toBool(value("STOCKOK")))
+        return std::nullopt;
+    FuelWithdrawal w;
+    w.fillUpId = fuel.id(row);
+    w.batchId = batchId;
+    w.vehicle = value("VEHICLEID").toString();
+    w.batchLabel = value("STOCKID").toString();
+    w.fuelType = value("FUELTYPE").toString();
+    w.quantity = value("QUANTITY").toDouble();
+    w.unitPrice = value("UNITPRICE").toDouble();
+    w.cost = value("COST").toDouble();
+    w.user = user;
+    w.now = now;
+    return w;
 }
 
 bool StockWithdrawal::lower(Connection& connection, qint64 batchId, double quantity)

@@ -17,6 +17,7 @@
 #include <optional>
 
 class Connection;
+class Dataset;
 
 // A batch as a picker offers it: its ID beside its label.
 struct BatchChoice {
@@ -62,8 +63,21 @@ public:
 
     // The fuel batches with stock above 0 that the site allows ("" none chosen), in ID order.
     static QList<BatchChoice> fuelBatches(const Connection& connection, const QString& site);
+    // The labels of the choices, in their order, and the ID of the batch a label names (0: none).
+    static QStringList labels(const QList<BatchChoice>& batches);
+    static qint64 chosen(const QList<BatchChoice>& batches, const QString& label);
     // Whether the batch holds the quantity now.
     static bool holds(const Connection& connection, qint64 batchId, double quantity);
+    // Why a fill-up taken from own stock may not be saved yet, checked before its save: the
+    // catalogue id of the refusal ("msg_39" no batch chosen, the typed quantity's refusal, "msg_171"
+    // the batch does not hold the quantity), or "" when it may.
+    static QString fuelRefusal(const Connection& connection, const QString& batchLabel, qint64 batchId,
+                               const QString& typedQuantity, QChar decimalSeparator);
+    // The withdrawal a saved fill-up row (of FUEL) still owes its batch: one taken from own stock
+    // (FROMSTOCK) whose batch was not lowered yet (STOCKOK); nothing otherwise. The batch is the
+    // one chosen in the picker; the rest comes from the row.
+    static std::optional<FuelWithdrawal> owedByFillUp(const Dataset& fuel, int row, qint64 batchId,
+                                                      const QString& user, const QDateTime& now);
     // The batch lowered, the movement row (origin 8) while movements are kept, the used-part row
     // of the fill-up (FUEL 1, PIID the batch, SID the fill-up). Throws (the caller's whole save
     // rolls back) when the batch no longer holds the quantity.

@@ -1,6 +1,8 @@
 // Questions asked of the stored rows before a write: which tables still use a row, and which
-// fill-up contradicts the order of a new one.
+// fill-up contradicts the order of a new one (and the question that names it).
 #include "data/Connection.h"
+#include "data/DisplayFormats.h"
+#include "data/StoredFormat.h"
 #include "data/FillUpOrder.h"
 #include "data/RowReferences.h"
 #include "support/Builders.h"
@@ -72,6 +74,35 @@ TEST_F(RowUseTest, AFillUpContradictsAnEarlierOneWithAHigherOdometerOrALaterOneW
         if (found && c.other) {
             EXPECT_EQ(found->date, QString::fromLatin1(c.other)) << c.odometer;
         }
+    }
+}
+
+// The question before the save names both fill-ups as the user reads them; a row without a
+// stored date or odometer, or one in order, asks nothing.
+TEST_F(RowUseTest, TheOrderQuestionNamesBothFillUps)
+{
+    Builders::addFill(db, {.vehicle = QStringLiteral("Car"), .odometer = 12000, .date = QDate(2024, 3, 1)});
+    const QString format = DisplayFormats::current().shortDateFormat;
+    const struct {
+        QVariant date;
+        QVariant odometer;
+        bool asked;
+    } cases[] = {
+        {QStringLiteral("2024-02-01"), 12100.5, true}, // earlier, higher
+        {QStringLiteral("2024-04-01"), 12500, false},  // in order
+        {QVariant(), 11000, false},                    // no date
+        {QStringLiteral("2024-04-01"), QVariant(), false}, // no odometer
+    };
+    for (const auto& c : cases) {
+        const auto question = FillUpOrder::question(db, QStringLiteral("Car"), c.date, c.odometer, 0);
+        ASSERT_EQ(question.has_value(), c.asked) << c.date.toString().toStdString();
+        if (!question)
+            continue;
+        const QString typed = StoredFormat::formatNumber(12100.5, 10, DisplayFormats::current().decimalSeparator);
+        for (const QString& part : {QDate(2024, 3, 1).toString(format), QStringLiteral("12000"),
+                                    QDate(2024, 2, 1).toString(format), typed})
+            EXPECT_TRUE(question->contains(part)) << question->toStdString() << " lacks " << part.toStdString();
+        EXPECT_LT(question->indexOf(QDate(2024, 3, 1).toString(format)), question->indexOf(typed));
     }
 }
 

@@ -1,9 +1,11 @@
 // Stock taken for a service's part line: the guarded withdrawal with exact stock, the line's
 // prices and warranty, a kit's movements, two installations on the last units, a failure after
-// the line, and the batches a service may take by site, vehicle and kind.
+// the line, and the batches a service may take by site, vehicle and kind. Stock taken for a
+// fill-up: the refusals checked before its save and the withdrawal a saved row still owes.
 #include "data/StockWithdrawal.h"
 
 #include "data/AppError.h"
+#include "data/Dataset.h"
 #include "data/ConfigKeys.h"
 #include "data/StockBooking.h"
 #include "data/StoredFormat.h"
@@ -79,6 +81,78 @@ TEST_F(StockWithdrawalTest, ServiceWithdrawalsKeepExactStock)
         EXPECT_EQ(stock(id), c.left.value_or(c.inStock)) << c.typed;
         EXPECT_EQ(count("SELECT COUNT(*) FROM PARTUSED"), lines + (c.left ? 1 : 0)) << c.typed;
         EXPECT_EQ(offered(false, car, QString()).contains(id), c.left.value_or(c.inStock) > 0) << c.typed;
+    }
+}
+
+TEST_F(StockWithdrawalTest, FuelRefusalBeforeTheSave)
+{
+    const qint64 id = batch(40);
+    struct Case {
+        const char* label; // the picker's text
+        qint64 batchId;
+        const char* typed;
+        QChar separator;
+        const char* refusal;
+    };
+    const QChar dot = QLatin1Char('.');
+    const QChar comma = QLatin1Char(',');
+    for (const Case& c : {Case{"", id, "10", dot, "msg_39"},        // no batch chosen
+                          Case{"tank", id, "", dot, "msg_37"},      // no quantity
+                          Case{"tank", id, "0", dot, "stock_quantity"},
+                          Case{"tank", id, "-5", dot, "stock_quantity"},
+                          Case{"tank", id, "ten", dot, "stock_quantity"},
+                          Case{"tank", id, "40", dot, ""},          // all it holds
+                          Case{"tank", id, "40.5", dot, "msg_171"}, // more than it holds
+                          Case{"tank", id, "39,5", comma, ""},      // the configured separator
+                          Case{"tank", 0, "1", dot, "msg_171"}}) { // a label no batch offered
+        EXPECT_EQ(StockWithdrawal::fuelRefusal(conn(), QString::fromLatin1(c.label), c.batchId,
+                                               QString::fromLatin1(c.typed), c.separator),
+                  QString::fromLatin1(c.refusal))
+            << c.label << " " << c.typed;
+    }
+}
+
+TEST_F(StockWithdrawalTest, BatchChoicesByLabel)
+{
+    const QList<BatchChoice> batches{{7, QStringLiteral("7-FUEL-50-Tank")}, {9, QStringLiteral("9-FUEL-5-Drum")}};
+    EXPECT_EQ(StockWithdrawal::labels(batches), (QStringList{"7-FUEL-50-Tank", "9-FUEL-5-Drum"}));
+    EXPECT_EQ(StockWithdrawal::chosen(batches, QStringLiteral("9-FUEL-5-Drum")), 9);
+    EXPECT_EQ(StockWithdrawal::chosen(batches, QStringLiteral("9-FUEL-50-Drum")), 0);
+    EXPECT_EQ(StockWithdrawal::chosen(batches, QString()), 0);
+    EXPECT_EQ(StockWithdrawal::chosen({}, QStringLiteral("7-FUEL-50-Tank")), 0);
+}
+
+TEST_F(StockWithdrawalTest, WithdrawalOwedByAFillUp)
+{
+    const QDateTime now(QDate(2026, 5, 1), QTime(8, 0));
+    struct Case {
+        int fromStock;
+        int stockOk;
+        bool owed;
+    };
+    for (const Case& c : {Case{0, 0, false}, Case{1, 0, true}, Case{1, 1, false}, Case{0, 1, false}}) {
+        const qint64 fill = Builders::addFill(conn(), {.vehicle = car, .odometer = 1000, .quantity = 30});
+        conn().exec(QStringLiteral("UPDATE FUEL SET FROMSTOCK = ?, STOCKOK = ?, STOCKID = '7-FUEL-50-Tank', "
+                                   "FUELTYPE = 'Diesel', UNITPRICE = 1.5, COST = 45 WHERE ID = ?"),
+                    {c.fromStock, c.stockOk, fill});
+        Dataset fuel(QStringLiteral("tblFuel"), &conn());
+        fuel.setStatement(QStringLiteral("SELECT * FROM FUEL WHERE ID = ?"), {fill});
+        fuel.open();
+        ASSERT_EQ(fuel.rowCount(), 1);
+        const auto owed = StockWithdrawal::owedByFillUp(fuel, 0, 7, QStringLiteral("admin"), now);
+        ASSERT_EQ(owed.has_value(), c.owed) << c.fromStock << c.stockOk;
+        if (!owed)
+            continue;
+        EXPECT_EQ(owed->fillUpId, fill);
+        EXPECT_EQ(owed->batchId, 7);
+        EXPECT_EQ(owed->vehicle, car);
+        EXPECT_EQ(owed->batchLabel, "7-FUEL-50-Tank");
+        EXPECT_EQ(owed->fuelType, "Diesel");
+        EXPECT_EQ(owed->quantity, 30.0);
+        EXPECT_EQ(owed->unitPrice, 1.5);
+        EXPECT_EQ(owed->cost, 45.0);
+        EXPECT_EQ(owed->user, "admin");
+        EXPECT_EQ(owed->now, now);
     }
 }
 

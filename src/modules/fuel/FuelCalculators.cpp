@@ -6,6 +6,13 @@
 
 namespace FuelCalculators {
 
+std::optional<double> typedOdometer(const QString& text, QChar decimalSeparator)
+{
+    if (text.isEmpty() || text == QLatin1String("0"))
+        return std::nullopt;
+    return StoredFormat::parseNumber(text, decimalSeparator);
+}
+
 Mileage mileage(double odometer, std::optional<double> previous)
 {
     if (!previous || *previous == 0 || odometer <= *previous)

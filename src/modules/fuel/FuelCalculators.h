@@ -16,6 +16,10 @@ struct Mileage {
     bool editable = true; // no usable previous fill-up: the user types the distance
 };
 
+// The odometer typed into a fill-up, read with the decimal separator; nothing while it is empty
+// or "0" (nothing typed to compute from) or no number.
+std::optional<double> typedOdometer(const QString& text, QChar decimalSeparator);
+
 // The mileage of a fill-up typed at `odometer`, from the highest fill-up odometer of the
 // vehicle below it (absent or 0: none). Above it: the difference, not editable; otherwise 0
 // and editable.

@@ -8,26 +8,22 @@
 // Other pages open a new prefilled fill-up through ModuleOpener::openNew("fuel", values) (MID,
 // SID, date, note, trip), which leaves it for the user to save.
 //
+// Its fields are declared in FuelPageDecl, its figures and alarm kept by FuelFigures, the stock
+// a fill-up takes from its batch checked and written by StockWithdrawal.
+//
 // The main window registers it as the page of the module "fuel":
 //   window.registerPage(QStringLiteral("fuel"), new FuelPage(window.dataModule()));
-#include "data/FuelAverage.h"
-#include "data/FuelStat.h"
-#include "pages/record/ConsumptionUnit.h"
 #include "data/StockWithdrawal.h"
+#include "modules/fuel/FuelFigures.h"
 #include "pages/record/RecordPage.h"
-
-#include <optional>
-
-class PopupNote;
-class QLineEdit;
 
 class FuelPage : public RecordPage {
     Q_OBJECT
 public:
     explicit FuelPage(DataModule& dataModule, QWidget* parent = nullptr);
 
-    PopupNote* lowerAlarm() const { return m_popupLower; }
-    PopupNote* upperAlarm() const { return m_popupUpper; }
+    PopupNote* lowerAlarm() const { return m_figures.lowerAlarm(); }
+    PopupNote* upperAlarm() const { return m_figures.upperAlarm(); }
 
     // ModulePage: the vehicle's fill-ups and their summary.
     void filterByVehicle(const QString& vehicle) override;
@@ -57,25 +53,11 @@ protected:
     void loadLists() override;
 
 private:
-    // What a save or delete computed inside its transaction, shown once it has committed.
-    struct Recomputed {
-        FuelAverage::Result average;
-        FuelStatFigures stat;
-        ConsumptionUnit::Units units;
-        qint64 savedId = 0; // the saved fill-up; 0 after a delete
-        std::optional<double> alarm1;
-        std::optional<double> alarm2;
-    };
-
-    // The used quantities and averages of the vehicle's stored fill-ups, read now or as
-    // a save computed them.
+    // The used quantities and averages of the vehicle's stored fill-ups, read now.
     void showSummary();
-    void showSummary(const FuelAverageOutcome& outcome);
-    void showSummary(const FuelAverageOutcome& outcome, const ConsumptionUnit::Units& units);
-    // FuelAverage, FuelStat and CalcOdo of the vehicle inside the open transaction.
+    // The figures of the vehicle's fill-ups inside the open transaction of a save or delete;
+    // the rows they changed are read again.
     void recompute(Connection& connection, qint64 savedId);
-    void showRecomputed(const Recomputed& done);
-    void showFuelTypes();
     // The "=" calculators: with both source texts filled, the target takes the result of the
     // calculation when there is one.
     using Calculation = std::optional<double> (*)(std::optional<double>, std::optional<double>);
@@ -84,18 +66,9 @@ private:
     void setMileageEditable(bool on);
     void sortByOdometer();
 
-    QLineEdit* m_fuelType1 = nullptr;
-    QLineEdit* m_fuelType2 = nullptr;
-    QLineEdit* m_usedQuantity1 = nullptr;
-    QLineEdit* m_usedQuantity2 = nullptr;
-    QLineEdit* m_avgConsumption1 = nullptr;
-    QLineEdit* m_avgConsumption2 = nullptr;
-    PopupNote* m_popupLower = nullptr;
-    PopupNote* m_popupUpper = nullptr;
+    FuelFigures m_figures;
     // The batch picker's batches (ID beside label) while "from own stock" is checked; STOCKID
     // keeps the label, the withdrawal takes the ID.
     QList<BatchChoice> m_batches;
-    QStringList batchLabels() const;
     qint64 chosenBatch() const;
-    std::optional<Recomputed> m_recomputed;
 };

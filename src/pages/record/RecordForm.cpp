@@ -4,6 +4,7 @@
 #include "data/Dataset.h"
 #include "pages/record/DateEdit.h"
 #include "pages/record/EditBinder.h"
+#include "pages/record/FlowRow.h"
 #include "pages/record/PickCombo.h"
 #include "pages/record/PictureView.h"
 #include "pages/record/RadioGroup.h"
@@ -56,12 +57,19 @@ RecordForm::RecordForm(QWidget& page, const RecordPageDecl& decl, Dataset& datas
 
 void RecordForm::buildToolbar(QVBoxLayout* layout)
 {
-    m_toolbar = new QHBoxLayout;
-    layout->addLayout(m_toolbar);
+    // The record buttons and the page's tools wrap onto a second row where the window is too
+    // narrow for them side by side; Main stays on the right of the first.
+    auto* bar = new QHBoxLayout;
+    layout->addLayout(bar);
+    m_toolbar = new FlowRow;
+    bar->addLayout(m_toolbar, 1);
     // The page connects the buttons; a name left empty leaves the button out.
-    const auto addButton = [this](const QString& name, const char* captionId) {
-        if (!name.isEmpty())
-            m_toolbar->addWidget(captionedButton(&m_page, name, QLatin1String(captionId)));
+    const auto button = [this](const QString& name, const char* captionId) {
+        return name.isEmpty() ? nullptr : captionedButton(&m_page, name, QLatin1String(captionId));
+    };
+    const auto addButton = [&](const QString& name, const char* captionId) {
+        if (QPushButton* b = button(name, captionId))
+            m_toolbar->addWidget(b);
     };
     const ButtonNames& names = m_decl.buttons;
     addButton(names.newButton, "rec_new");
@@ -73,8 +81,8 @@ void RecordForm::buildToolbar(QVBoxLayout* layout)
     addButton(names.first, "rec_first");
     addButton(names.last, "rec_last");
     addButton(names.exportButton, "rec_export");
-    m_toolbar->addStretch(1);
-    addButton(names.home, "rec_main");
+    if (QPushButton* home = button(names.home, "rec_main"))
+        bar->addWidget(home, 0, Qt::AlignTop);
 }
 
 void RecordForm::buildRadios(QVBoxLayout* layout)
@@ -465,16 +473,11 @@ void RecordForm::buildTools()
                 label->setBuddy(named ? named : control);
                 parts.prepend(label);
             }
+            // A caption wraps with its control.
             for (QWidget* part : parts) {
-                if (tool.place == ToolPlace::AfterRefresh) {
-                    m_toolbar->insertWidget(afterRefresh++, part);
-                    continue;
-                }
-                // Before the stretch that keeps Main on the right.
-                int stretch = m_toolbar->count() - 1;
-                while (stretch > 0 && !m_toolbar->itemAt(stretch)->spacerItem())
-                    --stretch;
-                m_toolbar->insertWidget(stretch, part);
+                const bool caption = part != parts.last();
+                m_toolbar->insertWidget(tool.place == ToolPlace::AfterRefresh ? afterRefresh++ : m_toolbar->count(), part,
+                                        caption);
             }
         }
     }

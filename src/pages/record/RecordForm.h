@@ -18,6 +18,7 @@
 
 class Dataset;
 class EditBinder;
+class FlowRow;
 class PickCombo;
 class QBoxLayout;
 class QFormLayout;
@@ -90,7 +91,7 @@ private:
     Dataset& m_dataset;
     RecordGrid* m_grid = nullptr;
     EditBinder* m_binder = nullptr;
-    QBoxLayout* m_toolbar = nullptr;
+    FlowRow* m_toolbar = nullptr;
     int m_afterRefresh = 0; // tool bar position of the AfterRefresh tools
     QTabWidget* m_tabs = nullptr;
     QTabWidget* m_detailTabs = nullptr;

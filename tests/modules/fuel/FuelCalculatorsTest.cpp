@@ -1,4 +1,4 @@
-// The fuel page's own rules: the mileage and the distance check.
+// The fuel page's own rules: the typed odometer, the mileage and the distance check.
 #include "modules/fuel/FuelCalculators.h"
 
 #include <gtest/gtest.h>
@@ -54,6 +54,24 @@ TEST(FuelCalculatorsTest, MileageFromThePreviousFillUp)
         EXPECT_DOUBLE_EQ(m.distance, c.distance) << c.odometer;
         EXPECT_EQ(m.editable, c.editable) << c.odometer;
     }
+}
+
+TEST(FuelCalculatorsTest, TypedOdometer)
+{
+    const struct {
+        const char* text;
+        QChar separator;
+        std::optional<double> odometer;
+    } cases[] = {
+        {"", dot, std::nullopt},         // nothing typed yet
+        {"0", dot, std::nullopt},        // the blank reading of a new row
+        {"12500", dot, 12500.0},
+        {"12500,5", comma, 12500.5},     // the configured separator
+        {"12500.5", comma, std::nullopt}, // "." is no decimal point here
+        {"12x", dot, std::nullopt},      // no number: Save refuses it
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FuelCalculators::typedOdometer(QString::fromLatin1(c.text), c.separator), c.odometer) << c.text;
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "support/PageTest.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 
 namespace {
 
@@ -172,6 +173,36 @@ TEST_F(WorkOrderPageTest, SaveTakesTheVehiclesSiteAndNoCustomer)
     type("dbwoname", "Autumn check");
     click("btnSaveWorkorder");
     EXPECT_EQ(scalar("SELECT SITE || '|' || quote(CUSTOMER) || '|' || NAME FROM WORKORDER").toString(), "North|NULL|Autumn check");
+}
+
+} // namespace
+
+namespace {
+
+// In the work area of a window 1280 pixels wide the record buttons and the page's four tools
+// wrap onto a second row instead of making the page wider than the window; every one of them
+// stays on the page, none overlaps another.
+TEST_F(WorkOrderPageTest, TheToolRowFitsAWindow1280Wide)
+{
+    openPage();
+    const int workArea = 1200; // 1280 less the left shortcuts and the frame
+    EXPECT_LE(page->minimumSizeHint().width(), workArea);
+    page->resize(workArea, 700);
+    QCoreApplication::processEvents();
+    QList<QRect> placed;
+    for (const char* name : {"btnNewWorkorder", "btnSaveWorkorder", "btnDeleteWorkorder", "btnCancelWorkorder",
+                             "btnRefreshWorkorder", "btnLoadServiceItem", "btnAddtoWO", "btnWOtowork", "btnWOUpdate",
+                             "btnFirst13", "btnLast13", "btnExport14", "btnHome28"}) {
+        const QWidget* b = widget<QWidget>(QLatin1String(name));
+        ASSERT_TRUE(b) << name;
+        EXPECT_TRUE(b->isVisible()) << name;
+        const QRect r(b->mapTo(page.get(), QPoint()), b->size());
+        EXPECT_GE(r.left(), 0) << name;
+        EXPECT_LE(r.right(), page->width() - 1) << name;
+        for (const QRect& other : placed)
+            EXPECT_FALSE(r.intersects(other)) << name;
+        placed << r;
+    }
 }
 
 } // namespace
