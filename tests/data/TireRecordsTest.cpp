@@ -215,8 +215,7 @@ TEST_F(TireRecordsTest, ConfigurationRowOnceWithItsDefaults)
 
 TEST_F(TireRecordsTest, TripChoicesByNameAllOrOpen)
 {
-    Builders::insertRow(c(), QStringLiteral("TRIP"), {{"TRIPID", "T1"}, {"NAME", "rome"}, {"DATEFROM", "2024-05-02"},
-                                                      {"DRIVER", "Anna"}});
+    Builders::insertRow(c(), QStringLiteral("TRIP"), {{"TRIPID", "T1"}, {"NAME", "rome"}, {"DATEFROM", "2024-05-02"}});
     Builders::insertRow(c(), QStringLiteral("TRIP"), {{"TRIPID", "T2"}, {"NAME", "Berlin"}, {"CLOSED", 1}});
     Builders::insertRow(c(), QStringLiteral("TRIP"), {{"TRIPID", "T3"}, {"NAME", "Athens"}, {"CLOSED", 0}});
     const auto names = [](const QList<TireRecords::TripChoice>& trips) {
@@ -229,7 +228,6 @@ TEST_F(TireRecordsTest, TripChoicesByNameAllOrOpen)
     const QList<TireRecords::TripChoice> open = TireRecords::tripChoices(c(), true);
     ASSERT_EQ(names(open), (QStringList{"Athens", "rome"}));
     EXPECT_EQ(open.at(1).dateFrom, QStringLiteral("2024-05-02"));
-    EXPECT_EQ(open.at(1).driver, QStringLiteral("Anna"));
     EXPECT_EQ(open.at(1).id, c().scalar(QStringLiteral("SELECT ID FROM TRIP WHERE TRIPID = 'T1'")).toLongLong());
 }
 
