@@ -5,6 +5,8 @@
 
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace TireRecords {
 
 namespace {
@@ -143,6 +145,30 @@ QSet<int> occupiedPositions(const Connection& connection, const QString& vehicle
     while (q.next())
         taken.insert(q.value(0).toInt());
     return taken;
+}
+
+std::optional<QString> typedDistance(const QString& start, const QString& end, QChar decimalSeparator)
+{
+    if (start.isEmpty() || end.isEmpty())
+        return QStringLiteral("0");
+    const std::optional<double> from = StoredFormat::parseNumber(start, decimalSeparator);
+    const std::optional<double> to = StoredFormat::parseNumber(end, decimalSeparator);
+    if (!from || !to)
+        return std::nullopt;
+    return StoredFormat::formatNumber(*to - *from, 10, decimalSeparator);
+}
+
+QList<TripChoice> tripChoices(const Connection& connection, bool openOnly)
+{
+    QList<TripChoice> trips;
+    QSqlQuery q = connection.query(QStringLiteral("SELECT ID, NAME, DATEFROM, DRIVER, CLOSED FROM TRIP"));
+    while (q.next())
+        if (!openOnly || !StoredFormat::toBool(q.value(4)))
+            trips.append({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()});
+    std::sort(trips.begin(), trips.end(), [](const TripChoice& a, const TripChoice& b) {
+        return QString::localeAwareCompare(a.name, b.name) < 0;
+    });
+    return trips;
 }
 
 std::optional<double> mileageSum(const Connection& connection, const QString& tireId)

@@ -6,9 +6,11 @@
 // two installations working on the same tire or position cannot both succeed, and its history
 // row (TIRETRACK) is written with it or not at all. A refusal writes nothing.
 #include "data/Connection.h"
+#include "rules/TireOperationRule.h"
 
 #include <QDate>
 #include <QDateTime>
+#include <QList>
 #include <QSet>
 #include <QString>
 
@@ -23,10 +25,25 @@ void ensureConfiguration(Connection& connection, const QString& vehicle, const Q
 // The positions the vehicle's tires hold.
 QSet<int> occupiedPositions(const Connection& connection, const QString& vehicle);
 
+// The distance between two typed odometers (older tire records) as plain decimal text: "0"
+// while either is empty, nothing while either is no number.
+std::optional<QString> typedDistance(const QString& start, const QString& end, QChar decimalSeparator);
+
+// A trip an operation may be tied to, as the trip picker offers it.
+struct TripChoice {
+    qint64 id = 0;
+    QString name;
+    QString dateFrom;
+    QString driver;
+};
+// Every trip, or those not closed, by name.
+QList<TripChoice> tripChoices(const Connection& connection, bool openOnly);
+
 // The sum of the mileages of the tire's history rows; absent when none has one.
 std::optional<double> mileageSum(const Connection& connection, const QString& tireId);
 
-enum class Kind { Mount, Dismount, Inspection, Repair, Other };
+using Kind = TireOperationRule::Kind;
+using Outcome = TireOperationRule::Outcome;
 
 // One operation as the user gave it; numbers are converted before (absent: NULL).
 struct Operation {
@@ -46,14 +63,6 @@ struct Operation {
     std::optional<qint64> trip; // Inspection, Repair, Other: MID 9 and this SID
     QString user;
     QDateTime now;
-};
-
-enum class Outcome {
-    Done,
-    NotFree,        // Mount: the tire is mounted or inactive meanwhile
-    PositionTaken,  // Mount: a tire of the vehicle holds the position
-    NotMounted,     // the tire is no longer mounted on the vehicle
-    BelowMount,     // Dismount: the odometer is below that of the tire's last mount
 };
 
 struct Result {

@@ -213,4 +213,44 @@ TEST_F(TireRecordsTest, ConfigurationRowOnceWithItsDefaults)
     EXPECT_EQ(TireRecords::occupiedPositions(c(), carA), QSet<int>{5});
 }
 
+TEST_F(TireRecordsTest, TripChoicesByNameAllOrOpen)
+{
+    Builders::insertRow(c(), QStringLiteral("TRIP"), {{"TRIPID", "T1"}, {"NAME", "rome"}, {"DATEFROM", "2024-05-02"}});
+    Builders::insertRow(c(), QStringLiteral("TRIP"), {{"TRIPID", "T2"}, {"NAME", "Berlin"}, {"CLOSED", 1}});
+    Builders::insertRow(c(), QStringLiteral("TRIP"), {{"TRIPID", "T3"}, {"NAME", "Athens"}, {"CLOSED", 0}});
+    const auto names = [](const QList<TireRecords::TripChoice>& trips) {
+        QStringList n;
+        for (const TireRecords::TripChoice& t : trips)
+            n << t.name;
+        return n;
+    };
+    EXPECT_EQ(names(TireRecords::tripChoices(c(), false)), (QStringList{"Athens", "Berlin", "rome"}));
+    const QList<TireRecords::TripChoice> open = TireRecords::tripChoices(c(), true);
+    ASSERT_EQ(names(open), (QStringList{"Athens", "rome"}));
+    EXPECT_EQ(open.at(1).dateFrom, QStringLiteral("2024-05-02"));
+    EXPECT_EQ(open.at(1).id, c().scalar(QStringLiteral("SELECT ID FROM TRIP WHERE TRIPID = 'T1'")).toLongLong());
+}
+
+struct DistanceCase {
+    const char* start;
+    const char* end;
+    QChar separator;
+    std::optional<QString> expected;
+};
+
+TEST(TireRecordsDistance, TypedOdometersGiveThePlainDifference)
+{
+    const DistanceCase cases[] = {
+        {"", "1200", QLatin1Char('.'), QStringLiteral("0")},
+        {"1000", "", QLatin1Char('.'), QStringLiteral("0")},
+        {"1000.5", "1200", QLatin1Char('.'), QStringLiteral("199.5")},
+        {"1000,5", "1200", QLatin1Char(','), QStringLiteral("199,5")},
+        {"1200", "1000", QLatin1Char('.'), QStringLiteral("-200")},
+        {"12x", "1200", QLatin1Char('.'), std::nullopt},
+    };
+    for (const DistanceCase& c : cases)
+        EXPECT_EQ(TireRecords::typedDistance(QLatin1String(c.start), QLatin1String(c.end), c.separator), c.expected)
+            << c.start << " " << c.end;
+}
+
 } // namespace

@@ -2,9 +2,12 @@
 
 #include "data/DataModule.h"
 #include "data/Dataset.h"
-#include "data/StoredFormat.h"
+#include "data/OwnedRows.h"
+#include "data/TireRecords.h"
+#include "modules/tires/TireTripPicker.h"
 #include "modules/tires/WheelConfigPanel.h"
 #include "modules/tires/WheelDrawing.h"
+#include "pages/record/CalculatorInput.h"
 #include "pages/record/ListAddButton.h"
 #include "pages/record/ListLoader.h"
 #include "pages/record/PickCombo.h"
@@ -17,7 +20,6 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -74,14 +76,14 @@ TireOperationsPanel::TireOperationsPanel(DataModule& dataModule, WheelConfigPane
     layout->addWidget(m_tabs);
 }
 
-QLineEdit* TireOperationsPanel::lineEdit(const char* name)
+QLineEdit* TireOperationsPanel::lineEdit(const QByteArray& name)
 {
     auto* edit = new QLineEdit(this);
     edit->setObjectName(QLatin1String(name));
     return edit;
 }
 
-PickCombo* TireOperationsPanel::roleCombo(const char* name, const char* addButton, bool technician, QWidget* parent)
+PickCombo* TireOperationsPanel::roleCombo(const QByteArray& name, const char* addButton, bool technician, QWidget* parent)
 {
     auto* combo = new PickCombo(parent);
     combo->setObjectName(QLatin1String(name));
@@ -107,6 +109,22 @@ PickCombo* TireOperationsPanel::roleCombo(const char* name, const char* addButto
     return combo;
 }
 
+void TireOperationsPanel::addInputs(QFormLayout* form, const char* side, const char* technicianAdd,
+                                    const char* garageAdd, QWidget* tab)
+{
+    const auto name = [side](const char* input) { return QByteArray("tire") + side + input; };
+    form->addRow(tr_("tires_odometer"), lineEdit(name("odometer")));
+    form->addRow(tr_("tires_cost"), lineEdit(name("cost")));
+    form->addRow(tr_("tires_tread"), lineEdit(name("tread")));
+    form->addRow(tr_("tires_pressure"), lineEdit(name("pressure")));
+    form->addRow(tr_("tires_technician"), roleCombo(name("technician"), technicianAdd, true, tab)->parentWidget());
+    form->addRow(tr_("tires_garage"), roleCombo(name("garage"), garageAdd, false, tab)->parentWidget());
+    auto* note = new QPlainTextEdit(tab);
+    note->setObjectName(QLatin1String(name("note")));
+    note->setMaximumHeight(60);
+    form->addRow(tr_("tires_note"), note);
+}
+
 QWidget* TireOperationsPanel::availableTab()
 {
     auto* tab = new QWidget(this);
@@ -123,16 +141,7 @@ QWidget* TireOperationsPanel::availableTab()
     auto* form = new QFormLayout;
     form->addRow(tr_("tires_position"), m_position);
     form->addRow(tr_("tires_date"), m_mountDate);
-    form->addRow(tr_("tires_odometer"), lineEdit("tiremountodometer"));
-    form->addRow(tr_("tires_cost"), lineEdit("tiremountcost"));
-    form->addRow(tr_("tires_tread"), lineEdit("tiremounttread"));
-    form->addRow(tr_("tires_pressure"), lineEdit("tiremountpressure"));
-    form->addRow(tr_("tires_technician"), roleCombo("tiremounttechnician", "btnadd83", true, tab)->parentWidget());
-    form->addRow(tr_("tires_garage"), roleCombo("tiremountgarage", "btnadd84", false, tab)->parentWidget());
-    auto* note = new QPlainTextEdit(tab);
-    note->setObjectName(QStringLiteral("tiremountnote"));
-    note->setMaximumHeight(60);
-    form->addRow(tr_("tires_note"), note);
+    addInputs(form, "mount", "btnadd83", "btnadd84", tab);
     form->addRow(QString(), namedButton(Mount_, "tires_mount", tab));
     auto* layout = new QVBoxLayout(tab);
     layout->addWidget(m_availableGrid, 1);
@@ -154,16 +163,7 @@ QWidget* TireOperationsPanel::mountedTab()
     m_other = lineEdit("tiredismountother");
     auto* form = new QFormLayout;
     form->addRow(tr_("tires_date"), m_dismountDate);
-    form->addRow(tr_("tires_odometer"), lineEdit("tiredismountodometer"));
-    form->addRow(tr_("tires_cost"), lineEdit("tiredismountcost"));
-    form->addRow(tr_("tires_tread"), lineEdit("tiredismounttread"));
-    form->addRow(tr_("tires_pressure"), lineEdit("tiredismountpressure"));
-    form->addRow(tr_("tires_technician"), roleCombo("tiredismounttechnician", "btnadd85", true, tab)->parentWidget());
-    form->addRow(tr_("tires_garage"), roleCombo("tiredismountgarage", "btnadd86", false, tab)->parentWidget());
-    auto* note = new QPlainTextEdit(tab);
-    note->setObjectName(QStringLiteral("tiredismountnote"));
-    note->setMaximumHeight(60);
-    form->addRow(tr_("tires_note"), note);
+    addInputs(form, "dismount", "btnadd85", "btnadd86", tab);
     form->addRow(tr_("tires_otheroperation"), m_other);
     auto* buttons = new QHBoxLayout;
     const char* captions[] = {"tires_dismount", "tires_repair", "tires_inspection", "tires_other"};
@@ -171,27 +171,8 @@ QWidget* TireOperationsPanel::mountedTab()
         buttons->addWidget(namedButton(MountedOperations_[i], captions[i], tab));
     form->addRow(QString(), buttons);
 
-    auto* trip = new QGroupBox(tr_("tires_tripgroup"), tab);
-    m_withTrip = new QCheckBox(tr_("tires_withtrip"), trip);
-    m_withTrip->setObjectName(QStringLiteral("cbtirewithtrip"));
-    m_trip = new QComboBox(trip);
-    m_trip->setObjectName(QStringLiteral("dbtiretripidname"));
-    m_openOnly = new QCheckBox(tr_("tires_openonly"), trip);
-    m_openOnly->setObjectName(QStringLiteral("cbtiretriponlyactive"));
-    m_tripId = new QLineEdit(trip);
-    m_tripDate = new QLineEdit(trip);
-    m_tripDriver = new QLineEdit(trip);
-    for (QLineEdit* shown : {m_tripId, m_tripDate, m_tripDriver})
-        shown->setReadOnly(true);
-    auto* tripForm = new QFormLayout(trip);
-    tripForm->addRow(m_withTrip);
-    tripForm->addRow(tr_("tires_tripname"), m_trip);
-    tripForm->addRow(tr_("tires_tripid"), m_tripId);
-    tripForm->addRow(tr_("tires_tripdate"), m_tripDate);
-    tripForm->addRow(tr_("tires_tripdriver"), m_tripDriver);
-    tripForm->addRow(m_openOnly);
-    connect(m_trip, &QComboBox::currentIndexChanged, this, &TireOperationsPanel::tripChosen);
-    connect(m_openOnly, &QCheckBox::toggled, this, &TireOperationsPanel::cbtiretriponlyactiveChange);
+    auto* trip = m_tripPicker = new TireTripPicker(tab);
+    connect(trip, &TireTripPicker::openOnlyToggled, this, &TireOperationsPanel::cbtiretriponlyactiveChange);
 
     auto* layout = new QVBoxLayout(tab);
     layout->addWidget(m_mountedGrid, 1);
@@ -212,21 +193,26 @@ Dataset& TireOperationsPanel::mounted() const
     return m_dataModule.dataset(QStringLiteral("qryTireMounted"));
 }
 
-TireOperationsPanel::Inputs TireOperationsPanel::mountInputs() const
+QString TireOperationsPanel::odometerText(bool mount) const
 {
-    return {m_mountDate->date(), findChild<QLineEdit*>(QStringLiteral("tiremountodometer")),
-            findChild<QLineEdit*>(QStringLiteral("tiremountcost")), findChild<QLineEdit*>(QStringLiteral("tiremounttread")),
-            findChild<QLineEdit*>(QStringLiteral("tiremountpressure")), m_technicians[0]->value(), m_garages[0]->value(),
-            findChild<QPlainTextEdit*>(QStringLiteral("tiremountnote"))->toPlainText()};
+    return findChild<QLineEdit*>(mount ? QStringLiteral("tiremountodometer") : QStringLiteral("tiredismountodometer"))->text();
 }
 
-TireOperationsPanel::Inputs TireOperationsPanel::dismountInputs() const
+bool TireOperationsPanel::takeInputs(bool mount, TireRecords::Operation& op) const
 {
-    return {m_dismountDate->date(), findChild<QLineEdit*>(QStringLiteral("tiredismountodometer")),
-            findChild<QLineEdit*>(QStringLiteral("tiredismountcost")),
-            findChild<QLineEdit*>(QStringLiteral("tiredismounttread")),
-            findChild<QLineEdit*>(QStringLiteral("tiredismountpressure")), m_technicians[1]->value(), m_garages[1]->value(),
-            findChild<QPlainTextEdit*>(QStringLiteral("tiredismountnote"))->toPlainText()};
+    const QByteArray side = mount ? "mount" : "dismount";
+    const auto edit = [&](const char* input) { return findChild<QLineEdit*>(QLatin1String("tire" + side + input)); };
+    const std::optional<double> odometer = CalculatorInput::number(edit("odometer"), QStringLiteral("tires_odometer"));
+    if (!odometer || !CalculatorInput::optionalNumber(edit("cost"), QStringLiteral("tires_cost"), op.cost)
+        || !CalculatorInput::optionalNumber(edit("tread"), QStringLiteral("tires_tread"), op.tread)
+        || !CalculatorInput::optionalNumber(edit("pressure"), QStringLiteral("tires_pressure"), op.pressure))
+        return false;
+    op.odometer = *odometer;
+    op.date = (mount ? m_mountDate : m_dismountDate)->date();
+    op.technician = m_technicians[mount ? 0 : 1]->value();
+    op.garage = m_garages[mount ? 0 : 1]->value();
+    op.note = findChild<QPlainTextEdit*>(QLatin1String("tire" + side + "note"))->toPlainText();
+    return true;
 }
 
 QString TireOperationsPanel::position() const
@@ -236,15 +222,14 @@ QString TireOperationsPanel::position() const
 
 std::optional<qint64> TireOperationsPanel::chosenTrip() const
 {
-    if (!m_withTrip->isChecked() || m_trip->currentIndex() < 0 || m_trip->currentText().isEmpty())
-        return std::nullopt;
-    return m_trip->currentData().toLongLong();
+    return m_tripPicker->chosenTrip();
 }
 
 void TireOperationsPanel::showVehicle(const QString& vehicle)
 {
     m_vehicle = vehicle;
-    m_dataModule.reopen(QStringLiteral("qryTireMounted"), QStringLiteral("SELECT * FROM TIRES WHERE VEHICLE = ?"), {vehicle});
+    const OwnedRows::Condition onVehicle = OwnedRows::of(QStringLiteral("VEHICLE"), vehicle, {});
+    m_dataModule.setCondition(QStringLiteral("qryTireMounted"), onVehicle.where, onVehicle.params);
     refreshGrids();
     m_mountDate->setDate(Clock::today());
     m_dismountDate->setDate(Clock::today());
@@ -299,28 +284,5 @@ void TireOperationsPanel::DBGrid64CellClick()
 
 void TireOperationsPanel::cbtiretriponlyactiveChange()
 {
-    const QString sql = m_openOnly->isChecked() ? QStringLiteral("SELECT * FROM TRIP WHERE COALESCE(CLOSED, 0) = 0")
-                                                : QStringLiteral("SELECT * FROM TRIP");
-    const Dataset& trips = m_dataModule.reopen(QStringLiteral("qryTireTripID"), sql);
-    QList<std::pair<QString, qint64>> names;
-    for (int row = 0; row < trips.rowCount(); ++row)
-        names.append({trips.value(row, QStringLiteral("NAME")).toString(), trips.id(row)});
-    std::sort(names.begin(), names.end(), [](const auto& a, const auto& b) {
-        return QString::localeAwareCompare(a.first, b.first) < 0;
-    });
-    const QSignalBlocker block(m_trip);
-    m_trip->clear();
-    for (const auto& [name, id] : names)
-        m_trip->addItem(name, id);
-    m_trip->setCurrentIndex(-1);
-    tripChosen();
-}
-
-void TireOperationsPanel::tripChosen()
-{
-    const Dataset& trips = m_dataModule.dataset(QStringLiteral("qryTireTripID"));
-    const int row = m_trip->currentIndex() < 0 ? -1 : trips.findId(m_trip->currentData().toLongLong());
-    m_tripId->setText(row < 0 ? QString() : QString::number(trips.id(row)));
-    m_tripDate->setText(row < 0 ? QString() : trips.value(row, QStringLiteral("DATEFROM")).toString());
-    m_tripDriver->setText(row < 0 ? QString() : trips.value(row, QStringLiteral("DRIVER")).toString());
+    m_tripPicker->load(m_dataModule.connection());
 }

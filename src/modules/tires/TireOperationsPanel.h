@@ -2,8 +2,10 @@
 // The tire operations beside the wheel drawing: the tires free to mount (qryTireAvailable) with
 // the position picker and the mount inputs, and the tires mounted on the current vehicle
 // (qryTireMounted) with the inputs of dismount, inspection, repair and other operations and the
-// trip an operation may be tied to (qryTireTripID). The panel shows and collects; the Tires page
+// trip an operation may be tied to (TireTripPicker). The panel shows and collects; the Tires page
 // runs the operations.
+#include "data/TireRecords.h"
+
 #include <QDate>
 #include <QString>
 #include <QWidget>
@@ -16,11 +18,13 @@ class PickCombo;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class QFormLayout;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class RecordGrid;
+class TireTripPicker;
 class WheelConfigPanel;
 
 class TireOperationsPanel : public QWidget {
@@ -28,19 +32,12 @@ class TireOperationsPanel : public QWidget {
 public:
     TireOperationsPanel(DataModule& dataModule, WheelConfigPanel& wheels, QWidget* parent = nullptr);
 
-    // What one side's inputs hold, as typed.
-    struct Inputs {
-        QDate date;
-        QLineEdit* odometer = nullptr;
-        QLineEdit* cost = nullptr;
-        QLineEdit* tread = nullptr;
-        QLineEdit* pressure = nullptr;
-        QString technician;
-        QString garage;
-        QString note;
-    };
-    Inputs mountInputs() const;
-    Inputs dismountInputs() const;
+    // The odometer typed on the mount side, or on the side of the mounted tires.
+    QString odometerText(bool mount) const;
+    // That side's inputs into the operation: its date, the numbers read with the decimal
+    // separator in force (odometer; cost, tread and pressure may stay empty), technician, garage
+    // and note. False after refusing a text that is no number at its editor.
+    bool takeInputs(bool mount, TireRecords::Operation& op) const;
     QString position() const;
     QLineEdit* otherText() const { return m_other; }
     // The trip an inspection, repair or other operation is tied to: the box checked and a trip
@@ -66,9 +63,10 @@ public slots:
 private:
     QWidget* availableTab();
     QWidget* mountedTab();
-    QLineEdit* lineEdit(const char* name);
-    PickCombo* roleCombo(const char* name, const char* addButton, bool technician, QWidget* parent);
-    void tripChosen();
+    QLineEdit* lineEdit(const QByteArray& name);
+    PickCombo* roleCombo(const QByteArray& name, const char* addButton, bool technician, QWidget* parent);
+    // The inputs both sides have, named tire<side><input>, with their "+" buttons.
+    void addInputs(QFormLayout* form, const char* side, const char* technicianAdd, const char* garageAdd, QWidget* tab);
 
     DataModule& m_dataModule;
     WheelConfigPanel& m_wheels;
@@ -80,12 +78,7 @@ private:
     QDateEdit* m_mountDate = nullptr;
     QDateEdit* m_dismountDate = nullptr;
     QLineEdit* m_other = nullptr;
-    QCheckBox* m_withTrip = nullptr;
-    QCheckBox* m_openOnly = nullptr;
-    QComboBox* m_trip = nullptr;
-    QLineEdit* m_tripId = nullptr;
-    QLineEdit* m_tripDate = nullptr;
-    QLineEdit* m_tripDriver = nullptr;
+    TireTripPicker* m_tripPicker = nullptr;
     QList<PickCombo*> m_technicians;
     QList<PickCombo*> m_garages;
 };

@@ -5,7 +5,6 @@
 #include "data/StoredFormat.h"
 #include "modules/tires/TireOperationsPanel.h"
 #include "modules/tires/WheelConfigPanel.h"
-#include "pages/record/CalculatorInput.h"
 #include "pages/record/ModuleOpener.h"
 #include "pages/record/RecordChecks.h"
 #include "pages/record/RecordGrid.h"
@@ -100,6 +99,8 @@ TiresPage::TiresPage(DataModule& dataModule, QWidget* parent)
 
     auto* wheelTab = new QWidget(this);
     m_wheels = new WheelConfigPanel(dataModule, wheelTab);
+    // Refresh and Main ask about an unsaved wheel configuration too.
+    addLinePage(m_wheels);
     m_operations = new TireOperationsPanel(dataModule, *m_wheels, wheelTab);
     auto* layout = new QHBoxLayout(wheelTab);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -131,7 +132,7 @@ void TiresPage::filterByVehicle(const QString& vehicle)
 {
     RecordPage::filterByVehicle(vehicle);
     m_vehicle = vehicle;
-    m_wheels->load(vehicle);
+    m_wheels->filterByVehicle(vehicle);
     m_operations->showVehicle(vehicle);
 }
 
@@ -202,14 +203,12 @@ void TiresPage::operation(const char* procedure, const QString& buttonName, Tire
     guarded(procedure, [&] {
         Dialogs& dialogs = Dialogs::instance();
         const bool mount = kind == Kind::Mount;
-        const TireOperationsPanel::Inputs in = mount ? m_operations->mountInputs() : m_operations->dismountInputs();
-        if ((mount && m_operations->position().isEmpty()) || in.odometer->text().isEmpty()) {
+        const TireOperationRule::Lack lack = TireOperationRule::lacking(
+            kind, m_operations->position(), m_operations->odometerText(mount), m_operations->otherText()->text());
+        if (lack != TireOperationRule::Lack::Nothing) {
             dialogs.warning(tr_("msg_64"), tr_("msg_37"));
-            return;
-        }
-        if (kind == Kind::Other && m_operations->otherText()->text().isEmpty()) {
-            dialogs.warning(tr_("msg_64"), tr_("msg_37"));
-            m_operations->otherText()->setFocus();
+            if (lack == TireOperationRule::Lack::OtherText)
+                m_operations->otherText()->setFocus();
             return;
         }
         const Dataset& source = mount ? m_operations->available() : m_operations->mounted();
@@ -218,22 +217,13 @@ void TiresPage::operation(const char* procedure, const QString& buttonName, Tire
             return;
         // Every number is taken before anything is written.
         TireRecords::Operation op;
-        const std::optional<double> odometer = CalculatorInput::number(in.odometer, QStringLiteral("tires_odometer"));
-        if (!odometer || !CalculatorInput::optionalNumber(in.cost, QStringLiteral("tires_cost"), op.cost)
-            || !CalculatorInput::optionalNumber(in.tread, QStringLiteral("tires_tread"), op.tread)
-            || !CalculatorInput::optionalNumber(in.pressure, QStringLiteral("tires_pressure"), op.pressure))
+        if (!m_operations->takeInputs(mount, op))
             return;
         op.kind = kind;
         op.tireId = source.value(row, QStringLiteral("TIREID")).toString();
         op.vehicle = m_vehicle;
         op.position = mount ? m_operations->position().toInt() : 0;
-        static const char* const texts[] = {"msg_178", "msg_179", "msg_180", "msg_181"};
-        op.text = kind == Kind::Other ? m_operations->otherText()->text() : tr_(texts[int(kind)]);
-        op.date = in.date;
-        op.odometer = *odometer;
-        op.technician = in.technician;
-        op.garage = in.garage;
-        op.note = in.note;
+        op.text = kind == Kind::Other ? m_operations->otherText()->text() : tr_(TireOperationRule::operationTextId(kind));
         op.trip = mount || kind == Kind::Dismount ? std::nullopt : m_operations->chosenTrip();
         op.user = Session::instance().currentUser();
         op.now = Clock::now();
@@ -252,23 +242,14 @@ void TiresPage::operation(const char* procedure, const QString& buttonName, Tire
         if (mount)
             m_operations->DBGrid63CellClick();
         cellClick();
-        switch (result.outcome) {
-        case Outcome::Done:
-            dialogs.information(tr_("msg_64"), tr_(mount || kind == Kind::Dismount ? "msg_182" : "msg_185"));
-            break;
-        case Outcome::BelowMount:
-            dialogs.warning(tr_("msg_64"), tr_("msg_183"));
-            break;
-        case Outcome::NotFree:
-            dialogs.warning(tr_("msg_64"), tr_("tires_msg_notfree"));
-            break;
-        case Outcome::PositionTaken:
-            dialogs.warning(tr_("msg_64"), tr_("tires_msg_taken").arg(op.position));
-            break;
-        case Outcome::NotMounted:
-            dialogs.warning(tr_("msg_64"), tr_("tires_msg_notmounted"));
-            break;
-        }
+        const TireOperationRule::Message told = TireOperationRule::message(kind, result.outcome);
+        QString text = tr_(told.textId);
+        if (result.outcome == Outcome::PositionTaken)
+            text = text.arg(op.position);
+        if (told.warning)
+            dialogs.warning(tr_("msg_64"), text);
+        else
+            dialogs.information(tr_("msg_64"), text);
     });
 }
 

@@ -64,24 +64,24 @@ void RecordForm::buildToolbar(QVBoxLayout* layout)
     m_toolbar = new FlowRow;
     bar->addLayout(m_toolbar, 1);
     // The page connects the buttons; a name left empty leaves the button out.
-    const auto button = [this](const QString& name, const char* captionId) {
-        return name.isEmpty() ? nullptr : captionedButton(&m_page, name, QLatin1String(captionId));
+    const auto button = [this](const QString& name, const QString& captionId) {
+        return name.isEmpty() ? nullptr : captionedButton(&m_page, name, captionId);
     };
-    const auto addButton = [&](const QString& name, const char* captionId) {
+    const auto addButton = [&](const QString& name, const QString& captionId) {
         if (QPushButton* b = button(name, captionId))
             m_toolbar->addWidget(b);
     };
     const ButtonNames& names = m_decl.buttons;
-    addButton(names.newButton, "rec_new");
-    addButton(names.save, "rec_save");
-    addButton(names.remove, "rec_delete");
-    addButton(names.cancel, "rec_cancel");
-    addButton(names.refresh, "rec_refresh");
+    addButton(names.newButton, QStringLiteral("rec_new"));
+    addButton(names.save, names.saveCaptionId.isEmpty() ? QStringLiteral("rec_save") : names.saveCaptionId);
+    addButton(names.remove, QStringLiteral("rec_delete"));
+    addButton(names.cancel, QStringLiteral("rec_cancel"));
+    addButton(names.refresh, QStringLiteral("rec_refresh"));
     m_afterRefresh = m_toolbar->count();
-    addButton(names.first, "rec_first");
-    addButton(names.last, "rec_last");
-    addButton(names.exportButton, "rec_export");
-    if (QPushButton* home = button(names.home, "rec_main"))
+    addButton(names.first, QStringLiteral("rec_first"));
+    addButton(names.last, QStringLiteral("rec_last"));
+    addButton(names.exportButton, QStringLiteral("rec_export"));
+    if (QPushButton* home = button(names.home, QStringLiteral("rec_main")))
         bar->addWidget(home, 0, Qt::AlignTop);
 }
 
@@ -149,9 +149,12 @@ void RecordForm::buildGridAndPanels(QVBoxLayout* layout, QGridLayout* figures)
     m_grid = new RecordGrid(m_dataset, gridSide);
     m_grid->setObjectName(m_decl.grid);
     m_grid->setColumns(m_decl.gridColumns);
+    // A page of one row keeps its grid as the row's place, off screen.
+    if (m_decl.arrangement == Arrangement::FormOnly)
+        m_grid->hide();
     // Above its form the grid keeps room for a few rows however tall the form is; the page
     // scrolls inside the work area instead of squeezing the grid.
-    if (gridSide == splitter) {
+    if (gridSide == splitter && m_decl.arrangement != Arrangement::FormOnly) {
         constexpr int shownRows = 6;
         m_grid->setMinimumHeight(m_grid->horizontalHeader()->sizeHint().height()
                                  + shownRows * m_grid->verticalHeader()->defaultSectionSize() + 2 * m_grid->frameWidth());
@@ -223,17 +226,30 @@ void RecordForm::buildFields(Dataset& dataset)
         return;
     }
     // Per tab, its boxes in the order their first field comes; the fields without a group
-    // go into an untitled box after the groups.
-    QList<QList<QPair<QString, QFormLayout*>>> boxes(m_panels.size());
+    // go into an untitled box after the groups. A box is a form, or a table of cells.
+    QList<QList<QPair<QString, QLayout*>>> boxes(m_panels.size());
     QList<QList<int>> rowCounts(m_panels.size());
-    const auto formFor = [&](int tab, const QString& group) {
+    const auto boxFor = [&](int tab, const QString& group, bool cells) {
         auto& list = boxes[tab];
-        for (qsizetype i = 0; i < list.size(); ++i)
-            if (list.at(i).first == group)
-                return std::pair{list.at(i).second, i};
-        list.append({group, new QFormLayout});
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            if (list.at(i).first != group)
+                continue;
+            if (cells != bool(qobject_cast<QGridLayout*>(list.at(i).second)))
+                throw AppError(ErrorClass::InvalidArgument,
+                               QStringLiteral("The box %1 holds both cells and form rows").arg(group));
+            return std::pair{list.at(i).second, i};
+        }
+        QLayout* layout = nullptr;
+        if (cells) {
+            auto* grid = new QGridLayout;
+            grid->setVerticalSpacing(0);
+            layout = grid;
+        } else {
+            layout = new QFormLayout;
+        }
+        list.append({group, layout});
         rowCounts[tab].append(0);
-        return std::pair{list.last().second, list.size() - 1};
+        return std::pair{layout, list.size() - 1};
     };
     for (int i = 0; i < m_decl.fields.size(); ++i) {
         const FieldDecl& field = m_decl.fields.at(i);
@@ -256,7 +272,16 @@ void RecordForm::buildFields(Dataset& dataset)
             if (field.kind == FieldKind::Picture && !link.isEmpty())
                 companions << row->findChild<QPushButton*>(link);
         const int tab = std::clamp(field.tabIndex, 0, int(m_panels.size()) - 1);
-        const auto [form, box] = formFor(tab, field.group);
+        if (field.cellRow >= 0) {
+            const auto [layout, box] = boxFor(tab, field.group, true);
+            placeInCell(field, static_cast<QGridLayout*>(layout), row, companions);
+            if (field.enabledWhen)
+                m_binder->addCompanions(field.column, companions);
+            rowCounts[tab][box] = std::max(rowCounts[tab][box], field.cellRow + 1);
+            continue;
+        }
+        const auto [layout, box] = boxFor(tab, field.group, false);
+        auto* form = static_cast<QFormLayout*>(layout);
         // A radio group carries its caption as its title, a picture spans its tab.
         if (field.kind == FieldKind::Radio || field.kind == FieldKind::Picture) {
             form->addRow(row);
@@ -274,6 +299,13 @@ void RecordForm::buildFields(Dataset& dataset)
             m_binder->addCompanions(field.column, companions);
         ++rowCounts[tab][box];
     }
+    // A table of cells keeps its cells' sizes: the room left goes below and right of them.
+    for (const auto& tabBoxes : std::as_const(boxes))
+        for (const auto& [group, layout] : tabBoxes)
+            if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
+                grid->setRowStretch(grid->rowCount(), 1);
+                grid->setColumnStretch(grid->columnCount(), 1);
+            }
     for (int tab = 0; tab < m_panels.size(); ++tab)
         layOutTab(tab, boxes.at(tab), rowCounts.at(tab));
     m_binder->showUnparsedIn(m_grid->gridModel());
@@ -342,7 +374,37 @@ QWidget* RecordForm::withBesideButtons(const FieldDecl& field, QWidget* editor)
     return row;
 }
 
-void RecordForm::layOutTab(int tab, const QList<QPair<QString, QFormLayout*>>& boxes, const QList<int>& rowCounts)
+void RecordForm::placeInCell(const FieldDecl& field, QGridLayout* grid, QWidget* row, QList<QWidget*>& companions)
+{
+    QWidget* cell = row;
+    if (auto* box = qobject_cast<QCheckBox*>(m_binder->editor(field.column)); box && !field.captionId.isEmpty()) {
+        CaptionRegistry::instance().addProperty(box, "text", field.captionId);
+    } else if (!field.captionId.isEmpty()) {
+        cell = new QWidget(&m_page);
+        auto* h = new QHBoxLayout(cell);
+        h->setContentsMargins(0, 0, 0, 0);
+        auto* label = new QLabel(cell);
+        CaptionRegistry::instance().addProperty(label, "text", field.captionId);
+        m_labels.insert(field.column, label);
+        h->addWidget(label);
+        row->setParent(cell);
+        h->addWidget(row, 1);
+        companions << label;
+    }
+    grid->addWidget(cell, field.cellRow, field.cellColumn);
+    cell->setVisible(!field.hidden);
+}
+
+void RecordForm::addPanelCell(int tab, int row, int column, QWidget* widget, int rowSpan)
+{
+    QWidget* panel = m_panels.value(tab);
+    auto* grid = panel ? qobject_cast<QGridLayout*>(panel->layout()) : nullptr;
+    if (!grid)
+        throw AppError(ErrorClass::InvalidArgument, QStringLiteral("Tab %1 is not laid out in cells").arg(tab));
+    grid->addWidget(widget, row, column, rowSpan, 1);
+}
+
+void RecordForm::layOutTab(int tab, const QList<QPair<QString, QLayout*>>& boxes, const QList<int>& rowCounts)
 {
     QWidget* panel = m_panels.at(tab);
     const bool grouped = std::any_of(boxes.begin(), boxes.end(), [](const auto& box) { return !box.first.isEmpty(); });

@@ -22,6 +22,7 @@ class FlowRow;
 class PickCombo;
 class QBoxLayout;
 class QFormLayout;
+class QLayout;
 class QGridLayout;
 class QLineEdit;
 class QPushButton;
@@ -60,6 +61,9 @@ public:
 
     // A control of the page's own as a row of a tab's panel, captioned or across the row.
     void addPanelRow(int tab, const QString& captionId, QWidget* field);
+    // A control of the page's own in the cells of a tab laid out in cells (FieldDecl::atCell,
+    // no group), spanning rowSpan rows; throws for a tab of form rows.
+    void addPanelCell(int tab, int row, int column, QWidget* widget, int rowSpan);
     // A page as a tab of the declared tab control below, which shows once it has one.
     void addDetailTab(QWidget* page, const QString& captionId);
     // The detail tab on screen, and bringing one to the front.
@@ -77,7 +81,9 @@ private:
     QGridLayout* buildFigures();
     void buildGridAndPanels(QVBoxLayout* layout, QGridLayout* figures);
     void buildFields(Dataset& dataset);
-    void layOutTab(int tab, const QList<QPair<QString, QFormLayout*>>& boxes, const QList<int>& rowCounts);
+    void layOutTab(int tab, const QList<QPair<QString, QLayout*>>& boxes, const QList<int>& rowCounts);
+    // A field declared at a cell (FieldDecl::atCell), with its caption.
+    void placeInCell(const FieldDecl& field, QGridLayout* grid, QWidget* row, QList<QWidget*>& companions);
     void buildInnerTabs();
     void buildTools();
     QWidget* buildEditor(const FieldDecl& field);

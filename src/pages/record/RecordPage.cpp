@@ -251,6 +251,11 @@ void RecordPage::addPanelRow(int tab, const QString& captionId, QWidget* field)
     m_form->addPanelRow(tab, captionId, field);
 }
 
+void RecordPage::addPanelCell(int tab, int row, int column, QWidget* widget, int rowSpan)
+{
+    m_form->addPanelCell(tab, row, column, widget, rowSpan);
+}
+
 void RecordPage::addDetailPage(RecordPage* page, const QString& captionId)
 {
     if (!m_form->detailTabs())
@@ -930,6 +935,8 @@ bool RecordPage::save()
     setRadiosEnabled(true);
     pageExtras();
     afterChange();
+    if (!m_decl.savedTextId.isEmpty())
+        Dialogs::instance().information(tr_(m_decl.savedCaptionId), tr_(m_decl.savedTextId));
     return true;
 }
 

@@ -108,6 +108,9 @@ public:
 
     // A control of the page's own as a row of a tab's panel, captioned or across the row.
     void addPanelRow(int tab, const QString& captionId, QWidget* field);
+    // A control of the page's own in the cells of a tab whose fields sit in cells
+    // (FieldDecl::atCell), spanning rowSpan rows (a drawing beside the rows of check boxes).
+    void addPanelCell(int tab, int row, int column, QWidget* widget, int rowSpan = 1);
     // A page that belongs to this page's row, as a tab of the declared detailPages control;
     // Main and Refresh ask about its unsaved rows too. When it declares this page's dataset
     // as its owner, this page's Delete applies its OwnerDecl::onDelete, and this page reads

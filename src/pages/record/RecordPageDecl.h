@@ -175,6 +175,8 @@ struct FieldDecl {
     QByteArray property;        // Radio and Property: the editor's property that holds the value
     EnabledWhen enabledWhen;    // empty: always enabled
     int height = 0;             // the editor's greatest height in pixels; 0: its own
+    int cellRow = -1;           // .atCell: the field's cell in its box's table; -1: a row of its form
+    int cellColumn = -1;
 
     FieldDecl& atNew(NewValue value)
     {
@@ -217,6 +219,16 @@ struct FieldDecl {
         height = pixels;
         return *this;
     }
+    // The field sits in a table of cells instead of a row of a form: its box (its group, or
+    // its tab without one) is laid out as a grid whose rows lie against each other, the field
+    // at this row and column with its caption left of the editor (a check box carries its
+    // caption as its own text). A box holds either cells or form rows.
+    FieldDecl& atCell(int row, int column)
+    {
+        cellRow = row;
+        cellColumn = column;
+        return *this;
+    }
 };
 
 namespace Field {
@@ -256,6 +268,7 @@ struct ButtonNames {
     QString exportButton;
     QString first;
     QString last;
+    QString saveCaptionId{}; // the Save button's own caption; empty: "Save"
 
     // btnNew<X>, btnSave<X>, btnDelete<X>, btnCancel<X>, btnRefresh<X>, btnHome<home>,
     // btnExport<exportNumber>, btnFirst<firstLast> and btnLast<firstLast>; 0 leaves one out.
@@ -300,6 +313,7 @@ enum class Arrangement {
     GridOverForm,   // the grid above the edit area
     GridBesideForm, // the grid left of the edit area
     EditedInGrid,   // no edit area: the fields' columns are edited in the grid's cells
+    FormOnly,       // no grid on screen: the page edits the one row its vehicle or owner has
 };
 
 // A control of the page's own that is bound to no column: on the tool bar, or as a row of a
@@ -536,4 +550,8 @@ struct RecordPageDecl {
     // page's own (a part line's stock is not given back); false stops the Delete.
     std::function<bool(RecordPage& page, int row)> beforeDeleteQuestion;
     PrintDecl print;
+    // The message Save shows once its transaction has committed (caption and text ids); empty:
+    // none.
+    QString savedCaptionId;
+    QString savedTextId;
 };

@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QSqlQuery>
 #include <QTabWidget>
 
 namespace {
@@ -245,5 +246,89 @@ TEST_F(TiresPageTest, AnInspectionTiedToAChosenTripCarriesItsLink)
     EXPECT_EQ(scalar(QStringLiteral("SELECT SID FROM TIRETRACK ORDER BY ID DESC LIMIT 1")).toLongLong(), trip);
     EXPECT_EQ(scalar(QStringLiteral("SELECT POSITION FROM TIRETRACK ORDER BY ID DESC LIMIT 1")).toInt(), 5);
 }
+
+// --- the wheel configuration saved by the record page -------------------------------------------
+
+TEST_F(TiresPageTest, TakingAnAxleAwayTakesItsDualWheelsAndSaveKeepsTheCreationStamp)
+{
+    openTires();
+    conn().exec(QStringLiteral("UPDATE TIRECONFIG SET CREATEDON = '2020-01-02 03:04:05.000', MODIFIEDON = NULL"));
+    // Opening again reads the row again.
+    page->filterByVehicle(van);
+    showWheels();
+    tick(QStringLiteral("dbtiredual2"));
+    EXPECT_TRUE(page->wheels()->drawing()->configuration()[1].dual);
+    tick(QStringLiteral("dbtireenabled2"));
+    EXPECT_FALSE(widget<QCheckBox>(QStringLiteral("dbtiredual2"))->isChecked());
+    EXPECT_FALSE(page->wheels()->drawing()->configuration()[1].enabled);
+    EXPECT_FALSE(page->wheels()->drawing()->configuration()[1].dual);
+    dialogs.expect(Kind::Information, QStringLiteral("Vehicle wheel configuration has been successfully saved!"));
+    click(QStringLiteral("btnSaveTireConfig"));
+    QSqlQuery q = conn().query(QStringLiteral("SELECT ENABLED2, DUAL2, CREATEDON, MODIFIEDON FROM TIRECONFIG WHERE VEHICLEID = ?"),
+                               {van});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 0);
+    EXPECT_EQ(q.value(1).toInt(), 0);
+    EXPECT_EQ(q.value(2).toString(), QStringLiteral("2020-01-02 03:04:05.000"));
+    EXPECT_EQ(q.value(3).toString(), QStringLiteral("2024-06-15 12:00:00.000"));
+    EXPECT_FALSE(page->wheels()->hasUnsavedEdits());
+}
+
+TEST_F(TiresPageTest, RefreshAsksAboutAnUnsavedWheelConfiguration)
+{
+    const qint64 tire = Builders::addTire(conn(), {.tireId = QStringLiteral("A")});
+    openTires();
+    clickRow(tire);
+    showWheels();
+    tick(QStringLiteral("dbtireenabled3"));
+    dialogs.expect(Kind::Question, QStringLiteral("Unsaved data!"), Answer::No);
+    click(QStringLiteral("btnRefreshTires"));
+    EXPECT_TRUE(widget<QCheckBox>(QStringLiteral("dbtireenabled3"))->isChecked());
+    EXPECT_TRUE(page->wheels()->hasUnsavedEdits());
+    dialogs.expect(Kind::Question, QStringLiteral("Unsaved data!"), Answer::Yes);
+    click(QStringLiteral("btnRefreshTires"));
+    EXPECT_FALSE(widget<QCheckBox>(QStringLiteral("dbtireenabled3"))->isChecked());
+    EXPECT_FALSE(page->wheels()->hasUnsavedEdits());
+    EXPECT_EQ(count(QStringLiteral("SELECT ENABLED3 FROM TIRECONFIG WHERE VEHICLEID = ?"), {van}), 0);
+}
+
+struct RefusedWheelSave {
+    const char* name;
+    const char* rights;      // empty: every right
+    bool changedElsewhere;   // another installation changed the row after it was read
+    const char* message;
+};
+void PrintTo(const RefusedWheelSave& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class TiresWheelSaveRefused : public TiresPageTest, public ::testing::WithParamInterface<RefusedWheelSave> {};
+
+// A refused Save writes nothing and keeps the boxes as the user left them.
+TEST_P(TiresWheelSaveRefused, WritesNothingAndKeepsTheBoxes)
+{
+    const RefusedWheelSave& c = GetParam();
+    openTires();
+    showWheels();
+    if (*c.rights)
+        Session::instance().setRights(QLatin1String(c.rights), QString(), false);
+    tick(QStringLiteral("dbtireenabled3"));
+    if (c.changedElsewhere)
+        Connection(db.path()).exec(QStringLiteral("UPDATE TIRECONFIG SET DRIVE2 = 1 WHERE VEHICLEID = ?"), {van});
+    dialogs.expect(Kind::Warning, QLatin1String(c.message));
+    click(QStringLiteral("btnSaveTireConfig"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT ENABLED3 FROM TIRECONFIG WHERE VEHICLEID = ?"), {van}).toInt(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT DRIVE2 FROM TIRECONFIG WHERE VEHICLEID = ?"), {van}).toInt(),
+              c.changedElsewhere ? 1 : 0);
+    EXPECT_TRUE(widget<QCheckBox>(QStringLiteral("dbtireenabled3"))->isChecked());
+    EXPECT_TRUE(page->wheels()->hasUnsavedEdits());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TiresWheelSaveRefused,
+    ::testing::Values(RefusedWheelSave{"ChangedByAnotherInstallation", "", true, "Another user has changed"},
+                      RefusedWheelSave{"WithoutTheSaveRight", ",N,D,", false, "You have no right to save!"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
