@@ -512,7 +512,7 @@ QString withoutBlobs(const QString& sql, const std::vector<DatasetSnapshot::Colu
     for (std::size_t c = 0; c < columns.size(); ++c) {
         const QString name = QStringLiteral("c%1").arg(c);
         names << name;
-        select << (columns[c].blob ? QStringLiteral("NULL") : name);
+        select << (columns[c].blob && !columns[c].origin.isEmpty() ? QStringLiteral("NULL") : name);
     }
     QString body = sql.trimmed();
     while (body.endsWith(QLatin1Char(';')))

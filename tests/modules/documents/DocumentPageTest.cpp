@@ -188,7 +188,7 @@ TEST_P(DocumentReplacedFile, SaveIsAConflictOnlyWhenTheRowsFileWasReplaced)
     clickRow(saved);
     type("dbdocumentname", "Mine");
     if (c.conflict)
-        dialogs.expect(Kind::Error, "changed or deleted by another user");
+        dialogs.expect(Kind::Warning, "changed or deleted this record");
     click("btnSaveDocument");
     EXPECT_EQ(scalar("SELECT NAME FROM DOCUMENT WHERE ID = ?", {saved}).toString(), c.conflict ? "Saved" : "Mine");
     EXPECT_EQ(scalar("SELECT length(FILE) FROM DOCUMENT WHERE ID = ?", {saved}).toInt(),
