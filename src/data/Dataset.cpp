@@ -52,6 +52,12 @@ QString databaseState(sqlite3* db)
         .arg(qlonglong(sqlite3_total_changes64(db)));
 }
 
+// Where the stamp of a blob cell read by its length is kept.
+quint64 stampKey(int handle, int column)
+{
+    return (quint64(handle) << 32) | quint32(column);
+}
+
 // The statement without the semicolons and blanks it may end with.
 QString withoutSemicolon(const QString& statement)
 {
@@ -174,6 +180,9 @@ double Dataset::RowView::number(int column) const
 Dataset::Dataset(QString name, Connection* connection, QObject* parent)
     : QObject(parent), m_name(std::move(name)), m_connection(connection)
 {
+    // Connected first, so the row's blobs are stamped before any listener of the move reads
+    // or changes the row.
+    connect(this, &Dataset::currentRowChanged, this, &Dataset::stampCurrentRow);
 }
 
 Dataset::~Dataset() = default;
@@ -278,6 +287,7 @@ void Dataset::close()
         return;
     emit aboutToReset();
     m_data.reset();
+    m_blobStamps.clear();
     m_changes.clear();
     m_insertedCount = 0;
     ++m_generation;
@@ -299,6 +309,7 @@ void Dataset::readRows(int fallbackRow)
     auto data = read();
     emit aboutToReset();
     m_data = std::move(data);
+    m_blobStamps.clear();
     m_changes.clear();
     m_insertedCount = 0;
     ++m_generation;
@@ -551,6 +562,8 @@ Dataset::Change& Dataset::editable(int handle)
 {
     auto it = m_changes.find(handle);
     if (it == m_changes.end()) {
+        // The blobs as they are before the row's first edit are the ones it is saved against.
+        stampBlobsIfPossible(handle);
         it = m_changes.emplace(handle, changeOfSnapshot(handle, Change::Kind::Modified)).first;
     } else if (it->second.kind == Change::Kind::Stored) {
         it->second.kind = Change::Kind::Modified;
@@ -698,8 +711,84 @@ std::optional<BlobStamp> Dataset::originalBlob(int handle, int column) const
         return std::nullopt;
     }
     if (handle < storedCount() && m_data->type(handle, column) == Snapshot::Blob)
-        return m_data->blob(handle, column);
+        return snapshotBlob(handle, column);
     return std::nullopt;
+}
+
+BlobStamp Dataset::snapshotBlob(int handle, int column) const
+{
+    if (!m_data->columns[size_t(column)].byLength)
+        return m_data->blob(handle, column);
+    const quint64 key = stampKey(handle, column);
+    auto it = m_blobStamps.find(key);
+    if (it == m_blobStamps.end()) {
+        stampBlobs(handle);
+        it = m_blobStamps.find(key);
+    }
+    return it != m_blobStamps.end() ? it->second : BlobStamp::changed();
+}
+
+// The stamp of a blob read by its length, from the bytes stored now: those of the blob read
+// when the stored length is the one read, else a stamp that no stored blob matches.
+void Dataset::keepStamp(int handle, int column, qint64 storedLength, QByteArrayView bytes) const
+{
+    const bool same = quint64(storedLength) == m_data->blob(handle, column).size;
+    m_blobStamps[stampKey(handle, column)] = same ? BlobStamp::of(bytes) : BlobStamp::changed();
+}
+
+// Hashes the stored blobs of a row read from the snapshot whose columns hold blob lengths,
+// by one statement, unless they were hashed since the rows were read. A row no longer stored
+// keeps stamps that match nothing.
+void Dataset::stampBlobs(int handle) const
+{
+    if (!m_data || handle < 0 || handle >= storedCount() || m_data->idColumn < 0 || m_data->table.isEmpty())
+        return;
+    const Change* change = changeOf(handle);
+    if (change && !change->base.empty())
+        return; // the row's stamps are those of its own write
+    const auto& cols = m_data->columns;
+    std::vector<int> which;
+    QStringList select;
+    for (int c = 0; c < int(cols.size()); ++c) {
+        if (cols[size_t(c)].byLength && !cols[size_t(c)].origin.isEmpty() && m_data->type(handle, c) == Snapshot::Blob
+            && !m_blobStamps.count(stampKey(handle, c))) {
+            which.push_back(c);
+            select << quoted(cols[size_t(c)].origin) << QStringLiteral("length(%1)").arg(quoted(cols[size_t(c)].origin));
+        }
+    }
+    if (which.empty())
+        return;
+    SqliteStatement st(m_connection->handle(),
+                       QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                           .arg(select.join(QLatin1Char(',')), quoted(m_data->table), quoted(cols[size_t(m_data->idColumn)].origin)));
+    st.bind({m_data->value(handle, m_data->idColumn)});
+    const bool stored = st.step();
+    for (int i = 0; i < int(which.size()); ++i) {
+        const int c = which[size_t(i)];
+        if (!stored || sqlite3_column_type(st.get(), 2 * i) == SQLITE_NULL) {
+            m_blobStamps[stampKey(handle, c)] = BlobStamp::changed();
+            continue;
+        }
+        const auto* data = static_cast<const char*>(sqlite3_column_blob(st.get(), 2 * i));
+        keepStamp(handle, c, sqlite3_column_int64(st.get(), 2 * i + 1),
+                  QByteArrayView(data, sqlite3_column_bytes(st.get(), 2 * i)));
+    }
+}
+
+// The row that becomes current is the one the user sees and may change: its blobs are
+// stamped now. A stamp that can not be taken now is taken when the row is written.
+void Dataset::stampCurrentRow()
+{
+    if (isOpen() && m_current >= 0)
+        stampBlobsIfPossible(handleAt(m_current));
+}
+
+void Dataset::stampBlobsIfPossible(int handle) const
+{
+    try {
+        stampBlobs(handle);
+    } catch (const AppError&) {
+    }
 }
 
 Dataset::OldValues Dataset::oldValues(int handle) const
@@ -811,7 +900,7 @@ void Dataset::keepOriginals(int handle, Change& change) const
     for (int c = 0; c < columnCount(); ++c) {
         const auto type = m_data->type(handle, c);
         if (type == Snapshot::Blob) {
-            change.blobBase[c] = m_data->blob(handle, c);
+            change.blobBase[c] = snapshotBlob(handle, c);
         } else if (type == Snapshot::Text) {
             const QByteArrayView bytes = m_data->text(handle, c);
             if (!bytes.isValidUtf8())
@@ -1362,14 +1451,20 @@ QByteArray Dataset::blob(int row, int column) const
     const auto& col = m_data->columns.at(size_t(column));
     if (m_data->idColumn < 0 || col.origin.isEmpty())
         throw databaseError(QStringLiteral("%1: %2 can not be read by itself").arg(m_name, col.name));
-    SqliteStatement st(m_connection->handle(), QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+    SqliteStatement st(m_connection->handle(), QStringLiteral("SELECT %1, length(%1) FROM %2 WHERE %3 = ?")
                                                    .arg(quoted(col.origin), quoted(m_data->table),
                                                         quoted(m_data->columns[size_t(m_data->idColumn)].origin)));
     st.bind({handleOriginal(handle, m_data->idColumn)});
     if (!st.step())
         throw databaseError(QStringLiteral("%1: the record is no longer there").arg(m_name));
     const QVariant v = st.value(0);
-    return v.typeId() == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8();
+    QByteArray bytes = v.typeId() == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8();
+    // The first bytes read of a row not stamped yet are its stamp's bytes.
+    const Change* c = changeOf(handle);
+    if (col.byLength && handle < storedCount() && !(c && !c->base.empty()) && !v.isNull()
+        && m_data->type(handle, column) == Snapshot::Blob && !m_blobStamps.count(stampKey(handle, column)))
+        keepStamp(handle, column, sqlite3_column_int64(st.get(), 1), bytes);
+    return bytes;
 }
 
 void Dataset::setBlob(int row, int column, const QByteArray& data)

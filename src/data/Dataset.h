@@ -5,8 +5,11 @@
 // transaction. A buffered update or delete finds its row by ID and the values all its
 // non-blob columns had when read, so a row that another connection changed meanwhile is a
 // conflict and nothing is written; texts are compared as the bytes read and blobs by their
-// length and hash. Blob bytes are not kept with the rows; blob() reads one cell when it is
-// asked for.
+// length and hash. Reading the rows touches no blob's bytes: a blob column is read as each
+// blob's length, and a row's blobs are hashed by one statement the first time the row is
+// needed (it becomes current, its blob is read, it is edited or written), so a blob replaced
+// meanwhile by another length, or after that first time by any other bytes, is a conflict.
+// blob() reads one cell when it is asked for.
 //
 // Rows are addressed by their position in the view (the rows that pass the filter, in the
 // sort order). Datasets know nothing of widgets; DatasetModel shows one in a grid.
@@ -233,6 +236,13 @@ private:
     OldValues oldValues(int handle) const;
     QByteArray originalText(int handle, int column) const;
     std::optional<BlobStamp> originalBlob(int handle, int column) const;
+    // The stamp of a blob cell as read; for a column read by its length it is completed by
+    // stampBlobs, which hashes the row's stored blobs once per read.
+    BlobStamp snapshotBlob(int handle, int column) const;
+    void stampBlobs(int handle) const;
+    void stampBlobsIfPossible(int handle) const;
+    void keepStamp(int handle, int column, qint64 storedLength, QByteArrayView bytes) const;
+    void stampCurrentRow();
     void keepOriginals(int handle, Change& change) const;
     void checkBlobsUnchanged(int handle, const OldValues& old) const;
     void readBack(int handle, qint64 rowid, Change& change) const;
@@ -264,6 +274,8 @@ private:
     SnapshotCache* m_cache = nullptr;
 
     std::shared_ptr<const DatasetSnapshot> m_data;
+    // The completed stamps of blob cells read by their length, by handle and column.
+    mutable std::unordered_map<quint64, BlobStamp> m_blobStamps;
     std::unordered_map<int, Change> m_changes; // by row handle
     int m_insertedCount = 0;                   // handles storedCount() .. storedCount()+n-1
     quint64 m_changeOrder = 0;

@@ -1,13 +1,19 @@
 #include "data/DatasetSnapshot.h"
 #include "data/AppError.h"
+#include "data/SqlIdentifier.h"
 #include "data/SqliteStatement.h"
+
+#include <QStringList>
 
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <functional>
 #include <limits>
+#include <optional>
+#include <unordered_map>
 
 BlobStamp BlobStamp::of(QByteArrayView bytes)
 {
@@ -138,13 +144,18 @@ public:
     // Rows are taken in batches into a small buffer that stays in the processor's cache, and
     // then column by column into the columns' arrays: filling dozens of large arrays a cell
     // at a time would spread every row's writes over as many places in memory.
-    void addRow(sqlite3_stmt* s)
+    // blobLength gives the length of a column read by its length (-1 for NULL).
+    void addRow(sqlite3_stmt* s, const std::function<qint64(int column)>& blobLength = {})
     {
         const int n = int(m_snap.m_stores.size());
         Staged* out = m_staged.data() + m_stagedRows;
         for (int c = 0; c < n; ++c, out += kBatch) {
             int type = sqlite3_column_type(s, c);
-            if (type != SQLITE_NULL && m_snap.columns[size_t(c)].blob)
+            const bool byLength = m_snap.columns[size_t(c)].byLength;
+            qint64 length = -1;
+            if (byLength)
+                type = (length = blobLength(c)) < 0 ? SQLITE_NULL : SQLITE_BLOB;
+            else if (type != SQLITE_NULL && m_snap.columns[size_t(c)].blob)
                 type = SQLITE_BLOB;
             switch (type) {
             case SQLITE_NULL:
@@ -162,10 +173,14 @@ public:
                 break;
             }
             case SQLITE_BLOB: {
-                const auto* data = static_cast<const char*>(sqlite3_column_blob(s, c));
-                const int size = sqlite3_column_bytes(s, c);
                 out->type = DatasetSnapshot::Blob;
                 out->value = qint64(m_stagedBlobs.size());
+                if (byLength) {
+                    m_stagedBlobs.push_back({quint64(length), 0});
+                    break;
+                }
+                const auto* data = static_cast<const char*>(sqlite3_column_blob(s, c));
+                const int size = sqlite3_column_bytes(s, c);
                 m_stagedBlobs.push_back(BlobStamp::of(QByteArrayView(data, size)));
                 break;
             }
@@ -483,6 +498,63 @@ private:
 DatasetSnapshot::DatasetSnapshot() = default;
 DatasetSnapshot::~DatasetSnapshot() = default;
 
+namespace {
+
+using SqlIdentifier::quoted;
+
+// The statement as a common table expression whose columns are named by their place, read
+// with NULL in place of the blob columns. SQLite folds the expression into the outer query
+// (also where the statement sorts), so the blobs' pages are not read.
+QString withoutBlobs(const QString& sql, const std::vector<DatasetSnapshot::Column>& columns)
+{
+    QStringList names;
+    QStringList select;
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        const QString name = QStringLiteral("c%1").arg(c);
+        names << name;
+        select << (columns[c].blob && !columns[c].origin.isEmpty() ? QStringLiteral("NULL") : name);
+    }
+    QString body = sql.trimmed();
+    while (body.endsWith(QLatin1Char(';')))
+        body = body.chopped(1).trimmed();
+    return QStringLiteral("WITH dataset_rows(%1) AS (\n%2\n) SELECT %3 FROM dataset_rows")
+        .arg(names.join(QLatin1Char(',')), body, select.join(QLatin1Char(',')));
+}
+
+// The lengths of the blobs of every row of a table by ID, as SQLite's length() takes them
+// from the records without reading the blobs' pages (-1 for NULL).
+class BlobLengths {
+public:
+    BlobLengths(sqlite3* db, const QString& table, const QString& id, const std::vector<QString>& columns)
+        : m_width(columns.size())
+    {
+        QStringList select{quoted(id)};
+        for (const QString& c : columns)
+            select << QStringLiteral("length(%1)").arg(quoted(c));
+        SqliteStatement st(db, QStringLiteral("SELECT %1 FROM %2").arg(select.join(QLatin1Char(',')), quoted(table)));
+        while (st.step()) {
+            m_rows.emplace(sqlite3_column_int64(st.get(), 0), m_lengths.size());
+            for (std::size_t i = 0; i < m_width; ++i)
+                m_lengths.push_back(sqlite3_column_type(st.get(), int(i) + 1) == SQLITE_NULL
+                                        ? -1
+                                        : sqlite3_column_int64(st.get(), int(i) + 1));
+        }
+    }
+    // The length of blob column `which` (in the order given) of the row with this ID.
+    qint64 of(qint64 id, std::size_t which) const
+    {
+        const auto it = m_rows.find(id);
+        return it == m_rows.end() ? -1 : m_lengths[it->second + which];
+    }
+
+private:
+    std::size_t m_width;
+    std::unordered_map<qint64, std::size_t> m_rows;
+    std::vector<qint64> m_lengths;
+};
+
+} // namespace
+
 std::shared_ptr<const DatasetSnapshot> DatasetSnapshot::read(sqlite3* db, const QString& sql, const QVariantList& params)
 {
     SqliteStatement st(db, sql);
@@ -492,7 +564,6 @@ std::shared_ptr<const DatasetSnapshot> DatasetSnapshot::read(sqlite3* db, const 
         throw databaseError(QStringLiteral("The statement returns no rows: %1").arg(sql));
     if (!sqlite3_stmt_readonly(s))
         throw databaseError(QStringLiteral("A dataset only reads; the statement writes: %1").arg(sql));
-    st.bind(params);
 
     std::shared_ptr<DatasetSnapshot> snap(new DatasetSnapshot);
     snap->columns.resize(size_t(n));
@@ -519,9 +590,50 @@ std::shared_ptr<const DatasetSnapshot> DatasetSnapshot::read(sqlite3* db, const 
     if (oneTable)
         snap->table = table;
 
+    // The names, types and origins are those of the statement as given. Where the rows come
+    // from one table with an ID, its blob columns are read as NULL and their lengths by a
+    // second statement over the table, run while the first holds its read of the database,
+    // so both see the same rows; else the blobs are read as the statement gives them.
+    std::vector<int> blobColumns;
+    std::vector<QString> blobOrigins;
+    for (int c = 0; c < n; ++c) {
+        const Column& col = snap->columns[size_t(c)];
+        if (col.blob && !col.origin.isEmpty()) {
+            blobColumns.push_back(c);
+            blobOrigins.push_back(col.origin);
+        }
+    }
+    std::optional<SqliteStatement> byLength;
+    if (!blobColumns.empty() && !snap->table.isEmpty() && snap->idColumn >= 0) {
+        try {
+            byLength.emplace(db, withoutBlobs(sql, snap->columns));
+        } catch (const AppError&) {
+            byLength.reset();
+        }
+        if (byLength && sqlite3_column_count(byLength->get()) != n)
+            byLength.reset();
+    }
+    SqliteStatement& rows = byLength ? *byLength : st;
+    rows.bind(params);
+    std::optional<BlobLengths> lengths;
     SnapshotReader reader(*snap);
-    while (st.step())
-        reader.addRow(s);
+    while (rows.step()) {
+        if (byLength) {
+            if (!lengths) {
+                lengths.emplace(db, snap->table, snap->columns[size_t(snap->idColumn)].origin, blobOrigins);
+                for (const int c : blobColumns)
+                    snap->columns[size_t(c)].byLength = true;
+            }
+            reader.addRow(rows.get(), [&](int column) {
+                const auto which = std::find(blobColumns.begin(), blobColumns.end(), column);
+                return which == blobColumns.end()
+                    ? qint64(-1)
+                    : lengths->of(sqlite3_column_int64(rows.get(), snap->idColumn), std::size_t(which - blobColumns.begin()));
+            });
+        } else {
+            reader.addRow(rows.get());
+        }
+    }
     reader.finish();
     return snap;
 }

@@ -28,6 +28,8 @@ struct BlobStamp {
     quint64 hash = 0;
     bool operator==(const BlobStamp&) const = default;
     static BlobStamp of(QByteArrayView bytes);
+    // The stamp of a blob known to have changed since it was read: no stored blob matches it.
+    static constexpr BlobStamp changed() { return {~quint64(0), 0}; }
 };
 
 class DatasetSnapshot {
@@ -37,10 +39,15 @@ public:
         QString type;   // declared type, upper case
         QString origin; // column name in the table, "" for an expression
         bool blob = false;
+        // A blob column read as the length of each blob (as SQLite's length() counts it), so
+        // that reading the rows touches none of the blobs' pages; blob(row, column) then
+        // holds that length and no hash.
+        bool byLength = false;
     };
     enum CellType : quint8 { Null, Integer, Real, Text, Blob };
 
-    // Reads every row of sql (a read-only statement, values bound to its "?" in order).
+    // Reads every row of sql (a read-only statement, values bound to its "?" in order). Where
+    // the rows come from one table with an ID, its columns declared BLOB are read by length.
     static std::shared_ptr<const DatasetSnapshot> read(sqlite3* db, const QString& sql, const QVariantList& params);
 
     std::vector<Column> columns;

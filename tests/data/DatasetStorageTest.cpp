@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -209,6 +210,107 @@ TEST_F(DatasetStorageTest, APictureSavedWhereThereWasNoneIsAConflict)
     Connection(m_path).exec(QStringLiteral("UPDATE CELL SET PICTURE = x'0A' WHERE ID = 1"));
     EXPECT_THROW(ds->writeBlob(0, ds->column(QStringLiteral("PICTURE")), QByteArray()), AppError);
     EXPECT_EQ(stored(QStringLiteral("SELECT hex(PICTURE) FROM CELL")).toString(), QStringLiteral("0A"));
+}
+
+struct ReplacedBlobCase {
+    const char* name;
+    int row;            // the row saved (IDs 1..3 hold x'0102', x'0304', x'0506'; row 0 is current at open)
+    bool shownFirst;    // the row was made current before the other connection wrote
+    const char* theirs; // what the other connection does
+    bool conflict;
+};
+void PrintTo(const ReplacedBlobCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class DatasetReplacedBlob : public DatasetStorageTest, public ::testing::WithParamInterface<ReplacedBlobCase> {};
+
+// The rows are read with their blobs' lengths only: a blob that another installation replaced
+// is still a conflict when its row is saved, by its bytes once the row was shown and by its
+// length before; a row whose blob nobody touched saves, whatever else was written meanwhile.
+TEST_P(DatasetReplacedBlob, ARowIsSavedOnlyOverTheBlobItWasReadWith)
+{
+    const ReplacedBlobCase& c = GetParam();
+    m_conn->exec(QStringLiteral("INSERT INTO CELL (NAME, PICTURE) VALUES ('a', x'0102'), ('b', x'0304'), ('c', x'0506')"));
+    auto ds = cells();
+    if (c.shownFirst)
+        ds->setCurrentRow(c.row);
+    Connection(m_path).exec(QString::fromLatin1(c.theirs));
+    const QVariant theirs = stored(QStringLiteral("SELECT hex(PICTURE) FROM CELL WHERE ID = %1").arg(c.row + 1));
+    if (!c.shownFirst)
+        ds->setCurrentRow(c.row);
+
+    ds->setValue(c.row, QStringLiteral("NOTE"), QStringLiteral("mine"));
+    if (c.conflict) {
+        EXPECT_THROW(ds->applyUpdates(), AppError);
+        EXPECT_TRUE(stored(QStringLiteral("SELECT NOTE FROM CELL WHERE ID = %1").arg(c.row + 1)).isNull());
+        EXPECT_EQ(ds->changeCount(), 1);
+    } else {
+        ds->applyUpdates();
+        EXPECT_EQ(stored(QStringLiteral("SELECT NOTE FROM CELL WHERE ID = %1").arg(c.row + 1)).toString(), "mine");
+        // Saved again over the blob as it is now.
+        ds->setValue(c.row, QStringLiteral("NOTE"), QStringLiteral("again"));
+        ds->applyUpdates();
+        EXPECT_EQ(stored(QStringLiteral("SELECT NOTE FROM CELL WHERE ID = %1").arg(c.row + 1)).toString(), "again");
+    }
+    EXPECT_EQ(stored(QStringLiteral("SELECT hex(PICTURE) FROM CELL WHERE ID = %1").arg(c.row + 1)), theirs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DatasetReplacedBlob,
+    ::testing::Values(
+        ReplacedBlobCase{"CurrentAtOpenSameLength", 0, true, "UPDATE CELL SET PICTURE = x'0103' WHERE ID = 1", true},
+        ReplacedBlobCase{"ShownSameLength", 2, true, "UPDATE CELL SET PICTURE = x'0507' WHERE ID = 3", true},
+        ReplacedBlobCase{"ShownLonger", 2, true, "UPDATE CELL SET PICTURE = x'050607' WHERE ID = 3", true},
+        ReplacedBlobCase{"NotShownLonger", 2, false, "UPDATE CELL SET PICTURE = x'050607' WHERE ID = 3", true},
+        ReplacedBlobCase{"NotShownShorter", 2, false, "UPDATE CELL SET PICTURE = x'05' WHERE ID = 3", true},
+        ReplacedBlobCase{"NotShownCleared", 2, false, "UPDATE CELL SET PICTURE = NULL WHERE ID = 3", true},
+        ReplacedBlobCase{"ShownOtherRowReplaced", 2, true, "UPDATE CELL SET PICTURE = x'0309' WHERE ID = 2", false},
+        ReplacedBlobCase{"NotShownOtherRowReplaced", 2, false, "UPDATE CELL SET PICTURE = x'0309' WHERE ID = 2", false},
+        ReplacedBlobCase{"NotShownSameBlobWrittenAgain", 2, false, "UPDATE CELL SET PICTURE = x'0506' WHERE ID = 3",
+                         false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Opening reads no blob's bytes: SQLite's largest allocation while the rows are read stays
+// below the size of one blob (and reaches it once a blob is asked for, so the measure sees
+// blob reads). The bytes asked for are those stored.
+TEST_F(DatasetStorageTest, OpeningReadsNoBlobUntilOneIsAskedFor)
+{
+    constexpr int kBlob = 1 << 20;
+    std::vector<QByteArray> blobs;
+    m_conn->exec(QStringLiteral("INSERT INTO CELL (NAME) VALUES ('no picture')")); // current at open
+    for (int i = 0; i < 6; ++i) {
+        QByteArray bytes(kBlob, char('a' + i));
+        bytes[i * 1000] = '!';
+        blobs.push_back(bytes);
+        m_conn->exec(QStringLiteral("INSERT INTO CELL (NAME, PICTURE) VALUES ('car', ?)"), {bytes});
+    }
+    sqlite3_int64 current = 0;
+    sqlite3_int64 highest = 0;
+    ASSERT_EQ(sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &current, &highest, 0), SQLITE_OK);
+    ASSERT_GT(current, 0) << "SQLite keeps no count of its memory";
+    sqlite3_status64(SQLITE_STATUS_MALLOC_SIZE, &current, &highest, 1);
+
+    auto ds = cells();
+    sqlite3_status64(SQLITE_STATUS_MALLOC_SIZE, &current, &highest, 0);
+    EXPECT_LT(highest, kBlob / 2);
+    EXPECT_LT(ds->snapshotBytes(), std::size_t(kBlob / 2));
+    const int picture = ds->column(QStringLiteral("PICTURE"));
+    ASSERT_EQ(ds->rowCount(), 7);
+    EXPECT_FALSE(ds->hasBlob(0, picture));
+    for (int row = 1; row < 7; ++row)
+        EXPECT_TRUE(ds->hasBlob(row, picture)) << row;
+
+    EXPECT_EQ(ds->blob(4, picture), blobs[3]);
+    sqlite3_status64(SQLITE_STATUS_MALLOC_SIZE, &current, &highest, 0);
+    EXPECT_GE(highest, kBlob);
+    for (int row = 1; row < 7; ++row)
+        EXPECT_EQ(ds->blob(row, picture), blobs[size_t(row - 1)]) << row;
+    // A row saved after its blob was read is no conflict.
+    ds->setValue(4, QStringLiteral("NOTE"), QStringLiteral("mine"));
+    ds->applyUpdates();
+    EXPECT_EQ(stored(QStringLiteral("SELECT NOTE FROM CELL WHERE ID = 5")).toString(), "mine");
 }
 
 TEST_F(DatasetStorageTest, WriteBlobWritesOneCellAndLeavesTheOtherEditsPending)

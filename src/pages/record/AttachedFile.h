@@ -17,8 +17,8 @@
 //
 // Every button is off until the page's row click on a stored row (followRow), and off again
 // whenever the current row changes or the rows are read again; Open File and Save File go off
-// once used, until the next row click. The bytes are read for the current row only, when
-// Save File needs them.
+// once used, until the next row click. The bytes are read for the current row only: once when
+// the row becomes current (the stamp its writes are checked against) and when Save File needs them.
 //
 //   m_file = new AttachedFile(*this, {"FILE", "PATH", "btnAttachDocumentFile", "btnOpenDocument",
 //                                     "btnSaveAttachDocument", "btnDeleteDocumentFile"});

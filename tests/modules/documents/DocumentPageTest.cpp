@@ -151,4 +151,55 @@ TEST_F(DocumentPageTest, ASavedDocumentTheBoxesHideShowsWithBothCleared)
     EXPECT_EQ(currentId(), id);
 }
 
+struct ReplacedFileCase {
+    const char* name;
+    bool shownFirst;    // the row was clicked before the other installation wrote
+    int theirLength;    // the length of the file the other installation put into a row
+    bool sameRow;       // into the row saved, else into another row
+    bool conflict;
+};
+
+void PrintTo(const ReplacedFileCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DocumentReplacedFile : public DocumentPageTest, public ::testing::WithParamInterface<ReplacedFileCase> {};
+
+// The documents are read with their files' lengths only: a file that another installation
+// replaced after the row was clicked, or by a file of another length before, makes Save a
+// conflict that writes nothing; a row whose file nobody touched saves.
+TEST_P(DocumentReplacedFile, SaveIsAConflictOnlyWhenTheRowsFileWasReplaced)
+{
+    const ReplacedFileCase& c = GetParam();
+    const qint64 first = Builders::addDocument(conn(), {.vehicle = van, .name = QStringLiteral("First"),
+                                                        .file = QByteArray(3000, 'a'), .path = QStringLiteral("/a.pdf")});
+    const qint64 saved = Builders::addDocument(conn(), {.vehicle = van, .name = QStringLiteral("Saved"),
+                                                        .file = QByteArray(3000, 'b'), .path = QStringLiteral("/b.pdf")});
+    openPage();
+    clickRow(first);
+    if (c.shownFirst)
+        clickRow(saved);
+    {
+        Connection other(db.path());
+        other.exec(QStringLiteral("UPDATE DOCUMENT SET FILE = ? WHERE ID = ?"),
+                   {QByteArray(c.theirLength, 'x'), c.sameRow ? saved : first});
+    }
+    clickRow(saved);
+    type("dbdocumentname", "Mine");
+    if (c.conflict)
+        dialogs.expect(Kind::Warning, "changed or deleted this record");
+    click("btnSaveDocument");
+    EXPECT_EQ(scalar("SELECT NAME FROM DOCUMENT WHERE ID = ?", {saved}).toString(), c.conflict ? "Saved" : "Mine");
+    EXPECT_EQ(scalar("SELECT length(FILE) FROM DOCUMENT WHERE ID = ?", {saved}).toInt(),
+              c.sameRow ? c.theirLength : 3000);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DocumentReplacedFile,
+    ::testing::Values(ReplacedFileCase{"ShownThenReplacedBySameLength", true, 3000, true, true},
+                      ReplacedFileCase{"ReplacedByAnotherLengthBeforeShown", false, 2000, true, true},
+                      ReplacedFileCase{"AnotherRowsFileReplaced", true, 3000, false, false}),
+    [](const ::testing::TestParamInfo<ReplacedFileCase>& info) { return std::string(info.param.name); });
+
 } // namespace

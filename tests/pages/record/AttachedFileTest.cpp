@@ -272,15 +272,20 @@ TEST_P(AttachedFileTest, TheBytesAreReadForTheCurrentRowOnlyWhenNeeded)
     openTab();
     StatementCounter statements(conn().handle());
     const QString readsBytes = QStringLiteral("SELECT \"%1\"").arg(QLatin1String(c().bytesColumn));
+    // A row that becomes current has its bytes read once, by its ID, for the stamp its Save is
+    // checked against (the row current at opening was read then); no other row's bytes.
     for (const qint64 id : ids)
         clickRow(id);
-    EXPECT_EQ(statements.texts().filter(readsBytes).size(), 0) << statements.listing().toStdString();
     clickRow(ids[1]);
+    QStringList reads = statements.texts().filter(readsBytes);
+    ASSERT_EQ(reads.size(), 2) << statements.listing().toStdString();
+    for (const QString& read : reads)
+        EXPECT_TRUE(read.contains(QStringLiteral("WHERE"))) << read.toStdString();
     dialogs.expectFile(Kind::SaveFile, folder.filePath(QStringLiteral("f1")));
     click(c().save);
-    const QStringList reads = statements.texts().filter(readsBytes);
-    ASSERT_EQ(reads.size(), 1) << statements.listing().toStdString();
-    EXPECT_TRUE(reads.first().contains(QStringLiteral("WHERE")));
+    reads = statements.texts().filter(readsBytes);
+    ASSERT_EQ(reads.size(), 3) << statements.listing().toStdString();
+    EXPECT_TRUE(reads.last().contains(QStringLiteral("WHERE")));
     EXPECT_EQ(bytesOf(folder.filePath(QStringLiteral("f1"))), QByteArray(1001, 'b'));
 }
 
