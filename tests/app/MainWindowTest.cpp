@@ -1784,4 +1784,26 @@ TEST_F(OnlineTakeOver, AUserWithoutTheFuelModuleGetsNoFuelPage)
     EXPECT_EQ(dialogs.shown().back().caption, QStringLiteral("Permission checking"));
 }
 
+// At 1280 x 768, the smallest screen the program is made for, every module page fits the
+// width of the work area: nothing is reached only by scrolling sideways.
+TEST_F(MainWindowTest, EveryModulePageFitsTheWorkAreaOfAWindow1280Wide)
+{
+    start();
+    registerModulePages(*window);
+    window->show();
+    QCoreApplication::processEvents();
+    // The work area's width in a window 1280 wide: the window less the panels beside it.
+    const int room = 1280 - (window->width() - find("workarea")->width());
+    ASSERT_GT(room, 1000);
+    int checked = 0;
+    for (const ModuleEntry& entry : NavigationTable::entries()) {
+        QWidget* page = window->modulePage(entry.moduleKey);
+        if (!page)
+            continue;
+        ++checked;
+        EXPECT_LE(page->minimumSizeHint().width(), room) << entry.moduleKey.toStdString();
+    }
+    EXPECT_GT(checked, 30);
+}
+
 } // namespace

@@ -174,12 +174,12 @@ QWidget* TireOperationsPanel::mountedTab()
     auto* trip = m_tripPicker = new TireTripPicker(tab);
     connect(trip, &TireTripPicker::openOnlyToggled, this, &TireOperationsPanel::cbtiretriponlyactiveChange);
 
+    // The trip choice below the inputs: beside them the tab would be wider than a 1280-pixel
+    // window next to the wheel drawing.
     auto* layout = new QVBoxLayout(tab);
     layout->addWidget(m_mountedGrid, 1);
-    auto* lower = new QHBoxLayout;
-    lower->addLayout(form, 1);
-    lower->addWidget(trip, 1, Qt::AlignTop);
-    layout->addLayout(lower);
+    layout->addLayout(form);
+    layout->addWidget(trip);
     return tab;
 }
 
