@@ -640,8 +640,12 @@ QWidget* RecordForm::buildEditor(const FieldDecl& field)
         break;
     }
     editor->setObjectName(field.objectName);
-    if (field.height > 0)
+    if (field.height > 0) {
+        // A memo of a given height does not grow: were it to claim the form's spare height
+        // only up to its limit, the form would spread the rest between its rows.
         editor->setMaximumHeight(field.height);
+        editor->setSizePolicy(editor->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
+    }
     return editor;
 }
 
