@@ -1,15 +1,36 @@
-/* The reading floor of the benchmarks: one statement read with SQLite's own C interface,
- * every column of every row taken through the accessor of its type, as a dataset has to.
- * Nothing is kept. Usage: trovadex_rawread FILE SQL [RUNS [program]]; with "program" the file
- * is opened as the program opens it (read and write, with its page cache and memory-mapped
- * reads), else bare (read-only, SQLite's defaults). Prints the seconds of each run, one per
- * line, then the rows and the bytes of text and blob it saw. */
+/* The reading floor of the benchmarks: statements read with SQLite's own C interface, every
+ * column of every row taken through the accessor of its type, as a dataset has to. Nothing
+ * is kept. Usage: trovadex_rawread FILE SQL [RUNS [program]]; SQL is one statement or several
+ * (each run reads them all, in turn), or @PATH for a file that holds them. With "program" the
+ * file is opened as the program opens it (read and write, with its page cache and
+ * memory-mapped reads), else bare (read-only, SQLite's defaults). Prints the seconds of each
+ * run, one per line, then the rows and the bytes of text and blob it saw. */
 #include <sqlite3.h>
 
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
+
+/* The text of the file at path (NUL-terminated), or NULL. */
+static char* readFile(const char* path)
+{
+    FILE* f = fopen(path, "rb");
+    if (!f)
+        return NULL;
+    fseek(f, 0, SEEK_END);
+    const long size = ftell(f);
+    fseek(f, 0, SEEK_SET);
+    char* text = malloc((size_t)size + 1);
+    if (text && fread(text, 1, (size_t)size, f) != (size_t)size) {
+        free(text);
+        text = NULL;
+    }
+    if (text)
+        text[size] = 0;
+    fclose(f);
+    return text;
+}
 
 static double now(void)
 {
@@ -45,47 +66,58 @@ int main(int argc, char** argv)
     long long bytes = 0;
     long long sum = 0;
     double real = 0;
+    char* fromFile = argv[2][0] == '@' ? readFile(argv[2] + 1) : NULL;
+    if (argv[2][0] == '@' && !fromFile) {
+        fprintf(stderr, "cannot read %s\n", argv[2] + 1);
+        return 1;
+    }
+    const char* const sql = fromFile ? fromFile : argv[2];
     for (int run = 0; run < runs; ++run) {
-        sqlite3_stmt* st = NULL;
         const double start = now();
-        if (sqlite3_prepare_v2(db, argv[2], -1, &st, NULL) != SQLITE_OK) {
-            fprintf(stderr, "%s\n", sqlite3_errmsg(db));
-            return 1;
-        }
-        const int columns = sqlite3_column_count(st);
         rows = 0;
         bytes = 0;
-        int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            for (int c = 0; c < columns; ++c) {
-                switch (sqlite3_column_type(st, c)) {
-                case SQLITE_INTEGER:
-                    sum += sqlite3_column_int64(st, c);
-                    break;
-                case SQLITE_FLOAT:
-                    real += sqlite3_column_double(st, c);
-                    break;
-                case SQLITE_TEXT:
-                    sum += sqlite3_column_text(st, c)[0];
-                    bytes += sqlite3_column_bytes(st, c);
-                    break;
-                case SQLITE_BLOB:
-                    sum += sqlite3_column_blob(st, c) != NULL;
-                    bytes += sqlite3_column_bytes(st, c);
-                    break;
-                default:
-                    break;
-                }
+        for (const char* next = sql; *next;) {
+            sqlite3_stmt* st = NULL;
+            if (sqlite3_prepare_v2(db, next, -1, &st, &next) != SQLITE_OK) {
+                fprintf(stderr, "%s\n", sqlite3_errmsg(db));
+                return 1;
             }
-            ++rows;
+            if (!st)
+                continue; /* blanks or a comment after the last statement */
+            const int columns = sqlite3_column_count(st);
+            int rc;
+            while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+                for (int c = 0; c < columns; ++c) {
+                    switch (sqlite3_column_type(st, c)) {
+                    case SQLITE_INTEGER:
+                        sum += sqlite3_column_int64(st, c);
+                        break;
+                    case SQLITE_FLOAT:
+                        real += sqlite3_column_double(st, c);
+                        break;
+                    case SQLITE_TEXT:
+                        sum += sqlite3_column_text(st, c)[0];
+                        bytes += sqlite3_column_bytes(st, c);
+                        break;
+                    case SQLITE_BLOB:
+                        sum += sqlite3_column_blob(st, c) != NULL;
+                        bytes += sqlite3_column_bytes(st, c);
+                        break;
+                    default:
+                        break;
+                    }
+                }
+                ++rows;
+            }
+            if (rc != SQLITE_DONE) {
+                fprintf(stderr, "%s\n", sqlite3_errmsg(db));
+                return 1;
+            }
+            sqlite3_finalize(st);
         }
-        if (rc != SQLITE_DONE) {
-            fprintf(stderr, "%s\n", sqlite3_errmsg(db));
-            return 1;
-        }
-        sqlite3_finalize(st);
         printf("%.6f\n", now() - start);
     }
+    free(fromFile);
     /* The sums keep the compiler from dropping the reads. */
     printf("rows %lld bytes %lld check %lld %g\n", rows, bytes, sum, real);
     sqlite3_close(db);

@@ -90,6 +90,11 @@ public:
     // share no rows with other datasets. A new statement drops it.
     using ReadWrapper = std::function<void(const Connection& connection, const std::function<void()>& read)>;
     void setReadWrapper(ReadWrapper around) { m_readWrapper = std::move(around); }
+    // Where the statement gives more than this many rows (0: never), only their IDs are read
+    // at once and the other cells as they are asked for (a grid showing them), a block of rows
+    // at a time, so that memory follows the rows looked at (DatasetSnapshot::readPaged). Takes
+    // effect at the next read.
+    void setPagedAbove(int rows) { m_pagedAbove = rows; }
     // Updates and deletes find their row by ID alone.
     void setKeyOnly(bool keyOnly) { m_keyOnly = keyOnly; }
     bool keyOnly() const { return m_keyOnly; }
@@ -271,6 +276,7 @@ private:
     QVariantList m_params;
     ReadWrapper m_readWrapper;
     bool m_keyOnly = false;
+    int m_pagedAbove = 0;
     SnapshotCache* m_cache = nullptr;
 
     std::shared_ptr<const DatasetSnapshot> m_data;

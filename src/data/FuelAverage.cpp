@@ -2,6 +2,7 @@
 #include "data/Config.h"
 #include "data/DisplayFormats.h"
 #include "data/SqliteStatement.h"
+#include "data/UnmappedScan.h"
 #include "data/StoredFormat.h"
 
 #include <sqlite3.h>
@@ -348,6 +349,19 @@ FuelAverage::Result FuelAverage::runFrom(Connection& connection, const QString& 
 FuelAverageOutcome FuelAverage::summary(const Connection& connection, const QString& vehicle,
                                         const FuelAverageSettings& settings)
 {
+    // Where every fill-up has its odometer, the figures are those a walk over the fill-ups
+    // sums up, taken from the indexes as after a save (runFrom): a page of a million fill-ups
+    // opens without reading them.
+    if (!hasOdometerGaps(connection, vehicle)) {
+        const UnmappedScan scan(connection.handle());
+        FuelAverageOutcome outcome;
+        const double covered = coveredDistance(connection, vehicle);
+        if (!settings.fuelType1.isEmpty())
+            outcome.type1 = FuelAverageRule::summary(usedQuantity(connection, vehicle, settings.fuelType1), covered, settings);
+        if (!settings.fuelType2.isEmpty())
+            outcome.type2 = FuelAverageRule::summary(usedQuantity(connection, vehicle, settings.fuelType2), covered, settings);
+        return outcome;
+    }
     std::vector<FillUp> rows = loadFillUps(connection, vehicle);
     FuelAverageRule::sortByOdometer(rows);
     return FuelAverageRule::compute(rows, settings);

@@ -45,7 +45,8 @@ public:
     static Result run(Connection& connection, const QString& vehicle, const FuelAverageSettings& settings);
 
     // The used quantities and averages of the vehicle's stored fill-ups, computed without
-    // writing anything (the figures the page shows when it opens).
+    // writing anything (the figures the page shows when it opens); the closing consumptions
+    // are not part of it.
     static FuelAverageOutcome summary(const Connection& connection, const QString& vehicle,
                                       const FuelAverageSettings& settings);
 

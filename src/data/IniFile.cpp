@@ -77,6 +77,7 @@ void IniFile::reloadFromDisk()
     if (!lines)
         return;
     m_bytes = std::move(*lines);
+    m_indexed = false;
     m_lines.clear();
     m_lines.reserve(m_bytes.size());
     for (const QByteArray& bytes : std::as_const(m_bytes))
@@ -86,16 +87,18 @@ void IniFile::reloadFromDisk()
         apply(c);
 }
 
-void IniFile::setLine(qsizetype index, const QString& line)
+void IniFile::setLine(qsizetype at, const QString& line)
 {
-    m_lines[index] = line;
-    m_bytes[index] = line.toUtf8();
+    m_lines[at] = line;
+    m_bytes[at] = line.toUtf8();
+    m_indexed = false;
 }
 
-void IniFile::insertLine(qsizetype index, const QString& line)
+void IniFile::insertLine(qsizetype at, const QString& line)
 {
-    m_lines.insert(index, line);
-    m_bytes.insert(index, line.toUtf8());
+    m_lines.insert(at, line);
+    m_bytes.insert(at, line.toUtf8());
+    m_indexed = false;
 }
 
 void IniFile::apply(const Change& c)
@@ -105,6 +108,7 @@ void IniFile::apply(const Change& c)
         if (pos.line >= 0) {
             m_lines.removeAt(pos.line);
             m_bytes.removeAt(pos.line);
+            m_indexed = false;
         }
         return;
     }
@@ -136,16 +140,28 @@ void IniFile::change(const Change& c)
     m_unsaved.clear();
 }
 
-IniFile::Position IniFile::find(const QString& section, const QString& key) const
+// The key of a section's key in the index.
+static QString indexKey(const QString& section, const QString& key)
 {
-    Position pos;
+    return section.toCaseFolded() + QLatin1Char('\n') + key.toCaseFolded();
+}
+
+void IniFile::index() const
+{
+    // A key belongs to the section header above it; a section may come in several parts, and
+    // the first line of a key among them all wins. A new key goes after the last key of any
+    // of its parts (after its first header when it has none).
+    m_keyLines.clear();
+    m_sectionEnds.clear();
+    QString section;
     bool inSection = false;
     for (qsizetype i = 0; i < m_lines.size(); ++i) {
         const QString& line = m_lines[i];
         if (const auto name = sectionName(line)) {
-            inSection = sameName(*name, section);
-            if (inSection && pos.sectionEnd < 0)
-                pos.sectionEnd = i + 1;
+            section = name->toCaseFolded();
+            inSection = true;
+            if (!m_sectionEnds.contains(section))
+                m_sectionEnds.insert(section, i + 1);
             continue;
         }
         if (!inSection)
@@ -153,12 +169,21 @@ IniFile::Position IniFile::find(const QString& section, const QString& key) cons
         const QString k = keyOf(line);
         if (k.isEmpty())
             continue;
-        if (sameName(k, key)) {
-            pos.line = i;
-            return pos;
-        }
-        pos.sectionEnd = i + 1; // a new key goes after the section's last key
+        const QString key = section + QLatin1Char('\n') + k.toCaseFolded();
+        if (!m_keyLines.contains(key))
+            m_keyLines.insert(key, i);
+        m_sectionEnds.insert(section, i + 1);
     }
+    m_indexed = true;
+}
+
+IniFile::Position IniFile::find(const QString& section, const QString& key) const
+{
+    if (!m_indexed)
+        index();
+    Position pos;
+    pos.line = m_keyLines.value(indexKey(section, key), -1);
+    pos.sectionEnd = m_sectionEnds.value(section.toCaseFolded(), -1);
     return pos;
 }
 

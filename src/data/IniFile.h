@@ -13,6 +13,7 @@
 // - A missing or unreadable file reads as empty; every reader passes its default.
 // An IniFile with an empty path lives in memory only.
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -60,7 +61,10 @@ private:
         QString key;
         std::optional<QString> stored;
     };
+    // By an index of the lines, made again after the lines changed: a lookup is no pass
+    // over the file.
     Position find(const QString& section, const QString& key) const;
+    void index() const;
     std::optional<QString> rawValue(const QString& section, const QString& key) const;
     void apply(const Change& change);
     void setLine(qsizetype index, const QString& line);
@@ -73,4 +77,9 @@ private:
     QStringList m_lines;       // the lines as text, for reading and finding keys
     QList<QByteArray> m_bytes; // the same lines as they are written (without the line end)
     QList<Change> m_unsaved;   // changes a failed write kept in memory only
+    // The index of m_lines (case-folded names): a section's first line of each key, and where a
+    // new key of the section goes; valid while m_indexed.
+    mutable QHash<QString, qsizetype> m_keyLines;
+    mutable QHash<QString, qsizetype> m_sectionEnds;
+    mutable bool m_indexed = false;
 };

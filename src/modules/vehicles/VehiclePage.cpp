@@ -1,11 +1,9 @@
 #include "modules/vehicles/VehiclePage.h"
 
-#include "data/Config.h"
 #include "data/DataModule.h"
 #include "data/StoredFormat.h"
 #include "data/export/SpreadsheetExporter.h"
 #include "modules/vehicles/VehicleRowColour.h"
-#include "shell/Clock.h"
 #include "pages/record/CurrencyConverter.h"
 #include "shell/Dialogs.h"
 #include "shell/ErrorLog.h"
@@ -304,8 +302,8 @@ quint32 VehiclePage::rowColour(int row) const
     const Dataset& ds = dataset();
     return VehicleRowColour::colour(StoredFormat::toBool(ds.value(row, QStringLiteral("ACTIVE"))),
                                     storedDate(ds.value(row, QStringLiteral("RENEWAL"))),
-                                    storedDate(ds.value(row, QStringLiteral("NEXTINSPECTION"))), Clock::today(),
-                                    Config::instance().read(ConfigKeys::DefaultReminderDay));
+                                    storedDate(ds.value(row, QStringLiteral("NEXTINSPECTION"))), paintSettings().today,
+                                    paintSettings().reminderDays);
 }
 
 // --- currency converter ---------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "data/ColumnDefaults.h"
 #include "data/CommitWatch.h"
 #include "data/Config.h"
+#include "data/ConfigNotice.h"
 #include "data/Connection.h"
 #include "data/DataModule.h"
 #include "data/SiteFilter.h"
@@ -202,14 +203,26 @@ void RecordPage::connectForm()
                 if (on)
                     radioToggled();
             });
-    m_form->grid()->gridModel()->setRowColour([this](int row) {
-        quint32 colour = RowColouring::Default;
-        guardedAs(procedure(m_decl.grid, "PrepareCanvas"), [&] {
-            if (Config::instance().read(ConfigKeys::ColouredGrid))
-                colour = rowColour(row);
+    // The settings the rows are painted by are read once per refresh of the grid, not per cell.
+    m_form->grid()->gridModel()->setRowPainter([this]() -> RecordGridModel::RowColour {
+        const QByteArray guard = procedure(m_decl.grid, "PrepareCanvas");
+        bool coloured = false;
+        guardedAs(guard, [&] {
+            coloured = Config::instance().read(ConfigKeys::ColouredGrid);
+            if (coloured)
+                readPaintSettings();
         });
-        return colour;
+        if (!coloured)
+            return {};
+        return [this, guard](int row) {
+            quint32 colour = RowColouring::Default;
+            guardedAs(guard, [&] { colour = rowColour(row); });
+            return colour;
+        };
     });
+    for (const IntKey key : {ConfigKeys::DefaultReminderDay, ConfigKeys::DefaultReminderOdometer})
+        ConfigNotice::follow(key, this, [this] { repaintRows(); });
+    ConfigNotice::follow(ConfigKeys::ColouredGrid, this, [this] { repaintRows(); });
     connect(m_form->grid(), &RecordGrid::rowClicked, this, &RecordPage::cellClick);
     if (!m_decl.gridMenu.isEmpty())
         m_form->grid()->setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -1457,6 +1470,19 @@ bool RecordPage::closedRecordRefused(qint64 id)
 
 // --- colours ----------------------------------------------------------------------------
 
+void RecordPage::readPaintSettings()
+{
+    const Config& config = Config::instance();
+    m_paint.today = Clock::today();
+    m_paint.reminderDays = config.read(ConfigKeys::DefaultReminderDay);
+    m_paint.reminderOdometer = config.read(ConfigKeys::DefaultReminderOdometer);
+}
+
+void RecordPage::repaintRows()
+{
+    m_form->grid()->gridModel()->repaintRows();
+}
+
 quint32 RecordPage::rowColour(int row) const
 {
     const Dataset& ds = dataset();
@@ -1470,13 +1496,12 @@ quint32 RecordPage::rowColour(int row) const
         const bool closedColumn = m_decl.stateColumn.compare(QLatin1String("CLOSED"), Qt::CaseInsensitive) == 0;
         facts.inactiveOrClosed = closedColumn ? flag : !flag;
     }
-    const Config& config = Config::instance();
     if (!m_decl.dueDateColumn.isEmpty()) {
         const QString text = ds.value(row, m_decl.dueDateColumn).toString();
         if (!text.isEmpty()) {
             const auto due = StoredFormat::parseDate(text);
             if (due)
-                facts.dueDate = DueRule::byDate(*due, Clock::today(), config.read(ConfigKeys::DefaultReminderDay));
+                facts.dueDate = DueRule::byDate(*due, m_paint.today, m_paint.reminderDays);
             else if (!reminderPalette)
                 facts.dueDate = DueRule::Due::NotNear;
         }
@@ -1486,7 +1511,7 @@ quint32 RecordPage::rowColour(int row) const
         // The reminder palette takes the odometer step only when the base odometer is known.
         if (!due.isNull() && !due.toString().isEmpty() && (m_dueOdometerBase || !reminderPalette))
             facts.dueOdometer = m_dueOdometerBase ? DueRule::byOdometer(due.toDouble(), *m_dueOdometerBase,
-                                                                        config.read(ConfigKeys::DefaultReminderOdometer))
+                                                                        m_paint.reminderOdometer)
                                                   : DueRule::Due::NotNear;
     }
     return RowColouring::colour(facts, m_decl.palette);

@@ -33,6 +33,7 @@
 #include "data/Dataset.h"
 #include "shell/Rights.h"
 
+#include <QDate>
 #include <QHash>
 #include <QSet>
 #include <QList>
@@ -263,6 +264,19 @@ protected:
     // A row's colour while ColouredGrid is on ($BBGGRR); the default is the common order of
     // the declaration (state column, due date, due odometer).
     virtual quint32 rowColour(int row) const;
+    // Once per refresh of the grid while ColouredGrid is on, before its rows are painted: reads
+    // what rowColour needs besides the rows (paintSettings). A page whose colours need more
+    // settings reads them here after calling this, and repaints on their change (repaintRows).
+    virtual void readPaintSettings();
+    // The settings the common order paints by, as read for this refresh.
+    struct PaintSettings {
+        QDate today;
+        int reminderDays = 0;
+        int reminderOdometer = 0;
+    };
+    const PaintSettings& paintSettings() const { return m_paint; }
+    // The row colours painted anew, their settings read again.
+    void repaintRows();
     // The list loader's body: fills the declared pickers. A page with other lists fills them
     // after calling this.
     virtual void loadLists();
@@ -367,6 +381,7 @@ private:
     Dataset::Filter m_extraFilter;
     QString m_ownerKey;
     std::optional<double> m_dueOdometerBase;
+    PaintSettings m_paint;
     QMetaObject::Connection m_scrollGuard;
     bool m_writing = false;
     QSet<QObject*> m_writeButtons;
