@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -58,21 +59,35 @@ std::shared_ptr<const DatasetSnapshot> DatasetSnapshot::readPaged(sqlite3* db, c
     }
     if (!readableById(db, *snap))
         return read(db, sql, params);
+    // The keys of up to `above` rows are read as any read; past that, the keys of every row are
+    // read again around the memory map (UnmappedScan).
+    const QString keySql =
+        QStringLiteral("SELECT %1 FROM (%2)").arg(quoted(snap->columns[size_t(snap->idColumn)].name), withoutSemicolon(sql));
     PodArray<qint64> ids;
-    try {
-        const UnmappedScan scan(db);
-        SqliteStatement keys(db, QStringLiteral("SELECT %1 FROM (%2)")
-                                     .arg(quoted(snap->columns[size_t(snap->idColumn)].name), withoutSemicolon(sql)));
-        keys.bind(params);
+    const auto readKeys = [&](std::optional<qint64> limit) {
+        ids = PodArray<qint64>();
+        SqliteStatement keys(db, limit ? keySql + QStringLiteral(" LIMIT ?") : keySql);
+        keys.bind(limit ? params + QVariantList{*limit} : params);
         while (keys.step()) {
             if (sqlite3_column_type(keys.get(), 0) != SQLITE_INTEGER)
-                return read(db, sql, params);
+                return false;
             ids.push_back(sqlite3_column_int64(keys.get(), 0));
         }
+        return true;
+    };
+    const std::size_t limit = std::size_t(std::max(above, 0));
+    try {
+        if (!readKeys(qint64(limit) + 1))
+            return read(db, sql, params);
+        if (ids.size() <= limit)
+            return read(db, sql, params);
+        const UnmappedScan scan(db);
+        if (!readKeys(std::nullopt))
+            return read(db, sql, params);
     } catch (const AppError&) {
         return read(db, sql, params);
     }
-    if (ids.size() <= std::size_t(std::max(above, 0)) || ids.size() > std::size_t(std::numeric_limits<int>::max()))
+    if (ids.size() <= limit || ids.size() > std::size_t(std::numeric_limits<int>::max()))
         return read(db, sql, params);
     for (Column& c : snap->columns)
         c.byLength = c.blob;

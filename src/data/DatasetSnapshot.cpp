@@ -248,7 +248,7 @@ private:
     // The usual batch of a column: NULLs and values of the column's own kind (or of one kind
     // in a column that had none yet), written straight into its array. False for a batch
     // that needs the general path (blobs, a change of kind).
-    bool flushPlain(Store& store, int c, int first)
+    bool flushPlain(Store& store, int c, int firstRow)
     {
         const int rows = m_stagedRows;
         const Staged* const column = m_staged.data() + std::size_t(c) * kBatch;
@@ -282,21 +282,21 @@ private:
             const int width = std::max(widthFor(lowest), widthFor(highest));
             if (width > store.width)
                 widen(store, width);
-            store.ints.resize(std::size_t(first) * std::size_t(store.width)); // rows before: NULL
+            store.ints.resize(std::size_t(firstRow) * std::size_t(store.width)); // rows before: NULL
             unsigned char* out = store.ints.extend(std::size_t(rows) * std::size_t(store.width));
             for (int r = 0; r < rows; ++r, ++cell, out += store.width)
                 putInt(out, store.width, cell->value);
             break;
         }
         case Store::Kind::Real: {
-            store.reals.resize(std::size_t(first));
+            store.reals.resize(std::size_t(firstRow));
             double* out = store.reals.extend(std::size_t(rows));
             for (int r = 0; r < rows; ++r, ++cell, ++out)
                 std::memcpy(out, &cell->value, sizeof(double)); // a NULL's 0 bits are 0.0
             break;
         }
         case Store::Kind::Text: {
-            store.texts.resize(std::size_t(first));
+            store.texts.resize(std::size_t(firstRow));
             quint32* out = store.texts.extend(std::size_t(rows));
             for (int r = 0; r < rows; ++r, ++cell, ++out)
                 *out = quint32(cell->value);
@@ -309,7 +309,7 @@ private:
             cell = column;
             for (int r = 0; r < rows; ++r, ++cell) {
                 if (cell->type == DatasetSnapshot::Null) {
-                    const int row = first + r;
+                    const int row = firstRow + r;
                     store.nulls[size_t(row) >> 6] |= quint64(1) << (row & 63);
                 }
             }
@@ -473,24 +473,32 @@ private:
         h *= 0xC4CEB9FE1A85EC53ull;
         h ^= h >> 33;
         const auto hash = quint32(h);
-        std::vector<quint32>& cache = m_caches[column]; // offset + 1, 0 = empty
+        std::vector<CacheSlot>& cache = m_caches[column];
         if (cache.empty())
-            cache.resize(kCacheSlots, 0);
-        quint32& slot = cache[hash & (kCacheSlots - 1)];
-        if (slot) {
-            const char* stored = m_snap.m_texts.data() + (slot - 1);
+            cache.resize(kCacheSlots);
+        CacheSlot& slot = cache[hash & (kCacheSlots - 1)];
+        // The slot's own hash turns most other texts away without a look at the buffer, where
+        // an old text is seldom in the processor's cache any more.
+        if (slot.offset && slot.hash == (hash >> 10)) {
+            const char* stored = m_snap.m_texts.data() + (slot.offset - 1);
             std::size_t length;
             const std::size_t head = readLength(stored, length);
             if (length == size && std::memcmp(stored + head, text, size) == 0)
-                return slot - 1;
+                return slot.offset - 1;
         }
         const quint32 offset = appendText(text, size);
-        slot = offset + 1;
+        slot = {offset + 1, hash >> 10};
         return offset;
     }
 
+    // A text met before in a column: its offset + 1 (0: none yet) and the upper bits of its hash.
+    struct CacheSlot {
+        quint32 offset = 0;
+        quint32 hash = 0;
+    };
+
     DatasetSnapshot& m_snap;
-    std::vector<std::vector<quint32>> m_caches; // per column, made on the first text
+    std::vector<std::vector<CacheSlot>> m_caches; // per column, made on the first text
     std::vector<Staged> m_staged;               // kBatch rows, column by column
     int m_stagedRows = 0;
     std::vector<BlobStamp> m_stagedBlobs;

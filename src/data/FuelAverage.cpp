@@ -353,7 +353,10 @@ FuelAverageOutcome FuelAverage::summary(const Connection& connection, const QStr
     // sums up, taken from the indexes as after a save (runFrom): a page of a million fill-ups
     // opens without reading them.
     if (!hasOdometerGaps(connection, vehicle)) {
-        const UnmappedScan scan(connection.handle());
+        std::optional<UnmappedScan> scan; // a vehicle of very many fill-ups: its sums read unmapped
+        if (UnmappedScan::exceeds(connection.handle(), QStringLiteral("SELECT ID FROM FUEL WHERE VEHICLEID = ?"), {vehicle},
+                                  100000))
+            scan.emplace(connection.handle());
         FuelAverageOutcome outcome;
         const double covered = coveredDistance(connection, vehicle);
         if (!settings.fuelType1.isEmpty())
