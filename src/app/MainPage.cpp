@@ -162,6 +162,9 @@ void MainPage::attach()
         header->moveSection(header->visualIndex(c), visual++);
     }
     m_grid->resizeColumnsToContents();
+    // The widths follow the rows read again: a list that was empty at the first start would
+    // otherwise keep widths fitted to its titles only.
+    connect(model, &QAbstractItemModel::modelReset, m_grid, [grid = m_grid] { grid->resizeColumnsToContents(); });
     loadSites();
     siteChanged(m_data.siteFilter().site());
     // A key press that moves the selection runs the row click like a mouse click.

@@ -177,6 +177,7 @@ void TaskPage::btnCreateServiceClick()
                                      : MainFigures::figureText(Odometer::lastOdometer(dataModule().connection(), vehicle));
         m_recurring->setVisible(false);
         m_perform->open(Clock::today(), odometer);
+        openPanel(m_perform, m_perform->date());
         grid()->setEnabled(false);
     });
 }
@@ -194,6 +195,7 @@ void TaskPage::btnCreateMaintenanceClick()
             return;
         m_perform->setVisible(false);
         m_recurring->open();
+        openPanel(m_recurring, m_recurring->days());
         grid()->setEnabled(false);
     });
 }
