@@ -25,7 +25,7 @@ ModuleAccessPicker::ModuleAccessPicker(QWidget* parent) : QTreeWidget(parent)
     setColumnCount(1);
     setRootIsDecorated(false);
     setSelectionMode(QAbstractItemView::NoSelection);
-    setMinimumHeight(150);
+    setMinimumHeight(260);
     connect(this, &QTreeWidget::itemChanged, this, [this] {
         if (m_showing)
             return;

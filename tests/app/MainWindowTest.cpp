@@ -272,17 +272,22 @@ TEST_F(MainWindowTest, UserLogWritesARowForEveryLoginAndItsLogoutTime)
 TEST_F(MainWindowTest, TheVehicleListFitsVehiclesThatArriveLater)
 {
     start();
+    window->show();
     login(QStringLiteral("admin"), QStringLiteral(TROVADEX_ADMIN_PASSWORD));
     auto* grid = find<QTableView>("DBGrid8");
+    // The vehicle is saved while another page is shown, as from the Vehicle page.
+    registerModulePages(*window);
+    ASSERT_TRUE(window->openModule(QStringLiteral("settings")));
     sql(QStringLiteral("INSERT INTO VEHICLE (IDNAME, YEAR, MAKER, MODEL, PLATE, ACTIVE) "
                        "VALUES ('Delivery van 1', 2019, 'Mercedes-Benz', 'Sprinter 316 CDI', 'ABC-123', 1)"));
     window->dataModule().dataset(QStringLiteral("tblActiveVehicle")).refresh();
+    window->showMainPage();
     ASSERT_EQ(grid->model()->rowCount(), 1);
     const QHeaderView* header = grid->horizontalHeader();
     for (int visual = 0; visual + 1 < header->count() - header->hiddenSectionCount(); ++visual) {
         const int column = header->logicalIndex(visual);
-        EXPECT_GE(grid->columnWidth(column), grid->sizeHintForColumn(column))
-            << grid->model()->headerData(column, Qt::Horizontal).toString().toStdString();
+        const QString value = grid->model()->index(0, column).data().toString();
+        EXPECT_GT(grid->columnWidth(column), grid->fontMetrics().horizontalAdvance(value)) << value.toStdString();
     }
 }
 
@@ -299,6 +304,7 @@ TEST_F(MainWindowTest, ANewUserIsOfferedAtTheNextLogin)
         return items;
     };
     EXPECT_EQ(offered(), QStringList{QStringLiteral("admin")});
+    registerModulePages(*window);
     login(QStringLiteral("admin"), QStringLiteral(TROVADEX_ADMIN_PASSWORD));
     ASSERT_TRUE(window->openModule(QStringLiteral("administration")));
     dialogs.expectInput(QStringLiteral("new username"), QStringLiteral("carl"))

@@ -10,6 +10,7 @@
 #include "modules/service/RecurringTaskPanel.h"
 #include "modules/service/TaskPerformPanel.h"
 #include "pages/record/CalculatorInput.h"
+#include "pages/record/DateEdit.h"
 #include "pages/record/RecordGrid.h"
 #include "shell/Clock.h"
 #include "shell/Dialogs.h"

@@ -112,7 +112,7 @@ RecordPage::RecordPage(DataModule& dataModule, RecordPageDecl decl, QWidget* par
     else if (!m_decl.readRowsAtOpening && !m_decl.table.isEmpty())
         // Rows another page (or installation) wrote while this page was not shown: read again
         // when the page opens (prepare), not at each commit.
-        new CommitWatch(m_dataModule, {m_decl.table.toUpper()}, [this](const CommitNotice& notice) {
+        m_staleWatch = new CommitWatch(m_dataModule, {m_decl.table.toUpper()}, [this](const CommitNotice& notice) {
             if (!m_decl.vehicleBound || notice.touches({m_decl.table.toUpper()}, m_filterVehicle))
                 m_rowsStale = true;
         }, this);
@@ -688,6 +688,9 @@ void RecordPage::enableScrollGuard()
 
 bool RecordPage::prepare()
 {
+    // A commit of this very turn counts too.
+    if (m_staleWatch)
+        m_staleWatch->flush();
     if (m_decl.readRowsAtOpening || m_rowsStale) {
         guardedAs(procedure(m_decl.dataset, "Open"), [&] {
             Dataset& ds = dataset();
@@ -959,17 +962,18 @@ bool RecordPage::save()
     restorePosition(savedId, recordNumber, id > 0);
     m_dataModule.rememberDataVersion();
     setButtonsAtRest();
-    // The saved row is the selected one: it can be deleted and printed at once, and the page's
-    // own controls follow it as after a click on it.
+    // The saved row is the selected one: it can be deleted at once.
     const int current = ds.currentRow();
     const bool savedRowShown = current >= 0 && ds.id(current) == savedId;
     enable(m_decl.buttons.remove, savedRowShown);
+    setRadiosEnabled(true);
+    pageExtras();
+    // The page's own controls (print, perform, attach, ...) follow the saved row as after a
+    // click on it.
     if (savedRowShown) {
         enable(m_decl.print.button, true);
         onRowClick(current);
     }
-    setRadiosEnabled(true);
-    pageExtras();
     afterChange();
     if (!m_decl.savedTextId.isEmpty())
         Dialogs::instance().information(tr_(m_decl.savedCaptionId), tr_(m_decl.savedTextId));

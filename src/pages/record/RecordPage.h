@@ -379,4 +379,5 @@ private:
     // A commit wrote rows of the page's table since it last read them (pages that neither
     // follow commits nor read at each opening): the next opening reads them.
     bool m_rowsStale = false;
+    CommitWatch* m_staleWatch = nullptr;
 };
