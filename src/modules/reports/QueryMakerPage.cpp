@@ -140,6 +140,7 @@ QueryMakerPage::QueryMakerPage(DataModule& dataModule, QWidget* parent)
     results->addWidget(m_chart);
     results->setStretchFactor(0, 1);
     results->setStretchFactor(1, 2);
+    results->setSizes({400, 800}); // a third for the rows, two for the chart
     addBody(results, 1);
 
     for (const QString& b : {Create_, Test_, Chart_, Save_, Submit_})
