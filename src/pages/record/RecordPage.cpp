@@ -969,8 +969,8 @@ bool RecordPage::save()
     setRadiosEnabled(true);
     pageExtras();
     // The page's own controls (print, perform, attach, ...) follow the saved row as after a
-    // click on it.
-    if (savedRowShown) {
+    // click on it. (A click into a grid that is edited in place starts an edit: not after Save.)
+    if (savedRowShown && m_decl.arrangement != Arrangement::EditedInGrid) {
         enable(m_decl.print.button, true);
         onRowClick(current);
     }
