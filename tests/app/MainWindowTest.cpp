@@ -24,6 +24,7 @@
 #include "shell/Clock.h"
 #include "shell/ErrorLog.h"
 #include "shell/Rights.h"
+#include "settings/BackupRun.h"
 #include "shell/Session.h"
 #include "strings/Catalogue.h"
 #include "support/Builders.h"
@@ -1517,10 +1518,14 @@ TEST_F(BackupWindowTest, ClosingDuringTheCopyCancelsItAndWaitsForItsThread)
     blocker.exec(QStringLiteral("UPDATE SETTINGS SET VALUE = VALUE"));
     startAsAdmin();
     chooseTarget(target());
+    auto* backup = window->findChild<BackupRun*>();
+    ASSERT_NE(backup, nullptr);
+    QSignalSpy steps(backup, &BackupRun::progressed);
     dialogs.expect(Kind::Information, QStringLiteral("Database backup will be started!"));
     click("btnBackup");
     EXPECT_FALSE(find("DBprogress")->isHidden());
-    QTest::qWait(300);
+    // Two copy steps have met the lock (after the start's own report) and the copy goes on.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps.size() >= 3; }, 10000));
     ASSERT_FALSE(find("DBprogress")->isHidden()) << "the copy ended instead of waiting";
 
     dialogs.expect(Kind::Error, QStringLiteral("Database backup is in progress!"), Dialogs::Answer::Yes)
