@@ -7,10 +7,10 @@
 
 namespace {
 
-constexpr Rights::Operation operations[] = {Rights::Operation::Create, Rights::Operation::Save,
+constexpr Rights::Operation levelOperations[] = {Rights::Operation::Create, Rights::Operation::Save,
                                             Rights::Operation::Delete};
 
-const char* captionOf(Rights::Operation op)
+const char* levelCaptionId(Rights::Operation op)
 {
     switch (op) {
     case Rights::Operation::Create:
@@ -29,10 +29,10 @@ LevelAccessPicker::LevelAccessPicker(QWidget* parent) : QWidget(parent)
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    for (Rights::Operation op : operations) {
+    for (Rights::Operation op : levelOperations) {
         auto* box = new QCheckBox(this);
         box->setObjectName(QStringLiteral("dbUserLevel") + Rights::operationLetter(op));
-        CaptionRegistry::instance().addProperty(box, "text", QLatin1String(captionOf(op)));
+        CaptionRegistry::instance().addProperty(box, "text", QLatin1String(levelCaptionId(op)));
         connect(box, &QCheckBox::toggled, this, [this] {
             if (m_showing)
                 return;
@@ -55,7 +55,7 @@ QString LevelAccessPicker::code() const
         return m_code;
     QStringList tokens;
     QStringList letters;
-    for (Rights::Operation op : operations) {
+    for (Rights::Operation op : levelOperations) {
         letters.append(Rights::operationLetter(op));
         if (box(op)->isChecked())
             tokens.append(Rights::operationLetter(op));
@@ -72,7 +72,7 @@ void LevelAccessPicker::setCode(const QString& code)
     m_code = code;
     m_edited = false;
     m_showing = true;
-    for (Rights::Operation op : operations)
+    for (Rights::Operation op : levelOperations)
         box(op)->setChecked(Rights::OperationRights(code, false, op));
     m_showing = false;
 }

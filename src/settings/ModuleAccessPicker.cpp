@@ -7,10 +7,10 @@
 
 namespace {
 
-constexpr int NumberRole = Qt::UserRole + 1;
+constexpr int ModuleNumberRole = Qt::UserRole + 1;
 
 // A caption that follows the language where the catalogue holds it.
-void caption(QTreeWidget* tree, QTreeWidgetItem* item, const QString& id, const QString& text)
+void followCaption(QTreeWidget* tree, QTreeWidgetItem* item, const QString& id, const QString& text)
 {
     item->setText(0, text);
     if (!id.isEmpty() && Catalogue::contains(id))
@@ -44,15 +44,15 @@ void ModuleAccessPicker::setChoices(const QList<Rights::ModuleChoice>& choices)
         if (!group || choice.group != groupText) {
             group = new QTreeWidgetItem(this);
             groupText = choice.group;
-            caption(this, group, choice.groupId, choice.group);
+            followCaption(this, group, choice.groupId, choice.group);
             group->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsAutoTristate);
             QFont bold = group->font(0);
             bold.setBold(true);
             group->setFont(0, bold);
         }
         auto* item = new QTreeWidgetItem(group);
-        caption(this, item, choice.captionId, choice.caption);
-        item->setData(0, NumberRole, choice.number);
+        followCaption(this, item, choice.captionId, choice.caption);
+        item->setData(0, ModuleNumberRole, choice.number);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         item->setCheckState(0, Qt::Unchecked);
     }
@@ -66,7 +66,7 @@ QTreeWidgetItem* ModuleAccessPicker::moduleItem(int number) const
     for (int g = 0; g < topLevelItemCount(); ++g) {
         QTreeWidgetItem* group = topLevelItem(g);
         for (int i = 0; i < group->childCount(); ++i)
-            if (group->child(i)->data(0, NumberRole).toInt() == number)
+            if (group->child(i)->data(0, ModuleNumberRole).toInt() == number)
                 return group->child(i);
     }
     return nullptr;
@@ -79,7 +79,7 @@ QList<int> ModuleAccessPicker::checkedNumbers() const
         const QTreeWidgetItem* group = topLevelItem(g);
         for (int i = 0; i < group->childCount(); ++i)
             if (group->child(i)->checkState(0) == Qt::Checked)
-                numbers.append(group->child(i)->data(0, NumberRole).toInt());
+                numbers.append(group->child(i)->data(0, ModuleNumberRole).toInt());
     }
     return numbers;
 }
@@ -117,7 +117,7 @@ void ModuleAccessPicker::showCode()
         QTreeWidgetItem* group = topLevelItem(g);
         for (int i = 0; i < group->childCount(); ++i) {
             QTreeWidgetItem* item = group->child(i);
-            const int number = item->data(0, NumberRole).toInt();
+            const int number = item->data(0, ModuleNumberRole).toInt();
             const bool granted = m_code.isEmpty() ? Rights::defaultModuleNumbers().contains(number)
                                                   : Rights::moduleGranted(m_code, number);
             item->setCheckState(0, granted ? Qt::Checked : Qt::Unchecked);

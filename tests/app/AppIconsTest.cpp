@@ -11,7 +11,7 @@
 namespace {
 
 // A symbol of one colour on a transparent square, as the themes draw them.
-QIcon symbol(const QColor& colour)
+QIcon drawnSymbol(const QColor& colour)
 {
     QPixmap pm(32, 32);
     pm.fill(Qt::transparent);
@@ -23,21 +23,21 @@ QIcon symbol(const QColor& colour)
     return QIcon(pm);
 }
 
-QColor centre(const QIcon& icon)
+QColor centrePixel(const QIcon& icon)
 {
     return QColor::fromRgba(icon.pixmap(QSize(32, 32)).toImage().pixel(16, 16));
 }
 
-const QColor darkPane(0x3A, 0x3A, 0x3E);
-const QColor lightPane(0xF1, 0xF2, 0xF4);
+const QColor darkPaneColour(0x3A, 0x3A, 0x3E);
+const QColor lightPaneColour(0xF1, 0xF2, 0xF4);
 
 TEST(AppIconsTest, ADarkSymbolTurnsLightOnADarkPane)
 {
-    const QIcon dark = symbol(QColor(0x23, 0x26, 0x29));
-    const QIcon turned = AppIcons::readableOn(dark, darkPane);
+    const QIcon dark = drawnSymbol(QColor(0x23, 0x26, 0x29));
+    const QIcon turned = AppIcons::readableOn(dark, darkPaneColour);
     EXPECT_NE(turned.cacheKey(), dark.cacheKey());
-    EXPECT_GT(centre(turned).lightnessF(), 0.8);
-    EXPECT_EQ(centre(turned).alpha(), 255);
+    EXPECT_GT(centrePixel(turned).lightnessF(), 0.8);
+    EXPECT_EQ(centrePixel(turned).alpha(), 255);
     EXPECT_EQ(QColor::fromRgba(turned.pixmap(QSize(32, 32)).toImage().pixel(0, 0)).alpha(), 0);
 }
 
@@ -48,10 +48,10 @@ TEST(AppIconsTest, WhatReadsAlreadyStaysAsItIs)
         QIcon icon;
         QColor pane;
     } cases[] = {
-        {"dark symbol on a light pane", symbol(QColor(0x23, 0x26, 0x29)), lightPane},
-        {"light symbol on a dark pane", symbol(QColor(0xEE, 0xEE, 0xEE)), darkPane},
-        {"coloured symbol on a dark pane", symbol(QColor(0xE0, 0x60, 0x10)), darkPane},
-        {"drawn tile on a dark pane", AppIcons::tile(QStringLiteral("Fu"), QColor(0x2E, 0x6D, 0xB4)), darkPane},
+        {"dark symbol on a light pane", drawnSymbol(QColor(0x23, 0x26, 0x29)), lightPaneColour},
+        {"light symbol on a dark pane", drawnSymbol(QColor(0xEE, 0xEE, 0xEE)), darkPaneColour},
+        {"coloured symbol on a dark pane", drawnSymbol(QColor(0xE0, 0x60, 0x10)), darkPaneColour},
+        {"drawn tile on a dark pane", AppIcons::tile(QStringLiteral("Fu"), QColor(0x2E, 0x6D, 0xB4)), darkPaneColour},
     };
     for (const auto& c : cases)
         EXPECT_EQ(AppIcons::readableOn(c.icon, c.pane).cacheKey(), c.icon.cacheKey()) << c.name;
