@@ -341,17 +341,16 @@ bool drawOdometerAccuracy(const QString& path)
     pic.text(QRect(60, 420, 560, 40),
              tr_("set_res") + QStringLiteral(" = %1 / %2 = %3").arg(odometer(actual), odometer(shown), number(o)), 20,
              Accent, true);
-    int y = pic.bullets(60, 470, 560,
-                        {QStringLiteral("Type A and T on the Settings page (%1), press \"%2\", then \"%3\".")
-                             .arg(tr_("set_tab_odometer"), tr_("set_btnCalcOffset"), tr_("set_btnApplyOffset")),
-                         QStringLiteral("The odometer values you record stay as you typed them."),
-                         QStringLiteral("The distance between fill-ups (%1 on the Fuel page) is multiplied by O, and so "
-                                        "is every consumption figure computed from it.")
-                             .arg(tr_("title_2_10")),
-                         QStringLiteral("An offset of 1.00 changes nothing. The longer the measured stretch, the more "
-                                        "exact the offset.")},
-                        15);
-    Q_UNUSED(y);
+    pic.bullets(60, 470, 560,
+                {QStringLiteral("Type A and T on the Settings page (%1), press \"%2\", then \"%3\".")
+                     .arg(tr_("set_tab_odometer"), tr_("set_btnCalcOffset"), tr_("set_btnApplyOffset")),
+                 QStringLiteral("The odometer values you record stay as you typed them."),
+                 QStringLiteral("The distance between fill-ups (%1 on the Fuel page) is multiplied by O, and so "
+                                "is every consumption figure computed from it.")
+                     .arg(tr_("title_2_10")),
+                 QStringLiteral("An offset of 1.00 changes nothing. The longer the measured stretch, the more "
+                                "exact the offset.")},
+                15);
 
     // One segment of the fuel guide's fill-ups, with and without the offset.
     const FillUp& before = plain[2];
