@@ -20,13 +20,13 @@
 #include <QPainterPath>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
 namespace {
 
 constexpr int Width = 1280;
-constexpr int Height = 800;
 
 const QColor Ink(0x20, 0x2a, 0x36);
 const QColor Muted(0x5b, 0x66, 0x73);
@@ -59,7 +59,7 @@ QFont font(int pixelSize, bool bold = false)
 
 class Picture {
 public:
-    Picture() : m_image(Width, Height, QImage::Format_RGB32), m_painter(&m_image)
+    explicit Picture(int height) : m_image(Width, height, QImage::Format_RGB32), m_painter(&m_image)
     {
         m_image.fill(Paper);
         m_painter.setRenderHint(QPainter::Antialiasing);
@@ -101,29 +101,47 @@ public:
         return y;
     }
 
-    // A table with a shaded head row; every column gets its share of the width.
+    // A table with a shaded head row: each column as wide as its widest text, the room left
+    // shared out evenly.
     void table(const QRect& area, const QStringList& head, const std::vector<QStringList>& rows,
                const std::vector<QColor>& rowMarks)
     {
         const int rowHeight = 30;
+        const int pad = 8;
         const int columns = int(head.size());
-        const double cell = double(area.width()) / columns;
+        const QFontMetrics bold(font(14, true));
+        const QFontMetrics plain(font(14));
+        std::vector<int> widths(columns);
+        int used = 0;
+        for (int c = 0; c < columns; ++c) {
+            widths[c] = bold.horizontalAdvance(head.at(c));
+            for (const QStringList& row : rows)
+                widths[c] = std::max(widths[c], plain.horizontalAdvance(row.value(c)));
+            widths[c] += 2 * pad;
+            used += widths[c];
+        }
+        const int spare = std::max(0, area.width() - used) / columns;
+        std::vector<int> lefts(columns);
+        for (int c = 0, x = area.left(); c < columns; ++c) {
+            widths[c] += spare;
+            lefts[c] = x;
+            x += widths[c];
+        }
+        const auto cell = [&](int c, int top) { return QRect(lefts[c] + pad, top, widths[c] - 2 * pad, rowHeight); };
         m_painter.fillRect(QRect(area.left(), area.top(), area.width(), rowHeight), Band);
-        m_painter.setFont(font(15, true));
+        m_painter.setFont(font(14, true));
         m_painter.setPen(Ink);
         for (int c = 0; c < columns; ++c)
-            m_painter.drawText(QRectF(area.left() + c * cell + 8, area.top(), cell - 16, rowHeight),
-                               Qt::AlignVCenter | Qt::AlignLeft, head.at(c));
-        m_painter.setFont(font(15));
+            m_painter.drawText(cell(c, area.top()), Qt::AlignVCenter | Qt::AlignLeft, head.at(c));
+        m_painter.setFont(font(14));
         for (std::size_t r = 0; r < rows.size(); ++r) {
             const int top = area.top() + rowHeight * int(r + 1);
             m_painter.setPen(QPen(QColor(0xd5, 0xdd, 0xe5), 1));
             m_painter.drawLine(area.left(), top, area.right(), top);
-            m_painter.fillRect(QRect(area.left(), top + 6, 5, rowHeight - 12), rowMarks.at(r));
+            m_painter.fillRect(QRect(area.left(), top + 6, 4, rowHeight - 12), rowMarks.at(r));
             m_painter.setPen(Ink);
             for (int c = 0; c < columns; ++c)
-                m_painter.drawText(QRectF(area.left() + c * cell + 8, top, cell - 16, rowHeight),
-                                   Qt::AlignVCenter | Qt::AlignLeft, rows[r].value(c));
+                m_painter.drawText(cell(c, top), Qt::AlignVCenter | Qt::AlignLeft, rows[r].value(c));
         }
     }
 
@@ -209,13 +227,13 @@ bool drawFuelCalculation(const QString& path)
     const std::vector<FillUp> rows = computed(1.0, &outcome);
     const QString unit = ConsumptionMethod::unit(ConsumptionMethod::defaultMethod, QString(), QString());
 
-    Picture pic;
+    Picture pic(800);
     pic.title(tr_("set_btnFuelCalculation"),
               QStringLiteral("The consumption is computed from full tank to full tank, here in %1 "
                              "(quantity per 100 distance units)").arg(unit));
 
     // The road: the odometer from the first to the last fill-up.
-    const double left = 110, right = Width - 110, road = 230;
+    const double left = 190, right = Width - 110, road = 230;
     const double first = fillUps[0].odometer, last = fillUps[std::size(fillUps) - 1].odometer;
     const auto x = [&](double odo) { return left + (odo - first) / (last - first) * (right - left); };
     QPainter& p = pic.p();
@@ -223,7 +241,8 @@ bool drawFuelCalculation(const QString& path)
     p.drawLine(QPointF(left - 30, road), QPointF(right + 30, road));
     p.setPen(QPen(Qt::white, 2, Qt::DashLine));
     p.drawLine(QPointF(left - 30, road), QPointF(right + 30, road));
-    pic.text(QRect(int(left) - 80, int(road) - 150, 200, 22), tr_("fuel_odometer") + QStringLiteral(" →"), 15, Muted);
+    pic.text(QRect(20, int(road) + 12, 120, 22), tr_("fuel_odometer"), 15, Muted, true);
+    pic.text(QRect(20, int(road) - 96, 120, 22), tr_("fuel_quantity"), 15, Muted, true);
 
     for (std::size_t i = 0; i < std::size(fillUps); ++i) {
         const Sample& s = fillUps[i];
@@ -292,11 +311,11 @@ bool drawFuelCalculation(const QString& path)
                                              tr_("fuel_missed"), tr_("title_2_10"), tr_("title_2_12")},
               table, marks);
     pic.text(QRect(650, 600, 580, 120),
-             QStringLiteral("%1: %2 l (every fill-up but the missed one)\n%3: %4 %5 (over the covered distance %6 → %7)")
+             QStringLiteral("%1: %2 l (every fill-up but the missed one)\n%3: %4 %5 (covered distance %6 → %7)")
                  .arg(tr_("fuel_usedquantity"), outcome.type1.usedQuantity, tr_("fuel_avgconsumption"),
                       outcome.type1.average, unit, odometer(first), odometer(last)),
              15, Ink);
-    pic.text(QRect(60, Height - 44, Width - 120, 30),
+    pic.text(QRect(60, 756, Width - 120, 30),
              QStringLiteral("A fill-up with consumption 0 shows no figure of its own; the segment's figure goes to "
                             "the full fill-up that closes it."),
              14, Muted);
@@ -314,7 +333,7 @@ bool drawOdometerAccuracy(const QString& path)
     const std::vector<FillUp> corrected = computed(o);
     const QString unit = ConsumptionMethod::unit(ConsumptionMethod::defaultMethod, QString(), QString());
 
-    Picture pic;
+    Picture pic(700);
     pic.title(tr_("set_btnOdoAccuracy"),
               QStringLiteral("An odometer that shows less (or more) than the distance travelled makes every "
                              "consumption figure wrong by the same share"));
@@ -335,13 +354,18 @@ bool drawOdometerAccuracy(const QString& path)
     pic.bracket(left, shownRight, 320, Partial,
                 {tr_("set_tval") + QStringLiteral(" = %1 km").arg(odometer(shown)),
                  QStringLiteral("reset the trip odometer at A, read it at B")});
-    pic.text(QRect(int(shownRight) + 10, 300, int(right - shownRight) + 60, 60),
-             QStringLiteral("%1 km\nnot shown").arg(odometer(actual - shown)), 14, Missed, true, Qt::AlignLeft);
+    // The part the odometer did not count, too short to read at scale: marked and named at the
+    // end of the stretch.
+    p.setPen(QPen(Missed, 3));
+    p.drawLine(QPointF(shownRight, 320), QPointF(right, 320));
+    pic.text(QRect(int(right) - 300, 328, 360, 22),
+             QStringLiteral("%1 km that the odometer did not count").arg(odometer(actual - shown)), 14, Missed, true,
+             Qt::AlignRight);
 
-    pic.text(QRect(60, 420, 560, 40),
-             tr_("set_res") + QStringLiteral(" = %1 / %2 = %3").arg(odometer(actual), odometer(shown), number(o)), 20,
+    pic.text(QRect(60, 395, Width - 120, 34),
+             tr_("set_res") + QStringLiteral(" = %1 / %2 = %3").arg(odometer(actual), odometer(shown), number(o)), 22,
              Accent, true);
-    pic.bullets(60, 470, 560,
+    pic.bullets(60, 455, 560,
                 {QStringLiteral("Type A and T on the Settings page (%1), press \"%2\", then \"%3\".")
                      .arg(tr_("set_tab_odometer"), tr_("set_btnCalcOffset"), tr_("set_btnApplyOffset")),
                  QStringLiteral("The odometer values you record stay as you typed them."),
@@ -355,9 +379,9 @@ bool drawOdometerAccuracy(const QString& path)
     // One segment of the fuel guide's fill-ups, with and without the offset.
     const FillUp& before = plain[2];
     const FillUp& after = corrected[2];
-    pic.text(QRect(660, 420, 560, 30), QStringLiteral("The same fill-ups, segment 1 of the fuel calculation guide:"), 16, Ink,
+    pic.text(QRect(660, 452, 560, 30), QStringLiteral("The same fill-ups, segment 1 of the fuel calculation guide:"), 16, Ink,
              true);
-    pic.table(QRect(660, 460, 560, 30 * 3), {QString(), tr_("title_2_10"), tr_("title_2_12")},
+    pic.table(QRect(660, 488, 560, 30 * 3), {QString(), tr_("title_2_10"), tr_("title_2_12")},
               {{QStringLiteral("O = 1.00"),
                 number(plain[1].mileage.value_or(0) + before.mileage.value_or(0)) + QStringLiteral(" km"),
                 number(before.consumption.value_or(0)) + QStringLiteral(" ") + unit},
@@ -365,7 +389,7 @@ bool drawOdometerAccuracy(const QString& path)
                 number(corrected[1].mileage.value_or(0) + after.mileage.value_or(0)) + QStringLiteral(" km"),
                 number(after.consumption.value_or(0)) + QStringLiteral(" ") + unit}},
               {Partial, Good});
-    pic.text(QRect(660, 570, 560, 120),
+    pic.text(QRect(660, 590, 560, 100),
              QStringLiteral("With the odometer %1 % short, the %2 l of the segment were used over %3 km, not %4 km: "
                             "the true consumption is %5 %6, not %7.")
                  .arg(number((o - 1) * 100, 0), number(fillUps[1].quantity + fillUps[2].quantity),
