@@ -1593,8 +1593,12 @@ TEST_F(BackupWindowTest, ChoosingGermanReCaptionsTheRibbonAnOpenPageAndTheMessag
         ~English() { Language::apply(QStringLiteral("en"), dir); }
     } english{QDir(folder.path()).filePath(QStringLiteral("languages"))};
 
+    {
+        IniFile ini(iniPath());
+        ini.writeBool(QStringLiteral("Settings"), QStringLiteral("ConfirmExit"), true);
+        ini.writeBool(QStringLiteral("Settings"), QStringLiteral("AutoFirstRecord"), false);
+    }
     startAsAdmin();
-    Config::instance().write(ConfigKeys::ConfirmExit, true);
     ASSERT_TRUE(window->openModule(QStringLiteral("partners")));
     auto* ribbon = find<Ribbon>("maintoolbar");
     auto* grid = find<QTableView>("DBGrid19");

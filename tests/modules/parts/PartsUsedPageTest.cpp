@@ -166,12 +166,11 @@ TEST_F(MaterialPageTest, ExportWritesTheListShown)
     const QJsonArray rows = workbook_reader::readWorkbook(file).value("rows").toArray();
     ASSERT_EQ(rows.size(), 2); // the heading and Van's active fluid
     const QStringList heading = workbook_reader::heading(rows);
-    const int number = int(heading.indexOf("PARTNUMBER"));
-    const int vehicle = int(heading.indexOf("VEHICLEID"));
-    ASSERT_GE(number, 0);
-    ASSERT_GE(vehicle, 0);
-    EXPECT_EQ(rows.at(1).toArray().at(number).toObject().value("v").toString(), QStringLiteral("OIL"));
-    EXPECT_EQ(rows.at(1).toArray().at(vehicle).toObject().value("v").toString(), QStringLiteral("Van"));
+    EXPECT_EQ(heading, QStringList({"PARTNUMBER", "SUPPLIERID", "MANUFACTURER", "DEALER", "NAME", "QUANTITY",
+                                    "UNITPRICE", "TOTALPRICE", "USEUP", "SID", "PID", "PARTKIT"}));
+    const QJsonArray oil = rows.at(1).toArray();
+    EXPECT_EQ(oil.at(int(heading.indexOf("PARTNUMBER"))).toObject().value("v").toString(), QStringLiteral("OIL"));
+    EXPECT_EQ(oil.at(int(heading.indexOf("QUANTITY"))).toObject().value("v").toDouble(), 1.0) << "Van's, not Car's";
 }
 
 } // namespace
