@@ -1626,6 +1626,9 @@ TEST_F(BackupWindowTest, ChoosingGermanReCaptionsTheRibbonAnOpenPageAndTheMessag
     EXPECT_EQ(ribbon->tabCaption(QStringLiteral("spktab1")), QStringLiteral("Programm"));
     EXPECT_EQ(ribbon->tabCaption(QStringLiteral("spktab5")), QStringLiteral("Rechner & Berichte"));
     EXPECT_EQ(ribbon->buttonCaption(QStringLiteral("btnExit")), QStringLiteral("Beenden"));
+    EXPECT_EQ(ribbon->buttonCaption(QStringLiteral("mbtn2")), QStringLiteral("Einstellungen"));
+    EXPECT_EQ(ribbon->buttonCaption(QStringLiteral("btnSearch")), QStringLiteral("Suche"));
+    EXPECT_EQ(ribbon->tabCaption(QStringLiteral("SpkTab7")), QStringLiteral("Hilfe"));
     EXPECT_EQ(find<QAbstractButton>("btnSaveContact")->text(), QStringLiteral("Speichern"));
     EXPECT_TRUE(titles().contains(QStringLiteral("Firma"))) << titles().join(u',').toStdString();
     dialogs.expect(Kind::Question, QStringLiteral("Möchten Sie das Programm wirklich beenden?"), Dialogs::Answer::No);
