@@ -5,6 +5,7 @@
 #include "app/MainWindow.h"
 #include "app/ModulePages.h"
 #include "app/NavigationTable.h"
+#include "app/AppIcons.h"
 #include "app/Ribbon.h"
 #include "app/RibbonLayout.h"
 #include "app/RibbonButton.h"
@@ -47,6 +48,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -268,6 +270,58 @@ TEST_F(MainWindowTest, UserLogWritesARowForEveryLoginAndItsLogoutTime)
     EXPECT_TRUE(window->close());
     EXPECT_FALSE(logRows()[1][2].isNull());
     EXPECT_FALSE(window->dataModule().isConnected());
+}
+
+// The Main page's list was fitted to its titles while empty; vehicles that arrive later are shown
+// whole.
+TEST_F(MainWindowTest, TheVehicleListFitsVehiclesThatArriveLater)
+{
+    start();
+    window->show();
+    login(QStringLiteral("admin"), QStringLiteral(TROVADEX_ADMIN_PASSWORD));
+    auto* grid = find<QTableView>("DBGrid8");
+    // The vehicle is saved while another page is shown, as from the Vehicle page.
+    registerModulePages(*window);
+    ASSERT_TRUE(window->openModule(QStringLiteral("settings")));
+    sql(QStringLiteral("INSERT INTO VEHICLE (IDNAME, YEAR, MAKER, MODEL, PLATE, ACTIVE) "
+                       "VALUES ('Delivery van 1', 2019, 'Mercedes-Benz', 'Sprinter 316 CDI', 'ABC-123', 1)"));
+    window->dataModule().dataset(QStringLiteral("tblActiveVehicle")).refresh();
+    window->showMainPage();
+    ASSERT_EQ(grid->model()->rowCount(), 1);
+    const QHeaderView* header = grid->horizontalHeader();
+    for (int visual = 0; visual + 1 < header->count() - header->hiddenSectionCount(); ++visual) {
+        const int column = header->logicalIndex(visual);
+        const QString value = grid->model()->index(0, column).data().toString();
+        EXPECT_GT(grid->columnWidth(column), grid->fontMetrics().horizontalAdvance(value)) << value.toStdString();
+    }
+}
+
+// A user the administrator creates can log in after the logout, without a restart; the
+// reserved user of the automatic login is never offered.
+TEST_F(MainWindowTest, ANewUserIsOfferedAtTheNextLogin)
+{
+    start();
+    auto* names = find<QComboBox>("username");
+    const auto offered = [names] {
+        QStringList items;
+        for (int i = 0; i < names->count(); ++i)
+            items.append(names->itemText(i));
+        return items;
+    };
+    EXPECT_EQ(offered(), QStringList{QStringLiteral("admin")});
+    registerModulePages(*window);
+    login(QStringLiteral("admin"), QStringLiteral(TROVADEX_ADMIN_PASSWORD));
+    ASSERT_TRUE(window->openModule(QStringLiteral("administration")));
+    dialogs.expectInput(QStringLiteral("new username"), QStringLiteral("carl"))
+        .expectMaskedInput(QStringLiteral("password of the new user"), QStringLiteral("pw-carl"))
+        .expectMaskedInput(QStringLiteral("same password again"), QStringLiteral("pw-carl"))
+        .expect(Kind::Information, QStringLiteral("User has been created!"));
+    click("btnNewUser");
+    click("btnLogout");
+    EXPECT_EQ(offered(), (QStringList{QStringLiteral("admin"), QStringLiteral("carl")}));
+    EXPECT_EQ(names->currentText(), QStringLiteral("admin"));
+    login(QStringLiteral("carl"), QStringLiteral("pw-carl"));
+    EXPECT_EQ(Session::instance().currentUser(), QStringLiteral("carl"));
 }
 
 TEST_F(MainWindowTest, AutostartWorksAsAutoAdminWithEveryButton)
@@ -967,6 +1021,31 @@ TEST_F(MainWindowTest, EveryRibbonAndLeftPanelButtonShowsAThemeIcon)
     EXPECT_TRUE(tiles.isEmpty()) << tiles.join(QLatin1Char(' ')).toStdString();
 }
 
+// The ribbon's symbols read in every style: the theme's own icons on the light styles, and on the
+// dark one no dark symbol is left for readableOn to turn (its own test shows what it turns).
+TEST_F(MainWindowTest, RibbonSymbolsReadInEveryStyle)
+{
+    start();
+    auto* ribbon = find<Ribbon>("maintoolbar");
+    ASSERT_NE(ribbon, nullptr);
+    const int dark = RibbonLayout::styleNames().indexOf(QStringLiteral("Dark"));
+    ASSERT_GE(dark, 0);
+    const QColor darkPane(0x30, 0x30, 0x30);
+    for (int style = 0; style < RibbonLayout::styleNames().size(); ++style) {
+        ribbon->setStyleIndex(style);
+        QStringList unreadable;
+        for (const RibbonButton* b : ribbon->buttons()) {
+            const bool readable = style == dark
+                                      ? AppIcons::readableOn(b->icon(), darkPane).cacheKey() == b->icon().cacheKey()
+                                      : !b->icon().name().isEmpty();
+            if (!readable)
+                unreadable.append(b->objectName());
+        }
+        EXPECT_TRUE(unreadable.isEmpty()) << RibbonLayout::styleNames().at(style).toStdString() << ": "
+                                          << unreadable.join(QLatin1Char(' ')).toStdString();
+    }
+}
+
 // A login refreshes the due items of the Reminder page, which has not been opened.
 TEST_F(MainWindowTest, ALoginFillsTheReminderListWithoutOpeningItsPage)
 {
@@ -1470,7 +1549,7 @@ TEST_F(BackupWindowTest, NothingStartsForAnExistingTargetAnsweredNoOrForTheOpenD
     }
     startAsAdmin();
     chooseTarget(target());
-    dialogs.expect(Kind::Question, QStringLiteral("File is exisiting: overwrite?"), Dialogs::Answer::No);
+    dialogs.expect(Kind::Question, QStringLiteral("The file exists already: overwrite?"), Dialogs::Answer::No);
     click("btnBackup");
     chooseTarget(dbPath());
     dialogs.expect(Kind::Warning, QStringLiteral("can not be written over the open database"));
@@ -1531,7 +1610,7 @@ TEST_F(BackupWindowTest, ClosingDuringTheCopyCancelsItAndWaitsForItsThread)
     ASSERT_FALSE(find("DBprogress")->isHidden()) << "the copy ended instead of waiting";
 
     dialogs.expect(Kind::Error, QStringLiteral("Database backup is in progress!"), Dialogs::Answer::Yes)
-        .expect(Kind::Warning, QStringLiteral("Backuping was interrupted by user!"));
+        .expect(Kind::Warning, QStringLiteral("The backup was interrupted by the user!"));
     click("btnExit");
 
     EXPECT_EQ(quits, 1);
@@ -1838,11 +1917,11 @@ TEST_F(OnlineTakeOver, AnExpenseAndAFillUpOfAnotherVehicle)
     // Another vehicle: No changes nothing; an unknown fuel type is said and the row still fills.
     download();
     online->grid()->selectRow(3);
-    dialogs.expect(Kind::Warning, QStringLiteral("This fueltype is not in the database!"));
+    dialogs.expect(Kind::Warning, QStringLiteral("This fuel type is not in the database!"));
     dialogs.expect(Kind::Question, QStringLiteral("Vehicle is different!"), Dialogs::Answer::No);
     click("btnOnlineFuel");
     EXPECT_EQ(window->CurrentModule(), QStringLiteral("online"));
-    dialogs.expect(Kind::Warning, QStringLiteral("This fueltype is not in the database!"));
+    dialogs.expect(Kind::Warning, QStringLiteral("This fuel type is not in the database!"));
     dialogs.expect(Kind::Question, QStringLiteral("Vehicle is different!"), Dialogs::Answer::Yes);
     click("btnOnlineFuel");
     ASSERT_EQ(window->CurrentModule(), QStringLiteral("fuel"));

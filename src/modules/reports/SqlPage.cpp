@@ -103,9 +103,21 @@ bool SqlPage::prepare()
     return true;
 }
 
+bool SqlPage::compiles(const QString& sql) const
+{
+    // A typo is the user's to correct: told in the database's words, not logged.
+    const QString fault = OneStatement::compileFault(m_dataModule.connection(), sql);
+    if (fault.isEmpty())
+        return true;
+    Dialogs::instance().warning(tr_("msg_122"), tr_("sql_fault").arg(fault));
+    return false;
+}
+
 void SqlPage::run()
 {
     const QString sql = m_command->toPlainText();
+    if (!compiles(sql))
+        return;
     WaitCursor wait;
     m_dataModule.reopen(SqlResult_, sql);
 }
@@ -185,7 +197,7 @@ void SqlPage::btnRunExecSQLClick()
 {
     guarded("btnRunExecSQLClick", [&] {
         const QString sql = m_command->toPlainText();
-        if (sql.trimmed().isEmpty())
+        if (sql.trimmed().isEmpty() || !compiles(sql))
             return;
         WaitCursor wait;
         const OneStatement::Result result = OneStatement::exec(m_dataModule, sql);

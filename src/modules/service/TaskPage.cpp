@@ -10,6 +10,7 @@
 #include "modules/service/RecurringTaskPanel.h"
 #include "modules/service/TaskPerformPanel.h"
 #include "pages/record/CalculatorInput.h"
+#include "pages/record/DateEdit.h"
 #include "pages/record/RecordGrid.h"
 #include "shell/Clock.h"
 #include "shell/Dialogs.h"
@@ -177,6 +178,7 @@ void TaskPage::btnCreateServiceClick()
                                      : MainFigures::figureText(Odometer::lastOdometer(dataModule().connection(), vehicle));
         m_recurring->setVisible(false);
         m_perform->open(Clock::today(), odometer);
+        openPanel(m_perform, m_perform->date());
         grid()->setEnabled(false);
     });
 }
@@ -194,6 +196,7 @@ void TaskPage::btnCreateMaintenanceClick()
             return;
         m_perform->setVisible(false);
         m_recurring->open();
+        openPanel(m_recurring, m_recurring->days());
         grid()->setEnabled(false);
     });
 }

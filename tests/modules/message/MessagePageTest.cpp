@@ -174,7 +174,7 @@ TEST_F(MessagePageTest, ASentMessageReadByTheReceiverCannotBeDeleted)
     }
     clickSent(kept);
     dialogs.expect(Kind::Question, QStringLiteral("Are you sure to delete?"), Answer::Yes)
-        .expect(Kind::Warning, QStringLiteral("receiver has already been rread"));
+        .expect(Kind::Warning, QStringLiteral("receiver has already read it"));
     click(QStringLiteral("btnDeleteSentMessage"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MESSAGE WHERE ID = ?"), {kept}), 1);
     EXPECT_FALSE(enabled(QStringLiteral("btnDeleteSentMessage")));
@@ -226,7 +226,7 @@ TEST_F(MessagePageTest, AMessageToOneselfShowsInBothListsAndOpeningItLocksTheSen
     EXPECT_EQ(sent.value(sent.findId(id), QStringLiteral("STATUS")).toInt(), 1) << "the sent list shows the reading";
 
     clickSent(id);
-    dialogs.expect(Kind::Question, QString(), Answer::Yes).expect(Kind::Warning, QStringLiteral("rread"));
+    dialogs.expect(Kind::Question, QString(), Answer::Yes).expect(Kind::Warning, QStringLiteral("already read it"));
     click(QStringLiteral("btnDeleteSentMessage"));
     EXPECT_EQ(messages(), 1);
 }

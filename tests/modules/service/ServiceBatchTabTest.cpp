@@ -117,10 +117,10 @@ TEST_F(ServiceBatchTabTest, AddLabourWritesALineOfTheTask)
     auto* tasks = page->findChild<ServiceLabourTab*>();
     EXPECT_EQ(tasks->dataset().rowCount(), 1);
     UserInput::clickRow(tasks->grid(), task);
-    dialogs.expect(Kind::Question, "Are you ure to add this labor to the service?", Answer::No);
+    dialogs.expect(Kind::Question, "Are you sure to add this labor to the service?", Answer::No);
     click("btnAddLaborTask");
     EXPECT_EQ(count("SELECT COUNT(*) FROM LABORUSED"), 0);
-    dialogs.expect(Kind::Question, "Are you ure to add this labor to the service?", Answer::Yes);
+    dialogs.expect(Kind::Question, "Are you sure to add this labor to the service?", Answer::Yes);
     dialogs.expect(Kind::Information, "Labor has been successfully added!");
     click("btnAddLaborTask");
     EXPECT_EQ(count("SELECT COUNT(*) FROM LABORUSED WHERE SID = ? AND PIID = ? AND CODE = 'LT_1' AND STDHOUR = 1.5 "

@@ -257,7 +257,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PartSums,
                                            SumCase{"CostTextWithoutDecimals", QStringLiteral("100"), true, false},
                                            SumCase{"CostWithMaskDecimals", QStringLiteral("100.00"), true, false},
                                            SumCase{"CostBelowTheSum", 90.0, true, true},
-                                           SumCase{"NoCost", QVariant(), true, false},
+                                           SumCase{"NoCost", QVariant(), true, true},
                                            SumCase{"TotalCostControlOff", 90.0, false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -287,6 +287,27 @@ TEST_F(ServicePageTest, UpdateWithSumStoresTheSumWithTheModifierAndLeavesTheTota
     dialogs.expect(Kind::Question, "Cost seems to be incorrect!", Dialogs::Answer::Yes);
     click("btnCostUpdate5");
     EXPECT_EQ(scalar("SELECT LABORCOST FROM SERVICE WHERE ID = ?", {id}).toDouble(), 25.0);
+}
+
+// Lines added to a service whose costs were never typed: "Update with SUM" offers each sum,
+// so the costs need not be typed by hand.
+TEST_F(ServicePageTest, UpdateWithSumFillsCostsNeverTyped)
+{
+    setConfig(ConfigKeys::DefaultDecimal, QStringLiteral("0.00"));
+    const qint64 id = addService(QVariant(), QVariant());
+    Builders::addPartLine(conn(), {.service = id, .vehicle = van, .total = 12});
+    Builders::addLabourLine(conn(), {.service = id, .vehicle = van, .total = 40});
+    openPage();
+    clickRow(id);
+    ASSERT_TRUE(enabled("btnCostUpdate4"));
+    ASSERT_TRUE(enabled("btnCostUpdate5"));
+    dialogs.expect(Kind::Question, "Cost seems to be incorrect!", Dialogs::Answer::Yes);
+    click("btnCostUpdate4");
+    dialogs.expect(Kind::Question, "Cost seems to be incorrect!", Dialogs::Answer::Yes);
+    click("btnCostUpdate5");
+    EXPECT_EQ(scalar("SELECT PARTCOST || '|' || LABORCOST FROM SERVICE WHERE ID = ?", {id}).toString(), "12.0|40.0");
+    EXPECT_FALSE(enabled("btnCostUpdate4"));
+    EXPECT_FALSE(enabled("btnCostUpdate5"));
 }
 
 TEST_F(ServicePageTest, UpdateWithSumIsRefusedWithoutTheSaveRightOrOnAFrozenClosedService)

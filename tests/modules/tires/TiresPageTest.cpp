@@ -332,3 +332,21 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+// Every position's number stands in the drawing, clear of every wheel (the wheels of the axle
+// in front once covered the numbers of the outer positions behind them).
+TEST(WheelDrawingTest, EveryNumberStandsClearOfEveryWheel)
+{
+    WheelDrawing drawing;
+    const QRect area(QPoint(0, 0), drawing.sizeHint());
+    for (int n = 1; n <= MountPosition::Positions; ++n) {
+        EXPECT_TRUE(area.contains(WheelDrawing::labelRect(n))) << n;
+        EXPECT_TRUE(area.contains(WheelDrawing::wheelRect(n))) << n;
+        for (int m = 1; m <= MountPosition::Positions; ++m)
+            EXPECT_FALSE(WheelDrawing::labelRect(n).intersects(WheelDrawing::wheelRect(m))) << n << " under " << m;
+    }
+}
+
+} // namespace
