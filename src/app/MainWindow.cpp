@@ -710,8 +710,9 @@ MainWindow::OpenResult MainWindow::openDatabase()
         if (chosen)
             storeDatabasePath(path);
         if (m_dbVersion < SchemaUpgrade::currentVersion || check.needsRepair) {
-            // An older file is brought up to date, then the program starts again on it; a file
-            // of this version that an older program wrote is repaired in place. Both keep the
+            // A file of an older schema version is brought up to date, then the program starts
+            // again on it; a file of this version that an earlier release wrote is repaired in
+            // place. Both keep the
             // file's journal until they have succeeded: a failed step leaves the file at its
             // last good version, unopened, as it was.
             UpgradeResult result;

@@ -24,6 +24,7 @@
 #include "shell/CaptionRegistry.h"
 #include "shell/Clock.h"
 #include "shell/ErrorLog.h"
+#include "shell/Language.h"
 #include "shell/Rights.h"
 #include "settings/BackupRun.h"
 #include "shell/Session.h"
@@ -50,6 +51,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMap>
 #include <QProcess>
 #include <QPushButton>
@@ -1664,6 +1666,72 @@ TEST_F(BackupWindowTest, TheSettingsPagesKeysChangeTheWindowAtOnce)
     EXPECT_TRUE(find("tbpicturepanel")->isHidden());
     find<QCheckBox>("cbShowActiveVehicle")->setChecked(true);
     EXPECT_FALSE(find("tbpicturepanel")->isHidden());
+}
+
+// Choosing "de" in the Settings page's language list puts the shipped German texts on the
+// ribbon, on a page that is open and into the next message; English comes back the same way.
+TEST_F(BackupWindowTest, ChoosingGermanReCaptionsTheRibbonAnOpenPageAndTheMessages)
+{
+    const QDir shipped(QStringLiteral(TROVADEX_SOURCE_DIR "/languages"));
+    QDir(folder.path()).mkpath(QStringLiteral("languages"));
+    for (const char* file : {"language.txt", "de.po"})
+        ASSERT_TRUE(QFile::copy(shipped.filePath(QLatin1String(file)),
+                                QDir(folder.path()).filePath(QStringLiteral("languages/") + QLatin1String(file))));
+    // Later tests start in English whatever happens here.
+    struct English {
+        QString dir;
+        ~English() { Language::apply(QStringLiteral("en"), dir); }
+    } english{QDir(folder.path()).filePath(QStringLiteral("languages"))};
+
+    {
+        IniFile ini(iniPath());
+        ini.writeBool(QStringLiteral("Settings"), QStringLiteral("ConfirmExit"), true);
+        ini.writeBool(QStringLiteral("Settings"), QStringLiteral("AutoFirstRecord"), false);
+    }
+    startAsAdmin();
+    ASSERT_TRUE(window->openModule(QStringLiteral("partners")));
+    auto* ribbon = find<Ribbon>("maintoolbar");
+    auto* grid = find<QTableView>("DBGrid19");
+    ASSERT_TRUE(ribbon && grid);
+    const auto titles = [&] {
+        QStringList shown;
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            shown << grid->model()->headerData(c, Qt::Horizontal).toString();
+        return shown;
+    };
+    ASSERT_EQ(ribbon->tabCaption(QStringLiteral("spktab1")), QStringLiteral("Application"));
+    ASSERT_EQ(find<QAbstractButton>("btnSaveContact")->text(), QStringLiteral("Save"));
+    ASSERT_TRUE(titles().contains(QStringLiteral("Company")));
+
+    const auto choose = [&](const QString& code) {
+        ASSERT_TRUE(window->openModule(QStringLiteral("settings")));
+        auto* list = find<QListWidget>("langlst");
+        const QList<QListWidgetItem*> items = list->findItems(code, Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1) << code.toStdString();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(items.first()).center());
+        ASSERT_EQ(Config::instance().read(ConfigKeys::Language), code);
+        ASSERT_TRUE(window->openModule(QStringLiteral("partners")));
+    };
+    choose(QStringLiteral("de"));
+    EXPECT_EQ(ribbon->tabCaption(QStringLiteral("spktab1")), QStringLiteral("Programm"));
+    EXPECT_EQ(ribbon->tabCaption(QStringLiteral("spktab5")), QStringLiteral("Rechner & Berichte"));
+    EXPECT_EQ(ribbon->buttonCaption(QStringLiteral("btnExit")), QStringLiteral("Beenden"));
+    EXPECT_EQ(ribbon->buttonCaption(QStringLiteral("mbtn2")), QStringLiteral("Einstellungen"));
+    EXPECT_EQ(ribbon->buttonCaption(QStringLiteral("btnSearch")), QStringLiteral("Suche"));
+    EXPECT_EQ(ribbon->tabCaption(QStringLiteral("SpkTab7")), QStringLiteral("Hilfe"));
+    EXPECT_EQ(find<QAbstractButton>("btnSaveContact")->text(), QStringLiteral("Speichern"));
+    EXPECT_TRUE(titles().contains(QStringLiteral("Firma"))) << titles().join(u',').toStdString();
+    dialogs.expect(Kind::Question, QStringLiteral("Möchten Sie das Programm wirklich beenden?"), Dialogs::Answer::No);
+    click("btnExit");
+    EXPECT_EQ(dialogs.pending(), 0u);
+    EXPECT_EQ(quits, 0);
+
+    choose(QStringLiteral("en"));
+    EXPECT_EQ(ribbon->tabCaption(QStringLiteral("spktab1")), QStringLiteral("Application"));
+    EXPECT_EQ(find<QAbstractButton>("btnSaveContact")->text(), QStringLiteral("Save"));
+    dialogs.expect(Kind::Question, QStringLiteral("Are you sure to quit?"), Dialogs::Answer::No);
+    click("btnExit");
+    EXPECT_EQ(dialogs.pending(), 0u);
 }
 
 // The update check at start-up: without an address file it says so; a description it cannot
