@@ -29,11 +29,6 @@
 
 namespace {
 
-QString vehicleName(int number)
-{
-    return QStringLiteral("VEH-%1").arg(number, 4, 10, QLatin1Char('0'));
-}
-
 // One opening of a page made anew, as the first opening of its module: the vehicle's rows
 // read, the row shown, the page prepared, shown and painted. The page is built before the
 // clock starts.

@@ -12,7 +12,7 @@
 
 namespace {
 
-const char* const kSchema = R"(
+const char* const kItemSchema = R"(
 BEGIN;
 CREATE TABLE ITEM (ID INTEGER PRIMARY KEY AUTOINCREMENT, NAME VARCHAR NOT NULL, AMOUNT DOUBLE, "COUNT" INTEGER,
                    PICTURE BLOB);
@@ -38,7 +38,7 @@ protected:
         m_conn = std::make_unique<Connection>(m_path);
     }
 
-    ScriptDatabase m_file{kSchema};
+    ScriptDatabase m_file{kItemSchema};
     QString m_path;
     std::unique_ptr<Connection> m_conn;
 };

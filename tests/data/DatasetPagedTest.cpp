@@ -18,7 +18,7 @@ namespace {
 
 // 200,000 items, three in four of owner A; names in mixed case, amounts with NULLs, a blob in
 // one row of 500.
-const char* const kSchema = R"(
+const char* const kPagedSchema = R"(
 BEGIN;
 CREATE TABLE ITEM (ID INTEGER PRIMARY KEY AUTOINCREMENT, OWNER VARCHAR, NAME VARCHAR, AMOUNT DOUBLE,
                    "COUNT" INTEGER, NOTE TEXT, PICTURE BLOB);
@@ -72,7 +72,7 @@ protected:
                 ds.value(r, c);
     }
 
-    ScriptDatabase m_file{kSchema};
+    ScriptDatabase m_file{kPagedSchema};
     QString m_path;
     std::unique_ptr<Connection> m_conn;
 };
