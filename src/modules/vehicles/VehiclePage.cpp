@@ -5,6 +5,7 @@
 #include "data/export/SpreadsheetExporter.h"
 #include "modules/vehicles/VehicleRowColour.h"
 #include "pages/record/CurrencyConverter.h"
+#include "shell/Clock.h"
 #include "shell/Dialogs.h"
 #include "shell/ErrorLog.h"
 #include "pages/record/RecordChecks.h"
@@ -302,7 +303,7 @@ quint32 VehiclePage::rowColour(int row) const
     const Dataset& ds = dataset();
     return VehicleRowColour::colour(StoredFormat::toBool(ds.value(row, QStringLiteral("ACTIVE"))),
                                     storedDate(ds.value(row, QStringLiteral("RENEWAL"))),
-                                    storedDate(ds.value(row, QStringLiteral("NEXTINSPECTION"))), paintSettings().today,
+                                    storedDate(ds.value(row, QStringLiteral("NEXTINSPECTION"))), Clock::today(),
                                     paintSettings().reminderDays);
 }
 

@@ -1,4 +1,5 @@
 #include "pages/record/RecordGridModel.h"
+#include "shell/Clock.h"
 
 #include "data/DisplayFormats.h"
 #include "data/StoredFormat.h"
@@ -56,9 +57,13 @@ QVariant RecordGridModel::background(int row) const
         m_rowColour = m_painter ? m_painter() : RowColour();
     if (!*m_rowColour)
         return QVariant();
-    if (row != m_colouredRow) {
+    // The cells of a row are painted one after the other: its colour is worked out once for
+    // them, and again on another day (due dates are counted from the day painted on).
+    const QDate today = Clock::today();
+    if (row != m_colouredRow || today != m_colouredOn) {
         m_colour = (*m_rowColour)(row);
         m_colouredRow = row;
+        m_colouredOn = today;
     }
     const QColor c = RowColouring::toColor(m_colour);
     return c.isValid() ? QVariant(c) : QVariant();

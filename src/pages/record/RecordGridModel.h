@@ -6,6 +6,7 @@
 #include "data/DatasetModel.h"
 #include "pages/record/TitleSort.h"
 
+#include <QDate>
 #include <QHash>
 #include <QSet>
 
@@ -73,6 +74,7 @@ private:
     mutable std::optional<RowColour> m_rowColour; // made by m_painter; empty: ask it again
     // The colour of the row painted last: a row's cells are painted one after another.
     mutable int m_colouredRow = -1;
+    mutable QDate m_colouredOn;
     mutable quint32 m_colour = 0;
     mutable std::vector<ColumnLook> m_looks; // by column; empty until first asked
     QSet<QString> m_editable; // upper-case column names

@@ -87,6 +87,7 @@ RecordPage::RecordPage(DataModule& dataModule, RecordPageDecl decl, QWidget* par
     // Bound before its first read, so that the rows of other vehicles or owners are never read.
     bindRows();
     m_form = std::make_unique<RecordForm>(*this, m_decl, dataset());
+    m_paint = commonPaintSettings(); // as read again by every refresh of the grid's colours
     if (const std::optional<BoolKey>& key = m_decl.detailSwitch.key) {
         ConfigNotice::follow(*key, this, [this] { m_form->applyDetailSwitch(); });
         m_form->applyDetailSwitch();
@@ -1508,10 +1509,13 @@ bool RecordPage::closedRecordRefused(qint64 id)
 
 void RecordPage::readPaintSettings()
 {
+    m_paint = commonPaintSettings();
+}
+
+RecordPage::PaintSettings RecordPage::commonPaintSettings()
+{
     const Config& config = Config::instance();
-    m_paint.today = Clock::today();
-    m_paint.reminderDays = config.read(ConfigKeys::DefaultReminderDay);
-    m_paint.reminderOdometer = config.read(ConfigKeys::DefaultReminderOdometer);
+    return {config.read(ConfigKeys::DefaultReminderDay), config.read(ConfigKeys::DefaultReminderOdometer)};
 }
 
 void RecordPage::repaintRows()
@@ -1537,7 +1541,7 @@ quint32 RecordPage::rowColour(int row) const
         if (!text.isEmpty()) {
             const auto due = StoredFormat::parseDate(text);
             if (due)
-                facts.dueDate = DueRule::byDate(*due, m_paint.today, m_paint.reminderDays);
+                facts.dueDate = DueRule::byDate(*due, Clock::today(), m_paint.reminderDays);
             else if (!reminderPalette)
                 facts.dueDate = DueRule::Due::NotNear;
         }

@@ -272,12 +272,13 @@ protected:
     // settings reads them here after calling this, and repaints on their change (repaintRows).
     virtual void readPaintSettings();
     // The settings the common order paints by, as read for this refresh.
+    // The day is not one of them: rows are painted by the day they are painted on.
     struct PaintSettings {
-        QDate today;
         int reminderDays = 0;
         int reminderOdometer = 0;
     };
     const PaintSettings& paintSettings() const { return m_paint; }
+    static PaintSettings commonPaintSettings();
     // The row colours painted anew, their settings read again.
     void repaintRows();
     // The list loader's body: fills the declared pickers. A page with other lists fills them
