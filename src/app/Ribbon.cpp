@@ -3,6 +3,8 @@
 #include "app/RibbonButton.h"
 #include "app/RibbonLayout.h"
 #include "app/RibbonPane.h"
+#include "shell/CaptionRegistry.h"
+#include "strings/Catalogue.h"
 
 #include <QHBoxLayout>
 #include <QTabBar>
@@ -141,4 +143,31 @@ void Ribbon::setStyleIndex(int index)
                       "QTabBar::tab { padding: 4px 12px; }")
                       .arg(QLatin1String(c.background), QLatin1String(c.pane), QLatin1String(c.border),
                            QLatin1String(c.text), QLatin1String(c.hover)));
+}
+
+void Ribbon::followCaptions()
+{
+    CaptionRegistry& captions = CaptionRegistry::instance();
+    const auto follows = [](const QString& id) { return !id.isEmpty() && Catalogue::contains(id); };
+    for (const RibbonTabSpec& tab : RibbonLayout::tabs()) {
+        if (follows(tab.captionId)) {
+            const QString name = tab.name;
+            captions.add(this, tab.captionId, [this, name](const QString& t) { setTabCaption(name, t); });
+        }
+        for (const RibbonPaneSpec& spec : tab.panes) {
+            if (follows(spec.captionId)) {
+                const QString name = spec.name;
+                captions.add(this, spec.captionId, [this, name](const QString& t) {
+                    if (RibbonPane* p = pane(name))
+                        p->setCaption(t);
+                });
+            }
+            for (const RibbonButtonSpec& b : spec.buttons) {
+                if (!follows(b.captionId))
+                    continue;
+                const QString name = b.name;
+                captions.add(this, b.captionId, [this, name](const QString& t) { setButtonCaption(name, t); });
+            }
+        }
+    }
 }
