@@ -1,6 +1,7 @@
 // The program's start, timed as a whole process: as main() starts it, on the portable
 // installation in the folder given (its database/Trovadex.db3 beside its Trovadex.ini), ending
-// as soon as the window is ready to log in. Usage: trovadex_start FOLDER
+// as soon as the window is ready to log in. The screen is taken to be 1920 x 1080, so that the
+// start warns of no small screen even without one. Usage: trovadex_start FOLDER
 #include "app/MainWindow.h"
 #include "app/ModulePages.h"
 #include "app/TrovadexApplication.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv)
     options.userConfigFolder = options.programFolder;
     options.userDataFolder = options.programFolder;
     options.startProgram = [] {};
+    options.screenSize = [] { return QSize(1920, 1080); };
     options.trayIcon = false;
     MainWindow window(options);
     registerModulePages(window);

@@ -592,20 +592,21 @@ void MainWindow::closeDown()
     });
 }
 
+bool MainWindow::mayClose(const char* procedureName, bool whenFailed)
+{
+    // A running backup, a page with unsaved changes and the configured confirmation each ask.
+    bool allowed = whenFailed;
+    guarded(procedureName, [&] {
+        allowed = backupQuestion() && LeaveModules()
+            && (!Config::instance().read(ConfigKeys::ConfirmExit)
+                || Dialogs::instance().question(tr_("msg_122"), tr_("msg_123")) == Dialogs::Answer::Yes);
+    });
+    return allowed;
+}
+
 void MainWindow::btnExitClick()
 {
-    bool leave = false;
-    guarded("btnExitClick", [&] {
-        if (!backupQuestion())
-            return;
-        if (!LeaveModules())
-            return;
-        if (Config::instance().read(ConfigKeys::ConfirmExit)
-            && Dialogs::instance().question(tr_("msg_122"), tr_("msg_123")) != Dialogs::Answer::Yes)
-            return;
-        leave = true;
-    });
-    if (!leave)
+    if (!mayClose("btnExitClick", false))
         return;
     closeDown();
     terminate();
@@ -613,13 +614,8 @@ void MainWindow::btnExitClick()
 
 bool MainWindow::FormCloseQuery()
 {
-    bool allowed = true;
-    guarded("FormCloseQuery", [&] {
-        // A page with unsaved changes asks its question as it does on Exit.
-        allowed = backupQuestion() && LeaveModules()
-            && (!Config::instance().read(ConfigKeys::ConfirmExit)
-                || Dialogs::instance().question(tr_("msg_122"), tr_("msg_123")) == Dialogs::Answer::Yes);
-    });
+    // Closing the window is not kept from by a failure of its own questions.
+    const bool allowed = mayClose("FormCloseQuery", true);
     if (allowed && !m_log.logoutLogged())
         closeDown();
     return allowed;

@@ -128,6 +128,9 @@ private:
     void showWorkArea();
     void showLoginPanel();
     bool backupQuestion();
+    // Whether the program may close now (its questions asked under the procedure's name);
+    // whenFailed when asking failed.
+    bool mayClose(const char* procedureName, bool whenFailed);
     bool FormCloseQuery();
     void closeDown();
     void terminate();
