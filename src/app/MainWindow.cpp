@@ -1344,8 +1344,14 @@ void MainWindow::checkForUpdate()
     settings.ownVersion = QStringLiteral(TROVADEX_VERSION);
     settings.http.extraCaFile = m_options.updateCaFile;
     settings.parent = this;
-    if (UpdateCheck(std::move(settings)).CheckUpdates() == UpdateCheck::Outcome::Failed)
-        writeConfiguration("CheckUpdates", [] { Config::instance().write(ConfigKeys::CheckUpdate, false); });
+    // The description arrives while the window goes on; the check goes with the window.
+    auto* check = new UpdateCheck(std::move(settings), this);
+    connect(check, &UpdateCheck::ended, this, [this, check](UpdateCheck::Outcome outcome) {
+        if (outcome == UpdateCheck::Outcome::Failed)
+            writeConfiguration("CheckUpdates", [] { Config::instance().write(ConfigKeys::CheckUpdate, false); });
+        check->deleteLater();
+    });
+    check->CheckUpdates();
 }
 
 void MainWindow::checkNewMessage()

@@ -115,10 +115,10 @@ void registerModulePages(MainWindow& window)
                         new ImportPage(window.dataModule(), window.options().programFolder));
     window.registerPage(QStringLiteral("tires"), new TiresPage(window.dataModule()));
     window.registerPage(QStringLiteral("tire"), new TirePage(window.dataModule()));
-    window.registerPage(QStringLiteral("querymaker"), new QueryMakerPage(window.dataModule()));
-    window.registerPage(QStringLiteral("reports"), new ReportPage(window.dataModule()));
+    window.registerPage(QStringLiteral("querymaker"), new QueryMakerPage(window.dataModule(), window.jobRunner()));
+    window.registerPage(QStringLiteral("reports"), new ReportPage(window.dataModule(), window.jobRunner()));
     window.registerPage(QStringLiteral("sql"), new SqlPage(window.dataModule()));
-    window.registerPage(QStringLiteral("search"), new SearchPage(window.dataModule()));
+    window.registerPage(QStringLiteral("search"), new SearchPage(window.dataModule(), window.jobRunner()));
     window.registerPage(QStringLiteral("online"), new OnlineDataPage(window.dataModule()));
     window.registerPage(QStringLiteral("service"), new ServicePage(window.dataModule()));
     window.registerPage(QStringLiteral("serviceitem"), new TaskPage(window.dataModule()));

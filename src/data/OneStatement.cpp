@@ -78,14 +78,19 @@ OneStatement::Result OneStatement::exec(Connection& connection, const QString& s
     return result;
 }
 
-OneStatement::Result OneStatement::exec(DataModule& dataModule, const QString& sql)
+OneStatement::Result OneStatement::exec(DataModule& dataModule, const QString& sql,
+                                       std::optional<StatementGate::Kind> gate)
 {
     const QString path = QFileInfo(dataModule.connection().path()).absoluteFilePath();
     Connection own(path);
     CommitNotice written;
     own.setCommitListener([&written](const CommitNotice& notice) { written.merge(notice); });
     try {
-        const Result result = exec(own, sql);
+        Result result;
+        if (gate)
+            StatementGate::run(own, *gate, [&] { result = exec(own, sql); });
+        else
+            result = exec(own, sql);
         dataModule.announce(written);
         return result;
     } catch (...) {

@@ -126,7 +126,13 @@ INSTANTIATE_TEST_SUITE_P(
                         HttpsServer::makeCertificate(ca, other.filePath(QStringLiteral("other.key")));
                     }},
         FailureCase{"noService",
-                    [](HttpsServer&, QString& base, QString&) { base.clear(); }}),
+                    [](HttpsServer&, QString& base, QString&) { base.clear(); }},
+        // A records file with a note past the largest answer taken: broken off, not read whole.
+        FailureCase{"longerThanAnyRecordsFile",
+                    [](HttpsServer& s, QString&, QString&) {
+                        s.serve(QStringLiteral("online/files/alice_fuels_s3cret.csv"),
+                                records + QByteArray(HttpOptions{}.largestBody, 'x') + "\r\n");
+                    }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OnlineDataPageTest, TheAccountIsPercentEncodedAndNeverLogged)
