@@ -124,10 +124,12 @@ ReadOnlyStatement::Runner JobProgressDialog::readRunner(JobRunner& jobs, QWidget
     const QPointer<QWidget> owner(parent);
     return [&jobs, owner](const std::function<void(const Connection&)>& read) {
         std::exception_ptr failure;
+        const QString reading = tr_("sql_reading");
         Job job;
         job.procedure = QStringLiteral("ReadRows");
         job.access = Job::Access::Reads;
-        job.work = [&read, &failure](JobContext& context) {
+        job.work = [&read, &failure, &reading](JobContext& context) {
+            context.progress(0, 0, reading);
             try {
                 read(context.connection());
             } catch (...) {
@@ -145,7 +147,7 @@ ReadOnlyStatement::Runner JobProgressDialog::readRunner(JobRunner& jobs, QWidget
             if (end == JobHandle::State::Failed)
                 failure = handle->error(); // the connection could not be opened
         });
-        auto* progress = new JobProgressDialog(*handle, tr_("sql_reading"), owner);
+        auto* progress = new JobProgressDialog(*handle, reading, owner);
         progress->m_logsFailure = false;
         waitModally(*handle, progress);
         if (state == JobHandle::State::Cancelled)
