@@ -10,8 +10,6 @@
 
 namespace {
 
-using StatementGate::Kind;
-
 // Pragmas that only report, also when they name a table or an index.
 bool reportingPragma(const char* name)
 {
@@ -65,7 +63,7 @@ bool usersTable(const char* table)
     return named(table, "USERS");
 }
 
-bool schemaTable(const char* table)
+bool schemaListTable(const char* table)
 {
     return named(table, "sqlite_master") || named(table, "sqlite_schema") || named(table, "sqlite_temp_master")
            || named(table, "sqlite_temp_schema");
@@ -88,7 +86,7 @@ int gateAuthorizer(void* self, int action, const char* arg1, const char* arg2, c
     if (action == SQLITE_FUNCTION && named(arg2, "fts3_tokenizer"))
         return refuse("sql_refused_function", arg2);
 
-    if (gate->kind == Kind::Reading) {
+    if (gate->kind == StatementGate::Kind::Reading) {
         switch (action) {
         case SQLITE_SELECT:
         case SQLITE_RECURSIVE:
@@ -108,7 +106,7 @@ int gateAuthorizer(void* self, int action, const char* arg1, const char* arg2, c
             return refuse("sql_refused_write");
         }
     }
-    if (gate->kind == Kind::Administrator)
+    if (gate->kind == StatementGate::Kind::Administrator)
         return SQLITE_OK;
     switch (action) {
     case SQLITE_INSERT:
@@ -116,7 +114,7 @@ int gateAuthorizer(void* self, int action, const char* arg1, const char* arg2, c
     case SQLITE_DELETE:
         if (usersTable(arg1))
             return refuse("sql_refused_users");
-        return schemaTable(arg1) ? refuse("sql_refused_schema") : SQLITE_OK;
+        return schemaListTable(arg1) ? refuse("sql_refused_schema") : SQLITE_OK;
     case SQLITE_DROP_TABLE:
     case SQLITE_DROP_TEMP_TABLE:
         return usersTable(arg1) ? refuse("sql_refused_users") : SQLITE_OK;

@@ -24,6 +24,7 @@
 #include "shell/Clock.h"
 #include "shell/ErrorLog.h"
 #include "shell/Rights.h"
+#include "settings/BackupRun.h"
 #include "shell/Session.h"
 #include "strings/Catalogue.h"
 #include "support/Builders.h"
@@ -130,6 +131,8 @@ protected:
     ~MainWindowTest() override
     {
         window.reset();
+        // The session outlives the window: the next test starts with nobody logged in.
+        Session::instance().reset();
         Clock::reset();
         // Later tests read an in-memory configuration, not this folder's file.
         Config::install(std::make_unique<IniFile>());
@@ -624,7 +627,7 @@ TEST_F(MainWindowTest, TheDueItemIconAndTheCurrentVehicleFollowTheCommits)
     {
         Transaction save(c);
         Builders::addInsurance(c, {.vehicle = QStringLiteral("CAR-1"), .company = QStringLiteral("Late Cover"),
-                                   .dueDate = QDate::currentDate().addDays(-2)});
+                                   .dueDate = Clock::today().addDays(-2)});
         c.exec(QStringLiteral("UPDATE VEHICLE SET IDNAME = 'CAR-9' WHERE IDNAME = 'CAR-1'"));
         save.commit();
     }
@@ -736,6 +739,9 @@ TEST_P(MainWindowLoginLockTest, ALoginUnderAnotherWritersLockChangesNothingAndSa
 {
     setSwitch("USERLOG", "1");
     start();
+    // The window's connection gives up on the other writer's lock at once instead of after
+    // its busy time-out: the test is about what a login does then, not about the wait.
+    window->dataModule().connection().exec(QStringLiteral("pragma busy_timeout = 0"));
     const QStringList logBefore = errorLogLines();
     std::unique_ptr<WriteLock> lock;
     if (GetParam())
@@ -838,7 +844,7 @@ TEST_F(MainWindowTest, AVehiclePickRunsItsStepsOnce)
 
     window->resize(1280, 768);
     window->show();
-    QTest::qWait(1);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     auto* grid = find<QTableView>("DBGrid8");
     const QModelIndex second = grid->model()->index(1, grid->horizontalHeader()->logicalIndex(2));
     picks.clear();
@@ -1218,7 +1224,7 @@ TEST_F(MainWindowTest, TheWindowWithItsFrameLiesWithinTheScreensFreeArea)
 {
     start();
     window->show();
-    QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     ASSERT_TRUE(window->screen());
     const QRect available = window->screen()->availableGeometry();
     const QRect frame = window->frameGeometry();
@@ -1238,7 +1244,7 @@ TEST_F(MainWindowTest, TheWindowFitsA1280By768ScreenOnEveryPage)
     Config::instance().write(ConfigKeys::AutoFirstRecord, false);
     login(QStringLiteral("admin"), QStringLiteral(TROVADEX_ADMIN_PASSWORD));
     window->show();
-    QTest::qWait(1);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
 
     const auto fits = [&](const QString& where) {
         const QSize minimum = window->minimumSizeHint().expandedTo(window->minimumSize());
@@ -1468,7 +1474,8 @@ TEST_F(BackupWindowTest, NothingStartsForAnExistingTargetAnsweredNoOrForTheOpenD
     dialogs.expect(Kind::Warning, QStringLiteral("can not be written over the open database"));
     click("btnBackup");
 
-    QTest::qWait(50);
+    // Whatever a refused backup had started would be on its way by now.
+    QCoreApplication::processEvents();
     EXPECT_TRUE(window->dataVersionTimer().isActive());
     EXPECT_TRUE(find("DBprogress")->isHidden());
     EXPECT_FALSE(lastBackupWritten());
@@ -1511,10 +1518,14 @@ TEST_F(BackupWindowTest, ClosingDuringTheCopyCancelsItAndWaitsForItsThread)
     blocker.exec(QStringLiteral("UPDATE SETTINGS SET VALUE = VALUE"));
     startAsAdmin();
     chooseTarget(target());
+    auto* backup = window->findChild<BackupRun*>();
+    ASSERT_NE(backup, nullptr);
+    QSignalSpy steps(backup, &BackupRun::progressed);
     dialogs.expect(Kind::Information, QStringLiteral("Database backup will be started!"));
     click("btnBackup");
     EXPECT_FALSE(find("DBprogress")->isHidden());
-    QTest::qWait(300);
+    // Two copy steps have met the lock (after the start's own report) and the copy goes on.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps.size() >= 3; }, 10000));
     ASSERT_FALSE(find("DBprogress")->isHidden()) << "the copy ended instead of waiting";
 
     dialogs.expect(Kind::Error, QStringLiteral("Database backup is in progress!"), Dialogs::Answer::Yes)

@@ -267,13 +267,13 @@ TEST_F(StockWithdrawalTest, FuelBatchesFollowTheSite)
 // A batch split into equal parts as a user takes them, in tenths so that the expected texts are
 // exact: every part fits, the batch's label shows what is left as counted, and the last part
 // leaves an empty batch (0) that no picker offers any more.
-struct Split {
+struct StockSplit {
     const char* name;
     int inStockTenths;
     int partTenths;
 };
 
-class FractionalSplit : public StockWithdrawalTest, public ::testing::WithParamInterface<Split> {
+class FractionalSplit : public StockWithdrawalTest, public ::testing::WithParamInterface<StockSplit> {
 protected:
     int times() const { return GetParam().inStockTenths / GetParam().partTenths; }
     double part() const { return GetParam().partTenths / 10.0; }
@@ -338,11 +338,11 @@ TEST_P(FractionalSplit, FillUpsTakeEveryPartAndLeaveAnEmptyBatch)
 }
 
 INSTANTIATE_TEST_SUITE_P(Splits, FractionalSplit,
-                         ::testing::Values(Split{"threeTenthsByTenths", 3, 1}, Split{"oneByTenths", 10, 1},
-                                           Split{"sevenTenthsByTenths", 7, 1}, Split{"elevenTenthsByTenths", 11, 1},
-                                           Split{"twoPointTwoByTwoTenths", 22, 2},
-                                           Split{"ninetenthsByThreeTenths", 9, 3},
-                                           Split{"fourPointFiveByOnePointFive", 45, 15}),
+                         ::testing::Values(StockSplit{"threeTenthsByTenths", 3, 1}, StockSplit{"oneByTenths", 10, 1},
+                                           StockSplit{"sevenTenthsByTenths", 7, 1}, StockSplit{"elevenTenthsByTenths", 11, 1},
+                                           StockSplit{"twoPointTwoByTwoTenths", 22, 2},
+                                           StockSplit{"ninetenthsByThreeTenths", 9, 3},
+                                           StockSplit{"fourPointFiveByOnePointFive", 45, 15}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A stock value stored by an older version with the binary remainder keeps its meaning: 0.3

@@ -27,7 +27,7 @@
 
 namespace {
 
-const QString Result_ = QStringLiteral("tblStatistics");
+const QString ReportResult_ = QStringLiteral("tblStatistics");
 const QString Run_ = QStringLiteral("btnRunReport");
 const QString Graph_ = QStringLiteral("btnCreateGraph");
 const QString Jpg_ = QStringLiteral("btnSaveJPG");
@@ -63,10 +63,10 @@ ReportPage::ReportPage(DataModule& dataModule, JobRunner& jobs, QWidget* parent)
     : RecordPage(dataModule, reportDecl(), parent), m_jobs(jobs)
 {
     setObjectName(QStringLiteral("tab33"));
-    m_result = new RecordGrid(dataModule.dataset(Result_));
+    m_result = new RecordGrid(dataModule.dataset(ReportResult_));
     m_result->setObjectName(QStringLiteral("DBGrid44"));
     m_result->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    addExportEntry(m_result, QStringLiteral("MenuItem3"), dataModule.dataset(Result_));
+    addExportEntry(m_result, QStringLiteral("MenuItem3"), dataModule.dataset(ReportResult_));
     addPanelRow(1, QString(), m_result);
 
     ChartDecl chart;
@@ -150,7 +150,7 @@ void ReportPage::btnRunReportClick()
             return;
         WaitCursor wait;
         const QString refused =
-            ReadOnlyStatement::reopen(dataModule(), Result_, sql, {}, JobProgressDialog::readRunner(m_jobs, this));
+            ReadOnlyStatement::reopen(dataModule(), ReportResult_, sql, {}, JobProgressDialog::readRunner(m_jobs, this));
         if (!refused.isEmpty()) {
             Dialogs::instance().warning(tr_("sql_refused_caption"), refused);
             return;
@@ -165,7 +165,7 @@ void ReportPage::btnCreateGraphClick()
     guarded("btnCreateGraphClick", [&] {
         if (storedText(QStringLiteral("SQL")).trimmed().isEmpty())
             return;
-        const Dataset& result = dataModule().dataset(Result_);
+        const Dataset& result = dataModule().dataset(ReportResult_);
         const ResultChart::Points made = ResultChart::of(result);
         m_chart->clearPoints();
         m_chart->setTitle(storedText(QStringLiteral("NAME")));

@@ -18,9 +18,9 @@
 
 namespace {
 
-const QString Result_ = QStringLiteral("qryAdHocNoConn");
+const QString SearchResult_ = QStringLiteral("qryAdHocNoConn");
 const QString Search_ = QStringLiteral("btnTableSearch");
-const QString Query_ = QStringLiteral("btnSearchQuery");
+const QString SearchQuery_ = QStringLiteral("btnSearchQuery");
 const QString Group_ = QStringLiteral("search_group");
 
 ToolPageDecl searchDecl()
@@ -28,7 +28,7 @@ ToolPageDecl searchDecl()
     ToolPageDecl d;
     d.home = QStringLiteral("btnHome44");
     d.tools = {PageTool::button(Search_, QStringLiteral("search_search")).inGroup(Group_).atFoot(),
-               PageTool::button(Query_, QStringLiteral("search_query")).inGroup(QStringLiteral("search_statement")).atFoot()};
+               PageTool::button(SearchQuery_, QStringLiteral("search_query")).inGroup(QStringLiteral("search_statement")).atFoot()};
     return d;
 }
 
@@ -67,7 +67,7 @@ SearchPage::SearchPage(DataModule& dataModule, JobRunner& jobs, QWidget* parent)
     m_sql->setObjectName(QStringLiteral("edtSearchSQL"));
     addRow(QStringLiteral("search_statement"), QString(), m_sql);
 
-    m_grid = new RecordGrid(dataModule.dataset(Result_));
+    m_grid = new RecordGrid(dataModule.dataset(SearchResult_));
     m_grid->setObjectName(QStringLiteral("DBGrid72"));
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -79,12 +79,12 @@ SearchPage::SearchPage(DataModule& dataModule, JobRunner& jobs, QWidget* parent)
     connect(m_operator, &PickCombo::edited, this, &SearchPage::cbsearchcolumnChange);
     connect(m_value, &QLineEdit::textChanged, this, &SearchPage::cbsearchcolumnChange);
     onTool(Search_, [this] { btnTableSearchClick(); });
-    onTool(Query_, [this] { btnSearchQueryClick(); });
+    onTool(SearchQuery_, [this] { btnSearchQueryClick(); });
 }
 
 void SearchPage::closeResult()
 {
-    m_dataModule.dataset(Result_).close();
+    m_dataModule.dataset(SearchResult_).close();
 }
 
 void SearchPage::cbsearchtableChange()
@@ -117,7 +117,7 @@ void SearchPage::btnTableSearchClick()
             TableSearch::build(m_dataModule.connection(), m_table->value(), m_column->value(), m_operator->value(),
                                m_value->text(), m_date->isChecked());
         m_sql->setText(st.shown);
-        const QString refused = ReadOnlyStatement::reopen(m_dataModule, Result_, st.sql, st.params,
+        const QString refused = ReadOnlyStatement::reopen(m_dataModule, SearchResult_, st.sql, st.params,
                                                           JobProgressDialog::readRunner(m_jobs, this));
         if (!refused.isEmpty())
             Dialogs::instance().warning(tr_("sql_refused_caption"), refused);
@@ -133,7 +133,7 @@ void SearchPage::btnSearchQueryClick()
         WaitCursor wait;
         closeResult();
         const QString refused =
-            ReadOnlyStatement::reopen(m_dataModule, Result_, sql, {}, JobProgressDialog::readRunner(m_jobs, this));
+            ReadOnlyStatement::reopen(m_dataModule, SearchResult_, sql, {}, JobProgressDialog::readRunner(m_jobs, this));
         if (!refused.isEmpty())
             Dialogs::instance().warning(tr_("sql_refused_caption"), refused);
     });

@@ -29,7 +29,7 @@
 
 namespace {
 
-const QString Result_ = QStringLiteral("qrySql");
+const QString SqlResult_ = QStringLiteral("qrySql");
 const QString SaveFile_ = QStringLiteral("btnSaveSQLCommand");
 const QString Commands_ = QStringLiteral("sql_commands");
 
@@ -82,19 +82,19 @@ SqlPage::SqlPage(DataModule& dataModule, QWidget* parent) : ToolPage(sqlDecl(), 
     addRow(Commands_, QString(), m_file);
     button(SaveFile_)->setEnabled(false);
 
-    m_grid = new RecordGrid(dataModule.dataset(Result_));
+    m_grid = new RecordGrid(dataModule.dataset(SqlResult_));
     m_grid->setObjectName(QStringLiteral("DBGrid5"));
     m_grid->gridModel()->setMarkCurrentRow(false);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
     // The cell of the selected column in the selected row: white on red.
     m_grid->setStyleSheet(QStringLiteral("QTableView#DBGrid5::item:selected { color: #FFFFFF; background: #FF0000; }"));
-    addExportEntry(m_grid, QStringLiteral("MenuItemSqlExport"), dataModule.dataset(Result_));
+    addExportEntry(m_grid, QStringLiteral("MenuItemSqlExport"), dataModule.dataset(SqlResult_));
     addBody(m_grid, 1);
     // Cells change in place only where the rows can be written back (one table's columns),
     // never a password hash (it reads as NULL here), and in the users' table only for an
     // administrator.
-    connect(&dataModule.dataset(Result_), &Dataset::reset, this, [this] {
-        const Dataset& ds = m_dataModule.dataset(Result_);
+    connect(&dataModule.dataset(SqlResult_), &Dataset::reset, this, [this] {
+        const Dataset& ds = m_dataModule.dataset(SqlResult_);
         QStringList editable;
         const bool users = usersTable(ds.table());
         if (ds.isOpen() && !ds.table().isEmpty() && (!users || Session::instance().isAdmin()))
@@ -125,7 +125,7 @@ QString SqlPage::commandFolder() const
 
 bool SqlPage::prepare()
 {
-    m_dataModule.dataset(Result_).close();
+    m_dataModule.dataset(SqlResult_).close();
     return true;
 }
 
@@ -133,7 +133,7 @@ void SqlPage::run()
 {
     const QString sql = m_command->toPlainText();
     WaitCursor wait;
-    Dataset& ds = m_dataModule.dataset(Result_);
+    Dataset& ds = m_dataModule.dataset(SqlResult_);
     ds.setStatement(sql);
     // Read again under the gate as well (a refresh after a commit of another page).
     ds.setReader([&dataModule = m_dataModule](const QString& statement, const QVariantList& values) {
@@ -147,7 +147,7 @@ void SqlPage::run()
 
 bool SqlPage::applyEdits()
 {
-    Dataset& ds = m_dataModule.dataset(Result_);
+    Dataset& ds = m_dataModule.dataset(SqlResult_);
     if (!ds.isOpen() || !ds.hasChanges())
         return true;
     if (ds.table().isEmpty()) {
@@ -189,7 +189,7 @@ void SqlPage::btnUpdateSQLClick()
 void SqlPage::btnSaveSQLClick()
 {
     guarded("btnSaveSQLClick", [&] {
-        Dataset& ds = m_dataModule.dataset(Result_);
+        Dataset& ds = m_dataModule.dataset(SqlResult_);
         if (ds.isOpen() && ds.table().isEmpty()) {
             Dialogs::instance().warning(tr_("msg_122"), tr_("sql_notwritable"));
             return;
@@ -201,7 +201,7 @@ void SqlPage::btnSaveSQLClick()
 void SqlPage::btnDeleteSQLClick()
 {
     guarded("btnDeleteSQLClick", [&] {
-        Dataset& ds = m_dataModule.dataset(Result_);
+        Dataset& ds = m_dataModule.dataset(SqlResult_);
         const int row = ds.isOpen() ? ds.currentRow() : -1;
         if (row < 0)
             return;
@@ -284,7 +284,7 @@ void SqlPage::btnSaveAsSQLCommandClick()
 
 bool SqlPage::mayLeave()
 {
-    m_dataModule.dataset(Result_).close();
+    m_dataModule.dataset(SqlResult_).close();
     m_dataModule.rememberDataVersion();
     return true;
 }

@@ -215,6 +215,8 @@ TEST_F(ReminderMailTest, FailuresAreLoggedAndTheListStaysWritten)
         QFile::remove(listFile());
         const int before = int(logLines().size());
         dialogs.expect(Kind::Error, QString());
+        // A server that never answers is given up after a short wait.
+        mail().setTimeouts(1000, c.mode == SmtpSink::Mode::Silent ? 50 : 1000);
 
         sendAndWait();
 
@@ -270,7 +272,7 @@ TEST_F(ReminderMailTest, AnEmptyReceiverFailsBeforeAnyConnection)
     sendAndWait();
 
     EXPECT_TRUE(QFile::exists(listFile()));
-    QTest::qWait(50);
+    QCoreApplication::processEvents(); // the sink takes any connection that was made
     EXPECT_EQ(sink.connections(), 0);
     EXPECT_TRUE(logLines().constLast().contains(QStringLiteral("btnReminderEmailClick")));
 }

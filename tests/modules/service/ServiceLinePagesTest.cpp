@@ -17,24 +17,24 @@
 
 namespace {
 
-const QString van = QStringLiteral("Van");
+const QString lineVan = QStringLiteral("Van");
 
 class ServiceLinePagesTest : public PageTest<ServicePage> {
 protected:
     void SetUp() override
     {
         PageTest::SetUp();
-        Session::instance().setCurrentVehicle(van);
-        Builders::addVehicle(conn(), {.idName = van});
+        Session::instance().setCurrentVehicle(lineVan);
+        Builders::addVehicle(conn(), {.idName = lineVan});
         service = Builders::insertRow(conn(), QStringLiteral("SERVICE"),
-                                      {{"VEHICLEID", van}, {"NAME", "Brakes"}, {"DATE", "2024-03-01"},
+                                      {{"VEHICLEID", lineVan}, {"NAME", "Brakes"}, {"DATE", "2024-03-01"},
                                        {"ODOMETER", 42000}, {"CLOSED", 0}});
         batch = Builders::addBatch(conn(), {.partNumber = "PAD", .inStock = 3});
         partLine = Builders::insertRow(conn(), QStringLiteral("PARTUSED"),
-                                       {{"SID", service}, {"PIID", batch}, {"VEHICLEID", van}, {"PARTNUMBER", "PAD"},
+                                       {{"SID", service}, {"PIID", batch}, {"VEHICLEID", lineVan}, {"PARTNUMBER", "PAD"},
                                         {"NAME", "Pad"}, {"QUANTITY", 3}, {"FUEL", 0}, {"PARTKIT", 0}});
         labourLine = Builders::insertRow(conn(), QStringLiteral("LABORUSED"),
-                                         {{"SID", service}, {"VEHICLEID", van}, {"CODE", "LT_1"}, {"NAME", "Brake work"}});
+                                         {{"SID", service}, {"VEHICLEID", lineVan}, {"CODE", "LT_1"}, {"NAME", "Brake work"}});
     }
     ServicePartLines* parts() { return page->findChild<ServicePartLines*>(); }
     ServiceLabourLines* labour() { return page->findChild<ServiceLabourLines*>(); }
@@ -69,7 +69,7 @@ TEST_F(ServiceLinePagesTest, PartCalculatorsAndSave)
     ASSERT_TRUE(enabled("btnSaveServicePart"));
     click("btnSaveServicePart");
     EXPECT_EQ(count("SELECT COUNT(*) FROM PARTUSED WHERE ID = ? AND SELLINGPRICE = 127 AND TOTALPRICE = 381 "
-                    "AND TAXABLE = 1 AND TAXPERCENT = 27 AND VEHICLEID = ?", {partLine, van}),
+                    "AND TAXABLE = 1 AND TAXPERCENT = 27 AND VEHICLEID = ?", {partLine, lineVan}),
               1);
     EXPECT_FALSE(enabled("btnSaveServicePart"));
     EXPECT_EQ(text("totalcost4"), QStringLiteral("381"));

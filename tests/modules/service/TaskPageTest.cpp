@@ -14,18 +14,18 @@
 
 namespace {
 
-const QString van = QStringLiteral("O'Neil's van");
-const QDate today(2024, 6, 15);
+const QString taskVan = QStringLiteral("O'Neil's van");
+const QDate taskDay(2024, 6, 15);
 
 class TaskPageTest : public PageTest<TaskPage> {
 protected:
     void SetUp() override
     {
         PageTest::SetUp();
-        Session::instance().setCurrentVehicle(van);
-        Builders::addVehicle(conn(), {.idName = van});
-        Builders::addReading(conn(), {.vehicle = van, .odometer = 50000});
-        fixToday(today);
+        Session::instance().setCurrentVehicle(taskVan);
+        Builders::addVehicle(conn(), {.idName = taskVan});
+        Builders::addReading(conn(), {.vehicle = taskVan, .odometer = 50000});
+        fixToday(taskDay);
     }
 
     int services() { return count("SELECT COUNT(*) FROM SERVICE"); }
@@ -202,7 +202,7 @@ TEST_F(TaskPageTest, PerformRefusalsWriteNothing)
     click("btnCreateServiceOK1");
     EXPECT_EQ(written(), 0);
 
-    Session::instance().setCurrentVehicle(van);
+    Session::instance().setCurrentVehicle(taskVan);
     Session::instance().setRights(QStringLiteral(",S,D,"), QString(), false);
     dialogs.expect(Kind::Warning, "You have no right to create!");
     click("btnCreateServiceOK1");
