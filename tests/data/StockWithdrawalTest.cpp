@@ -339,7 +339,8 @@ TEST_P(FractionalSplit, FillUpsTakeEveryPartAndLeaveAnEmptyBatch)
 
 INSTANTIATE_TEST_SUITE_P(Splits, FractionalSplit,
                          ::testing::Values(StockSplit{"threeTenthsByTenths", 3, 1}, StockSplit{"oneByTenths", 10, 1},
-                                           StockSplit{"sevenTenthsByTenths", 7, 1}, StockSplit{"elevenTenthsByTenths", 11, 1},
+                                           StockSplit{"sevenTenthsByTenths", 7, 1},
+                                           StockSplit{"elevenTenthsByTenths", 11, 1},
                                            StockSplit{"twoPointTwoByTwoTenths", 22, 2},
                                            StockSplit{"ninetenthsByThreeTenths", 9, 3},
                                            StockSplit{"fourPointFiveByOnePointFive", 45, 15}),
