@@ -1,36 +1,16 @@
-/* The reading floor of the benchmarks: statements read with SQLite's own C interface, every
- * column of every row taken through the accessor of its type, as a dataset has to. Nothing
- * is kept. Usage: trovadex_rawread FILE SQL [RUNS [program]]; SQL is one statement or several
- * (each run reads them all, in turn), or @PATH for a file that holds them. With "program" the
- * file is opened as the program opens it (read and write, with its page cache and
- * memory-mapped reads), else bare (read-only, SQLite's defaults). Prints the seconds of each
- * run, one per line, then the rows and the bytes of text and blob it saw. */
+/* The reading floor of the benchmarks: the statements of a text read with SQLite's own C
+ * interface, every column of every row taken through the accessor of its type, as a dataset
+ * has to. Nothing is kept. Usage: trovadex_rawread FILE SQL [RUNS [program]], where SQL is the
+ * text itself or @ and the name of a file that holds it; with "program" the file
+ * is opened as the program opens it (read and write, with its page cache and memory-mapped
+ * reads), else bare (read-only, SQLite's defaults). Prints the seconds of each run, one per
+ * line, then the rows and the bytes of text and blob it saw. */
 #include <sqlite3.h>
 
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
-
-/* The text of the file at path (NUL-terminated), or NULL. */
-static char* readFile(const char* path)
-{
-    FILE* f = fopen(path, "rb");
-    if (!f)
-        return NULL;
-    fseek(f, 0, SEEK_END);
-    const long size = ftell(f);
-    fseek(f, 0, SEEK_SET);
-    char* text = malloc((size_t)size + 1);
-    if (text && fread(text, 1, (size_t)size, f) != (size_t)size) {
-        free(text);
-        text = NULL;
-    }
-    if (text)
-        text[size] = 0;
-    fclose(f);
-    return text;
-}
 
 static double now(void)
 {
@@ -62,28 +42,39 @@ int main(int argc, char** argv)
         fprintf(stderr, "%s\n", sqlite3_errmsg(db));
         return 1;
     }
+    const char* text = argv[2];
+    char* read = NULL;
+    if (text[0] == '@') {
+        FILE* f = fopen(text + 1, "rb");
+        long size = -1;
+        if (f && fseek(f, 0, SEEK_END) == 0)
+            size = ftell(f);
+        if (size < 0 || fseek(f, 0, SEEK_SET) != 0 || !(read = malloc((size_t)size + 1))
+            || fread(read, 1, (size_t)size, f) != (size_t)size) {
+            fprintf(stderr, "cannot read %s\n", text + 1);
+            return 1;
+        }
+        read[size] = 0;
+        fclose(f);
+        text = read;
+    }
     long long rows = 0;
     long long bytes = 0;
     long long sum = 0;
     double real = 0;
-    char* fromFile = argv[2][0] == '@' ? readFile(argv[2] + 1) : NULL;
-    if (argv[2][0] == '@' && !fromFile) {
-        fprintf(stderr, "cannot read %s\n", argv[2] + 1);
-        return 1;
-    }
-    const char* const sql = fromFile ? fromFile : argv[2];
     for (int run = 0; run < runs; ++run) {
         const double start = now();
         rows = 0;
         bytes = 0;
-        for (const char* next = sql; *next;) {
+        const char* next = text;
+        while (*next) {
             sqlite3_stmt* st = NULL;
             if (sqlite3_prepare_v2(db, next, -1, &st, &next) != SQLITE_OK) {
                 fprintf(stderr, "%s\n", sqlite3_errmsg(db));
                 return 1;
             }
             if (!st)
-                continue; /* blanks or a comment after the last statement */
+                continue; /* white space or a comment */
             const int columns = sqlite3_column_count(st);
             int rc;
             while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
@@ -117,9 +108,9 @@ int main(int argc, char** argv)
         }
         printf("%.6f\n", now() - start);
     }
-    free(fromFile);
     /* The sums keep the compiler from dropping the reads. */
     printf("rows %lld bytes %lld check %lld %g\n", rows, bytes, sum, real);
     sqlite3_close(db);
+    free(read);
     return 0;
 }
