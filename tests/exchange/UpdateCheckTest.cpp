@@ -8,6 +8,7 @@
 #include "support/DesktopRecorder.h"
 #include "support/HttpsServer.h"
 #include "support/LoggedInDatabase.h"
+#include "support/TestFiles.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -89,11 +90,7 @@ protected:
         };
         return UpdateCheck(std::move(s)).CheckUpdates();
     }
-    QString logged() const
-    {
-        QFile f(folder.filePath(QStringLiteral("error.log")));
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-    }
+    QString logged() const { return TestFiles::readText(folder.filePath(QStringLiteral("error.log"))); }
     QString lastCaption() const { return dialogs.shown().empty() ? QString() : dialogs.shown().back().caption; }
 
     HttpsServer server;

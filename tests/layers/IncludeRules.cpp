@@ -103,17 +103,28 @@ QString qtModuleOf(const QString& include, const QString& qtHeaders)
     return QString();
 }
 
-std::vector<Violation> check(const QString& sourceRoot, const QString& qtHeaders)
+namespace {
+
+// The .h and .cpp files below the root, relative to it, sorted.
+QStringList sourceFiles(const QDir& root)
 {
-    static const QRegularExpression includeLine(QStringLiteral("^\\s*#\\s*include\\s*([\"<])([^\">]+)[\">]"));
-    const QDir root(sourceRoot);
-    std::vector<Violation> found;
-    QDirIterator it(sourceRoot, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
+    QDirIterator it(root.path(), {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
                     QDirIterator::Subdirectories);
     QStringList files;
     while (it.hasNext())
         files << root.relativeFilePath(it.next());
     files.sort();
+    return files;
+}
+
+} // namespace
+
+std::vector<Violation> check(const QString& sourceRoot, const QString& qtHeaders)
+{
+    static const QRegularExpression includeLine(QStringLiteral("^\\s*#\\s*include\\s*([\"<])([^\">]+)[\">]"));
+    const QDir root(sourceRoot);
+    std::vector<Violation> found;
+    const QStringList files = sourceFiles(root);
     for (const QString& file : files) {
         const QString from = layerOf(file);
         if (from.isEmpty()) {
@@ -151,6 +162,33 @@ std::vector<Violation> check(const QString& sourceRoot, const QString& qtHeaders
             if (!module.isEmpty() && module != QLatin1String("QtCore") && module != QLatin1String("QtSql"))
                 found.push_back({file, line, include,
                                  QStringLiteral("%1 sees Qt Core and Sql only, not %2").arg(from, module)});
+        }
+    }
+    return found;
+}
+
+std::vector<Violation> clockReads(const QString& sourceRoot)
+{
+    static const QRegularExpression clockRead(
+        QStringLiteral("\\b(QDateTime::current(DateTime|DateTimeUtc|MSecsSinceEpoch|SecsSinceEpoch)|"
+                       "QDate::currentDate|QTime::currentTime)\\b"));
+    const QDir root(sourceRoot);
+    std::vector<Violation> found;
+    const QStringList files = sourceFiles(root);
+    for (const QString& file : files) {
+        if (file == QLatin1String("shell/Clock.cpp"))
+            continue;
+        QFile f(root.filePath(file));
+        if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            found.push_back({file, 0, QString(), QStringLiteral("the file cannot be read")});
+            continue;
+        }
+        QTextStream in(&f);
+        for (int line = 1; !in.atEnd(); ++line) {
+            const QString text = in.readLine();
+            const QRegularExpressionMatch m = clockRead.match(text);
+            if (m.hasMatch() && !text.trimmed().startsWith(QLatin1String("//")))
+                found.push_back({file, line, m.captured(1), QStringLiteral("reads the clock; ask Clock")});
         }
     }
     return found;
