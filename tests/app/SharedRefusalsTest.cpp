@@ -108,8 +108,11 @@ protected:
         QList<Met> met;
         QSet<RecordPage*> seen;
         for (const ModuleEntry& entry : NavigationTable::entries()) {
+            // A page is built when its module first opens. (Fleet management is off.)
+            if (entry.moduleKey == QLatin1String("fleet") || !window->openModule(entry.moduleKey))
+                continue;
             QWidget* root = window->modulePage(entry.moduleKey);
-            if (!root || entry.moduleKey == QLatin1String("fleet")) // fleet management is off
+            if (!root)
                 continue;
             QList<RecordPage*> pages = root->findChildren<RecordPage*>();
             if (auto* page = qobject_cast<RecordPage*>(root))

@@ -9,6 +9,8 @@
 #include <QRegularExpression>
 #include <QTextStream>
 
+#include <optional>
+
 namespace IncludeRules {
 
 namespace {
@@ -117,6 +119,21 @@ QStringList sourceFiles(const QDir& root)
     return files;
 }
 
+// The lines of the file; none, with the file noted as unreadable, when it cannot be read.
+std::optional<QStringList> linesOf(const QDir& root, const QString& file, std::vector<Violation>& found)
+{
+    QFile f(root.filePath(file));
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        found.push_back({file, 0, QString(), QStringLiteral("the file cannot be read")});
+        return std::nullopt;
+    }
+    QStringList lines;
+    QTextStream in(&f);
+    while (!in.atEnd())
+        lines << in.readLine();
+    return lines;
+}
+
 } // namespace
 
 std::vector<Violation> check(const QString& sourceRoot, const QString& qtHeaders)
@@ -131,17 +148,11 @@ std::vector<Violation> check(const QString& sourceRoot, const QString& qtHeaders
             found.push_back({file, 0, QString(), QStringLiteral("the file lies in no layer")});
             continue;
         }
-        QFile f(root.filePath(file));
-        if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
-            found.push_back({file, 0, QString(), QStringLiteral("the file cannot be read")});
+        const std::optional<QStringList> lines = linesOf(root, file, found);
+        if (!lines)
             continue;
-        }
-        QTextStream in(&f);
-        int line = 0;
-        while (!in.atEnd()) {
-            const QString text = in.readLine();
-            ++line;
-            const QRegularExpressionMatch m = includeLine.match(text);
+        for (int line = 1; line <= lines->size(); ++line) {
+            const QRegularExpressionMatch m = includeLine.match(lines->at(line - 1));
             if (!m.hasMatch())
                 continue;
             const bool angled = m.captured(1) == QLatin1String("<");
@@ -178,14 +189,11 @@ std::vector<Violation> clockReads(const QString& sourceRoot)
     for (const QString& file : files) {
         if (file == QLatin1String("shell/Clock.cpp"))
             continue;
-        QFile f(root.filePath(file));
-        if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
-            found.push_back({file, 0, QString(), QStringLiteral("the file cannot be read")});
+        const std::optional<QStringList> lines = linesOf(root, file, found);
+        if (!lines)
             continue;
-        }
-        QTextStream in(&f);
-        for (int line = 1; !in.atEnd(); ++line) {
-            const QString text = in.readLine();
+        for (int line = 1; line <= lines->size(); ++line) {
+            const QString& text = lines->at(line - 1);
             const QRegularExpressionMatch m = clockRead.match(text);
             if (m.hasMatch() && !text.trimmed().startsWith(QLatin1String("//")))
                 found.push_back({file, line, m.captured(1), QStringLiteral("reads the clock; ask Clock")});

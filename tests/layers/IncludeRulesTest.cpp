@@ -22,10 +22,11 @@ std::string describe(const std::vector<IncludeRules::Violation>& found)
     return text;
 }
 
-// A small tree of files with the given texts below the folder.
-void plant(const QString& folder, const std::map<QString, QString>& files)
+// A small tree of files with the given texts in the temporary folder.
+void plant(const QTemporaryDir& dir, const std::map<QString, QString>& files)
 {
-    const QDir root(folder);
+    ASSERT_TRUE(dir.isValid());
+    const QDir root(dir.path());
     for (const auto& [name, text] : files) {
         ASSERT_TRUE(root.mkpath(QFileInfo(name).path()));
         QFile f(root.filePath(name));
@@ -50,15 +51,14 @@ TEST(IncludeRules, TheSourceTreeAsksTheClock)
 
 TEST(IncludeRules, APlantedClockReadIsFound)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
     const std::map<QString, QString> files = {
         {"shell/Clock.cpp", "QDateTime now() { return QDateTime::currentDateTime(); }\n"},
         {"modules/dashboard/Mail.cpp", "// not QDate::currentDate() but Clock::today()\nconst auto d = Clock::today();\n"
                                        "const auto t = QDateTime::currentDateTime();\n"},
         {"data/Log.h", "\nauto stamp() { return QTime::currentTime(); }\n"},
     };
-    plant(dir.path(), files);
+    QTemporaryDir dir;
+    plant(dir, files);
     std::vector<std::tuple<QString, int, QString>> seen;
     for (const auto& v : IncludeRules::clockReads(dir.path()))
         seen.emplace_back(v.file, v.line, v.include);
@@ -123,8 +123,6 @@ TEST(IncludeRules, QtHeadersAreKnownByTheirModule)
 
 TEST(IncludeRules, APlantedForbiddenIncludeIsFound)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
     const std::map<QString, QString> files = {
         {"data/Connection.h", "#include <QString>\n#include \"strings/Catalogue.h\"\n#include <QSqlQuery>\n"},
         {"data/Quoting.cpp", "#include \"data/Connection.h\"\n  #  include \"shell/Session.h\"\n"
@@ -145,7 +143,8 @@ TEST(IncludeRules, APlantedForbiddenIncludeIsFound)
         {"app/Window.h", "#include \"modules/dashboard/Panel.h\"\n#include \"settings/SettingsPage.h\"\n"},
         {"Loose.cpp", "\n"},
     };
-    plant(dir.path(), files);
+    QTemporaryDir dir;
+    plant(dir, files);
 
     const auto found = IncludeRules::check(dir.path());
     std::vector<std::tuple<QString, int, QString>> seen;
