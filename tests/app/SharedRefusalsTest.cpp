@@ -40,7 +40,7 @@ const QMap<QString, QStringList>& requiredByDataset()
     static const QMap<QString, QStringList> table{
         {"tblAccident", {"DATE", "DRIVER"}},
         {"tblBreakdown", {"NAME", "DRIVER", "ODOMETER"}},
-        {"tblConsumption", {"DATE", "VALUE"}},
+        {"tblConsumptions", {"DATE", "VALUE"}},
         {"tblTripStop", {"LOCATION"}},
         {"tblTrip", {"NAME", "DRIVER", "TRIPID"}},
         {"tblTravelOrder", {"TOID"}},
@@ -50,7 +50,7 @@ const QMap<QString, QStringList>& requiredByDataset()
         {"tblSite", {"NAME"}},
         {"tblFuel", {"ODOMETER", "QUANTITY", "COST", "FUELTYPE", "DATE"}},
         {"tblPurchaseOrder", {"POID", "PURCHASEDATE", "PURCHASER", "SUPPLIER"}},
-        {"tblServicePlan", {"NAME"}},
+        {"tblMaintenance", {"NAME"}},
         {"tblServiceItem", {"NAME", "CODE"}},
         {"tblService", {"NAME", "DATE", "ODOMETER"}},
         {"tblPart", {"PARTNUMBER", "NAME", "UNITPRICE"}},
@@ -60,17 +60,18 @@ const QMap<QString, QStringList>& requiredByDataset()
         {"tblReport", {"NAME", "SQL"}},
         {"tblExpense", {"DATE", "NAME", "TOTAL"}},
         {"tblInsurance", {"COMPANY", "REFERENCE"}},
-        {"tblLicence", {"NAME"}},
+        {"tblLicense", {"NAME"}},
         {"tblWarranty", {"NAME"}},
         {"tblSpecification", {"DESCRIPTION", "VALUE"}},
         {"tblEmission", {"CERTNO"}},
-        {"tblAccessory", {"NAME"}},
+        {"tblPicture", {"NAME"}},
         {"tblReminder", {"NAME"}},
         {"tblVehicle", {"IDNAME"}},
         {"tblNote", {"NAME", "DATE"}},
         {"tblDocument", {"NAME"}},
-        {"tblPeople", {"NAME"}},
-        {"tblTraining", {"FULLNAME"}},
+        {"tblPeople", {"FULLNAME"}},
+        {"tblTraining", {"NAME"}},
+        {"tblPenalty", {"NAME"}},
         {"tblUsers", {"USERNAME"}},
     };
     return table;
@@ -248,7 +249,8 @@ TEST_F(SharedRefusals, EveryPageRequiresWhatTheTableHolds)
     for (auto it = requiredByDataset().cbegin(); it != requiredByDataset().cend(); ++it)
         EXPECT_EQ(declared.value(it.key()), it.value()) << it.key().toStdString();
     for (auto it = declared.cbegin(); it != declared.cend(); ++it)
-        EXPECT_TRUE(requiredByDataset().contains(it.key())) << "a page the table lacks: " << it.key().toStdString();
+        EXPECT_TRUE(requiredByDataset().contains(it.key()))
+            << "a page the table lacks: " << it.key().toStdString() << " " << it.value().join(u',').toStdString();
 }
 
 // Each required column left empty while the others hold a value: Save says "Missing data!"
