@@ -77,6 +77,14 @@ const QMap<QString, QStringList>& requiredByDataset()
     return table;
 }
 
+// Pages whose New asks the user something before it starts a row (a user's name, a
+// consumption's type): their own tests cover them.
+bool newAsksFirst(const RecordPage& page)
+{
+    static const QStringList asking{QStringLiteral("tblUsers"), QStringLiteral("tblConsumptions")};
+    return asking.contains(page.decl().dataset);
+}
+
 // A record page as the walk met it: the page and the module it was opened by.
 struct Met {
     RecordPage* page;
@@ -261,14 +269,13 @@ TEST_F(SharedRefusals, AnEmptyRequiredFieldRefusesSaveAndWritesNothing)
     for (const Met& m : walk()) {
         RecordPage& page = *m.page;
         const RecordPageDecl& d = page.decl();
-        if (d.required.isEmpty())
+        if (d.required.isEmpty() || newAsksFirst(page))
             continue;
         SCOPED_TRACE(nameOf(page));
         for (const QString& column : d.required) {
             SCOPED_TRACE(column.toStdString());
             open(m);
             const qint64 before = rowsOf(page);
-            const qint64 written = writes();
             UserInput::click(&page, d.buttons.newButton);
             ASSERT_TRUE(page.newRecordInProgress());
             for (const QString& other : d.required) {
@@ -279,6 +286,7 @@ TEST_F(SharedRefusals, AnEmptyRequiredFieldRefusesSaveAndWritesNothing)
             empty(page, column);
             ASSERT_TRUE(page.editorText(column).isEmpty());
             const std::size_t shown = dialogs.shown().size();
+            const qint64 written = writes(); // New may have taken a record number
             dialogs.expect(Kind::Warning, QStringLiteral("Missing data!"));
             UserInput::click(&page, d.buttons.save);
             ASSERT_EQ(dialogs.shown().size(), shown + 1);
@@ -301,7 +309,7 @@ TEST_F(SharedRefusals, NewSaveAndDeleteFollowTheOperationRights)
     for (const Met& m : walk()) {
         RecordPage& page = *m.page;
         const RecordPageDecl& d = page.decl();
-        if (d.buttons.newButton.isEmpty() || d.buttons.save.isEmpty())
+        if (d.buttons.newButton.isEmpty() || d.buttons.save.isEmpty() || newAsksFirst(page))
             continue;
         SCOPED_TRACE(nameOf(page));
         open(m);
@@ -340,7 +348,7 @@ TEST_F(SharedRefusals, AStoredRowKeepsItsDeleteRightAndTheClosedLock)
     for (const Met& m : walk()) {
         RecordPage& page = *m.page;
         const RecordPageDecl& d = page.decl();
-        if (d.required.isEmpty() || d.buttons.remove.isEmpty())
+        if (d.required.isEmpty() || d.buttons.remove.isEmpty() || newAsksFirst(page))
             continue;
         SCOPED_TRACE(nameOf(page));
         open(m);
