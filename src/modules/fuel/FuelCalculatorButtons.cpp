@@ -3,7 +3,6 @@
 #include "modules/fuel/FuelPage.h"
 
 #include "data/DataModule.h"
-#include "data/DisplayFormats.h"
 #include "data/FuelRecords.h"
 #include "data/StoredFormat.h"
 #include "modules/fuel/FuelCalculators.h"
@@ -11,16 +10,6 @@
 #include "pages/record/FieldCalculator.h"
 #include "rules/Arithmetic.h"
 #include "shell/ErrorLog.h"
-
-namespace {
-
-const QString OdometerColumn = QStringLiteral("ODOMETER");
-const QString MileageColumn = QStringLiteral("MILEAGE");
-const QString QuantityColumn = QStringLiteral("QUANTITY");
-const QString UnitPriceColumn = QStringLiteral("UNITPRICE");
-const QString CostColumn = QStringLiteral("COST");
-
-} // namespace
 
 void FuelPage::calculate(const char* procedure, const QString& target, const QString& first, const QString& second,
                          Calculation calculation)
@@ -30,29 +19,28 @@ void FuelPage::calculate(const char* procedure, const QString& target, const QSt
 
 void FuelPage::btncalcfuelcostClick()
 {
-    calculate("btncalcfuelcostClick", CostColumn, QuantityColumn, UnitPriceColumn, Arithmetic::product);
+    calculate("btncalcfuelcostClick", Cost_, Quantity_, UnitPrice_, Arithmetic::product);
 }
 
 void FuelPage::btncalcfuelquantityClick()
 {
-    calculate("btncalcfuelquantityClick", QuantityColumn, CostColumn, UnitPriceColumn, Arithmetic::quotient);
+    calculate("btncalcfuelquantityClick", Quantity_, Cost_, UnitPrice_, Arithmetic::quotient);
 }
 
 void FuelPage::btncalcfuelunitpriceClick()
 {
-    calculate("btncalcfuelunitpriceClick", UnitPriceColumn, CostColumn, QuantityColumn, Arithmetic::quotient);
+    calculate("btncalcfuelunitpriceClick", UnitPrice_, Cost_, Quantity_, Arithmetic::quotient);
 }
 
 void FuelPage::btncalcfuelmileageClick()
 {
     guarded("btncalcfuelmileageClick", [&] {
-        const QChar separator = DisplayFormats::current().decimalSeparator;
-        const std::optional<double> odometer = FuelCalculators::typedOdometer(editorText(OdometerColumn), separator);
+        const std::optional<double> odometer = FuelCalculators::typedOdometer(editorText(Odometer_), separator());
         if (!odometer)
             return; // nothing typed yet, or a text that Save refuses
         const FuelCalculators::Mileage mileage = FuelCalculators::mileage(
             *odometer, FuelRecords::previousOdometer(dataModule().connection(), vehicle(), *odometer));
-        setEditorText(MileageColumn, StoredFormat::formatNumber(mileage.distance, 10, separator));
+        setEditorText(Mileage_, StoredFormat::formatNumber(mileage.distance, 10, separator()));
         setMileageEditable(mileage.editable);
     });
 }
@@ -60,6 +48,6 @@ void FuelPage::btncalcfuelmileageClick()
 void FuelPage::btnexchangeClick()
 {
     guarded("btnexchangeClick", [&] {
-        CurrencyConverter::run(dataModule(), this, [this](const QString& amount) { setEditorText(CostColumn, amount); });
+        CurrencyConverter::run(dataModule(), this, [this](const QString& amount) { setEditorText(Cost_, amount); });
     });
 }

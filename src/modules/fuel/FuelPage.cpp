@@ -26,11 +26,6 @@
 
 namespace {
 
-const QString Odometer_ = QStringLiteral("ODOMETER");
-const QString Mileage_ = QStringLiteral("MILEAGE");
-const QString Quantity_ = QStringLiteral("QUANTITY");
-const QString UnitPrice_ = QStringLiteral("UNITPRICE");
-const QString Cost_ = QStringLiteral("COST");
 const QString FromStock_ = QStringLiteral("FROMSTOCK");
 const QString StockId_ = QStringLiteral("STOCKID");
 const QString StockOk_ = QStringLiteral("STOCKOK");
@@ -51,12 +46,12 @@ constexpr quint32 MissedColour = 0xCAE4FF;
 constexpr quint32 FullColour = 0xA6ECB0;
 constexpr quint32 PartialColour = 0xD6F5DB;
 
-QChar separator()
+} // namespace
+
+QChar FuelPage::separator()
 {
     return DisplayFormats::current().decimalSeparator;
 }
-
-} // namespace
 
 FuelPage::FuelPage(DataModule& dataModule, QWidget* parent)
     : RecordPage(dataModule, FuelPageDecl::fillUps(), parent), m_figures(dataModule, *this)
