@@ -24,9 +24,6 @@ namespace {
 const QString UserName = QStringLiteral("USERNAME");
 const QString AccessModule = QStringLiteral("ACCESSMODULE");
 const QString Administrator = QStringLiteral("ADMINISTRATOR");
-const QString NewUser = QStringLiteral("btnNewUser");
-const QString ChangePassword = QStringLiteral("btnChangePassword");
-const QString Backup = QStringLiteral("btnBackup");
 
 // The colours of the users' rows ($BBGGRR).
 constexpr quint32 UserColour = 0x8EE69B;
@@ -73,9 +70,9 @@ RecordPageDecl usersDecl()
         field.enabledIf(notReserved);
     d.required = {UserName};
     d.arrangement = Arrangement::GridBesideForm;
-    d.tools = {{NewUser, QStringLiteral("adm_new"), ToolPlace::AfterRefresh},
-               {ChangePassword, QStringLiteral("adm_changepassword"), ToolPlace::AfterRefresh},
-               {Backup, QStringLiteral("adm_backup"), ToolPlace::AfterRefresh}};
+    d.tools = {{AdministrationPage::NewUser, QStringLiteral("adm_new"), ToolPlace::AfterRefresh},
+               {AdministrationPage::ChangePassword, QStringLiteral("adm_changepassword"), ToolPlace::AfterRefresh},
+               {AdministrationPage::Backup, QStringLiteral("adm_backup"), ToolPlace::AfterRefresh}};
     d.deleteCaptionId = QStringLiteral("msg_2");
     d.deleteTextId = QStringLiteral("msg_13");
     d.changeHandler = QStringLiteral("dbUserChange");

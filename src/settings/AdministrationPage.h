@@ -30,6 +30,11 @@ class QCheckBox;
 class AdministrationPage : public RecordPage {
     Q_OBJECT
 public:
+    // The object names of the page's own tools.
+    static inline const QString NewUser = QStringLiteral("btnNewUser");
+    static inline const QString ChangePassword = QStringLiteral("btnChangePassword");
+    static inline const QString Backup = QStringLiteral("btnBackup");
+
     AdministrationPage(DataModule& dataModule, JobRunner& jobs, const QString& programFolder,
                        QWidget* parent = nullptr);
 

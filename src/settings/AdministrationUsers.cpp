@@ -15,9 +15,6 @@
 
 namespace {
 
-const QString NewUserTool = QStringLiteral("btnNewUser");
-const QString ChangePasswordTool = QStringLiteral("btnChangePassword");
-
 QString passwordRefusal(PasswordRule::Fault fault)
 {
     switch (fault) {
@@ -43,7 +40,7 @@ void AdministrationPage::btnNewUserClick()
         std::optional<ErrorLog::ScopedSecret> first;
         std::optional<ErrorLog::ScopedSecret> again;
         OutsideWrite add;
-        add.button = NewUserTool;
+        add.button = NewUser;
         add.right = Rights::Operation::Create;
         add.rereadRows = true;
         add.collect = [&] {
@@ -101,7 +98,7 @@ void AdministrationPage::btnChangePasswordClick()
         QString password;
         std::optional<ErrorLog::ScopedSecret> secret;
         OutsideWrite change;
-        change.button = ChangePasswordTool;
+        change.button = ChangePassword;
         change.right = Rights::Operation::Save;
         change.rereadRows = true;
         change.collect = [&] {

@@ -18,8 +18,7 @@
 
 namespace {
 
-const QString SaveCommandTool = QStringLiteral("btnSaveSQLCommand");
-const QString CommandFilter = QStringLiteral("SQL command (*.sql)");
+const QString Filter_ = QStringLiteral("SQL command (*.sql)");
 
 } // namespace
 
@@ -33,7 +32,7 @@ QString SqlPage::commandFolder() const
 void SqlPage::btnOpenSQLCommandClick()
 {
     guarded("btnOpenSQLCommandClick", [&] {
-        const QString path = Dialogs::instance().openFile(tr_("sql_openfile"), commandFolder(), CommandFilter);
+        const QString path = Dialogs::instance().openFile(tr_("sql_openfile"), commandFolder(), Filter_);
         if (path.isEmpty())
             return;
         m_file->clear();
@@ -42,7 +41,7 @@ void SqlPage::btnOpenSQLCommandClick()
             throw AppError(ErrorClass::InOutError, QStringLiteral("%1: %2").arg(path, file.errorString()));
         m_command->setPlainText(QString::fromUtf8(file.readAll()));
         m_file->setText(path);
-        button(SaveCommandTool)->setEnabled(true);
+        button(SaveFile_)->setEnabled(true);
     });
 }
 
@@ -70,7 +69,7 @@ void SqlPage::btnSaveAsSQLCommandClick()
 {
     guarded("btnSaveAsSQLCommandClick", [&] {
         Dialogs& dialogs = Dialogs::instance();
-        const QString chosen = dialogs.saveFile(tr_("sql_saveasfile"), commandFolder(), CommandFilter);
+        const QString chosen = dialogs.saveFile(tr_("sql_saveasfile"), commandFolder(), Filter_);
         if (chosen.isEmpty())
             return;
         const QString path = FileNames::withExtension(chosen, QStringLiteral(".sql"));
@@ -78,6 +77,6 @@ void SqlPage::btnSaveAsSQLCommandClick()
             return;
         writeCommandFile(path);
         m_file->setText(path);
-        button(SaveCommandTool)->setEnabled(true);
+        button(SaveFile_)->setEnabled(true);
     });
 }

@@ -23,7 +23,6 @@
 namespace {
 
 const QString SqlResult_ = QStringLiteral("qrySql");
-const QString SaveFile_ = QStringLiteral("btnSaveSQLCommand");
 const QString Commands_ = QStringLiteral("sql_commands");
 
 ToolPageDecl sqlDecl()
@@ -37,7 +36,7 @@ ToolPageDecl sqlDecl()
                PageTool::button(QStringLiteral("btnDeleteSQL"), QStringLiteral("sql_deleterow")),
                PageTool::button(QStringLiteral("btnRunExecSQL"), QStringLiteral("sql_exec")),
                PageTool::button(QStringLiteral("btnOpenSQLCommand"), QStringLiteral("sql_openfile")).inGroup(Commands_),
-               PageTool::button(SaveFile_, QStringLiteral("sql_savefile")).inGroup(Commands_),
+               PageTool::button(SqlPage::SaveFile_, QStringLiteral("sql_savefile")).inGroup(Commands_),
                PageTool::button(QStringLiteral("btnSaveAsSQLCommand"), QStringLiteral("sql_saveasfile")).inGroup(Commands_)};
     return d;
 }
