@@ -11,6 +11,7 @@
 #include "settings/ModuleAccessPicker.h"
 #include "shell/CaptionRegistry.h"
 #include "shell/Dialogs.h"
+#include "shell/ErrorLog.h"
 #include "shell/Session.h"
 #include "strings/Catalogue.h"
 

@@ -13,8 +13,10 @@
 #include "shell/Session.h"
 #include "strings/Catalogue.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 

@@ -10,6 +10,7 @@
 #include "shell/CaptionRegistry.h"
 #include "shell/Clock.h"
 #include "shell/Dialogs.h"
+#include "shell/ErrorLog.h"
 #include "shell/Session.h"
 #include "strings/Catalogue.h"
 
