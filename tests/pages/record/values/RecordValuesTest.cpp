@@ -17,7 +17,7 @@ RecordPageDecl valuesDecl()
     d.buttons = ButtonNames::standard(QStringLiteral("Accident"), 15, 0, 0);
     d.grid = QStringLiteral("DBGrid18");
     d.fields = {
-        Field::date("DATE", "dbaccidentdate", "accident_date"),
+        Field::date("DATE", "dbaccidentdate", ""),
         Field::text("LOCATION", "dbaccidentlocation", ""),
         Field::number("ODOMETER", "dbaccidentodometer", ""),
         Field::check("CLOSED", "dbaccidentclosed", ""),
@@ -79,15 +79,20 @@ TEST_F(RecordValuesTest, EachKindShowsSavesAndRefusesItsColumn)
         {"CLOSED", 1, "1", "", 0, nullptr, nullptr},
         {"NOTE", "two\nlines", "two\nlines", "one", "one", nullptr, nullptr},
     };
-    openPage();
+    std::vector<qint64> ids;
     for (const RecordCase& c : cases) {
-        SCOPED_TRACE(c.column);
         const QString column = QLatin1String(c.column);
         std::vector<std::pair<QString, QVariant>> values{{"VEHICLEID", "CAR1"}, {column, c.stored}};
         if (column != QLatin1String("DATE"))
             values.push_back({"DATE", "2024-01-01"});
-        const qint64 id = Builders::insertRow(conn(), QStringLiteral("ACCIDENT"), values);
-        click("btnRefreshAccident");
+        ids.push_back(Builders::insertRow(conn(), QStringLiteral("ACCIDENT"), values));
+    }
+    openPage();
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const RecordCase& c = cases[i];
+        SCOPED_TRACE(c.column);
+        const QString column = QLatin1String(c.column);
+        const qint64 id = ids[i];
         clickRow(id);
         EXPECT_EQ(page->editorText(column), c.shown);
 

@@ -169,7 +169,7 @@ TEST_F(ValueKindsTest, PlainValuesReadByNameAndRefuseAtTheInput)
             EXPECT_EQ(inputs.value("input"), std::nullopt);
             EXPECT_EQ(dialogs.pending(), 0u);
             ASSERT_FALSE(dialogs.shown().empty());
-            EXPECT_TRUE(dialogs.shown().back().text.contains("Total")) << dialogs.shown().back().text.toStdString();
+            EXPECT_TRUE(dialogs.shown().back().text.contains("Amount of payment")) << dialogs.shown().back().text.toStdString();
         }
         inputs.clear();
         EXPECT_TRUE(c.kind->isBlank(widget));
