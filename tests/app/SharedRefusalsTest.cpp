@@ -85,6 +85,31 @@ bool newAsksFirst(const RecordPage& page)
     return asking.contains(page.decl().dataset);
 }
 
+// Pages with required fields but no New of their own: their rows are made elsewhere, so the
+// walks, which start from New, leave them out for the reason given. A page without New that
+// this list lacks fails the walks.
+const QMap<QString, QString>& madeElsewhere()
+{
+    static const QMap<QString, QString> reasons{
+        {"tblMaintenance", "recurring tasks are made on the Tasks page"},
+        {"tblReport", "reports are made by the query maker and the SQL page"},
+        {"tblUsers", "users are made by the new-user form of the Administration page"},
+    };
+    return reasons;
+}
+
+// What a page's own Save rule needs besides its required fields, for a row to be stored: a
+// column and the text typed into it (none: the picker's first choice).
+using Typed = QList<std::pair<QString, QString>>;
+const QMap<QString, Typed>& ownSaveRules()
+{
+    static const QMap<QString, Typed> columns{
+        {"tblVehicle", {{"FUELTYPE1", QString()}}}, // the fuel module needs the vehicle's fuel type
+        {"tblReminder", {{"STARTDATE", "2024-03-01"}, {"ENDDATE", "2024-04-01"}}}, // a reminder runs from a start to its end
+    };
+    return columns;
+}
+
 // A record page as the walk met it: the page and the module it was opened by.
 struct Met {
     RecordPage* page;
@@ -219,6 +244,17 @@ protected:
         for (const QString& column : d.required)
             if (const FieldDecl* field = fieldOf(page, column); !field || !fill(page, *field))
                 return 0;
+        for (const auto& [column, text] : ownSaveRules().value(d.dataset)) {
+            const FieldDecl* field = fieldOf(page, column);
+            if (!field)
+                return 0;
+            if (text.isEmpty() && !fill(page, *field))
+                return 0;
+            else if (field->kind == FieldKind::Date)
+                page.setEditorText(column, text);
+            else if (!text.isEmpty())
+                UserInput::type(&page, field->objectName, text);
+        }
         const qint64 before = rowsOf(page);
         UserInput::click(&page, d.buttons.save);
         if (rowsOf(page) != before + 1) {
@@ -272,6 +308,10 @@ TEST_F(SharedRefusals, AnEmptyRequiredFieldRefusesSaveAndWritesNothing)
         if (d.required.isEmpty() || newAsksFirst(page))
             continue;
         SCOPED_TRACE(nameOf(page));
+        if (d.buttons.newButton.isEmpty()) {
+            EXPECT_TRUE(madeElsewhere().contains(d.dataset)) << "a page without New that the list lacks";
+            continue;
+        }
         for (const QString& column : d.required) {
             SCOPED_TRACE(column.toStdString());
             open(m);
@@ -298,7 +338,12 @@ TEST_F(SharedRefusals, AnEmptyRequiredFieldRefusesSaveAndWritesNothing)
             ++checked;
         }
     }
-    EXPECT_GE(checked, 60);
+    // Every required column of the table, but those of the pages met by their own tests.
+    int expected = 0;
+    for (auto it = requiredByDataset().cbegin(); it != requiredByDataset().cend(); ++it)
+        if (!madeElsewhere().contains(it.key()) && it.key() != QLatin1String("tblConsumptions"))
+            expected += int(it.value().size());
+    EXPECT_EQ(checked, expected);
 }
 
 // Without the right to create, New appends no row; with it but without the right to change,
@@ -335,7 +380,7 @@ TEST_F(SharedRefusals, NewSaveAndDeleteFollowTheOperationRights)
         Session::instance().setRights(QString(), QString(), true);
         ++checked;
     }
-    EXPECT_GE(checked, 40);
+    EXPECT_EQ(checked, 33) << "every record page with a New and a Save of its own";
 }
 
 // A stored row: without the right to delete, Delete keeps it. Once closed (and closed records
@@ -351,6 +396,10 @@ TEST_F(SharedRefusals, AStoredRowKeepsItsDeleteRightAndTheClosedLock)
         if (d.required.isEmpty() || d.buttons.remove.isEmpty() || newAsksFirst(page))
             continue;
         SCOPED_TRACE(nameOf(page));
+        if (d.buttons.newButton.isEmpty()) {
+            EXPECT_TRUE(madeElsewhere().contains(d.dataset)) << "a page without New that the list lacks";
+            continue;
+        }
         open(m);
         const qint64 id = storeRow(page);
         ASSERT_GT(id, 0) << "no row could be stored through the page";
@@ -389,12 +438,16 @@ TEST_F(SharedRefusals, AStoredRowKeepsItsDeleteRightAndTheClosedLock)
         UserInput::type(&page, text->objectName, QStringLiteral("changed"));
         UserInput::click(&page, d.buttons.save);
         EXPECT_EQ(stored(page, text->column, id).toString(), QStringLiteral("changed"));
+        // Opened again: the pages under this one add their rows to it.
+        window->dataModule().connection().exec(
+            QStringLiteral("UPDATE \"%1\" SET CLOSED = 0 WHERE ID = ?").arg(d.table), {id});
+        UserInput::click(&page, d.buttons.refresh);
         Session::instance().setClosedFrozen(true);
         ++locks;
     }
     Session::instance().setClosedFrozen(false);
-    EXPECT_GE(deletes, 30);
-    EXPECT_GE(locks, 8);
+    EXPECT_EQ(deletes, 31) << "every record page with required fields, a New and a Delete";
+    EXPECT_EQ(locks, 10) << "every such page with the closed-record lock and a line of text to change";
     EXPECT_EQ(dialogs.pending(), 0u);
 }
 
