@@ -110,9 +110,9 @@ void registerModulePages(MainWindow& window)
     QObject::connect(reliability, &ReliabilityPage::indexShown, &window, &MainWindow::showReliability);
     window.registerPage(QStringLiteral("reliability"), reliability);
     window.registerPage(QStringLiteral("depreciation"), new DepreciationPage(window.dataModule()));
-    // The import log is saved beside the program.
+    // The import runs as a job; its log is saved beside the database.
     window.registerPage(QStringLiteral("databaseimport"),
-                        new ImportPage(window.dataModule(), window.options().programFolder));
+                        new ImportPage(window.dataModule(), window.jobRunner(), window.options().programFolder));
     window.registerPage(QStringLiteral("tires"), new TiresPage(window.dataModule()));
     window.registerPage(QStringLiteral("tire"), new TirePage(window.dataModule()));
     window.registerPage(QStringLiteral("querymaker"), new QueryMakerPage(window.dataModule()));
