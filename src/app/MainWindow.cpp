@@ -31,6 +31,7 @@
 #include "shell/Language.h"
 #include "pages/record/ModulePage.h"
 #include "pages/record/RecordPage.h"
+#include "pages/record/RecordPrint.h"
 #include "shell/Session.h"
 #include "shell/WaitCursor.h"
 #include "strings/Catalogue.h"
@@ -136,6 +137,8 @@ MainWindow::MainWindow(ShellOptions options, QWidget* parent)
 {
     Session::instance().reset();
     Session::instance().setModuleOpener(this);
+    // Printed forms read their templates where the program's other shipped files are.
+    RecordPrint::setTemplateFolder(m_options.programFolder);
     buildWindow();
     FormCreate();
     followSettings();
@@ -875,6 +878,9 @@ void MainWindow::showWorkArea()
 
 void MainWindow::showLoginPanel()
 {
+    // Users created or renamed since the last login are offered.
+    if (m_data.isConnected())
+        m_login->setUserNames(UserLogin::userNames(m_data.connection()));
     m_workarea->hide();
     m_left->hide();
     m_toolbar->hide();

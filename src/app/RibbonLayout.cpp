@@ -1,5 +1,7 @@
 #include "app/RibbonLayout.h"
 
+#include <QHash>
+
 namespace RibbonLayout {
 
 namespace {
@@ -102,6 +104,20 @@ const QList<RibbonTabSpec>& tabs()
             cap("btnSupportPage", "Support Page", "help-browser")}}}},
     };
     return layout;
+}
+
+QList<Rights::ModuleChoice> moduleChoices()
+{
+    QHash<QString, int> numberOf;
+    for (const Rights::ModuleNumber& m : Rights::moduleNumbers())
+        numberOf.insert(m.button, m.number);
+    QList<Rights::ModuleChoice> choices;
+    for (const RibbonTabSpec& tab : tabs())
+        for (const RibbonPaneSpec& pane : tab.panes)
+            for (const RibbonButtonSpec& b : pane.buttons)
+                if (numberOf.contains(b.name))
+                    choices.append({numberOf.value(b.name), b.captionId, b.text, tab.captionId, tab.text});
+    return choices;
 }
 
 const QList<QString>& styleNames()

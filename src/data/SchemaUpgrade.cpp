@@ -482,10 +482,10 @@ private:
     Connection& m_c;
 };
 
-struct SqliteCloser {
+struct UpgradeDbCloser {
     void operator()(sqlite3* db) const { sqlite3_close(db); }
 };
-using SqliteHandle = std::unique_ptr<sqlite3, SqliteCloser>;
+using SqliteHandle = std::unique_ptr<sqlite3, UpgradeDbCloser>;
 
 SqliteHandle openRaw(const QString& path, int flags)
 {

@@ -282,10 +282,12 @@ void SettingsPage::buildAppearance()
                             check(ConfigKeys::AccidentSubModule, "cbaccidentSubModule"),
                             check(ConfigKeys::BreakdownSubModule, "cbBreakdownSubModule"),
                             check(ConfigKeys::ServiceSubModule, "cbServiceSubModule"),
+                            // The ribbon's styles by their plain names; the index is what is kept.
                             ConfigField::pick(ConfigKeys::ToolbarStyle, QStringLiteral("toolbarstyle"),
                                               caption("toolbarstyle"),
-                                              {"spkOffice2007Blue", "spkOffice2007Silver",
-                                               "spkOffice2007SilverTurquoise", "spkMetroDark", "spkMetroLight"}),
+                                              {"set_style_blue", "set_style_silver", "set_style_silverturquoise",
+                                               "set_style_dark", "set_style_light"})
+                                .itemCaptions(),
                             check(ConfigKeys::ShowActiveVehicle, "cbShowActiveVehicle")}));
 }
 

@@ -5,6 +5,7 @@
 #include "app/MainWindow.h"
 #include "app/ModulePages.h"
 #include "app/NavigationTable.h"
+#include "app/AppIcons.h"
 #include "app/Ribbon.h"
 #include "app/RibbonLayout.h"
 #include "app/RibbonButton.h"
@@ -24,6 +25,7 @@
 #include "shell/Clock.h"
 #include "shell/ErrorLog.h"
 #include "shell/Rights.h"
+#include "settings/BackupRun.h"
 #include "shell/Session.h"
 #include "strings/Catalogue.h"
 #include "support/Builders.h"
@@ -45,6 +47,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
@@ -130,6 +133,8 @@ protected:
     ~MainWindowTest() override
     {
         window.reset();
+        // The session outlives the window: the next test starts with nobody logged in.
+        Session::instance().reset();
         Clock::reset();
         // Later tests read an in-memory configuration, not this folder's file.
         Config::install(std::make_unique<IniFile>());
@@ -263,6 +268,58 @@ TEST_F(MainWindowTest, UserLogWritesARowForEveryLoginAndItsLogoutTime)
     EXPECT_TRUE(window->close());
     EXPECT_FALSE(logRows()[1][2].isNull());
     EXPECT_FALSE(window->dataModule().isConnected());
+}
+
+// The Main page's list was fitted to its titles while empty; vehicles that arrive later are shown
+// whole.
+TEST_F(MainWindowTest, TheVehicleListFitsVehiclesThatArriveLater)
+{
+    start();
+    window->show();
+    login(QStringLiteral("admin"), QStringLiteral(TROVADEX_ADMIN_PASSWORD));
+    auto* grid = find<QTableView>("DBGrid8");
+    // The vehicle is saved while another page is shown, as from the Vehicle page.
+    registerModulePages(*window);
+    ASSERT_TRUE(window->openModule(QStringLiteral("settings")));
+    sql(QStringLiteral("INSERT INTO VEHICLE (IDNAME, YEAR, MAKER, MODEL, PLATE, ACTIVE) "
+                       "VALUES ('Delivery van 1', 2019, 'Mercedes-Benz', 'Sprinter 316 CDI', 'ABC-123', 1)"));
+    window->dataModule().dataset(QStringLiteral("tblActiveVehicle")).refresh();
+    window->showMainPage();
+    ASSERT_EQ(grid->model()->rowCount(), 1);
+    const QHeaderView* header = grid->horizontalHeader();
+    for (int visual = 0; visual + 1 < header->count() - header->hiddenSectionCount(); ++visual) {
+        const int column = header->logicalIndex(visual);
+        const QString value = grid->model()->index(0, column).data().toString();
+        EXPECT_GT(grid->columnWidth(column), grid->fontMetrics().horizontalAdvance(value)) << value.toStdString();
+    }
+}
+
+// A user the administrator creates can log in after the logout, without a restart; the
+// reserved user of the automatic login is never offered.
+TEST_F(MainWindowTest, ANewUserIsOfferedAtTheNextLogin)
+{
+    start();
+    auto* names = find<QComboBox>("username");
+    const auto offered = [names] {
+        QStringList items;
+        for (int i = 0; i < names->count(); ++i)
+            items.append(names->itemText(i));
+        return items;
+    };
+    EXPECT_EQ(offered(), QStringList{QStringLiteral("admin")});
+    registerModulePages(*window);
+    login(QStringLiteral("admin"), QStringLiteral(TROVADEX_ADMIN_PASSWORD));
+    ASSERT_TRUE(window->openModule(QStringLiteral("administration")));
+    dialogs.expectInput(QStringLiteral("new username"), QStringLiteral("carl"))
+        .expectMaskedInput(QStringLiteral("password of the new user"), QStringLiteral("pw-carl"))
+        .expectMaskedInput(QStringLiteral("same password again"), QStringLiteral("pw-carl"))
+        .expect(Kind::Information, QStringLiteral("User has been created!"));
+    click("btnNewUser");
+    click("btnLogout");
+    EXPECT_EQ(offered(), (QStringList{QStringLiteral("admin"), QStringLiteral("carl")}));
+    EXPECT_EQ(names->currentText(), QStringLiteral("admin"));
+    login(QStringLiteral("carl"), QStringLiteral("pw-carl"));
+    EXPECT_EQ(Session::instance().currentUser(), QStringLiteral("carl"));
 }
 
 TEST_F(MainWindowTest, AutostartWorksAsAutoAdminWithEveryButton)
@@ -624,7 +681,7 @@ TEST_F(MainWindowTest, TheDueItemIconAndTheCurrentVehicleFollowTheCommits)
     {
         Transaction save(c);
         Builders::addInsurance(c, {.vehicle = QStringLiteral("CAR-1"), .company = QStringLiteral("Late Cover"),
-                                   .dueDate = QDate::currentDate().addDays(-2)});
+                                   .dueDate = Clock::today().addDays(-2)});
         c.exec(QStringLiteral("UPDATE VEHICLE SET IDNAME = 'CAR-9' WHERE IDNAME = 'CAR-1'"));
         save.commit();
     }
@@ -736,6 +793,9 @@ TEST_P(MainWindowLoginLockTest, ALoginUnderAnotherWritersLockChangesNothingAndSa
 {
     setSwitch("USERLOG", "1");
     start();
+    // The window's connection gives up on the other writer's lock at once instead of after
+    // its busy time-out: the test is about what a login does then, not about the wait.
+    window->dataModule().connection().exec(QStringLiteral("pragma busy_timeout = 0"));
     const QStringList logBefore = errorLogLines();
     std::unique_ptr<WriteLock> lock;
     if (GetParam())
@@ -838,7 +898,7 @@ TEST_F(MainWindowTest, AVehiclePickRunsItsStepsOnce)
 
     window->resize(1280, 768);
     window->show();
-    QTest::qWait(1);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     auto* grid = find<QTableView>("DBGrid8");
     const QModelIndex second = grid->model()->index(1, grid->horizontalHeader()->logicalIndex(2));
     picks.clear();
@@ -957,6 +1017,31 @@ TEST_F(MainWindowTest, EveryRibbonAndLeftPanelButtonShowsAThemeIcon)
     }
     EXPECT_GE(checked, 59); // 51 ribbon buttons and 8 shortcuts
     EXPECT_TRUE(tiles.isEmpty()) << tiles.join(QLatin1Char(' ')).toStdString();
+}
+
+// The ribbon's symbols read in every style: the theme's own icons on the light styles, and on the
+// dark one no dark symbol is left for readableOn to turn (its own test shows what it turns).
+TEST_F(MainWindowTest, RibbonSymbolsReadInEveryStyle)
+{
+    start();
+    auto* ribbon = find<Ribbon>("maintoolbar");
+    ASSERT_NE(ribbon, nullptr);
+    const int dark = RibbonLayout::styleNames().indexOf(QStringLiteral("Dark"));
+    ASSERT_GE(dark, 0);
+    const QColor darkPane(0x30, 0x30, 0x30);
+    for (int style = 0; style < RibbonLayout::styleNames().size(); ++style) {
+        ribbon->setStyleIndex(style);
+        QStringList unreadable;
+        for (const RibbonButton* b : ribbon->buttons()) {
+            const bool readable = style == dark
+                                      ? AppIcons::readableOn(b->icon(), darkPane).cacheKey() == b->icon().cacheKey()
+                                      : !b->icon().name().isEmpty();
+            if (!readable)
+                unreadable.append(b->objectName());
+        }
+        EXPECT_TRUE(unreadable.isEmpty()) << RibbonLayout::styleNames().at(style).toStdString() << ": "
+                                          << unreadable.join(QLatin1Char(' ')).toStdString();
+    }
 }
 
 // A login refreshes the due items of the Reminder page, which has not been opened.
@@ -1218,7 +1303,7 @@ TEST_F(MainWindowTest, TheWindowWithItsFrameLiesWithinTheScreensFreeArea)
 {
     start();
     window->show();
-    QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     ASSERT_TRUE(window->screen());
     const QRect available = window->screen()->availableGeometry();
     const QRect frame = window->frameGeometry();
@@ -1238,7 +1323,7 @@ TEST_F(MainWindowTest, TheWindowFitsA1280By768ScreenOnEveryPage)
     Config::instance().write(ConfigKeys::AutoFirstRecord, false);
     login(QStringLiteral("admin"), QStringLiteral(TROVADEX_ADMIN_PASSWORD));
     window->show();
-    QTest::qWait(1);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
 
     const auto fits = [&](const QString& where) {
         const QSize minimum = window->minimumSizeHint().expandedTo(window->minimumSize());
@@ -1462,13 +1547,14 @@ TEST_F(BackupWindowTest, NothingStartsForAnExistingTargetAnsweredNoOrForTheOpenD
     }
     startAsAdmin();
     chooseTarget(target());
-    dialogs.expect(Kind::Question, QStringLiteral("File is exisiting: overwrite?"), Dialogs::Answer::No);
+    dialogs.expect(Kind::Question, QStringLiteral("The file exists already: overwrite?"), Dialogs::Answer::No);
     click("btnBackup");
     chooseTarget(dbPath());
     dialogs.expect(Kind::Warning, QStringLiteral("can not be written over the open database"));
     click("btnBackup");
 
-    QTest::qWait(50);
+    // Whatever a refused backup had started would be on its way by now.
+    QCoreApplication::processEvents();
     EXPECT_TRUE(window->dataVersionTimer().isActive());
     EXPECT_TRUE(find("DBprogress")->isHidden());
     EXPECT_FALSE(lastBackupWritten());
@@ -1511,14 +1597,18 @@ TEST_F(BackupWindowTest, ClosingDuringTheCopyCancelsItAndWaitsForItsThread)
     blocker.exec(QStringLiteral("UPDATE SETTINGS SET VALUE = VALUE"));
     startAsAdmin();
     chooseTarget(target());
+    auto* backup = window->findChild<BackupRun*>();
+    ASSERT_NE(backup, nullptr);
+    QSignalSpy steps(backup, &BackupRun::progressed);
     dialogs.expect(Kind::Information, QStringLiteral("Database backup will be started!"));
     click("btnBackup");
     EXPECT_FALSE(find("DBprogress")->isHidden());
-    QTest::qWait(300);
+    // Two copy steps have met the lock (after the start's own report) and the copy goes on.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps.size() >= 3; }, 10000));
     ASSERT_FALSE(find("DBprogress")->isHidden()) << "the copy ended instead of waiting";
 
     dialogs.expect(Kind::Error, QStringLiteral("Database backup is in progress!"), Dialogs::Answer::Yes)
-        .expect(Kind::Warning, QStringLiteral("Backuping was interrupted by user!"));
+        .expect(Kind::Warning, QStringLiteral("The backup was interrupted by the user!"));
     click("btnExit");
 
     EXPECT_EQ(quits, 1);
@@ -1759,11 +1849,11 @@ TEST_F(OnlineTakeOver, AnExpenseAndAFillUpOfAnotherVehicle)
     // Another vehicle: No changes nothing; an unknown fuel type is said and the row still fills.
     download();
     online->grid()->selectRow(3);
-    dialogs.expect(Kind::Warning, QStringLiteral("This fueltype is not in the database!"));
+    dialogs.expect(Kind::Warning, QStringLiteral("This fuel type is not in the database!"));
     dialogs.expect(Kind::Question, QStringLiteral("Vehicle is different!"), Dialogs::Answer::No);
     click("btnOnlineFuel");
     EXPECT_EQ(window->CurrentModule(), QStringLiteral("online"));
-    dialogs.expect(Kind::Warning, QStringLiteral("This fueltype is not in the database!"));
+    dialogs.expect(Kind::Warning, QStringLiteral("This fuel type is not in the database!"));
     dialogs.expect(Kind::Question, QStringLiteral("Vehicle is different!"), Dialogs::Answer::Yes);
     click("btnOnlineFuel");
     ASSERT_EQ(window->CurrentModule(), QStringLiteral("fuel"));

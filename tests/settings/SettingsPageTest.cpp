@@ -162,8 +162,15 @@ TEST_F(SettingsPageTest, EachControlWritesItsKeyAndItsAfterEffectFollowsAtOnce)
         {"module button",
          [&] { widget<QCheckBox>(QStringLiteral("cbModule8"))->setChecked(false); },
          [&] { EXPECT_FALSE(config().read(ConfigKeys::ModuleTire)); }},
-        {"toolbar style",
-         [&] { widget<QComboBox>(QStringLiteral("toolbarstyle"))->setCurrentIndex(3); },
+        {"toolbar style by its plain name",
+         [&] {
+             auto* styles = widget<QComboBox>(QStringLiteral("toolbarstyle"));
+             QStringList names;
+             for (int i = 0; i < styles->count(); ++i)
+                 names.append(styles->itemText(i));
+             EXPECT_EQ(names, (QStringList{"Blue", "Silver", "Silver turquoise", "Dark", "Light"}));
+             styles->setCurrentText(QStringLiteral("Dark"));
+         },
          [&] { EXPECT_EQ(config().read(ConfigKeys::ToolbarStyle), 3); }},
         {"language",
          [&] {

@@ -6,7 +6,7 @@
 
 namespace {
 
-const QString Menu_ = QStringLiteral("breakdownexpense");
+const QString BreakdownMenu_ = QStringLiteral("breakdownexpense");
 
 LinkedCostPage::Costs breakdownCosts()
 {
@@ -18,7 +18,7 @@ LinkedCostPage::Costs breakdownCosts()
             {QStringLiteral("qryCostBreakdown"), QStringLiteral("tblBreakdown"), QStringLiteral("DBGrid30"),
              QStringLiteral("btnCostDelete3"), QStringLiteral("btnCostRefresh3")},
             QStringLiteral("brk_costs"),
-            Menu_,
+            BreakdownMenu_,
             ConfigKeys::BreakdownSubModule};
 }
 
@@ -53,7 +53,7 @@ RecordPageDecl breakdownDecl()
     d.listLoader = QStringLiteral("LoadBreakdownLists");
     d.changeHandler = QStringLiteral("dbbreakdownstartChange");
     d.detailPages = QStringLiteral("pgbreakdowncost");
-    d.gridMenu = {{Menu_, QStringLiteral("brk_menu_expense")}};
+    d.gridMenu = {{BreakdownMenu_, QStringLiteral("brk_menu_expense")}};
     return d;
 }
 

@@ -19,7 +19,7 @@
 
 namespace {
 
-enum Tab { Used, Recurring };
+enum UsedTab { Used, Recurring };
 
 const QString VehicleBox = QStringLiteral("cbpartusedfilter");
 const QString Recurring_ = QStringLiteral("qryAdHocNoConn");

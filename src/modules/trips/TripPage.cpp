@@ -19,7 +19,7 @@
 
 namespace {
 
-enum Tab { Details, Others, Deliveries };
+enum TripTab { TripDetails, Others, Deliveries };
 
 const QString FuelEntry = QStringLiteral("tripfuelentry");
 const QString ExpenseEntry = QStringLiteral("tripexpenseentry");

@@ -45,7 +45,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QScrollArea>
 #include <QTabWidget>
+
+#include <utility>
 
 namespace {
 
@@ -105,6 +108,13 @@ RecordPage::RecordPage(DataModule& dataModule, RecordPageDecl decl, QWidget* par
     if (m_decl.followsCommits)
         new CommitWatch(m_dataModule, {m_decl.table.toUpper()}, [this](const CommitNotice& notice) {
             followCommit(notice);
+        }, this);
+    else if (!m_decl.readRowsAtOpening && !m_decl.table.isEmpty())
+        // Rows another page (or installation) wrote while this page was not shown: read again
+        // when the page opens (prepare), not at each commit.
+        m_staleWatch = new CommitWatch(m_dataModule, {m_decl.table.toUpper()}, [this](const CommitNotice& notice) {
+            if (!m_decl.vehicleBound || notice.touches({m_decl.table.toUpper()}, m_filterVehicle))
+                m_rowsStale = true;
         }, this);
     connect(&m_dataModule.siteFilter(), &SiteFilter::changed, this, [this] {
         guardedAs("dbsiteslistSelect", [&] { followSite(); });
@@ -254,6 +264,20 @@ void RecordPage::addPanelRow(int tab, const QString& captionId, QWidget* field)
 void RecordPage::addPanelCell(int tab, int row, int column, QWidget* widget, int rowSpan)
 {
     m_form->addPanelCell(tab, row, column, widget, rowSpan);
+}
+
+void RecordPage::openPanel(QWidget* panel, QWidget* firstField)
+{
+    panel->setVisible(true);
+    // The layouts make room for the panel before it is scrolled to (a layout that grows asks
+    // its parent's in turn).
+    for (int pass = 0; pass < 4; ++pass)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    for (QWidget* w = panel->parentWidget(); w; w = w->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(w))
+            area->ensureWidgetVisible(panel, 0, 0);
+    if (firstField)
+        firstField->setFocus(Qt::OtherFocusReason);
 }
 
 void RecordPage::addDetailPage(RecordPage* page, const QString& captionId)
@@ -664,11 +688,19 @@ void RecordPage::enableScrollGuard()
 
 bool RecordPage::prepare()
 {
-    if (m_decl.readRowsAtOpening) {
+    // A commit of this very turn counts too.
+    if (m_staleWatch)
+        m_staleWatch->flush();
+    if (m_decl.readRowsAtOpening || m_rowsStale) {
         guardedAs(procedure(m_decl.dataset, "Open"), [&] {
             Dataset& ds = dataset();
-            if (ds.isOpen() && !hasUnsavedEdits())
+            if (ds.isOpen() && !hasUnsavedEdits()) {
+                const bool stale = std::exchange(m_rowsStale, false);
                 ds.refresh();
+                // As after a Refresh: the page's own figures follow the rows read.
+                if (stale)
+                    pageExtras();
+            }
         });
     }
     LoadLists();
@@ -931,9 +963,17 @@ bool RecordPage::save()
     m_dataModule.rememberDataVersion();
     setButtonsAtRest();
     // The saved row is the selected one: it can be deleted at once.
-    enable(m_decl.buttons.remove, ds.currentRow() >= 0 && ds.id(ds.currentRow()) == savedId);
+    const int current = ds.currentRow();
+    const bool savedRowShown = current >= 0 && ds.id(current) == savedId;
+    enable(m_decl.buttons.remove, savedRowShown);
     setRadiosEnabled(true);
     pageExtras();
+    // The page's own controls (print, perform, attach, ...) follow the saved row as after a
+    // click on it. (A click into a grid that is edited in place starts an edit: not after Save.)
+    if (savedRowShown && m_decl.arrangement != Arrangement::EditedInGrid) {
+        enable(m_decl.print.button, true);
+        onRowClick(current);
+    }
     afterChange();
     if (!m_decl.savedTextId.isEmpty())
         Dialogs::instance().information(tr_(m_decl.savedCaptionId), tr_(m_decl.savedTextId));

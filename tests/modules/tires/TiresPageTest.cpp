@@ -18,7 +18,7 @@
 
 namespace {
 
-const QString van = QStringLiteral("O'Neil's van");
+const QString tiresVan = QStringLiteral("O'Neil's van");
 const QString truck = QStringLiteral("Truck B");
 
 class TiresPageTest : public PageTest<TiresPage> {
@@ -26,9 +26,9 @@ protected:
     void SetUp() override
     {
         PageTest<TiresPage>::SetUp();
-        Builders::addVehicle(conn(), {.idName = van});
+        Builders::addVehicle(conn(), {.idName = tiresVan});
         Builders::addVehicle(conn(), {.idName = truck});
-        Session::instance().setCurrentVehicle(van);
+        Session::instance().setCurrentVehicle(tiresVan);
         fixToday(QDate(2024, 6, 15));
     }
     void TearDown() override
@@ -48,7 +48,7 @@ protected:
     void openTires()
     {
         showPage(std::make_unique<TiresPage>(dm));
-        page->filterByVehicle(van);
+        page->filterByVehicle(tiresVan);
         page->rowClick();
         page->prepare();
     }
@@ -64,14 +64,14 @@ protected:
     }
     int tracks() { return count(QStringLiteral("SELECT COUNT(*) FROM TIRETRACK")); }
     // The van's wheel configuration as saved before (the columns' defaults).
-    void storedConfiguration() { Builders::insertRow(conn(), QStringLiteral("TIRECONFIG"), {{"VEHICLEID", van}}); }
+    void storedConfiguration() { Builders::insertRow(conn(), QStringLiteral("TIRECONFIG"), {{"VEHICLEID", tiresVan}}); }
     // A check box clicked by the user.
     void tick(const QString& name) { widget<QCheckBox>(name)->click(); }
 };
 
 TEST_F(TiresPageTest, TheInventoryListsTheTiresOfEveryVehicle)
 {
-    Builders::addTire(conn(), {.tireId = QStringLiteral("A"), .vehicle = van, .position = 1});
+    Builders::addTire(conn(), {.tireId = QStringLiteral("A"), .vehicle = tiresVan, .position = 1});
     Builders::addTire(conn(), {.tireId = QStringLiteral("B"), .vehicle = truck, .position = 1});
     Builders::addTire(conn(), {.tireId = QStringLiteral("C")});
     openTires();
@@ -154,7 +154,7 @@ TEST_F(TiresPageTest, OpeningWritesNothingAndTheFirstSaveCreatesTheConfiguration
     click(QStringLiteral("btnSaveTireConfig"));
     QSqlQuery q = conn().query(QStringLiteral("SELECT ENABLED1, ENABLED2, ENABLED3, DRIVE1, STEER1, DUAL1, CREATEDBY "
                                               "FROM TIRECONFIG WHERE VEHICLEID = ?"),
-                               {van});
+                               {tiresVan});
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt() + q.value(1).toInt() + q.value(2).toInt() + q.value(3).toInt() + q.value(4).toInt(), 5);
     EXPECT_EQ(q.value(5).toInt(), 0);
@@ -164,7 +164,7 @@ TEST_F(TiresPageTest, OpeningWritesNothingAndTheFirstSaveCreatesTheConfiguration
     EXPECT_EQ(offered(), (QStringList{"1", "12", "4", "5", "8", "9"}));
     // Opened again, the page reads the saved row and writes nothing.
     const qint64 saved = conn().totalChanges();
-    page->filterByVehicle(van);
+    page->filterByVehicle(tiresVan);
     EXPECT_TRUE(widget<QCheckBox>(QStringLiteral("dbtireenabled3"))->isChecked());
     EXPECT_EQ(conn().totalChanges(), saved);
 }
@@ -289,7 +289,7 @@ TEST_F(TiresPageTest, AMountAndADismountReadAgainOnlyTheTireTheyTouched)
 TEST_F(TiresPageTest, ACreateRightAloneIsRefusedEveryOperation)
 {
     const qint64 free = Builders::addTire(conn(), {.tireId = QStringLiteral("A")});
-    const qint64 mounted = Builders::addTire(conn(), {.tireId = QStringLiteral("B"), .vehicle = van, .position = 1});
+    const qint64 mounted = Builders::addTire(conn(), {.tireId = QStringLiteral("B"), .vehicle = tiresVan, .position = 1});
     openTires();
     showWheels();
     Session::instance().setRights(QStringLiteral(",N,"), QString(), false);
@@ -314,7 +314,7 @@ TEST_F(TiresPageTest, ACreateRightAloneIsRefusedEveryOperation)
 
 TEST_F(TiresPageTest, AnInspectionTiedToAChosenTripCarriesItsLink)
 {
-    const qint64 tire = Builders::addTire(conn(), {.tireId = QStringLiteral("A"), .vehicle = van, .position = 5});
+    const qint64 tire = Builders::addTire(conn(), {.tireId = QStringLiteral("A"), .vehicle = tiresVan, .position = 5});
     const qint64 trip = Builders::insertRow(conn(), QStringLiteral("TRIP"),
                                             {{"TRIPID", "T1"}, {"NAME", "Rome"}, {"DATEFROM", "2024-05-02"}});
     openTires();
@@ -343,7 +343,7 @@ TEST_F(TiresPageTest, TakingAnAxleAwayTakesItsDualWheelsAndSaveKeepsTheCreationS
     openTires();
     conn().exec(QStringLiteral("UPDATE TIRECONFIG SET CREATEDON = '2020-01-02 03:04:05.000', MODIFIEDON = NULL"));
     // Opening again reads the row again.
-    page->filterByVehicle(van);
+    page->filterByVehicle(tiresVan);
     showWheels();
     tick(QStringLiteral("dbtiredual2"));
     EXPECT_TRUE(page->wheels()->drawing()->configuration()[1].dual);
@@ -354,7 +354,7 @@ TEST_F(TiresPageTest, TakingAnAxleAwayTakesItsDualWheelsAndSaveKeepsTheCreationS
     dialogs.expect(Kind::Information, QStringLiteral("Vehicle wheel configuration has been successfully saved!"));
     click(QStringLiteral("btnSaveTireConfig"));
     QSqlQuery q = conn().query(QStringLiteral("SELECT ENABLED2, DUAL2, CREATEDON, MODIFIEDON FROM TIRECONFIG WHERE VEHICLEID = ?"),
-                               {van});
+                               {tiresVan});
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), 0);
     EXPECT_EQ(q.value(1).toInt(), 0);
@@ -379,7 +379,7 @@ TEST_F(TiresPageTest, RefreshAsksAboutAnUnsavedWheelConfiguration)
     click(QStringLiteral("btnRefreshTires"));
     EXPECT_FALSE(widget<QCheckBox>(QStringLiteral("dbtireenabled3"))->isChecked());
     EXPECT_FALSE(page->wheels()->hasUnsavedEdits());
-    EXPECT_EQ(count(QStringLiteral("SELECT ENABLED3 FROM TIRECONFIG WHERE VEHICLEID = ?"), {van}), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT ENABLED3 FROM TIRECONFIG WHERE VEHICLEID = ?"), {tiresVan}), 0);
 }
 
 struct RefusedWheelSave {
@@ -406,11 +406,11 @@ TEST_P(TiresWheelSaveRefused, WritesNothingAndKeepsTheBoxes)
         Session::instance().setRights(QLatin1String(c.rights), QString(), false);
     tick(QStringLiteral("dbtireenabled3"));
     if (c.changedElsewhere)
-        Connection(db.path()).exec(QStringLiteral("UPDATE TIRECONFIG SET DRIVE2 = 1 WHERE VEHICLEID = ?"), {van});
+        Connection(db.path()).exec(QStringLiteral("UPDATE TIRECONFIG SET DRIVE2 = 1 WHERE VEHICLEID = ?"), {tiresVan});
     dialogs.expect(Kind::Warning, QLatin1String(c.message));
     click(QStringLiteral("btnSaveTireConfig"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT ENABLED3 FROM TIRECONFIG WHERE VEHICLEID = ?"), {van}).toInt(), 0);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT DRIVE2 FROM TIRECONFIG WHERE VEHICLEID = ?"), {van}).toInt(),
+    EXPECT_EQ(scalar(QStringLiteral("SELECT ENABLED3 FROM TIRECONFIG WHERE VEHICLEID = ?"), {tiresVan}).toInt(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT DRIVE2 FROM TIRECONFIG WHERE VEHICLEID = ?"), {tiresVan}).toInt(),
               c.changedElsewhere ? 1 : 0);
     EXPECT_TRUE(widget<QCheckBox>(QStringLiteral("dbtireenabled3"))->isChecked());
     EXPECT_TRUE(page->wheels()->hasUnsavedEdits());
