@@ -11,7 +11,9 @@ install(FILES ${TROVADEX_TEMPLATE_DB} DESTINATION ${TROVADEX_INSTALL_DIR}/databa
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/languages/ DESTINATION ${TROVADEX_INSTALL_DIR}/languages)
 install(FILES ${PROJECT_SOURCE_DIR}/doc/readme.txt ${PROJECT_SOURCE_DIR}/reports/travelorder.lrf
         DESTINATION ${TROVADEX_INSTALL_DIR})
-install(FILES ${PROJECT_SOURCE_DIR}/doc/userguide.html DESTINATION ${TROVADEX_INSTALL_DIR}/doc)
+install(FILES ${PROJECT_SOURCE_DIR}/doc/userguide.html ${TROVADEX_OUT}/doc/fuelcalculation.png
+              ${TROVADEX_OUT}/doc/odometeraccuracy.png
+        DESTINATION ${TROVADEX_INSTALL_DIR}/doc)
 install(FILES ${PROJECT_SOURCE_DIR}/doc/userguide.html ${PROJECT_SOURCE_DIR}/doc/readme.txt
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/trovadex)
 file(RELATIVE_PATH TROVADEX_LINK_TARGET /${CMAKE_INSTALL_BINDIR} /${TROVADEX_INSTALL_DIR}/trovadex)

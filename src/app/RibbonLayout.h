@@ -1,7 +1,7 @@
 #pragma once
 // The ribbon as data: tabs, their framed panes and the large buttons in each pane, with the
-// catalogue id of every caption (empty where the caption is a fixed window text) and the
-// desktop-theme icon each button asks for.
+// catalogue id of every caption (the caption block's own, or a window text's "wnd_" id) and
+// the desktop-theme icon each button asks for.
 #include "shell/Rights.h"
 
 #include <QList>
@@ -10,7 +10,7 @@
 struct RibbonButtonSpec {
     QString name;      // object name ("mbtn31")
     QString text;      // English caption
-    QString captionId; // catalogue id ("mbtn31_1"); empty: the caption stays a window text
+    QString captionId; // catalogue id ("mbtn31_1", "wnd_btnsearch"); empty: the caption stays
     QString themeIcon; // icon names of the desktop theme, then of the shipped one (";" between)
 };
 

@@ -1,6 +1,6 @@
 #pragma once
-// The DB Import page: brings the fill-ups, services and payments that two older products
-// exported into the current vehicle. The user loads a file into the editable grid
+// The DB Import page: brings the fill-ups, services and payments of delimited text files, of
+// six kinds (the three records, each in two layouts), into the current vehicle. The user loads a file into the editable grid
 // "importdb", tests it with the button of its source and kind, and imports it; every step
 // goes into the log memo, which each import saves as "importlog.txt" beside the user's
 // database. The chosen date format, date separator and decimal separator stay as chosen when
@@ -16,7 +16,8 @@
 // separator chosen here holds for this import only.
 //
 // The main window registers it as the page of the module "databaseimport" (vehicle-bound):
-//   window.registerPage(QStringLiteral("databaseimport"), new ImportPage(dataModule, jobs, folder));
+//   window.registerPage(QStringLiteral("databaseimport"),
+//                       [&] { return std::make_unique<ImportPage>(dataModule, jobs, folder); });
 #include "exchange/ImportFormats.h"
 #include "exchange/ImportRows.h"
 #include "pages/record/ToolPage.h"

@@ -1,7 +1,7 @@
 // Start-up with the files of an installation in unusual states: a configuration that cannot
 // be written, a counter at its maximum, no working database yet, a file that is no database,
-// a version-36 file of an older program. Each: nothing lost or changed, and what the user is
-// told.
+// a version-36 file of an earlier release of Trovadex. Each: nothing lost or changed, and what
+// the user is told.
 #include "app/MainWindow.h"
 #include "data/Config.h"
 #include "data/Connection.h"
@@ -81,8 +81,8 @@ protected:
     }
 };
 
-// Runs SQL through a plain SQLite handle, as an older program or a tool would: foreign keys
-// off, the journal the file has.
+// Runs SQL through a plain SQLite handle, as an earlier release of Trovadex or a tool would:
+// foreign keys off, the journal the file has.
 void runRaw(const QString& path, const QByteArray& sql)
 {
     sqlite3* db = nullptr;
@@ -301,7 +301,7 @@ TEST_F(StartupFilesTest, AnOlderVersion36FileIsRepairedWithItsRenamesToldAndTake
     ASSERT_TRUE(QDir().mkpath(options.userDataFolder));
     ASSERT_TRUE(QFile::copy(templatePath(), workingPath()));
     {
-        // As an older program wrote it: no unique key, foreign keys not enforced.
+        // As an earlier release of Trovadex wrote it: no unique key, foreign keys not enforced.
         Connection c(workingPath());
         c.exec(QStringLiteral("pragma foreign_keys = 0"));
         c.exec(QStringLiteral("DROP INDEX UX_VEHICLE_IDNAME"));

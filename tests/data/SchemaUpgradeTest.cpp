@@ -1,7 +1,7 @@
 // The schema upgrade on files of older versions (tests/fixtures/upgrade/vNN.sql): the result
 // against a new version-36 file, the rows kept, the seeds added once, a failed step undone
 // as a whole, a locked file, unusable versions refused, duplicate natural keys renamed, the
-// repair of a version-36 file of an older program, and no reversible password left.
+// repair of a version-36 file of an earlier release of Trovadex, and no reversible password left.
 #include "data/AppError.h"
 #include "data/Connection.h"
 #include "data/DatabaseFile.h"
@@ -746,8 +746,8 @@ TEST(SchemaUpgrade, AListValueOfTwoListsIsRenamedInTheColumnsOfTheSecondList)
     EXPECT_FALSE(c.exec(QStringLiteral("PRAGMA foreign_key_check")).next());
 }
 
-// A version-36 file as an older program wrote it: the creation script without the unique
-// keys of the natural keys and without the four INCOME columns of a new file.
+// A version-36 file as an earlier release of Trovadex wrote it: the creation script without the
+// unique keys of the natural keys and without the four INCOME columns of a new file.
 QString olderCurrentFile(const QTemporaryDir& dir, const QByteArray& extra = {})
 {
     QByteArray sql;

@@ -18,8 +18,7 @@ LinkedCostPage::Costs breakdownCosts()
             {QStringLiteral("qryCostBreakdown"), QStringLiteral("tblBreakdown"), QStringLiteral("DBGrid30"),
              QStringLiteral("btnCostDelete3"), QStringLiteral("btnCostRefresh3")},
             QStringLiteral("brk_costs"),
-            BreakdownMenu_,
-            ConfigKeys::BreakdownSubModule};
+            BreakdownMenu_};
 }
 
 RecordPageDecl breakdownDecl()
@@ -53,6 +52,7 @@ RecordPageDecl breakdownDecl()
     d.listLoader = QStringLiteral("LoadBreakdownLists");
     d.changeHandler = QStringLiteral("dbbreakdownstartChange");
     d.detailPages = QStringLiteral("pgbreakdowncost");
+    d.detailSwitch.key = ConfigKeys::BreakdownSubModule;
     d.gridMenu = {{BreakdownMenu_, QStringLiteral("brk_menu_expense")}};
     return d;
 }

@@ -187,6 +187,7 @@ RecordPageDecl serviceDecl()
     d.pageControl = QStringLiteral("PageControl6");
     d.tabs = {QStringLiteral("srv_tab_basic"), QStringLiteral("srv_tab_others")};
     d.detailPages = QStringLiteral("PageControl7");
+    d.detailSwitch.key = ConfigKeys::ServiceSubModule;
     return d;
 }
 

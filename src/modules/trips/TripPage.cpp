@@ -88,6 +88,7 @@ RecordPageDecl tripDecl()
                {IncomeType, QStringLiteral("trip_incometype"), ToolPlace::BeforeMain, ToolKind::Picker, 23,
                 QStringLiteral("btnadd49")}};
     d.detailPages = QStringLiteral("costpage1");
+    d.detailSwitch.key = ConfigKeys::TripSubModule;
     d.gridMenu = {{FuelEntry, QStringLiteral("trip_menu_fuel")}, {ExpenseEntry, QStringLiteral("trip_menu_expense")}};
     return d;
 }

@@ -4,6 +4,7 @@
 #include "data/ColumnDefaults.h"
 #include "data/CommitWatch.h"
 #include "data/Config.h"
+#include "data/ConfigNotice.h"
 #include "data/Connection.h"
 #include "data/DataModule.h"
 #include "data/SiteFilter.h"
@@ -86,6 +87,10 @@ RecordPage::RecordPage(DataModule& dataModule, RecordPageDecl decl, QWidget* par
     // Bound before its first read, so that the rows of other vehicles or owners are never read.
     bindRows();
     m_form = std::make_unique<RecordForm>(*this, m_decl, dataset());
+    if (const std::optional<BoolKey>& key = m_decl.detailSwitch.key) {
+        ConfigNotice::follow(*key, this, [this] { m_form->applyDetailSwitch(); });
+        m_form->applyDetailSwitch();
+    }
     connectForm();
     setButtonsAtRest();
     if (m_decl.writeOnLeave)
@@ -1417,15 +1422,7 @@ void RecordPage::lastClick()
 void RecordPage::exportClick()
 {
     guardedAs(procedure(m_decl.buttons.exportButton, "Click"), [&] {
-        Dataset& ds = dataset();
-        SpreadsheetSource source;
-        for (int c = 0; c < ds.columnCount(); ++c) {
-            source.columnNames << ds.columnName(c);
-            source.declaredTypes << ds.columnType(c);
-        }
-        source.rowCount = ds.rowCount();
-        source.value = [&ds](qsizetype row, int column) { return ds.value(int(row), column); };
-        ExportToSpreadsheet(m_decl.exporter ? *m_decl.exporter : FPSExport1(), source,
+        ExportToSpreadsheet(m_decl.exporter ? *m_decl.exporter : FPSExport1(), spreadsheetSource(dataset()),
                             QCoreApplication::applicationDirPath());
     });
 }

@@ -527,6 +527,13 @@ struct RecordPageDecl {
     QList<ToolDecl> tools;
     QList<GridMenuItem> gridMenu; // the grid's context menu, in this order
     QString detailPages;      // a tab control below for pages that belong to this one's row
+    // A display switch of the configuration for the panel below: while it is off, the
+    // detailPages control and these tabs of the edit area are hidden. They follow the switch
+    // at once when it changes.
+    struct DetailSwitch {
+        std::optional<BoolKey> key;
+        QList<int> tabs;
+    } detailSwitch;
     const SpreadsheetExporter* exporter = nullptr; // nullptr: every column (FPSExport1)
     DeleteQuestionDecl deleteQuestion;
     bool restoreById = true; // RestorePosition by ID, else by record number
