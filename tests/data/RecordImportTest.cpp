@@ -16,13 +16,13 @@
 
 namespace {
 
-const QString car = QStringLiteral("CAR-1");
+const QString importCar = QStringLiteral("CAR-1");
 
-struct Cancelled {};
+struct ImportCancelled {};
 
 class RecordImportTest : public ::testing::Test {
 protected:
-    void SetUp() override { Builders::addVehicle(c, {.idName = car, .fuelType1 = QStringLiteral("Petrol")}); }
+    void SetUp() override { Builders::addVehicle(c, {.idName = importCar, .fuelType1 = QStringLiteral("Petrol")}); }
 
     // Fill-ups of a file in a shuffled order: every 100 km, some partial, one missed.
     std::vector<ImportedRow> fileRows(int count, double from)
@@ -53,14 +53,14 @@ TEST_F(RecordImportTest, FillUpsGoInOnceInOdometerOrderWithTheirFigures)
 {
     // Stored fill-ups below and among the imported ones.
     for (const double odometer : {500.0, 1000.0, 5050.0})
-        Builders::addFill(c, {.vehicle = car, .odometer = odometer, .quantity = 9, .fuelType = QStringLiteral("Petrol")});
-    FuelAverage::run(c, car, FuelAverage::settings(2, QStringLiteral("Petrol"), QString()));
+        Builders::addFill(c, {.vehicle = importCar, .odometer = odometer, .quantity = 9, .fuelType = QStringLiteral("Petrol")});
+    FuelAverage::run(c, importCar, FuelAverage::settings(2, QStringLiteral("Petrol"), QString()));
     const std::vector<ImportedRow> rows = fileRows(1200, 1000.5);
     std::vector<std::pair<int, int>> reports;
     QStringList log;
     RecordImport::Settings settings = RecordImport::Settings::current();
     settings.progress = [&reports](int written, int total) { reports.emplace_back(written, total); };
-    EXPECT_EQ(RecordImport::write(c, car, rows, log, settings), 1200);
+    EXPECT_EQ(RecordImport::write(c, importCar, rows, log, settings), 1200);
 
     EXPECT_EQ(reports, (std::vector<std::pair<int, int>>{{500, 1200}, {1000, 1200}, {1200, 1200}}));
     // One insert each, IDs in odometer order among the new rows.
@@ -76,7 +76,7 @@ TEST_F(RecordImportTest, FillUpsGoInOnceInOdometerOrderWithTheirFigures)
     // The figures were right when written: the whole run finds nothing to change, the stored
     // fill-ups among them included.
     Transaction tx(c);
-    const FuelAverage::Result again = FuelAverage::run(c, car, FuelAverage::settings(2, QStringLiteral("Petrol"), QString()));
+    const FuelAverage::Result again = FuelAverage::run(c, importCar, FuelAverage::settings(2, QStringLiteral("Petrol"), QString()));
     EXPECT_EQ(again.rowsWritten, 0);
     EXPECT_GT(c.scalar(QStringLiteral("SELECT COUNT(*) FROM FUEL WHERE CONSUMPTION > 0")).toInt(), 700);
     EXPECT_EQ(log.count(QStringLiteral("1 record successfully added! Total records added: 1200")), 1);
@@ -91,9 +91,9 @@ TEST_F(RecordImportTest, ACancelAtAReportLeavesNothing)
         RecordImport::Settings settings = RecordImport::Settings::current();
         settings.progress = [at](int written, int) {
             if (written >= at)
-                throw Cancelled{};
+                throw ImportCancelled{};
         };
-        EXPECT_THROW(RecordImport::write(c, car, fileRows(1100, 100), log, settings), Cancelled);
+        EXPECT_THROW(RecordImport::write(c, importCar, fileRows(1100, 100), log, settings), ImportCancelled);
         EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM FUEL")).toInt(), 0) << at;
         EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM LIST")).toInt(), lists) << at;
         EXPECT_FALSE(c.inTransaction());

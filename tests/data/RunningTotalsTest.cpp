@@ -19,23 +19,23 @@ namespace {
 
 using Table = RunningTotals::Table;
 
-const QString car = QStringLiteral("CAR-1");
-const QString van = QStringLiteral("VAN-2");
+const QString totalsCar = QStringLiteral("CAR-1");
+const QString totalsVan = QStringLiteral("VAN-2");
 
 class RunningTotalsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Builders::addVehicle(c, {.idName = car, .fuelType1 = QStringLiteral("Petrol"), .fuelType2 = QStringLiteral("LPG")});
-        Builders::addVehicle(c, {.idName = van, .fuelType1 = QStringLiteral("Diesel")});
+        Builders::addVehicle(c, {.idName = totalsCar, .fuelType1 = QStringLiteral("Petrol"), .fuelType2 = QStringLiteral("LPG")});
+        Builders::addVehicle(c, {.idName = totalsVan, .fuelType1 = QStringLiteral("Diesel")});
         for (int i = 0; i < 20; ++i)
-            Builders::addFill(c, {.vehicle = i % 3 ? car : van, .odometer = 1000.0 + 100 * i, .quantity = 30.1 + i,
+            Builders::addFill(c, {.vehicle = i % 3 ? totalsCar : totalsVan, .odometer = 1000.0 + 100 * i, .quantity = 30.1 + i,
                                   .missed = i == 7, .fuelType = i % 3 ? (i % 2 ? QStringLiteral("Petrol") : QStringLiteral("LPG"))
                                                                       : QStringLiteral("Diesel"),
                                   .cost = 45.3 + 1.7 * i});
         for (int i = 0; i < 6; ++i) {
-            Builders::addExpense(c, {.vehicle = i % 2 ? car : van, .total = 12.5 * (i + 1), .mid = i % 3 + 1});
-            Builders::addService(c, {.vehicle = car, .totalCost = 99.9 + i});
+            Builders::addExpense(c, {.vehicle = i % 2 ? totalsCar : totalsVan, .total = 12.5 * (i + 1), .mid = i % 3 + 1});
+            Builders::addService(c, {.vehicle = totalsCar, .totalCost = 99.9 + i});
         }
     }
 
@@ -60,7 +60,7 @@ protected:
     void expectRecounted()
     {
         Connection fresh(db.path());
-        for (const QString& vehicle : {car, van}) {
+        for (const QString& vehicle : {totalsCar, totalsVan}) {
             for (const QString& type : {QStringLiteral("Petrol"), QStringLiteral("LPG"), QStringLiteral("Diesel")}) {
                 const Recount r = recount(fresh,
                                           QStringLiteral("SELECT COST, QUANTITY, CASE WHEN MISSED THEN 0 ELSE QUANTITY END "
@@ -93,7 +93,7 @@ protected:
     // Reads every group the test looks at, so that they are kept from now on.
     void keepAll()
     {
-        for (const QString& vehicle : {car, van}) {
+        for (const QString& vehicle : {totalsCar, totalsVan}) {
             c.totals().of(Table::Fuel, vehicle);
             c.totals().of(Table::Expense, vehicle);
             MakeFullStat::sums(c, vehicle, CostBoxes());
@@ -110,13 +110,13 @@ TEST_F(RunningTotalsTest, TheConnectionsOwnWritesKeepThemWithoutAnotherRead)
     const int reads = c.totals().reads();
     {
         Transaction tx(c);
-        Builders::addFill(c, {.vehicle = car, .odometer = 9000, .quantity = 12.34, .fuelType = QStringLiteral("LPG"), .cost = 20.2});
+        Builders::addFill(c, {.vehicle = totalsCar, .odometer = 9000, .quantity = 12.34, .fuelType = QStringLiteral("LPG"), .cost = 20.2});
         // A value, a fuel type, a missed mark and a vehicle changed; rows deleted.
         c.exec(QStringLiteral("UPDATE FUEL SET QUANTITY = QUANTITY + 0.1, COST = NULL WHERE ODOMETER = 1100"));
         c.exec(QStringLiteral("UPDATE FUEL SET FUELTYPE = 'Petrol' WHERE ODOMETER = 1200"));
         c.exec(QStringLiteral("UPDATE FUEL SET MISSED = 1 WHERE ODOMETER = 1400"));
         c.exec(QStringLiteral("UPDATE FUEL SET MISSED = 0 WHERE ODOMETER = 1700"));
-        c.exec(QStringLiteral("UPDATE FUEL SET VEHICLEID = ?, FUELTYPE = 'Diesel' WHERE ODOMETER = 1500"), {van});
+        c.exec(QStringLiteral("UPDATE FUEL SET VEHICLEID = ?, FUELTYPE = 'Diesel' WHERE ODOMETER = 1500"), {totalsVan});
         c.exec(QStringLiteral("DELETE FROM FUEL WHERE ODOMETER IN (1800, 2000)"));
         c.exec(QStringLiteral("UPDATE EXPENSE SET MID = 3, TOTAL = TOTAL * 2 WHERE MID = 1"));
         c.exec(QStringLiteral("DELETE FROM SERVICE WHERE TOTALCOST < 101"));
@@ -131,8 +131,8 @@ TEST_F(RunningTotalsTest, TheConnectionsOwnWritesKeepThemWithoutAnotherRead)
 TEST_F(RunningTotalsTest, ARenamedVehicleTakesItsRowsAlong)
 {
     keepAll();
-    c.exec(QStringLiteral("UPDATE VEHICLE SET IDNAME = 'CAR-9' WHERE IDNAME = ?"), {car});
-    const RunningTotals::Group gone = c.totals().group(Table::Fuel, car, QStringLiteral("Petrol"));
+    c.exec(QStringLiteral("UPDATE VEHICLE SET IDNAME = 'CAR-9' WHERE IDNAME = ?"), {totalsCar});
+    const RunningTotals::Group gone = c.totals().group(Table::Fuel, totalsCar, QStringLiteral("Petrol"));
     EXPECT_EQ(gone.rows, 0);
     EXPECT_EQ(gone.value(0), 0.0); // nothing left, no residue
     const Connection fresh(db.path());
@@ -144,18 +144,18 @@ TEST_F(RunningTotalsTest, ARenamedVehicleTakesItsRowsAlong)
 TEST_F(RunningTotalsTest, ARolledBackOperationLeavesThemAsTheyWere)
 {
     keepAll();
-    const RunningTotals::Group before = c.totals().group(Table::Fuel, car, QStringLiteral("Petrol"));
+    const RunningTotals::Group before = c.totals().group(Table::Fuel, totalsCar, QStringLiteral("Petrol"));
     {
         Transaction tx(c);
-        Builders::addFill(c, {.vehicle = car, .odometer = 9000, .quantity = 50, .fuelType = QStringLiteral("Petrol"), .cost = 70});
-        c.exec(QStringLiteral("DELETE FROM FUEL WHERE VEHICLEID = ? AND FUELTYPE = 'LPG'"), {car});
-        EXPECT_EQ(c.totals().group(Table::Fuel, car, QStringLiteral("Petrol")).rows, before.rows + 1);
+        Builders::addFill(c, {.vehicle = totalsCar, .odometer = 9000, .quantity = 50, .fuelType = QStringLiteral("Petrol"), .cost = 70});
+        c.exec(QStringLiteral("DELETE FROM FUEL WHERE VEHICLEID = ? AND FUELTYPE = 'LPG'"), {totalsCar});
+        EXPECT_EQ(c.totals().group(Table::Fuel, totalsCar, QStringLiteral("Petrol")).rows, before.rows + 1);
         // The van's sums first read inside the operation: they go with it.
-        c.exec(QStringLiteral("UPDATE FUEL SET QUANTITY = 1 WHERE VEHICLEID = ?"), {van});
-        EXPECT_EQ(c.totals().group(Table::Fuel, van, QStringLiteral("Diesel")).value(RunningTotals::FuelQuantity),
-                  double(c.totals().group(Table::Fuel, van, QStringLiteral("Diesel")).rows));
+        c.exec(QStringLiteral("UPDATE FUEL SET QUANTITY = 1 WHERE VEHICLEID = ?"), {totalsVan});
+        EXPECT_EQ(c.totals().group(Table::Fuel, totalsVan, QStringLiteral("Diesel")).value(RunningTotals::FuelQuantity),
+                  double(c.totals().group(Table::Fuel, totalsVan, QStringLiteral("Diesel")).rows));
     } // rolled back
-    const RunningTotals::Group after = c.totals().group(Table::Fuel, car, QStringLiteral("Petrol"));
+    const RunningTotals::Group after = c.totals().group(Table::Fuel, totalsCar, QStringLiteral("Petrol"));
     EXPECT_EQ(after.rows, before.rows);
     EXPECT_EQ(after.value(RunningTotals::FuelCost), before.value(RunningTotals::FuelCost));
     expectRecounted();
@@ -173,8 +173,8 @@ TEST_F(RunningTotalsTest, AStatementThatFailedInsideAnOperationIsNotCounted)
         Transaction tx(c);
         EXPECT_ANY_THROW(c.exec(QStringLiteral("UPDATE FUEL SET QUANTITY = QUANTITY + 100 WHERE VEHICLEID = ? "
                                                "ORDER BY ODOMETER"),
-                                {car}));
-        Builders::addFill(c, {.vehicle = car, .odometer = 9000, .quantity = 5, .fuelType = QStringLiteral("Petrol")});
+                                {totalsCar}));
+        Builders::addFill(c, {.vehicle = totalsCar, .odometer = 9000, .quantity = 5, .fuelType = QStringLiteral("Petrol")});
         tx.commit();
     }
     expectRecounted();
@@ -190,16 +190,16 @@ TEST_F(RunningTotalsTest, WritesOfASecondConnectionAreSeenThroughTheDataVersion)
         Transaction tx(other);
         other.exec(QStringLiteral("INSERT INTO FUEL (VEHICLEID, FUELTYPE, ODOMETER, QUANTITY, COST) "
                                   "VALUES (?, 'Petrol', 9500, 33.3, 44.4)"),
-                   {car});
-        other.exec(QStringLiteral("UPDATE EXPENSE SET TOTAL = 1 WHERE VEHICLEID = ?"), {van});
-        other.exec(QStringLiteral("DELETE FROM FUEL WHERE VEHICLEID = ? AND FUELTYPE = 'Diesel' AND ODOMETER > 1500"), {van});
+                   {totalsCar});
+        other.exec(QStringLiteral("UPDATE EXPENSE SET TOTAL = 1 WHERE VEHICLEID = ?"), {totalsVan});
+        other.exec(QStringLiteral("DELETE FROM FUEL WHERE VEHICLEID = ? AND FUELTYPE = 'Diesel' AND ODOMETER > 1500"), {totalsVan});
         tx.commit();
     }
     expectRecounted();
     // Read again once, then kept: this connection's next write reads nothing.
     const int recounted = c.totals().reads();
     EXPECT_GT(recounted, reads);
-    Builders::addFill(c, {.vehicle = car, .odometer = 9600, .quantity = 10, .fuelType = QStringLiteral("Petrol")});
+    Builders::addFill(c, {.vehicle = totalsCar, .odometer = 9600, .quantity = 10, .fuelType = QStringLiteral("Petrol")});
     expectRecounted();
     EXPECT_EQ(c.totals().reads(), recounted);
 }
@@ -211,8 +211,8 @@ TEST_F(RunningTotalsTest, ValuesAreReadAsTheStatementsTheyReplaceReadThem)
     c.exec(QStringLiteral("INSERT INTO FUEL (VEHICLEID, FUELTYPE, ODOMETER, QUANTITY, COST, MISSED) VALUES "
                           "(?, 'Gas', 1, '7 litres', '12abc', 0), (?, 'Gas', 2, NULL, NULL, 0), "
                           "(?, 'Gas', 3, 5.5, 1.5, 'true')"),
-           {car, car, car});
-    const RunningTotals::Group g = c.totals().group(Table::Fuel, car, QStringLiteral("Gas"));
+           {totalsCar, totalsCar, totalsCar});
+    const RunningTotals::Group g = c.totals().group(Table::Fuel, totalsCar, QStringLiteral("Gas"));
     EXPECT_EQ(g.rows, 3);
     EXPECT_DOUBLE_EQ(g.value(RunningTotals::FuelCost),
                      c.scalar(QStringLiteral("SELECT SUM(COST) FROM FUEL WHERE FUELTYPE = 'Gas'")).toDouble());
@@ -223,21 +223,21 @@ TEST_F(RunningTotalsTest, ValuesAreReadAsTheStatementsTheyReplaceReadThem)
 
 TEST_F(RunningTotalsTest, ValuesPutInAndTakenOutLeaveNoResidue)
 {
-    const RunningTotals::Group before = c.totals().group(Table::Fuel, van, QStringLiteral("Diesel"));
+    const RunningTotals::Group before = c.totals().group(Table::Fuel, totalsVan, QStringLiteral("Diesel"));
     Transaction tx(c);
     // Large costs beside small ones: a plain sum would keep an error of their rounding.
     for (int i = 0; i < 200; ++i)
-        Builders::addFill(c, {.vehicle = van, .odometer = 5000.0 + i, .quantity = 0.1 * i + 0.07,
+        Builders::addFill(c, {.vehicle = totalsVan, .odometer = 5000.0 + i, .quantity = 0.1 * i + 0.07,
                               .fuelType = QStringLiteral("Diesel"), .cost = 1e8 + 0.01 * i});
-    c.exec(QStringLiteral("DELETE FROM FUEL WHERE VEHICLEID = ? AND ODOMETER >= 5000"), {van});
+    c.exec(QStringLiteral("DELETE FROM FUEL WHERE VEHICLEID = ? AND ODOMETER >= 5000"), {totalsVan});
     tx.commit();
-    const RunningTotals::Group after = c.totals().group(Table::Fuel, van, QStringLiteral("Diesel"));
+    const RunningTotals::Group after = c.totals().group(Table::Fuel, totalsVan, QStringLiteral("Diesel"));
     EXPECT_EQ(after.rows, before.rows);
     EXPECT_NEAR(after.value(RunningTotals::FuelCost), before.value(RunningTotals::FuelCost), 1e-9);
     EXPECT_NEAR(after.value(RunningTotals::FuelQuantity), before.value(RunningTotals::FuelQuantity), 1e-12);
     // A group whose last row went holds nothing at all.
-    c.exec(QStringLiteral("DELETE FROM FUEL WHERE VEHICLEID = ?"), {van});
-    const RunningTotals::Group none = c.totals().group(Table::Fuel, van, QStringLiteral("Diesel"));
+    c.exec(QStringLiteral("DELETE FROM FUEL WHERE VEHICLEID = ?"), {totalsVan});
+    const RunningTotals::Group none = c.totals().group(Table::Fuel, totalsVan, QStringLiteral("Diesel"));
     EXPECT_EQ(none.rows, 0);
     EXPECT_EQ(none.value(RunningTotals::FuelCost), 0.0);
 }
