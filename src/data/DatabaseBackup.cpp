@@ -12,7 +12,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <system_error>
 
@@ -57,8 +59,14 @@ struct FinishBackup {
 // The temporary copy and its side files, removed unless the copy took the target's place.
 class TemporaryCopy {
 public:
-    // A file left there by an earlier copy (one that was killed) goes first.
-    explicit TemporaryCopy(QString path) : m_path(std::move(path)) { remove(); }
+    // A file left there by an earlier copy goes first: one that another copy still writes
+    // once that copy lets go of it (`waiting` hears every wait), one left by a copy that was
+    // killed at once.
+    TemporaryCopy(QString path, const std::function<void()>& waiting) : m_path(std::move(path))
+    {
+        waitWhileWritten(waiting);
+        remove();
+    }
     ~TemporaryCopy()
     {
         if (!m_kept)
@@ -71,6 +79,26 @@ public:
     void keep() { m_kept = true; }
 
 private:
+    void waitWhileWritten(const std::function<void()>& waiting) const
+    {
+        if (!QFileInfo::exists(m_path))
+            return;
+        sqlite3* raw = nullptr;
+        const int opened = sqlite3_open_v2(QFile::encodeName(m_path).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+        const std::unique_ptr<sqlite3, CloseDatabase> earlier(raw);
+        if (opened != SQLITE_OK)
+            return; // no database: nobody writes it
+        for (;;) {
+            const int begun = sqlite3_exec(raw, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+            if (begun == SQLITE_OK)
+                sqlite3_exec(raw, "ROLLBACK", nullptr, nullptr, nullptr);
+            if ((begun & 0xff) != SQLITE_BUSY && (begun & 0xff) != SQLITE_LOCKED)
+                return;
+            QThread::msleep(DatabaseBackup::busyWaitMs);
+            waiting();
+        }
+    }
+
     void remove() const
     {
         QFile::remove(m_path);
@@ -175,7 +203,9 @@ void copy(Connection& source, const QString& target,
         throw AppError(ErrorClass::InvalidArgument,
                        QStringLiteral("The backup cannot replace the open database \"%1\"")
                            .arg(QDir::toNativeSeparators(target)));
-    TemporaryCopy temporary(temporaryPath(target));
+    // While another copy writes the temporary file, this one waits, telling how far it is.
+    const int sourcePages = std::max(1, int(source.scalar(QStringLiteral("PRAGMA page_count")).toLongLong()));
+    TemporaryCopy temporary(temporaryPath(target), [&] { afterStep(sourcePages, sourcePages); });
     const QByteArray temporaryName = QFile::encodeName(temporary.path());
     createLike(temporary.path(), source.path());
 

@@ -10,7 +10,8 @@
 // database file's own permissions (a copy is as private as the database), and takes the
 // target's place only once SQLite's quick check of it says "ok". A copy that fails or is
 // cancelled removes its temporary file and leaves a file already at the target as it was; a
-// temporary file left by a copy that was killed is removed by the next one.
+// temporary file left by a copy that was killed is removed by the next one, and one that
+// another copy still writes is waited for (reported as steps, so Cancel is heard).
 #include "data/Job.h"
 
 #include <QString>

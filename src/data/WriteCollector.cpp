@@ -187,7 +187,9 @@ CommitNotice WriteCollector::takeCommitted()
     CommitNotice taken;
     std::swap(taken, m_committed);
     m_committedUntaken = false;
-    if (m_shapesStale) {
+    // The shapes are read again when a notice goes out (a commit that wrote no row, such as a
+    // CREATE TABLE alone, reads nothing).
+    if (m_shapesStale && !taken.isEmpty()) {
         try {
             readShapes();
         } catch (...) {
