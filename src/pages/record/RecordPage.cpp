@@ -1368,18 +1368,25 @@ bool RecordPage::unsavedDataGuard(bool saveButtons)
     return true;
 }
 
+bool RecordPage::dropUnsavedChanges()
+{
+    if (!unsavedDataGuard(false))
+        return false;
+    cancelRecord();
+    for (const auto& lines : m_linePages)
+        if (lines)
+            lines->cancelRecord();
+    return true;
+}
+
 void RecordPage::refreshClick()
 {
     guardedAs(procedure(m_decl.buttons.refresh, "Click"), [&] {
         WaitCursor wait;
         Dataset& ds = dataset();
         const int recordNumber = ds.currentRow();
-        if (!unsavedDataGuard(false))
+        if (!dropUnsavedChanges())
             return;
-        cancelRecord();
-        for (const auto& lines : m_linePages)
-            if (lines)
-                lines->cancelRecord();
         m_dataModule.RefreshAll();
         if (m_decl.refreshLoadsLists)
             loadLists();
