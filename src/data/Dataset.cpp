@@ -1059,6 +1059,11 @@ void Dataset::applyUpdates()
     emit valueChanged(-1, -1);
 }
 
+void Dataset::startOutsideWrite()
+{
+    m_writtenWhileCurrent = isOpen() && !m_currentState.isEmpty() && m_currentState == databaseStateNow();
+}
+
 void Dataset::refreshRows(const std::vector<qint64>& ids, bool complete)
 {
     if (!isOpen())

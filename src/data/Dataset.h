@@ -162,6 +162,11 @@ public:
     // refresh() then puts only these rows (and the ones that applyUpdates wrote) in their
     // places, as long as nothing else is written.
     void refreshRows(const std::vector<qint64>& ids, bool complete);
+    // Before a write that goes around this dataset (a data function's own statements):
+    // remembers whether the rows held are those of the statement now, so that
+    // refreshRows(ids, true) inside the write's transaction takes just those rows, the caller
+    // vouching that the write changed no other row of the statement.
+    void startOutsideWrite();
 
     bool hasBlob(int row, int column) const;
     QByteArray blob(int row, int column) const;

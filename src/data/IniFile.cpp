@@ -77,6 +77,7 @@ void IniFile::reloadFromDisk()
     if (!lines)
         return;
     m_bytes = std::move(*lines);
+    m_index.reset();
     m_lines.clear();
     m_lines.reserve(m_bytes.size());
     for (const QByteArray& bytes : std::as_const(m_bytes))
@@ -88,12 +89,14 @@ void IniFile::reloadFromDisk()
 
 void IniFile::setLine(qsizetype index, const QString& line)
 {
+    m_index.reset();
     m_lines[index] = line;
     m_bytes[index] = line.toUtf8();
 }
 
 void IniFile::insertLine(qsizetype index, const QString& line)
 {
+    m_index.reset();
     m_lines.insert(index, line);
     m_bytes.insert(index, line.toUtf8());
 }
@@ -103,6 +106,7 @@ void IniFile::apply(const Change& c)
     const Position pos = find(c.section, c.key);
     if (!c.stored) {
         if (pos.line >= 0) {
+            m_index.reset();
             m_lines.removeAt(pos.line);
             m_bytes.removeAt(pos.line);
         }
@@ -162,12 +166,45 @@ IniFile::Position IniFile::find(const QString& section, const QString& key) cons
     return pos;
 }
 
+QString IniFile::indexKey(const QString& section, const QString& key)
+{
+    return section.toCaseFolded() + u'\n' + key.toCaseFolded();
+}
+
+qsizetype IniFile::lineOf(const QString& section, const QString& key) const
+{
+    // The lines of every key by section and key, made once for the lines as they are: the
+    // pages read settings while they paint, far more often than anything is written.
+    if (!m_index) {
+        m_index.emplace();
+        QString inSection;
+        bool sectionSeen = false;
+        for (qsizetype i = 0; i < m_lines.size(); ++i) {
+            const QString& line = m_lines[i];
+            if (const auto name = sectionName(line)) {
+                inSection = *name;
+                sectionSeen = true;
+                continue;
+            }
+            if (!sectionSeen)
+                continue;
+            const QString k = keyOf(line);
+            if (k.isEmpty())
+                continue;
+            const QString at = indexKey(inSection, k);
+            if (!m_index->contains(at)) // the first match wins
+                m_index->insert(at, i);
+        }
+    }
+    return m_index->value(indexKey(section, key), -1);
+}
+
 std::optional<QString> IniFile::rawValue(const QString& section, const QString& key) const
 {
-    const Position pos = find(section, key);
-    if (pos.line < 0)
+    const qsizetype at = lineOf(section, key);
+    if (at < 0)
         return std::nullopt;
-    const QString& line = m_lines[pos.line];
+    const QString& line = m_lines[at];
     return unescapeValue(line.mid(line.indexOf(u'=') + 1));
 }
 
@@ -215,7 +252,7 @@ QDate IniFile::readDate(const QString& section, const QString& key, const QDate&
 
 bool IniFile::valueExists(const QString& section, const QString& key) const
 {
-    return find(section, key).line >= 0;
+    return lineOf(section, key) >= 0;
 }
 
 QStringList IniFile::readKeys(const QString& section) const

@@ -13,6 +13,7 @@
 // - A missing or unreadable file reads as empty; every reader passes its default.
 // An IniFile with an empty path lives in memory only.
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -61,6 +62,9 @@ private:
         std::optional<QString> stored;
     };
     Position find(const QString& section, const QString& key) const;
+    // The key's line, from the index of the lines (-1 when missing).
+    qsizetype lineOf(const QString& section, const QString& key) const;
+    static QString indexKey(const QString& section, const QString& key);
     std::optional<QString> rawValue(const QString& section, const QString& key) const;
     void apply(const Change& change);
     void setLine(qsizetype index, const QString& line);
@@ -73,4 +77,7 @@ private:
     QStringList m_lines;       // the lines as text, for reading and finding keys
     QList<QByteArray> m_bytes; // the same lines as they are written (without the line end)
     QList<Change> m_unsaved;   // changes a failed write kept in memory only
+    // Each key's line by its folded section and key name; made when first needed after the
+    // lines changed.
+    mutable std::optional<QHash<QString, qsizetype>> m_index;
 };

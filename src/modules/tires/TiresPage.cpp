@@ -235,7 +235,19 @@ void TiresPage::operation(const char* procedure, const QString& buttonName, Tire
         write.button = buttonName;
         write.right = Rights::Operation::Save;
         write.rereadRows = true;
-        write.write = [&](Connection& connection) { result = TireRecords::perform(connection, op); };
+        // The operation changes the tire's row alone among the tires: the inventory and the
+        // free tires take that row again, not every tire (the mounted tires and the history,
+        // a few rows, are read again as they follow the commit).
+        const qint64 tireRow = source.id(row);
+        const std::vector<Dataset*> inventories{&dataset(), &m_operations->available()};
+        for (Dataset* ds : inventories)
+            ds->startOutsideWrite();
+        write.write = [&](Connection& connection) {
+            result = TireRecords::perform(connection, op);
+            for (Dataset* ds : inventories)
+                if (ds->isOpen() && !ds->hasChanges())
+                    ds->refreshRows({tireRow}, true);
+        };
         if (!writeOutsideSave(write))
             return;
         m_operations->refreshGrids();
