@@ -75,8 +75,8 @@ TEST_F(DatabaseBackupTest, TheCopyIsAsPrivateAsTheDatabaseAndAKilledCopysFileGoe
         ASSERT_TRUE(QFile::setPermissions(db.path(), mode));
         // What a copy that was killed left behind, readable by everyone.
         const QString part = DatabaseBackup::temporaryPath(target());
-        writeAll(part, QByteArray(8192, 'k'));
-        writeAll(part + QStringLiteral("-journal"), "stale");
+        TestFiles::writeAll(part, QByteArray(8192, 'k'));
+        TestFiles::writeAll(part + QStringLiteral("-journal"), "stale");
         ASSERT_TRUE(QFile::setPermissions(part, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
         Connection source(db.path(), Connection::Access::ReadOnly);
         QFile::Permissions during;
@@ -96,7 +96,7 @@ TEST_F(DatabaseBackupTest, ACancelHeardAfterTheCheckOfTheCopyStopsIt)
 {
     Connection writer(db.path());
     Builders::insertRow(writer, QStringLiteral("DOCUMENT"), {{"NAME", "Scan"}, {"FILE", QByteArray(8 << 20, 'x')}});
-    writeAll(target(), "an older backup");
+    TestFiles::writeAll(target(), "an older backup");
     Connection source(db.path(), Connection::Access::ReadOnly);
     bool copied = false;
     EXPECT_THROW(DatabaseBackup::copy(source, target(),
@@ -108,7 +108,7 @@ TEST_F(DatabaseBackupTest, ACancelHeardAfterTheCheckOfTheCopyStopsIt)
                                       }),
                  Cancelled);
     EXPECT_TRUE(copied);
-    EXPECT_EQ(readAll(target()), QByteArray("an older backup"));
+    EXPECT_EQ(TestFiles::readAll(target()), QByteArray("an older backup"));
     EXPECT_FALSE(QFileInfo::exists(DatabaseBackup::temporaryPath(target())));
 }
 
