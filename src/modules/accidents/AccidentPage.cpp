@@ -59,14 +59,14 @@ RecordPageDecl accidentDecl()
     };
     d.required = {"DATE", "DRIVER"};
     d.notNegative = {"ODOMETER"};
-    d.vehicleBound = true;
+    d.owner = OwnerDecl::currentVehicle();
     d.radios = FilterRadios::openClosed(18);
-    d.odometerSource = QStringLiteral("msg_65");
+    d.save.odometer.source = QStringLiteral("msg_65");
     d.listLoader = QStringLiteral("LoadAccidentLists");
     d.changeHandler = QStringLiteral("dbaccidentdriverChange");
     d.pageControl = QStringLiteral("PageControl13");
     d.tabs = {QStringLiteral("acc_tab_data"), QStringLiteral("acc_tab_other"), QStringLiteral("acc_tab_picture")};
-    d.detailPages = QStringLiteral("pgaccidentcost");
+    d.details.tabControl = QStringLiteral("pgaccidentcost");
     d.gridMenu = {{Menu_, QStringLiteral("acc_menu_expense")}};
     d.exporter = &FPSExport4();
     return d;

@@ -96,10 +96,10 @@ RecordPageDecl incomeDecl()
                         .inGroup(QStringLiteral("inc_grp_total")));
     d.required = {"COST", "TYPE"};
     d.notNegative = {"ODOMETERFROM", "ODOMETERTO"};
-    d.vehicleBound = true;
+    d.owner = OwnerDecl::currentVehicle();
     d.radios = FilterRadios::openClosed(5);
-    d.odometerSource = QStringLiteral("msg_71");
-    d.odometerColumns = {QStringLiteral("ODOMETERFROM"), QStringLiteral("ODOMETERTO")};
+    d.save.odometer.source = QStringLiteral("msg_71");
+    d.save.odometer.columns = {QStringLiteral("ODOMETERFROM"), QStringLiteral("ODOMETERTO")};
     d.listLoader = QStringLiteral("LoadIncomeLists");
     d.changeHandler = QStringLiteral("dbincometypeChange");
     d.pageControl = QStringLiteral("pgincome");

@@ -36,7 +36,7 @@ RecordPageDecl linesDecl()
     d.owner = OwnerDecl{QStringLiteral("tblPurchaseOrder"), QStringLiteral("POID"), QStringLiteral("POID")};
     d.owner.lock = OwnerLock::closedRecord();
     d.owner.onDelete = OwnerDelete::removeLines();
-    d.closedLock = false;
+    d.owner.ownClosedLocks = false;
     d.followsCommits = true;
     d.changeHandler = QStringLiteral("dbpopartChange");
     d.deleteTextId = QStringLiteral("msg_19");

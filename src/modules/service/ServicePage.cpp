@@ -176,17 +176,17 @@ RecordPageDecl serviceDecl()
                                 });
     d.required = {"NAME", "DATE", "ODOMETER"};
     d.notNegative = {"ODOMETER"};
-    d.vehicleBound = true;
+    d.owner = OwnerDecl::currentVehicle();
     d.readRowsAtOpening = true;
     d.radios = FilterRadios::openClosed(13);
-    d.dueDateColumn = QStringLiteral("DUEDATE");
-    d.dueOdometerColumn = QStringLiteral("DUEODOMETER");
-    d.odometerSource = QStringLiteral("msg_61");
+    d.colours.dueDate = QStringLiteral("DUEDATE");
+    d.colours.dueOdometer = QStringLiteral("DUEODOMETER");
+    d.save.odometer.source = QStringLiteral("msg_61");
     d.listLoader = QStringLiteral("LoadServiceLists");
     d.changeHandler = QStringLiteral("dbservicedateChange");
     d.pageControl = QStringLiteral("PageControl6");
     d.tabs = {QStringLiteral("srv_tab_basic"), QStringLiteral("srv_tab_others")};
-    d.detailPages = QStringLiteral("PageControl7");
+    d.details.tabControl = QStringLiteral("PageControl7");
     return d;
 }
 

@@ -24,7 +24,7 @@ RecordPageDecl linesDecl()
     d.owner.lock = OwnerLock::always(QStringLiteral("msg_99"), QStringLiteral("msg_163"));
     d.owner.onDelete = OwnerDelete::refuse(QStringLiteral("msg_99"), QStringLiteral("msg_162"));
     d.followsCommits = true;
-    d.closedLock = false;
+    d.owner.ownClosedLocks = false;
     return d;
 }
 

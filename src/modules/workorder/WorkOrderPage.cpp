@@ -57,13 +57,13 @@ RecordPageDecl orderDecl()
     };
     d.required = {"WOID", "NAME"};
     d.notNegative = {"ODOMETER"};
-    d.vehicleBound = true;
+    d.owner = OwnerDecl::currentVehicle();
     d.radios = FilterRadios::openClosed(14);
-    d.dueDateColumn = QStringLiteral("DUEDATE");
-    d.odometerSource = QStringLiteral("msg_99");
+    d.colours.dueDate = QStringLiteral("DUEDATE");
+    d.save.odometer.source = QStringLiteral("msg_99");
     d.listLoader = QStringLiteral("LoadWorkOrderLists");
     d.changeHandler = QStringLiteral("dbwoidChange");
-    d.detailPages = QStringLiteral("PageControlWO");
+    d.details.tabControl = QStringLiteral("PageControlWO");
     d.tools = {{Load_, "wo_load", ToolPlace::AfterRefresh},
                {Add_, "wo_add", ToolPlace::AfterRefresh},
                {Send_, "wo_send", ToolPlace::AfterRefresh},

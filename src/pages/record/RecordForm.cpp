@@ -199,9 +199,9 @@ void RecordForm::buildGridAndPanels(QVBoxLayout* layout, QGridLayout* figures)
     gridSide->addWidget(editArea);
     if (gridSide != splitter)
         gridSide->setStretchFactor(1, 1);
-    if (!m_decl.detailPages.isEmpty()) {
+    if (!m_decl.details.tabControl.isEmpty()) {
         m_detailTabs = new QTabWidget(splitter);
-        m_detailTabs->setObjectName(m_decl.detailPages);
+        m_detailTabs->setObjectName(m_decl.details.tabControl);
         splitter->addWidget(m_detailTabs);
         splitter->setStretchFactor(0, 3);
         splitter->setStretchFactor(1, 2);
