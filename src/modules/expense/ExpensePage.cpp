@@ -68,8 +68,6 @@ RecordPageDecl expenseDecl()
     d.required = {"DATE", "NAME", "TOTAL"};
     d.notNegative = {"ODOMETER"};
     d.owner = OwnerDecl::currentVehicle();
-    // Other pages write expenses of the vehicle too (payments, tasks, tire costs).
-    d.followsCommits = true;
     d.radios = FilterRadios::openClosed(1);
     d.colours.dueDate = QStringLiteral("REMINDER");
     d.save.odometer.source = QStringLiteral("msg_62");

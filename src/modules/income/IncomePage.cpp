@@ -104,8 +104,6 @@ RecordPageDecl incomeDecl()
     d.changeHandler = QStringLiteral("dbincometypeChange");
     d.pageControl = QStringLiteral("pgincome");
     d.tabs = {QStringLiteral("inc_tab_details"), QStringLiteral("inc_tab_costs")};
-    // Incomes are written by other pages too (a trip's income transfer).
-    d.readRowsAtOpening = true;
     return d;
 }
 

@@ -120,7 +120,6 @@ RecordPageDecl kitListDecl()
     d.grid = QStringLiteral("DBGrid58");
     d.gridColumns = {{"ID", "title_58_1"}, {"PARTNUMBER", "title_58_2"}, {"NAME", "title_58_3"}};
     d.siteColumn = QStringLiteral("SITE");
-    d.followsCommits = true;
     d.details.tabControl = QStringLiteral("pgpartkititems");
     return d;
 }
@@ -141,7 +140,6 @@ RecordPageDecl kitItemDecl()
                      {"QUANTITY", "title_70_4"},
                      {"MEASURE", "title_70_5"}};
     d.owner = OwnerDecl{QStringLiteral("tblPartKit"), QStringLiteral("PARTNUMBER"), QStringLiteral("PARTKIT")};
-    d.followsCommits = true;
     return d;
 }
 

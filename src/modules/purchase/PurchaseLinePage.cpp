@@ -37,7 +37,6 @@ RecordPageDecl linesDecl()
     d.owner.lock = OwnerLock::closedRecord();
     d.owner.onDelete = OwnerDelete::removeLines();
     d.owner.ownClosedLocks = false;
-    d.followsCommits = true;
     d.changeHandler = QStringLiteral("dbpopartChange");
     d.deleteTextId = QStringLiteral("msg_19");
     d.tools = {{BookIn_, "po_bookin", ToolPlace::AfterRefresh}};

@@ -86,7 +86,6 @@ RecordPageDecl historyDecl()
                      {"TREAD", "title_65_16"},      {"PRESSURE", "title_65_17"}};
     d.owner = OwnerDecl{QStringLiteral("tblTires"), QStringLiteral("TIREID"), QStringLiteral("TIREID")};
     d.arrangement = Arrangement::EditedInGrid;
-    d.followsCommits = true;
     return d;
 }
 

@@ -235,8 +235,6 @@ RecordPageDecl payment()
     // Only the selected row is marked; the rows have no colours of their own.
     d.colours.palette = RowColouring::Palette::Reminder;
     d.listLoader = QStringLiteral("LoadVehicleLists");
-    // The Expense page changes and deletes payments too.
-    d.followsCommits = true;
     ToolDecl kind{QStringLiteral("paymentkind"), QStringLiteral("payment_frame"), ToolPlace::Panel, ToolKind::Radio};
     kind.options = {{1, QStringLiteral("paymentpurchase"), QStringLiteral("payment_purchase")},
                     {2, QStringLiteral("paymentleasing"), QStringLiteral("payment_leasing")},

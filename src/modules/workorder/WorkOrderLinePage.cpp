@@ -23,7 +23,6 @@ RecordPageDecl linesDecl()
     d.owner = OwnerDecl{QStringLiteral("tblWorkOrder"), QStringLiteral("ID"), QStringLiteral("SID")};
     d.owner.lock = OwnerLock::always(QStringLiteral("msg_99"), QStringLiteral("msg_163"));
     d.owner.onDelete = OwnerDelete::refuse(QStringLiteral("msg_99"), QStringLiteral("msg_162"));
-    d.followsCommits = true;
     d.owner.ownClosedLocks = false;
     return d;
 }

@@ -1,5 +1,6 @@
 #include "pages/record/CommitFollower.h"
 
+#include "data/CommitNotice.h"
 #include "data/CommitWatch.h"
 #include "data/DataModule.h"
 #include "pages/record/LinePages.h"
@@ -13,8 +14,7 @@ void CommitFollower::watch()
 {
     const RecordPageDecl& decl = m_page.decl();
     QSet<QString> tables = m_page.m_lines->ownedTables();
-    if (decl.followsCommits)
-        tables.insert(decl.table.toUpper());
+    tables.insert(decl.table.toUpper());
     if (decl.owner.vehicleBound())
         tables.insert(QStringLiteral("VEHICLE"));
     delete m_watch;
@@ -41,10 +41,16 @@ void CommitFollower::follow(const CommitNotice& notice)
         }
     }
     const QString table = decl.table.toUpper();
-    if (decl.followsCommits && notice.wrote(table)) {
+    if (const CommitNotice::Table* written = notice.table(table)) {
+        // Rows of other vehicles, rows the page neither holds nor would read, and the page's
+        // own write (read already) cost nothing.
         if (decl.owner.vehicleBound() && !notice.touches({table}, vehicle))
             return;
-        guarded((decl.dataset + QStringLiteral("AfterCommit")).toLatin1().constData(), [&] { reread(true); });
+        guarded((decl.dataset + QStringLiteral("AfterCommit")).toLatin1().constData(), [&] {
+            const Dataset& ds = m_page.dataset();
+            if (ds.isOpen() && !m_page.hasUnsavedEdits() && !ds.isCurrent() && ds.mayHold(written->rows))
+                reread(true);
+        });
         return;
     }
     if (notice.wroteAny(m_page.m_lines->ownedTables()))

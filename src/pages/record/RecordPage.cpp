@@ -418,13 +418,6 @@ quint32 RecordPage::rowColour(int row) const
 
 bool RecordPage::prepare()
 {
-    if (m_decl.readRowsAtOpening) {
-        guardedAs(procedure(m_decl.dataset, "Open"), [&] {
-            Dataset& ds = dataset();
-            if (ds.isOpen() && !hasUnsavedEdits())
-                ds.refresh();
-        });
-    }
     LoadLists();
     return true;
 }

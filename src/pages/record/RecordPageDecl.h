@@ -554,11 +554,6 @@ struct RecordPageDecl {
     // A dataset of the page's own under the name `dataset`, read by this statement, instead of
     // a named dataset of the data module that other pages may share.
     QString statement;
-    // The page reads its rows again once an operation that wrote its table has committed (a
-    // ledger that other pages write too, such as the expenses): a vehicle-bound page when rows
-    // of its vehicle were written, any other page whenever its table was. A page with unsaved
-    // edits keeps them; its next Save, Cancel or Refresh reads the rows.
-    bool followsCommits = false;
     // The page follows the site chosen on the Main page (SiteFilter) by this SITE column: its
     // rows are those of the chosen site and those without one (combined with its radios), a row
     // saved for another site is announced as hidden (msg_229), and New puts the chosen site in.
@@ -583,9 +578,6 @@ struct RecordPageDecl {
     DetailsDecl details;      // the pages that belong to this one's row
     const SpreadsheetExporter* exporter = nullptr; // nullptr: every column (FPSExport1)
     DeleteQuestionDecl deleteQuestion;
-    // Opening the page reads its rows again (rows that other pages write show), unless an edit
-    // is under way; its rows then stay until that edit is saved or cancelled.
-    bool readRowsAtOpening = false;
     // The caption of the question Delete asks, and a page's own fixed text for it (a text id);
     // without one the question names the row (deleteQuestion).
     QString deleteCaptionId = QStringLiteral("msg_15");
