@@ -6,7 +6,7 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run test test-sanitize bench fuzz clean
+.PHONY: deps configure build run test build-sanitize test-sanitize install package bench fuzz clean
 
 deps:
 	@scripts/install-deps
@@ -23,6 +23,7 @@ run: configure
 	cmake --build $(BUILD) -j $(JOBS) --target trovadex
 	cd $(BUILD)/bin && ./trovadex
 
+# One CTest test per GoogleTest suite (cmake/SuiteTests.cmake), the slowest first.
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 300
 
@@ -37,10 +38,24 @@ SANITIZE_ENV = \
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer/lsan.supp:print_suppressions=0
 
-test-sanitize: deps
+build-sanitize: deps
 	@[ -f $(SANITIZE_BUILD)/build.ninja ] || cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTROVADEX_SANITIZE=ON
 	$(SANITIZE_ENV) cmake --build $(SANITIZE_BUILD) -j $(JOBS) --target trovadex_tests
+
+test-sanitize: build-sanitize
+	@# The suites' times of the normal run order this one too, until it has its own.
+	@if [ -f $(BUILD)/Testing/Temporary/CTestCostData.txt ] && [ ! -f $(SANITIZE_BUILD)/Testing/Temporary/CTestCostData.txt ]; then \
+	  mkdir -p $(SANITIZE_BUILD)/Testing/Temporary && cp $(BUILD)/Testing/Temporary/CTestCostData.txt $(SANITIZE_BUILD)/Testing/Temporary/; fi
 	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 300
+
+# Installs into PREFIX (default /usr/local; DESTDIR honoured) what `make run` runs.
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# A Debian package of the same (build/trovadex_<version>_<arch>.deb).
+package: build
+	cd $(BUILD) && cpack
 
 bench: build
 	cd $(BUILD)/bin && ./trovadex_bench

@@ -1,4 +1,4 @@
-// The import of an older product's export file: a fuel file of 20,000 rows read (line reader,
+// The import of a delimited text file: a fuel file of 20,000 rows read (line reader,
 // Windows-1252 fall-back, blank removal), every row parsed by its file's descriptor and written
 // in one transaction with its product, brand and station look-ups and the vehicle's consumption
 // recomputed, on a fresh copy of the template database each run; beside the sqlite3 shell's

@@ -19,7 +19,7 @@
 
 namespace {
 
-const QString vehicle = QStringLiteral("VEH-0001");
+const QString incomeVehicle = QStringLiteral("VEH-0001");
 
 // 10,000 incomes per vehicle, spread over the vehicles as the fill-ups are.
 void addIncomes(const QString& file, int perVehicle)
@@ -49,19 +49,19 @@ TROVADEX_BENCH(IncomePageOpenAndSave)
     const QString file = fleetCopy(size, dir.path(), QStringLiteral("income-bench.db3"));
     addIncomes(file, 10000);
 
-    BenchSession session(vehicle);
+    BenchSession session(incomeVehicle);
     {
         DataModule dm;
         IncomePage page(dm);
         page.resize(1000, 760);
         dm.open(file);
         dm.openDatasets();
-        std::printf("  vehicle %s: %d of %d incomes\n", qPrintable(vehicle),
-                    dm.connection().scalar(QStringLiteral("SELECT COUNT(*) FROM INCOME WHERE VEHICLEID = ?"), {vehicle}).toInt(),
+        std::printf("  vehicle %s: %d of %d incomes\n", qPrintable(incomeVehicle),
+                    dm.connection().scalar(QStringLiteral("SELECT COUNT(*) FROM INCOME WHERE VEHICLEID = ?"), {incomeVehicle}).toInt(),
                     dm.connection().scalar(QStringLiteral("SELECT COUNT(*) FROM INCOME")).toInt());
         // The steps of the main window's opening.
         const auto open = [&] {
-            page.filterByVehicle(vehicle);
+            page.filterByVehicle(incomeVehicle);
             page.rowClick();
             page.prepare();
         };
@@ -73,7 +73,7 @@ TROVADEX_BENCH(IncomePageOpenAndSave)
         Connection other(file);
         std::vector<double> afterWrite;
         for (int i = 0; i < kRuns; ++i) {
-            other.exec(QStringLiteral("INSERT INTO INCOME (VEHICLEID, TYPE, COST) VALUES (?, 'Rental income', 10)"), {vehicle});
+            other.exec(QStringLiteral("INSERT INTO INCOME (VEHICLEID, TYPE, COST) VALUES (?, 'Rental income', 10)"), {incomeVehicle});
             QElapsedTimer t;
             t.start();
             open();
@@ -98,7 +98,7 @@ TROVADEX_BENCH(IncomePageOpenAndSave)
         }
 
         const Timing floor =
-            rawReadSeconds(file, QStringLiteral("SELECT * FROM INCOME WHERE VEHICLEID = '%1'").arg(vehicle));
+            rawReadSeconds(file, QStringLiteral("SELECT * FROM INCOME WHERE VEHICLEID = '%1'").arg(incomeVehicle));
         printTiming(QStringLiteral("C loop reading the vehicle's incomes"), floor);
         printTiming(QStringLiteral("first opening of the Income page"), first, &floor);
         printTiming(QStringLiteral("opening again, nothing new"), again, &floor);

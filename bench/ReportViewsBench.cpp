@@ -25,7 +25,7 @@
 
 namespace {
 
-const QString vehicle = QStringLiteral("VEH-0001");
+const QString viewVehicle = QStringLiteral("VEH-0001");
 
 // The statement with its values written in, for the command line.
 QString literal(const BoundStatement& statement)
@@ -42,7 +42,7 @@ TROVADEX_BENCH(FuelPriceRun)
 {
     const QString file = fleetDatabase(FleetSize());
     Session::instance().reset();
-    Session::instance().setCurrentVehicle(vehicle);
+    Session::instance().setCurrentVehicle(viewVehicle);
     DataModule dm;
     // As in the program, the page is built before the database opens.
     FuelPricePage page(dm);
@@ -62,7 +62,7 @@ TROVADEX_BENCH(FuelPriceRun)
             page.btnCalculateFuelPriceClick();
         });
         const int rows = dm.dataset(QStringLiteral("qryFuelPrice")).rowCount();
-        const Timing cli = sqliteCliSeconds(file, literal(FuelPrices::latestAfter(after, current ? std::optional(vehicle) : std::nullopt)));
+        const Timing cli = sqliteCliSeconds(file, literal(FuelPrices::latestAfter(after, current ? std::optional(viewVehicle) : std::nullopt)));
         printTiming(QStringLiteral("fuel price Run, %1 (%2 rows; target < 1.5x sqlite3)")
                         .arg(current ? QStringLiteral("current vehicle") : QStringLiteral("all vehicles"))
                         .arg(rows),
@@ -84,17 +84,17 @@ TROVADEX_BENCH(QuickReportCharts)
     report.resize(1000, 600);
     dm.open(file);
     dm.openDatasets();
-    report.setVehicle(vehicle);
+    report.setVehicle(viewVehicle);
     report.findChild<QDateEdit*>(QStringLiteral("MainReportFrom"))->setDate(QDate(2010, 1, 1));
     report.findChild<QDateEdit*>(QStringLiteral("MainReportTo"))->setDate(QDate(2030, 12, 31));
     const auto choose = [&](const char* name) { report.findChild<QRadioButton*>(QLatin1String(name))->click(); };
     auto* run = report.findChild<QPushButton*>(QStringLiteral("btnMainReportRun"));
-    std::printf("  vehicle %s: %d fill-ups, %d expenses, %d services, %d tires, %d tire operations\n", qPrintable(vehicle),
-                dm.connection().scalar(QStringLiteral("SELECT COUNT(*) FROM FUEL WHERE VEHICLEID = ?"), {vehicle}).toInt(),
-                dm.connection().scalar(QStringLiteral("SELECT COUNT(*) FROM EXPENSE WHERE VEHICLEID = ?"), {vehicle}).toInt(),
-                dm.connection().scalar(QStringLiteral("SELECT COUNT(*) FROM SERVICE WHERE VEHICLEID = ?"), {vehicle}).toInt(),
-                dm.connection().scalar(QStringLiteral("SELECT COUNT(*) FROM TIRES WHERE VEHICLE = ?"), {vehicle}).toInt(),
-                dm.connection().scalar(QStringLiteral("SELECT COUNT(*) FROM TIRETRACK WHERE VEHICLE = ?"), {vehicle}).toInt());
+    std::printf("  vehicle %s: %d fill-ups, %d expenses, %d services, %d tires, %d tire operations\n", qPrintable(viewVehicle),
+                dm.connection().scalar(QStringLiteral("SELECT COUNT(*) FROM FUEL WHERE VEHICLEID = ?"), {viewVehicle}).toInt(),
+                dm.connection().scalar(QStringLiteral("SELECT COUNT(*) FROM EXPENSE WHERE VEHICLEID = ?"), {viewVehicle}).toInt(),
+                dm.connection().scalar(QStringLiteral("SELECT COUNT(*) FROM SERVICE WHERE VEHICLEID = ?"), {viewVehicle}).toInt(),
+                dm.connection().scalar(QStringLiteral("SELECT COUNT(*) FROM TIRES WHERE VEHICLE = ?"), {viewVehicle}).toInt(),
+                dm.connection().scalar(QStringLiteral("SELECT COUNT(*) FROM TIRETRACK WHERE VEHICLE = ?"), {viewVehicle}).toInt());
     const struct {
         const char* type;
         const char* group;

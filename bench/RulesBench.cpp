@@ -29,7 +29,7 @@ namespace {
 const char* const kRulesVersion = "rules-v1";
 const QString heavy = QStringLiteral("BIG-0001");
 
-const char* const kScript = R"(
+const char* const rulesScript = R"(
 BEGIN;
 INSERT INTO VEHICLE (IDNAME, PLATE, ACTIVE, TYPE, FUELTYPE1, FUELTYPE2, DISTANCEUNIT, CONSUMPTION,
                      PURCHASEODOMETER, MAXSERVICECOST, ALARM1, ALARM2)
@@ -93,7 +93,7 @@ QString rulesDatabase()
     char* error = nullptr;
     if (sqlite3_exec(db, "pragma journal_mode=off; pragma synchronous=off; pragma foreign_keys=1;", nullptr, nullptr,
                      nullptr) != SQLITE_OK ||
-        sqlite3_exec(db, kScript, nullptr, nullptr, &error) != SQLITE_OK) {
+        sqlite3_exec(db, rulesScript, nullptr, nullptr, &error) != SQLITE_OK) {
         const std::string message = error ? error : sqlite3_errmsg(db);
         sqlite3_free(error);
         sqlite3_close(db);

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFont>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -49,7 +50,59 @@ QPixmap drawTile(const QString& letters, const QColor& colour, int size)
     return pm;
 }
 
+// Pixels with less colour than this count as grey.
+constexpr double GreySaturation = 0.25;
+
+// The image with the lightness of its grey pixels turned over (white for black), colours kept.
+QImage withGreysTurned(QImage image)
+{
+    image = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = QColor::fromRgba(line[x]);
+            if (c.alpha() == 0 || c.hslSaturationF() >= GreySaturation)
+                continue;
+            line[x] = QColor::fromHslF(c.hslHueF(), c.hslSaturationF(), 1.0 - c.lightnessF(), c.alphaF()).rgba();
+        }
+    }
+    return image;
+}
+
+// Whether an icon drawn like this is a dark grey symbol: most of what it paints is grey, and
+// that grey is dark.
+bool darkGreySymbol(const QImage& image)
+{
+    double lightness = 0;
+    int painted = 0;
+    int grey = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = QColor::fromRgba(image.pixel(x, y));
+            if (c.alpha() < 64)
+                continue;
+            ++painted;
+            if (c.hslSaturationF() < GreySaturation) {
+                ++grey;
+                lightness += c.lightnessF();
+            }
+        }
+    return painted > 0 && grey * 2 > painted && lightness / grey < 0.5;
+}
+
 } // namespace
+
+QIcon readableOn(const QIcon& icon, const QColor& background)
+{
+    if (icon.isNull() || background.lightnessF() >= 0.5)
+        return icon;
+    if (!darkGreySymbol(icon.pixmap(QSize(32, 32)).toImage().convertToFormat(QImage::Format_ARGB32)))
+        return icon;
+    QIcon turned;
+    for (int size : {16, 24, 32, 48, 64})
+        turned.addPixmap(QPixmap::fromImage(withGreysTurned(icon.pixmap(QSize(size, size)).toImage())));
+    return turned;
+}
 
 QString initials(const QString& caption)
 {

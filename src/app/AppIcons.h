@@ -23,6 +23,12 @@ QIcon themed(const QString& themeNames, const QString& caption);
 // A rounded tile in the colour with one to two letters, at the usual icon sizes.
 QIcon tile(const QString& letters, const QColor& colour);
 
+// The icon as it reads on a background of that colour. On a dark background a grey icon (most
+// of its pixels without colour) that is dark itself gets the opposite lightness, so a dark
+// symbol shows light; coloured icons, icons that stand out already and every icon on a light
+// background stay as they are.
+QIcon readableOn(const QIcon& icon, const QColor& background);
+
 // The program's own icon (window and tray).
 QIcon application();
 

@@ -59,8 +59,12 @@ LoginPanel::LoginPanel(QWidget* parent)
 
 void LoginPanel::setUserNames(const QStringList& names)
 {
+    // The name chosen before stays chosen while it is still listed.
+    const QString chosen = m_userName->currentText();
     m_userName->clear();
     m_userName->addItems(names);
+    if (const int index = m_userName->findText(chosen); index >= 0)
+        m_userName->setCurrentIndex(index);
 }
 
 void LoginPanel::setInputEnabled(bool enabled)

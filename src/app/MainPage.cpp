@@ -162,6 +162,13 @@ void MainPage::attach()
         header->moveSection(header->visualIndex(c), visual++);
     }
     m_grid->resizeColumnsToContents();
+    // The widths follow the rows read again (here, or when the page shows next: a hidden list
+    // measures no rows): a list that was empty at the first start would otherwise keep widths
+    // fitted to its titles only.
+    connect(model, &QAbstractItemModel::modelReset, m_grid, [grid = m_grid] {
+        if (grid->isVisible())
+            grid->resizeColumnsToContents();
+    });
     loadSites();
     siteChanged(m_data.siteFilter().site());
     // A key press that moves the selection runs the row click like a mouse click.
@@ -178,6 +185,13 @@ void MainPage::attach()
                     }
                 });
             });
+}
+
+void MainPage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_model)
+        m_grid->resizeColumnsToContents();
 }
 
 void MainPage::detach()

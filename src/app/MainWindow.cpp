@@ -31,6 +31,7 @@
 #include "shell/Language.h"
 #include "pages/record/ModulePage.h"
 #include "pages/record/RecordPage.h"
+#include "pages/record/RecordPrint.h"
 #include "shell/Session.h"
 #include "shell/WaitCursor.h"
 #include "strings/Catalogue.h"
@@ -136,6 +137,8 @@ MainWindow::MainWindow(ShellOptions options, QWidget* parent)
 {
     Session::instance().reset();
     Session::instance().setModuleOpener(this);
+    // Printed forms read their templates where the program's other shipped files are.
+    RecordPrint::setTemplateFolder(m_options.programFolder);
     buildWindow();
     FormCreate();
     followSettings();
@@ -707,8 +710,9 @@ MainWindow::OpenResult MainWindow::openDatabase()
         if (chosen)
             storeDatabasePath(path);
         if (m_dbVersion < SchemaUpgrade::currentVersion || check.needsRepair) {
-            // An older file is brought up to date, then the program starts again on it; a file
-            // of this version that an older program wrote is repaired in place. Both keep the
+            // A file of an older schema version is brought up to date, then the program starts
+            // again on it; a file of this version that an earlier release wrote is repaired in
+            // place. Both keep the
             // file's journal until they have succeeded: a failed step leaves the file at its
             // last good version, unopened, as it was.
             UpgradeResult result;
@@ -875,6 +879,9 @@ void MainWindow::showWorkArea()
 
 void MainWindow::showLoginPanel()
 {
+    // Users created or renamed since the last login are offered.
+    if (m_data.isConnected())
+        m_login->setUserNames(UserLogin::userNames(m_data.connection()));
     m_workarea->hide();
     m_left->hide();
     m_toolbar->hide();

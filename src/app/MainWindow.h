@@ -156,7 +156,8 @@ private:
     // The Reminder page mails its list (its e-mail tool); the caller goes on once the send has
     // ended. A failure is logged by the page and stops nothing.
     void sendReminderEmail(const char* procedureName);
-    // A step that belongs to a module not built yet; it fills it in when it lands.
+    // CheckUpdates: the update service asked for a newer version (UpdateCheck); a check that
+    // fails is switched off in the configuration.
     void checkForUpdate();
     // CheckNewMessage: the envelope shows while unread messages wait for the user.
     void checkNewMessage();

@@ -1,4 +1,5 @@
 #include "app/ModulePages.h"
+#include "app/RibbonLayout.h"
 #include "app/MainPage.h"
 #include "app/MainWindow.h"
 #include "data/SiteFilter.h"
@@ -91,6 +92,7 @@ void registerModulePages(MainWindow& window)
     auto* administration =
         new AdministrationPage(window.dataModule(), window.jobRunner(), window.options().programFolder);
     window.followBackup(administration->backup());
+    administration->setModuleChoices(RibbonLayout::moduleChoices());
     window.registerPage(QStringLiteral("administration"), administration);
     auto* settings = new SettingsPage(window.dataModule(), window.jobRunner(), window.options().programFolder);
     QObject::connect(settings, &SettingsPage::restartRequested, &window, &MainWindow::restartAfterMessage);

@@ -48,7 +48,9 @@ Ribbon::Ribbon(QWidget* parent) : QTabWidget(parent)
         for (const RibbonPaneSpec& paneSpec : tab.panes) {
             auto* pane = new RibbonPane(paneSpec.name, paneSpec.text, page);
             for (const RibbonButtonSpec& b : paneSpec.buttons) {
-                auto* button = new RibbonButton(b.name, literal(b.text), AppIcons::themed(b.themeIcon, b.text), pane);
+                const QIcon icon = AppIcons::themed(b.themeIcon, b.text);
+                auto* button = new RibbonButton(b.name, literal(b.text), icon, pane);
+                m_icons.insert(b.name, icon);
                 const QString name = b.name;
                 connect(button, &QToolButton::clicked, this, [this, name] { emit buttonClicked(name); });
                 pane->addButton(button);
@@ -141,4 +143,8 @@ void Ribbon::setStyleIndex(int index)
                       "QTabBar::tab { padding: 4px 12px; }")
                       .arg(QLatin1String(c.background), QLatin1String(c.pane), QLatin1String(c.border),
                            QLatin1String(c.text), QLatin1String(c.hover)));
+    // Dark symbols turn light on a dark pane.
+    const QColor pane(QLatin1String(c.pane));
+    for (auto it = m_buttons.cbegin(); it != m_buttons.cend(); ++it)
+        it.value()->setIcon(AppIcons::readableOn(m_icons.value(it.key()), pane));
 }

@@ -2,6 +2,7 @@
 // The ribbon tool bar: tabs of framed panes with large buttons, built from RibbonLayout. Every
 // button and pane carries its layout name as object name; a click is reported by name.
 #include <QHash>
+#include <QIcon>
 #include <QTabWidget>
 
 class RibbonButton;
@@ -38,6 +39,7 @@ private:
     int tabIndex(const QString& tabName) const;
 
     QHash<QString, RibbonButton*> m_buttons;
+    QHash<QString, QIcon> m_icons; // each button's icon as the theme gives it
     QHash<QString, RibbonPane*> m_panes;
     QHash<QString, QList<RibbonPane*>> m_tabPanes;
     int m_style = -1;

@@ -1,5 +1,7 @@
 #include "app/RibbonLayout.h"
 
+#include <QHash>
+
 namespace RibbonLayout {
 
 namespace {
@@ -16,10 +18,11 @@ RibbonButtonSpec capAs(const QString& name, const QString& text, const QString& 
     return {name, text, id, icon};
 }
 
-// A button whose caption is a fixed window text.
+// A button outside the caption block: its caption is a window text, which follows the
+// language as the window's other texts do ("wnd_" and its name in lower case).
 RibbonButtonSpec fixed(const QString& name, const QString& text, const QString& icon)
 {
-    return {name, text, QString(), icon};
+    return {name, text, QStringLiteral("wnd_") + name.toLower(), icon};
 }
 
 RibbonPaneSpec pane(int n, const QString& text, QList<RibbonButtonSpec> buttons)
@@ -69,7 +72,7 @@ const QList<RibbonTabSpec>& tabs()
                {cap("mbtn31", "Fuel", "battery-good"), cap("mbtn24", "Fuel price", "view-sort-ascending")}),
           pane(12, "Costs",
                {cap("mbtn32", "Expense", "list-remove"), cap("mbtn35", "Income", "list-add")}),
-          {"SpkPane3", "Extra's", "", {fixed("btnConsumptions", "Consumptions", "ac-adapter;battery-full-charging")}}}},
+          {"SpkPane3", "Extra's", "wnd_spkpane3", {fixed("btnConsumptions", "Consumptions", "ac-adapter;battery-full-charging")}}}},
         {"spktab4", "Maintenance", "spktab_4",
          {pane(13, "Parts",
                {cap("mbtn17", "Purchase order", "document-send"),
@@ -95,13 +98,27 @@ const QList<RibbonTabSpec>& tabs()
         {"spktab6", "Reminder", "spktab_6", {pane(17, "List", {cap("mbtn20", "Reminder", "appointment-soon;appointment-reminder")})}},
         // The Support tab opens what ships with the program: the readme, the user guide and
         // the support page.
-        {"SpkTab7", "Support", "",
-         {{"SpkPane1", "Support", "",
+        {"SpkTab7", "Support", "wnd_spktab7",
+         {{"SpkPane1", "Support", "wnd_spkpane1",
            {capAs("btnReadme", "Readme file", "mbtn48_1", "text-x-generic"),
             cap("btnUserguide", "Userguide", "help-contents"),
             cap("btnSupportPage", "Support Page", "help-browser")}}}},
     };
     return layout;
+}
+
+QList<Rights::ModuleChoice> moduleChoices()
+{
+    QHash<QString, int> numberOf;
+    for (const Rights::ModuleNumber& m : Rights::moduleNumbers())
+        numberOf.insert(m.button, m.number);
+    QList<Rights::ModuleChoice> choices;
+    for (const RibbonTabSpec& tab : tabs())
+        for (const RibbonPaneSpec& pane : tab.panes)
+            for (const RibbonButtonSpec& b : pane.buttons)
+                if (numberOf.contains(b.name))
+                    choices.append({numberOf.value(b.name), b.captionId, b.text, tab.captionId, tab.text});
+    return choices;
 }
 
 const QList<QString>& styleNames()

@@ -2,6 +2,7 @@
 #include "data/PasswordHash.h"
 #include "data/Connection.h"
 #include "data/StoredFormat.h"
+#include "data/UserAccounts.h"
 
 #include <QSqlQuery>
 
@@ -9,8 +10,11 @@ namespace UserLogin {
 
 QStringList userNames(Connection& connection)
 {
-    QSqlQuery q = connection.exec(QStringLiteral(
-        "SELECT USERNAME FROM USERS WHERE USERNAME IS NOT NULL ORDER BY USERNAME COLLATE NOCASE"));
+    // The reserved user of the automatic login has no password: it is not offered.
+    QSqlQuery q = connection.exec(
+        QStringLiteral("SELECT USERNAME FROM USERS WHERE USERNAME IS NOT NULL AND USERNAME <> ? "
+                       "ORDER BY USERNAME COLLATE NOCASE"),
+        {UserAccounts::AutoAdmin});
     QStringList names;
     while (q.next())
         names.append(q.value(0).toString());

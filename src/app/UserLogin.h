@@ -20,7 +20,8 @@ struct UserRecord {
     QString language;
 };
 
-// USERNAME of every user, sorted, for the login panel's pick list.
+// USERNAME of every user who can log in through the login panel (all but the reserved
+// "auto-admin"), sorted, for its pick list.
 QStringList userNames(Connection& connection);
 
 // Looks the user up by the typed name and checks the typed password against the stored hash.

@@ -61,13 +61,35 @@ int Odometer::deleteVehicleReadings(Connection& connection, const QString& vehic
     return removed;
 }
 
+namespace {
+
+// The vehicle's last odometer, and whether a fill-up or a reading gave it (without either it is
+// the 0 the Main page shows for want of one).
+std::pair<std::optional<double>, bool> lastOf(const Connection& connection, const QString& vehicle)
+{
+    const FuelStat::VehicleRow row = FuelStat::vehicleRow(connection, vehicle);
+    const FuelStat::Range range = FuelStat::range(connection, vehicle);
+    const Odometer::Extremes readings = Odometer::extremes(connection, vehicle);
+    const OdoFigures fuel = FuelStat::figures(range, row).odometer;
+    return {Odometer::combine(fuel, readings, row.purchaseOdometer).last,
+            range.highest.has_value() || readings.highest.has_value()};
+}
+
+} // namespace
+
 std::optional<double> Odometer::lastOdometer(const Connection& connection, const QString& vehicle)
 {
     if (vehicle.isEmpty())
         return std::nullopt;
-    const FuelStat::VehicleRow row = FuelStat::vehicleRow(connection, vehicle);
-    const OdoFigures fuel = FuelStat::figures(FuelStat::range(connection, vehicle), row).odometer;
-    return combine(fuel, extremes(connection, vehicle), row.purchaseOdometer).last;
+    return lastOf(connection, vehicle).first;
+}
+
+std::optional<double> Odometer::knownLastOdometer(const Connection& connection, const QString& vehicle)
+{
+    if (vehicle.isEmpty())
+        return std::nullopt;
+    const auto [last, known] = lastOf(connection, vehicle);
+    return known ? last : std::nullopt;
 }
 
 std::optional<double> Odometer::highestReading(const Connection& connection, const QString& vehicle)

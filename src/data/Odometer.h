@@ -57,6 +57,9 @@ public:
     // fill-ups' (FuelStat), then its readings' (CalcOdo). What a saving page's hand-off
     // compares with, and the due odometers' base.
     static std::optional<double> lastOdometer(const Connection& connection, const QString& vehicle);
+    // The same, absent while the vehicle has neither a fill-up nor a reading (where the Main
+    // page shows 0 for want of one): what a schedule counts its next odometer from.
+    static std::optional<double> knownLastOdometer(const Connection& connection, const QString& vehicle);
 
     // The vehicle's highest reading, absent when it has none.
     static std::optional<double> highestReading(const Connection& connection, const QString& vehicle);

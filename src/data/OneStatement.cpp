@@ -78,6 +78,16 @@ OneStatement::Result OneStatement::exec(Connection& connection, const QString& s
     return result;
 }
 
+QString OneStatement::compileFault(const Connection& connection, const QString& sql)
+{
+    sqlite3* db = connection.handle();
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* raw = nullptr;
+    const int prepared = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &raw, nullptr);
+    const StatementHandle statement(raw);
+    return prepared == SQLITE_OK ? QString() : QString::fromUtf8(sqlite3_errmsg(db));
+}
+
 OneStatement::Result OneStatement::exec(DataModule& dataModule, const QString& sql)
 {
     const QString path = QFileInfo(dataModule.connection().path()).absoluteFilePath();

@@ -27,4 +27,9 @@ public:
     // The same on a connection the caller opened (a job's, on its thread); its writes go to
     // that connection's commit listener.
     static Result exec(Connection& connection, const QString& sql);
+
+    // The database's own words when the text's first statement does not compile on this
+    // connection (a typo, an unknown table or column): a fault of the statement, told to whoever
+    // typed it. Empty when it compiles or the text holds no statement.
+    static QString compileFault(const Connection& connection, const QString& sql);
 };

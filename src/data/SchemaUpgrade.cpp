@@ -434,7 +434,7 @@ bool lacksCurrentShape(const Connection& c)
 }
 
 // What the step that reaches the current version ensures beyond its own statements, for a
-// file of that version written by an older program: duplicates renamed, the unique keys and
+// file of that version written by an earlier release of the program: duplicates renamed, the unique keys and
 // indexes, the INCOME columns, no password in the reversible form.
 void bringToCurrentShape(Connection& c, const std::vector<UniqueKey>& keys, QStringList& renames)
 {
@@ -482,10 +482,10 @@ private:
     Connection& m_c;
 };
 
-struct SqliteCloser {
+struct UpgradeDbCloser {
     void operator()(sqlite3* db) const { sqlite3_close(db); }
 };
-using SqliteHandle = std::unique_ptr<sqlite3, SqliteCloser>;
+using SqliteHandle = std::unique_ptr<sqlite3, UpgradeDbCloser>;
 
 SqliteHandle openRaw(const QString& path, int flags)
 {
@@ -1059,7 +1059,7 @@ UpgradeResult SchemaUpgrade::run(Connection& connection, const StatementHook& be
         result.message = tr_("upgrade_current").arg(currentVersion);
         return result;
     };
-    // A file of the current version that an older program wrote gets what the last step
+    // A file of the current version that an earlier release wrote gets what the last step
     // ensures, once, in a transaction of its own.
     bool repairPending = start.number == currentVersion;
     if (repairPending && !needsRepair(connection))

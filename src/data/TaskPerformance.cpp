@@ -90,7 +90,7 @@ qint64 schedule(Connection& connection, const Task& task, const Schedule& schedu
         throw AppError(ErrorClass::InvalidOperation,
                        QStringLiteral("The task %1 is scheduled for %2 already").arg(task.code, schedule.vehicle));
     const RecurringSchedule::Values next = RecurringSchedule::created(
-        schedule.days, schedule.odometer, stamp.now.date(), Odometer::lastOdometer(connection, schedule.vehicle));
+        schedule.days, schedule.odometer, stamp.now.date(), Odometer::knownLastOdometer(connection, schedule.vehicle));
     const QString name = RecurringSchedule::name(task.name, task.category.toString(), schedule.vehicle);
     const QVariant user = stamp.user.isEmpty() ? QVariant() : QVariant(stamp.user);
     const QVariant now = StoredFormat::dateTimeValue(stamp.now);

@@ -1,11 +1,8 @@
 #include "data/WriteCollector.h"
 #include "data/SqliteStatement.h"
 
-// The pre-update hook's declarations are behind this switch; the system library is built
-// with it.
-#ifndef SQLITE_ENABLE_PREUPDATE_HOOK
-#define SQLITE_ENABLE_PREUPDATE_HOOK
-#endif
+// The pre-update hook's declarations are behind SQLITE_ENABLE_PREUPDATE_HOOK, which the data
+// library's build defines (the system library is built with it).
 #include <sqlite3.h>
 
 #include <algorithm>

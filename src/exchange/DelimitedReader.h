@@ -1,5 +1,5 @@
 #pragma once
-// DelimitedReader: the records of a delimited text file (the older products' export files).
+// DelimitedReader: the records of a delimited text file (the files the DB Import page reads).
 // The delimiter is a parameter; fields follow the usual quoting: a field that starts with a
 // double quote runs to the next lone double quote, may hold the delimiter and line breaks,
 // and writes a double quote doubled. Empty lines are skipped. Each record carries the file

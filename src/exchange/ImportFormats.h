@@ -1,6 +1,6 @@
 #pragma once
-// The six export files of the older products that the DB Import page reads, as one table of
-// descriptors: the delimiter and width of each file, the date, number, Boolean and text
+// The six kinds of delimited text file that the DB Import page reads (fill-ups, services and
+// payments, each in two layouts), as one table of descriptors: the delimiter and width of each file, the date, number, Boolean and text
 // columns with their targets and what an empty cell stores, the columns whose blanks are
 // removed on loading, the list and partner columns, and the values every imported row gets.
 // One importer (ImportRows, RecordImport) works from this table for every file.

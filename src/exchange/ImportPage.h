@@ -1,6 +1,6 @@
 #pragma once
-// The DB Import page: brings the fill-ups, services and payments that two older products
-// exported into the current vehicle. The user loads a file into the editable grid
+// The DB Import page: brings the fill-ups, services and payments of delimited text files, of
+// six kinds (the three records, each in two layouts), into the current vehicle. The user loads a file into the editable grid
 // "importdb", tests it with the button of its source and kind, and imports it; every step
 // goes into the log memo, which each import saves as "importlog.txt" in the program's folder.
 //

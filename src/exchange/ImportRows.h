@@ -1,8 +1,9 @@
 #pragma once
-// ImportRows: one record of an older product's export file turned into the row it imports,
-// following its file's descriptor (ImportFormats): each cell read as its column's type, an
-// empty cell stored as its column says, the service name joined from its two parts, the
-// list values and partners the row refers to. A record that does not fit its file (a short
+// ImportRows: one record of an import file (a delimited text file of one of the six kinds the
+// DB Import page reads) turned into the row it imports, following its file's descriptor
+// (ImportFormats): each cell read as its column's type, an empty cell stored as its column
+// says, the service name joined from its two parts, the list values and partners the row
+// refers to. A record that does not fit its file (a short
 // row, a cell that does not convert) gives the reason instead, so that the caller can log
 // it with the record's file line and skip it.
 #include "data/ImportedRow.h"

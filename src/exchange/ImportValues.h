@@ -1,7 +1,7 @@
 #pragma once
-// The cell values of an older product's export file: dates in one of the file's date
-// patterns, numbers with the decimal separator chosen for the import, and Booleans.
-// Plain functions: "today" is a parameter.
+// The cell values of an import file (a delimited text file of one of the six kinds the DB
+// Import page reads): dates in one of the file's date patterns, numbers with the decimal
+// separator chosen for the import, and Booleans. Plain functions: "today" is a parameter.
 #include <QChar>
 #include <QDate>
 #include <QString>

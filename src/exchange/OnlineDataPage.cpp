@@ -133,9 +133,14 @@ void OnlineDataPage::btnOnlineLoginClick()
     // Neither part of the account reaches a log line while the download runs.
     ErrorLog::ScopedSecret maskedName(name);
     ErrorLog::ScopedSecret maskedPassword(password);
+    if (m_base.isEmpty()) {
+        // Nothing went wrong: this build names no service to download from.
+        warn("online_noaddress");
+        return;
+    }
     std::optional<QList<QStringList>> rows;
-    QString failure = QStringLiteral("no service address is configured");
-    if (!m_base.isEmpty()) {
+    QString failure;
+    {
         WaitCursor cursor;
         const HttpResult r = m_http.get(OnlineRecords::fileAddress(m_base, name, password), "text/html");
         if (!r.error.isEmpty())

@@ -1,15 +1,23 @@
 #include "exchange/UpdateDialog.h"
 
+#include "data/AppError.h"
 #include "shell/CaptionRegistry.h"
+#include "shell/ErrorLog.h"
 #include "strings/Catalogue.h"
 
+#include <QDesktopServices>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QUrl>
 #include <QVBoxLayout>
+
+#ifndef TROVADEX_HOMEPAGE
+#define TROVADEX_HOMEPAGE ""
+#endif
 
 namespace {
 
@@ -30,7 +38,12 @@ QLabel* captionLabel(const char* name, const char* captionId)
 
 } // namespace
 
-UpdateDialog::UpdateDialog(QWidget* parent) : QDialog(parent)
+QString UpdateDialog::builtHomepage()
+{
+    return QStringLiteral(TROVADEX_HOMEPAGE);
+}
+
+UpdateDialog::UpdateDialog(QWidget* parent, QString homepage) : QDialog(parent), m_homepage(std::move(homepage))
 {
     setObjectName(QStringLiteral("updatefrm"));
     CaptionRegistry::instance().addProperty(this, "windowTitle", QStringLiteral("upd_title"));
@@ -54,7 +67,21 @@ UpdateDialog::UpdateDialog(QWidget* parent) : QDialog(parent)
     m_cancel->setObjectName(QStringLiteral("btncancel"));
     CaptionRegistry::instance().addProperty(m_cancel, "text", QStringLiteral("upd_cancel"));
     connect(m_cancel, &QPushButton::clicked, this, &UpdateDialog::reject);
+    // A label shown as a link; the caption follows the language, the address is the dialog's.
+    m_openSite = new QLabel;
+    m_openSite->setObjectName(QStringLiteral("lbopensite"));
+    m_openSite->setTextFormat(Qt::RichText);
+    m_openSite->setCursor(Qt::PointingHandCursor);
+    CaptionRegistry::instance().add(m_openSite, QStringLiteral("upd_opensite"), [label = m_openSite](const QString& text) {
+        label->setText(QStringLiteral("<a href=\"homepage\">%1</a>").arg(text.toHtmlEscaped()));
+    });
+    connect(m_openSite, &QLabel::linkActivated, this, &UpdateDialog::lbopensiteClick);
+    const QUrl address(m_homepage);
+    m_openSite->setVisible(address.isValid()
+                           && (address.scheme() == QLatin1String("https") || address.scheme() == QLatin1String("http"))
+                           && !address.host().isEmpty());
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_openSite);
     buttons->addStretch(1);
     buttons->addWidget(m_upgrade);
     buttons->addWidget(m_cancel);
@@ -91,6 +118,15 @@ void UpdateDialog::setProgress(int percent)
 {
     m_progress->setValue(percent);
     m_progress->repaint();
+}
+
+void UpdateDialog::lbopensiteClick()
+{
+    guarded("lbopensiteClick", [&] {
+        if (!QDesktopServices::openUrl(QUrl(m_homepage)))
+            throw AppError(ErrorClass::InOutError,
+                           QStringLiteral("The home page %1 could not be opened: no web browser is set up.").arg(m_homepage));
+    });
 }
 
 void UpdateDialog::reject()

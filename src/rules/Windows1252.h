@@ -1,5 +1,5 @@
 #pragma once
-// Windows1252: the byte encoding of the older products' export files and of the online data.
+// Windows1252: the byte encoding of the import's delimited text files and of the online data.
 // Bytes 0x00-0x7F and 0xA0-0xFF are the Latin-1 code points; 0x80-0x9F carry our own table
 // (the euro sign, typographic quotes, dashes and the like), with the five bytes the encoding
 // leaves unassigned kept as the C1 control of the same value, so no byte is lost.

@@ -7,6 +7,8 @@
 #include "pages/record/RowColouring.h"
 #include "rules/PasswordRule.h"
 #include "settings/BackupRun.h"
+#include "settings/LevelAccessPicker.h"
+#include "settings/ModuleAccessPicker.h"
 #include "shell/CaptionRegistry.h"
 #include "shell/Clock.h"
 #include "shell/Dialogs.h"
@@ -26,6 +28,7 @@
 namespace {
 
 const QString UserName = QStringLiteral("USERNAME");
+const QString AccessModule = QStringLiteral("ACCESSMODULE");
 const QString Administrator = QStringLiteral("ADMINISTRATOR");
 const QString NewUser = QStringLiteral("btnNewUser");
 const QString ChangePassword = QStringLiteral("btnChangePassword");
@@ -62,8 +65,11 @@ RecordPageDecl usersDecl()
         Field::text(QStringLiteral("EMAIL"), QStringLiteral("dbUserEmail"), QStringLiteral("adm_email")),
         Field::text(QStringLiteral("LANGUAGE"), QStringLiteral("dbUserLanguage"), QStringLiteral("adm_language")),
         Field::check(Administrator, QStringLiteral("dbUserAdministrator"), QStringLiteral("adm_administrator")),
-        Field::text(QStringLiteral("ACCESSMODULE"), QStringLiteral("dbUserModules"), QStringLiteral("adm_modules")),
-        Field::text(QStringLiteral("ACCESSLEVEL"), QStringLiteral("dbUserLevel"), QStringLiteral("adm_level")),
+        // The stored codes (",30,31,", ",N,S,") as the modules and operations they grant.
+        Field::bound(AccessModule, QStringLiteral("dbUserModules"), QStringLiteral("adm_modules"),
+                     [](QWidget* parent) { return new ModuleAccessPicker(parent); }, "code"),
+        Field::bound(QStringLiteral("ACCESSLEVEL"), QStringLiteral("dbUserLevel"), QStringLiteral("adm_level"),
+                     [](QWidget* parent) { return new LevelAccessPicker(parent); }, "code"),
         Field::picture(QStringLiteral("PICTURE"), QStringLiteral("DBImage3"),
                        {QStringLiteral("btnAttachUserPicture"), QStringLiteral("adm_addpicture"),
                         QStringLiteral("btnDeleteUserPicture"), QStringLiteral("adm_deletepicture")})
@@ -159,6 +165,11 @@ AdministrationPage::AdministrationPage(DataModule& dataModule, JobRunner& jobs, 
     connect(button(ChangePassword), &QPushButton::clicked, this, &AdministrationPage::btnChangePasswordClick);
     connect(button(Backup), &QPushButton::clicked, this, &AdministrationPage::btnBackupClick);
     button(ChangePassword)->setEnabled(false);
+}
+
+void AdministrationPage::setModuleChoices(const QList<Rights::ModuleChoice>& choices)
+{
+    editor<ModuleAccessPicker>(AccessModule)->setChoices(choices);
 }
 
 bool AdministrationPage::prepare()

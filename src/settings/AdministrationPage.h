@@ -7,6 +7,8 @@
 // - The reserved "admin" and "auto-admin" are neither changed nor deleted: their panel stays
 //   disabled, Save and Delete refuse them. "auto-admin" gets no password (it never logs in
 //   through the login panel).
+// - "Access module" and "Access level" are pickers of modules and operations that read and
+//   write the stored codes (ModuleAccessPicker, LevelAccessPicker).
 // - New asks for the name and a password typed twice (masked) and writes the user at once; a
 //   taken name, an empty password, two different typings or the name as password are refused
 //   and nothing is written. Every password is stored as the salted hash.
@@ -17,6 +19,7 @@
 // The main window registers it as the page of the module "administration" and follows its
 // backup (backup()).
 #include "pages/record/RecordPage.h"
+#include "shell/Rights.h"
 
 class BackupRun;
 class CommitWatch;
@@ -31,6 +34,8 @@ public:
                        QWidget* parent = nullptr);
 
     BackupRun& backup() const { return *m_backup; }
+    // The modules the "Access module" picker offers: those of the ribbon, by their captions.
+    void setModuleChoices(const QList<Rights::ModuleChoice>& choices);
 
     // ModulePage
     bool prepare() override;

@@ -124,13 +124,15 @@ ToolPageDecl settingsDecl()
     return d;
 }
 
-// The Modules keys in the order of their check boxes cbModule1 to cbModule23.
-const BoolKey moduleKeys[] = {
+// The Modules keys in the order of their check boxes cbModule1 to cbModule23. The program has
+// no donation pane, so the box of its key (cbModule15) is not shown; the key stays readable
+// in the configuration file.
+const std::optional<BoolKey> moduleKeys[] = {
     ConfigKeys::ModuleSQL,         ConfigKeys::ModuleSites,        ConfigKeys::ModuleDocuments,
     ConfigKeys::ModuleDatabaseImport, ConfigKeys::ModuleComparison, ConfigKeys::ModuleMessage,
     ConfigKeys::ModuleOdometer,    ConfigKeys::ModuleTire,         ConfigKeys::ModuleTrip,
     ConfigKeys::ModuleAccident,    ConfigKeys::ModuleBreakdown,    ConfigKeys::ModuleNote,
-    ConfigKeys::ModuleReliability, ConfigKeys::ModuleOnlineData,   ConfigKeys::ModulePayPal,
+    ConfigKeys::ModuleReliability, ConfigKeys::ModuleOnlineData,   std::nullopt,
     ConfigKeys::ModuleTravelOrder, ConfigKeys::ModuleFuelPrice,    ConfigKeys::ModuleIncome,
     ConfigKeys::ModulePurchaseOrder, ConfigKeys::ModuleWorkOrder,  ConfigKeys::ModuleDepreciation,
     ConfigKeys::ModuleLoan,        ConfigKeys::ModuleConsumptions,
@@ -282,10 +284,12 @@ void SettingsPage::buildAppearance()
                             check(ConfigKeys::AccidentSubModule, "cbaccidentSubModule"),
                             check(ConfigKeys::BreakdownSubModule, "cbBreakdownSubModule"),
                             check(ConfigKeys::ServiceSubModule, "cbServiceSubModule"),
+                            // The ribbon's styles by their plain names; the index is what is kept.
                             ConfigField::pick(ConfigKeys::ToolbarStyle, QStringLiteral("toolbarstyle"),
                                               caption("toolbarstyle"),
-                                              {"spkOffice2007Blue", "spkOffice2007Silver",
-                                               "spkOffice2007SilverTurquoise", "spkMetroDark", "spkMetroLight"}),
+                                              {"set_style_blue", "set_style_silver", "set_style_silverturquoise",
+                                               "set_style_dark", "set_style_light"})
+                                .itemCaptions(),
                             check(ConfigKeys::ShowActiveVehicle, "cbShowActiveVehicle")}));
 }
 
@@ -362,9 +366,10 @@ void SettingsPage::buildModules()
 {
     QList<ConfigFieldDecl> boxes;
     int number = 1;
-    for (const BoolKey key : moduleKeys) {
+    for (const std::optional<BoolKey>& key : moduleKeys) {
         const QString name = QStringLiteral("cbModule%1").arg(number++);
-        boxes.append(ConfigField::check(key, name, QStringLiteral("set_") + name));
+        if (key)
+            boxes.append(ConfigField::check(*key, name, QStringLiteral("set_") + name));
     }
     addForm(Modules, new ConfigForm(boxes, 12));
 }

@@ -46,10 +46,15 @@ JobProgressDialog::JobProgressDialog(JobHandle& job, const QString& caption, QWi
     connect(m_cancel, &QPushButton::clicked, this, &JobProgressDialog::reject);
     connect(&job, &JobHandle::progressed, this, &JobProgressDialog::showProgress);
     connect(&job, &JobHandle::ended, this, &JobProgressDialog::jobEnded);
-    QTimer::singleShot(showAfterMs, this, [this] {
+    // A child of the window, so that it goes when the window goes.
+    auto* showTimer = new QTimer(this);
+    showTimer->setObjectName(QStringLiteral("showTimer"));
+    showTimer->setSingleShot(true);
+    connect(showTimer, &QTimer::timeout, this, [this] {
         if (m_job && !m_job->hasEnded())
             show();
     });
+    showTimer->start(showAfterMs);
 }
 
 void JobProgressDialog::reject()

@@ -74,19 +74,42 @@ QStringList ModuleRights(const QString& accessModule, bool isAdmin)
 {
     if (isAdmin)
         return moduleButtons();
-    if (accessModule.isEmpty()) {
-        return {QStringLiteral("mbtn2"), QStringLiteral("leftsettings"), QStringLiteral("mbtn4"),
-                QStringLiteral("mbtn5"), QStringLiteral("mbtn14")};
-    }
     QStringList enabled;
     for (const ModuleNumber& m : moduleNumbers()) {
-        if (!moduleGranted(accessModule, m.number))
+        const bool granted = accessModule.isEmpty() ? defaultModuleNumbers().contains(m.number)
+                                                    : moduleGranted(accessModule, m.number);
+        if (!granted)
             continue;
         enabled.append(m.button);
         if (!m.leftButton.isEmpty())
             enabled.append(m.leftButton);
     }
     return enabled;
+}
+
+const QList<int>& defaultModuleNumbers()
+{
+    static const QList<int> numbers = {2, 4, 5, 14};
+    return numbers;
+}
+
+QStringList codeTokens(const QString& code)
+{
+    QStringList tokens;
+    for (const QString& part : code.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        if (!part.trimmed().isEmpty())
+            tokens.append(part.trimmed());
+    return tokens;
+}
+
+QString codeOf(const QStringList& tokens)
+{
+    return QLatin1Char(',') + tokens.join(QLatin1Char(',')) + (tokens.isEmpty() ? QString() : QStringLiteral(","));
+}
+
+QString operationLetter(Operation op)
+{
+    return operationToken(op).mid(1, 1);
 }
 
 } // namespace Rights

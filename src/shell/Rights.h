@@ -40,4 +40,27 @@ QStringList moduleButtons();
 // all; a user with an empty list only Settings, Message, About and Calculator.
 QStringList ModuleRights(const QString& accessModule, bool isAdmin);
 
+// The module numbers of a user with an empty ACCESSMODULE: Settings, Message, About, Calculator.
+const QList<int>& defaultModuleNumbers();
+
+// One module as the access pickers list it: its number, its caption and the caption of the
+// ribbon tab it sits on, each a catalogue id (empty where the caption is a fixed text) and the
+// English text.
+struct ModuleChoice {
+    int number = 0;
+    QString captionId;
+    QString caption;
+    QString groupId;
+    QString group;
+};
+
+// The tokens of a stored code, in their order: ",2,31," gives "2" and "31"; ",N,S," gives "N"
+// and "S".
+QStringList codeTokens(const QString& code);
+// The stored code of these tokens, each between commas (",2,31,"); no token gives ",", a code
+// that grants nothing (where an empty one grants the defaults).
+QString codeOf(const QStringList& tokens);
+// The token of an operation in ACCESSLEVEL: "N", "S" or "D".
+QString operationLetter(Operation op);
+
 } // namespace Rights

@@ -6,7 +6,7 @@
 namespace {
 
 // The text between the first and the last quote of a line, with its escapes resolved.
-QString quoted(const QString& line)
+QString quotedText(const QString& line)
 {
     const qsizetype first = line.indexOf(u'"');
     const qsizetype last = line.lastIndexOf(u'"');
@@ -68,7 +68,7 @@ std::vector<PoEntry> PoFile::parse(const QString& content)
             continue; // comments and obsolete entries
         }
         if (line.startsWith(u'"')) {
-            const QString more = quoted(line);
+            const QString more = quotedText(line);
             if (field == Field::Context)
                 entry.context += more;
             else if (field == Field::Id)
@@ -83,16 +83,16 @@ std::vector<PoEntry> PoFile::parse(const QString& content)
             fuzzyFlag = false;
         }
         if (keyword == QStringLiteral("msgctxt")) {
-            entry.context = quoted(line);
+            entry.context = quotedText(line);
             entry.fuzzy = fuzzyFlag;
             field = Field::Context;
         } else if (keyword == QStringLiteral("msgid")) {
-            entry.msgid = quoted(line);
+            entry.msgid = quotedText(line);
             entry.fuzzy = fuzzyFlag;
             hasId = true;
             field = Field::Id;
         } else if (keyword == QStringLiteral("msgstr") || keyword == QStringLiteral("msgstr[0]")) {
-            entry.msgstr = quoted(line);
+            entry.msgstr = quotedText(line);
             hasStr = true;
             field = Field::Str;
         } else {

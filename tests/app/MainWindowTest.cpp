@@ -5,6 +5,7 @@
 #include "app/MainWindow.h"
 #include "app/ModulePages.h"
 #include "app/NavigationTable.h"
+#include "app/AppIcons.h"
 #include "app/Ribbon.h"
 #include "app/RibbonLayout.h"
 #include "app/RibbonButton.h"
@@ -23,7 +24,9 @@
 #include "shell/CaptionRegistry.h"
 #include "shell/Clock.h"
 #include "shell/ErrorLog.h"
+#include "shell/Language.h"
 #include "shell/Rights.h"
+#include "settings/BackupRun.h"
 #include "shell/Session.h"
 #include "strings/Catalogue.h"
 #include "support/Builders.h"
@@ -45,8 +48,10 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMap>
 #include <QProcess>
 #include <QPushButton>
@@ -130,6 +135,8 @@ protected:
     ~MainWindowTest() override
     {
         window.reset();
+        // The session outlives the window: the next test starts with nobody logged in.
+        Session::instance().reset();
         Clock::reset();
         // Later tests read an in-memory configuration, not this folder's file.
         Config::install(std::make_unique<IniFile>());
@@ -263,6 +270,58 @@ TEST_F(MainWindowTest, UserLogWritesARowForEveryLoginAndItsLogoutTime)
     EXPECT_TRUE(window->close());
     EXPECT_FALSE(logRows()[1][2].isNull());
     EXPECT_FALSE(window->dataModule().isConnected());
+}
+
+// The Main page's list was fitted to its titles while empty; vehicles that arrive later are shown
+// whole.
+TEST_F(MainWindowTest, TheVehicleListFitsVehiclesThatArriveLater)
+{
+    start();
+    window->show();
+    login(QStringLiteral("admin"), QStringLiteral(TROVADEX_ADMIN_PASSWORD));
+    auto* grid = find<QTableView>("DBGrid8");
+    // The vehicle is saved while another page is shown, as from the Vehicle page.
+    registerModulePages(*window);
+    ASSERT_TRUE(window->openModule(QStringLiteral("settings")));
+    sql(QStringLiteral("INSERT INTO VEHICLE (IDNAME, YEAR, MAKER, MODEL, PLATE, ACTIVE) "
+                       "VALUES ('Delivery van 1', 2019, 'Mercedes-Benz', 'Sprinter 316 CDI', 'ABC-123', 1)"));
+    window->dataModule().dataset(QStringLiteral("tblActiveVehicle")).refresh();
+    window->showMainPage();
+    ASSERT_EQ(grid->model()->rowCount(), 1);
+    const QHeaderView* header = grid->horizontalHeader();
+    for (int visual = 0; visual + 1 < header->count() - header->hiddenSectionCount(); ++visual) {
+        const int column = header->logicalIndex(visual);
+        const QString value = grid->model()->index(0, column).data().toString();
+        EXPECT_GT(grid->columnWidth(column), grid->fontMetrics().horizontalAdvance(value)) << value.toStdString();
+    }
+}
+
+// A user the administrator creates can log in after the logout, without a restart; the
+// reserved user of the automatic login is never offered.
+TEST_F(MainWindowTest, ANewUserIsOfferedAtTheNextLogin)
+{
+    start();
+    auto* names = find<QComboBox>("username");
+    const auto offered = [names] {
+        QStringList items;
+        for (int i = 0; i < names->count(); ++i)
+            items.append(names->itemText(i));
+        return items;
+    };
+    EXPECT_EQ(offered(), QStringList{QStringLiteral("admin")});
+    registerModulePages(*window);
+    login(QStringLiteral("admin"), QStringLiteral(TROVADEX_ADMIN_PASSWORD));
+    ASSERT_TRUE(window->openModule(QStringLiteral("administration")));
+    dialogs.expectInput(QStringLiteral("new username"), QStringLiteral("carl"))
+        .expectMaskedInput(QStringLiteral("password of the new user"), QStringLiteral("pw-carl"))
+        .expectMaskedInput(QStringLiteral("same password again"), QStringLiteral("pw-carl"))
+        .expect(Kind::Information, QStringLiteral("User has been created!"));
+    click("btnNewUser");
+    click("btnLogout");
+    EXPECT_EQ(offered(), (QStringList{QStringLiteral("admin"), QStringLiteral("carl")}));
+    EXPECT_EQ(names->currentText(), QStringLiteral("admin"));
+    login(QStringLiteral("carl"), QStringLiteral("pw-carl"));
+    EXPECT_EQ(Session::instance().currentUser(), QStringLiteral("carl"));
 }
 
 TEST_F(MainWindowTest, AutostartWorksAsAutoAdminWithEveryButton)
@@ -624,7 +683,7 @@ TEST_F(MainWindowTest, TheDueItemIconAndTheCurrentVehicleFollowTheCommits)
     {
         Transaction save(c);
         Builders::addInsurance(c, {.vehicle = QStringLiteral("CAR-1"), .company = QStringLiteral("Late Cover"),
-                                   .dueDate = QDate::currentDate().addDays(-2)});
+                                   .dueDate = Clock::today().addDays(-2)});
         c.exec(QStringLiteral("UPDATE VEHICLE SET IDNAME = 'CAR-9' WHERE IDNAME = 'CAR-1'"));
         save.commit();
     }
@@ -736,6 +795,9 @@ TEST_P(MainWindowLoginLockTest, ALoginUnderAnotherWritersLockChangesNothingAndSa
 {
     setSwitch("USERLOG", "1");
     start();
+    // The window's connection gives up on the other writer's lock at once instead of after
+    // its busy time-out: the test is about what a login does then, not about the wait.
+    window->dataModule().connection().exec(QStringLiteral("pragma busy_timeout = 0"));
     const QStringList logBefore = errorLogLines();
     std::unique_ptr<WriteLock> lock;
     if (GetParam())
@@ -838,7 +900,7 @@ TEST_F(MainWindowTest, AVehiclePickRunsItsStepsOnce)
 
     window->resize(1280, 768);
     window->show();
-    QTest::qWait(1);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     auto* grid = find<QTableView>("DBGrid8");
     const QModelIndex second = grid->model()->index(1, grid->horizontalHeader()->logicalIndex(2));
     picks.clear();
@@ -957,6 +1019,31 @@ TEST_F(MainWindowTest, EveryRibbonAndLeftPanelButtonShowsAThemeIcon)
     }
     EXPECT_GE(checked, 59); // 51 ribbon buttons and 8 shortcuts
     EXPECT_TRUE(tiles.isEmpty()) << tiles.join(QLatin1Char(' ')).toStdString();
+}
+
+// The ribbon's symbols read in every style: the theme's own icons on the light styles, and on the
+// dark one no dark symbol is left for readableOn to turn (its own test shows what it turns).
+TEST_F(MainWindowTest, RibbonSymbolsReadInEveryStyle)
+{
+    start();
+    auto* ribbon = find<Ribbon>("maintoolbar");
+    ASSERT_NE(ribbon, nullptr);
+    const int dark = RibbonLayout::styleNames().indexOf(QStringLiteral("Dark"));
+    ASSERT_GE(dark, 0);
+    const QColor darkPane(0x30, 0x30, 0x30);
+    for (int style = 0; style < RibbonLayout::styleNames().size(); ++style) {
+        ribbon->setStyleIndex(style);
+        QStringList unreadable;
+        for (const RibbonButton* b : ribbon->buttons()) {
+            const bool readable = style == dark
+                                      ? AppIcons::readableOn(b->icon(), darkPane).cacheKey() == b->icon().cacheKey()
+                                      : !b->icon().name().isEmpty();
+            if (!readable)
+                unreadable.append(b->objectName());
+        }
+        EXPECT_TRUE(unreadable.isEmpty()) << RibbonLayout::styleNames().at(style).toStdString() << ": "
+                                          << unreadable.join(QLatin1Char(' ')).toStdString();
+    }
 }
 
 // A login refreshes the due items of the Reminder page, which has not been opened.
@@ -1218,7 +1305,7 @@ TEST_F(MainWindowTest, TheWindowWithItsFrameLiesWithinTheScreensFreeArea)
 {
     start();
     window->show();
-    QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     ASSERT_TRUE(window->screen());
     const QRect available = window->screen()->availableGeometry();
     const QRect frame = window->frameGeometry();
@@ -1238,7 +1325,7 @@ TEST_F(MainWindowTest, TheWindowFitsA1280By768ScreenOnEveryPage)
     Config::instance().write(ConfigKeys::AutoFirstRecord, false);
     login(QStringLiteral("admin"), QStringLiteral(TROVADEX_ADMIN_PASSWORD));
     window->show();
-    QTest::qWait(1);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
 
     const auto fits = [&](const QString& where) {
         const QSize minimum = window->minimumSizeHint().expandedTo(window->minimumSize());
@@ -1462,13 +1549,14 @@ TEST_F(BackupWindowTest, NothingStartsForAnExistingTargetAnsweredNoOrForTheOpenD
     }
     startAsAdmin();
     chooseTarget(target());
-    dialogs.expect(Kind::Question, QStringLiteral("File is exisiting: overwrite?"), Dialogs::Answer::No);
+    dialogs.expect(Kind::Question, QStringLiteral("The file exists already: overwrite?"), Dialogs::Answer::No);
     click("btnBackup");
     chooseTarget(dbPath());
     dialogs.expect(Kind::Warning, QStringLiteral("can not be written over the open database"));
     click("btnBackup");
 
-    QTest::qWait(50);
+    // Whatever a refused backup had started would be on its way by now.
+    QCoreApplication::processEvents();
     EXPECT_TRUE(window->dataVersionTimer().isActive());
     EXPECT_TRUE(find("DBprogress")->isHidden());
     EXPECT_FALSE(lastBackupWritten());
@@ -1511,14 +1599,18 @@ TEST_F(BackupWindowTest, ClosingDuringTheCopyCancelsItAndWaitsForItsThread)
     blocker.exec(QStringLiteral("UPDATE SETTINGS SET VALUE = VALUE"));
     startAsAdmin();
     chooseTarget(target());
+    auto* backup = window->findChild<BackupRun*>();
+    ASSERT_NE(backup, nullptr);
+    QSignalSpy steps(backup, &BackupRun::progressed);
     dialogs.expect(Kind::Information, QStringLiteral("Database backup will be started!"));
     click("btnBackup");
     EXPECT_FALSE(find("DBprogress")->isHidden());
-    QTest::qWait(300);
+    // Two copy steps have met the lock (after the start's own report) and the copy goes on.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps.size() >= 3; }, 10000));
     ASSERT_FALSE(find("DBprogress")->isHidden()) << "the copy ended instead of waiting";
 
     dialogs.expect(Kind::Error, QStringLiteral("Database backup is in progress!"), Dialogs::Answer::Yes)
-        .expect(Kind::Warning, QStringLiteral("Backuping was interrupted by user!"));
+        .expect(Kind::Warning, QStringLiteral("The backup was interrupted by the user!"));
     click("btnExit");
 
     EXPECT_EQ(quits, 1);
@@ -1574,6 +1666,72 @@ TEST_F(BackupWindowTest, TheSettingsPagesKeysChangeTheWindowAtOnce)
     EXPECT_TRUE(find("tbpicturepanel")->isHidden());
     find<QCheckBox>("cbShowActiveVehicle")->setChecked(true);
     EXPECT_FALSE(find("tbpicturepanel")->isHidden());
+}
+
+// Choosing "de" in the Settings page's language list puts the shipped German texts on the
+// ribbon, on a page that is open and into the next message; English comes back the same way.
+TEST_F(BackupWindowTest, ChoosingGermanReCaptionsTheRibbonAnOpenPageAndTheMessages)
+{
+    const QDir shipped(QStringLiteral(TROVADEX_SOURCE_DIR "/languages"));
+    QDir(folder.path()).mkpath(QStringLiteral("languages"));
+    for (const char* file : {"language.txt", "de.po"})
+        ASSERT_TRUE(QFile::copy(shipped.filePath(QLatin1String(file)),
+                                QDir(folder.path()).filePath(QStringLiteral("languages/") + QLatin1String(file))));
+    // Later tests start in English whatever happens here.
+    struct English {
+        QString dir;
+        ~English() { Language::apply(QStringLiteral("en"), dir); }
+    } english{QDir(folder.path()).filePath(QStringLiteral("languages"))};
+
+    {
+        IniFile ini(iniPath());
+        ini.writeBool(QStringLiteral("Settings"), QStringLiteral("ConfirmExit"), true);
+        ini.writeBool(QStringLiteral("Settings"), QStringLiteral("AutoFirstRecord"), false);
+    }
+    startAsAdmin();
+    ASSERT_TRUE(window->openModule(QStringLiteral("partners")));
+    auto* ribbon = find<Ribbon>("maintoolbar");
+    auto* grid = find<QTableView>("DBGrid19");
+    ASSERT_TRUE(ribbon && grid);
+    const auto titles = [&] {
+        QStringList shown;
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            shown << grid->model()->headerData(c, Qt::Horizontal).toString();
+        return shown;
+    };
+    ASSERT_EQ(ribbon->tabCaption(QStringLiteral("spktab1")), QStringLiteral("Application"));
+    ASSERT_EQ(find<QAbstractButton>("btnSaveContact")->text(), QStringLiteral("Save"));
+    ASSERT_TRUE(titles().contains(QStringLiteral("Company")));
+
+    const auto choose = [&](const QString& code) {
+        ASSERT_TRUE(window->openModule(QStringLiteral("settings")));
+        auto* list = find<QListWidget>("langlst");
+        const QList<QListWidgetItem*> items = list->findItems(code, Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1) << code.toStdString();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(items.first()).center());
+        ASSERT_EQ(Config::instance().read(ConfigKeys::Language), code);
+        ASSERT_TRUE(window->openModule(QStringLiteral("partners")));
+    };
+    choose(QStringLiteral("de"));
+    EXPECT_EQ(ribbon->tabCaption(QStringLiteral("spktab1")), QStringLiteral("Programm"));
+    EXPECT_EQ(ribbon->tabCaption(QStringLiteral("spktab5")), QStringLiteral("Rechner & Berichte"));
+    EXPECT_EQ(ribbon->buttonCaption(QStringLiteral("btnExit")), QStringLiteral("Beenden"));
+    EXPECT_EQ(ribbon->buttonCaption(QStringLiteral("mbtn2")), QStringLiteral("Einstellungen"));
+    EXPECT_EQ(ribbon->buttonCaption(QStringLiteral("btnSearch")), QStringLiteral("Suche"));
+    EXPECT_EQ(ribbon->tabCaption(QStringLiteral("SpkTab7")), QStringLiteral("Hilfe"));
+    EXPECT_EQ(find<QAbstractButton>("btnSaveContact")->text(), QStringLiteral("Speichern"));
+    EXPECT_TRUE(titles().contains(QStringLiteral("Firma"))) << titles().join(u',').toStdString();
+    dialogs.expect(Kind::Question, QStringLiteral("Möchten Sie das Programm wirklich beenden?"), Dialogs::Answer::No);
+    click("btnExit");
+    EXPECT_EQ(dialogs.pending(), 0u);
+    EXPECT_EQ(quits, 0);
+
+    choose(QStringLiteral("en"));
+    EXPECT_EQ(ribbon->tabCaption(QStringLiteral("spktab1")), QStringLiteral("Application"));
+    EXPECT_EQ(find<QAbstractButton>("btnSaveContact")->text(), QStringLiteral("Save"));
+    dialogs.expect(Kind::Question, QStringLiteral("Are you sure to quit?"), Dialogs::Answer::No);
+    click("btnExit");
+    EXPECT_EQ(dialogs.pending(), 0u);
 }
 
 // The update check at start-up: without an address file it says so; a description it cannot
@@ -1759,11 +1917,11 @@ TEST_F(OnlineTakeOver, AnExpenseAndAFillUpOfAnotherVehicle)
     // Another vehicle: No changes nothing; an unknown fuel type is said and the row still fills.
     download();
     online->grid()->selectRow(3);
-    dialogs.expect(Kind::Warning, QStringLiteral("This fueltype is not in the database!"));
+    dialogs.expect(Kind::Warning, QStringLiteral("This fuel type is not in the database!"));
     dialogs.expect(Kind::Question, QStringLiteral("Vehicle is different!"), Dialogs::Answer::No);
     click("btnOnlineFuel");
     EXPECT_EQ(window->CurrentModule(), QStringLiteral("online"));
-    dialogs.expect(Kind::Warning, QStringLiteral("This fueltype is not in the database!"));
+    dialogs.expect(Kind::Warning, QStringLiteral("This fuel type is not in the database!"));
     dialogs.expect(Kind::Question, QStringLiteral("Vehicle is different!"), Dialogs::Answer::Yes);
     click("btnOnlineFuel");
     ASSERT_EQ(window->CurrentModule(), QStringLiteral("fuel"));

@@ -1,7 +1,7 @@
 // Start-up with the files of an installation in unusual states: a configuration that cannot
 // be written, a counter at its maximum, no working database yet, a file that is no database,
-// a version-36 file of an older program. Each: nothing lost or changed, and what the user is
-// told.
+// a version-36 file of an earlier release of Trovadex. Each: nothing lost or changed, and what
+// the user is told.
 #include "app/MainWindow.h"
 #include "data/Config.h"
 #include "data/Connection.h"
@@ -26,12 +26,13 @@
 #include <future>
 #include <memory>
 #include <thread>
+#include <utility>
 
 namespace {
 
 using Kind = Dialogs::Kind;
 
-QByteArray readAll(const QString& path)
+QByteArray fileBytes(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -71,7 +72,7 @@ protected:
     }
     QStringList logLines() const
     {
-        return QString::fromUtf8(readAll(ErrorLog::fileName())).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        return QString::fromUtf8(fileBytes(ErrorLog::fileName())).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
     void start()
     {
@@ -80,8 +81,8 @@ protected:
     }
 };
 
-// Runs SQL through a plain SQLite handle, as an older program or a tool would: foreign keys
-// off, the journal the file has.
+// Runs SQL through a plain SQLite handle, as an earlier release of Trovadex or a tool would:
+// foreign keys off, the journal the file has.
 void runRaw(const QString& path, const QByteArray& sql)
 {
     sqlite3* db = nullptr;
@@ -110,7 +111,7 @@ TEST_F(StartupFilesTest, APortableDatabaseIsUsedWithTheConfigurationBesideItEven
     ASSERT_TRUE(QDir().mkpath(options.userDataFolder));
     ASSERT_TRUE(QFile::copy(templatePath(), workingPath()));
     writeIni(QStringLiteral("DatabaseName"), EncodeText(workingPath()));
-    const QByteArray homeIni = readAll(iniPath());
+    const QByteArray homeIni = fileBytes(iniPath());
     const QString portable = folder.filePath(QStringLiteral("bin/database/Trovadex.db3"));
     ASSERT_TRUE(QFile::copy(templatePath(), portable));
     {
@@ -125,7 +126,7 @@ TEST_F(StartupFilesTest, APortableDatabaseIsUsedWithTheConfigurationBesideItEven
     const QString besideIni = folder.filePath(QStringLiteral("bin/Trovadex.ini"));
     EXPECT_EQ(DecodeText(IniFile(besideIni).readString(QStringLiteral("Settings"), QStringLiteral("DatabaseName"), {})),
               portable);
-    EXPECT_EQ(readAll(iniPath()), homeIni);
+    EXPECT_EQ(fileBytes(iniPath()), homeIni);
 }
 
 // An older file that passes the look and then fails its upgrade is left as it was: still in
@@ -138,7 +139,7 @@ TEST_F(StartupFilesTest, AnOlderFileWhoseUpgradeFailsIsLeftInItsOwnJournalByteFo
     ASSERT_TRUE(script.open(QIODevice::ReadOnly));
     // A breakdown the rebuilt table cannot hold stops the first step.
     runRaw(workingPath(), script.readAll() + "\nUPDATE BREAKDOWN SET NAME = NULL WHERE ID = 2;");
-    const QByteArray before = readAll(workingPath());
+    const QByteArray before = fileBytes(workingPath());
     ASSERT_EQ(before.at(18), 1);
     writeIni(QStringLiteral("DatabaseName"), EncodeText(workingPath()));
     dialogs.expect(Kind::Error, QStringLiteral("stays at version 1; nothing was changed"))
@@ -148,7 +149,7 @@ TEST_F(StartupFilesTest, AnOlderFileWhoseUpgradeFailsIsLeftInItsOwnJournalByteFo
 
     EXPECT_FALSE(window->dataModule().isConnected());
     window.reset();
-    EXPECT_TRUE(readAll(workingPath()) == before) << "the file changed";
+    EXPECT_TRUE(fileBytes(workingPath()) == before) << "the file changed";
     EXPECT_EQ(filesIn(options.userDataFolder), QStringList({QStringLiteral("Trovadex.db3"), QStringLiteral("Trovadex.db3.v1.bak")}));
 }
 
@@ -175,26 +176,25 @@ TEST_P(StartupWhileAnotherRepairs, TheSecondWaitsWithTheBusyMessageAndOpensTheRe
     // The first holds its repair open until the second shows that it waits (or for 20 s).
     std::promise<void> repairing;
     std::future<void> inside = repairing.get_future();
-    std::atomic<bool> release{false};
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    bool releasedOnce = false;
+    const auto releaseFirst = [&] {
+        if (!std::exchange(releasedOnce, true))
+            release.set_value();
+    };
     std::thread first([&] {
         Connection c(workingPath(), Connection::Access::KeepJournal);
         SchemaUpgrade::run(c, [&](int, int) {
             repairing.set_value();
-            for (int i = 0; i < 2000 && !release; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            released.wait_for(std::chrono::seconds(20));
         });
     });
     inside.wait();
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        for (const auto& shown : dialogs.shown())
-            if (shown.kind == Kind::Wait)
-                release = true;
-    });
-    watch.start(50);
+    dialogs.onWait(releaseFirst);
     dialogs.expect(Kind::Wait, QStringLiteral("is busy: another installation is writing to it"));
     start();
-    release = true;
+    releaseFirst();
     first.join();
 
     ASSERT_TRUE(window->dataModule().isConnected());
@@ -214,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(Journals, StartupWhileAnotherRepairs,
 
 TEST_F(StartupFilesTest, WithoutAWorkingDatabaseOneIsMadeFromTheTemplateInTheUsersFolder)
 {
-    const QByteArray templateBytes = readAll(templatePath());
+    const QByteArray templateBytes = fileBytes(templatePath());
     start();
 
     EXPECT_TRUE(window->dataModule().isConnected());
@@ -222,7 +222,7 @@ TEST_F(StartupFilesTest, WithoutAWorkingDatabaseOneIsMadeFromTheTemplateInTheUse
     EXPECT_EQ(window->dataModule().connection().path(), workingPath());
     EXPECT_EQ(DecodeText(IniFile(iniPath()).readString(QStringLiteral("Settings"), QStringLiteral("DatabaseName"), {})),
               workingPath());
-    EXPECT_EQ(readAll(templatePath()), templateBytes);
+    EXPECT_EQ(fileBytes(templatePath()), templateBytes);
     EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("bin/Trovadex.ini"))));
     EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("bin/database/Trovadex.db3"))));
 }
@@ -301,7 +301,7 @@ TEST_F(StartupFilesTest, AnOlderVersion36FileIsRepairedWithItsRenamesToldAndTake
     ASSERT_TRUE(QDir().mkpath(options.userDataFolder));
     ASSERT_TRUE(QFile::copy(templatePath(), workingPath()));
     {
-        // As an older program wrote it: no unique key, foreign keys not enforced.
+        // As an earlier release of Trovadex wrote it: no unique key, foreign keys not enforced.
         Connection c(workingPath());
         c.exec(QStringLiteral("pragma foreign_keys = 0"));
         c.exec(QStringLiteral("DROP INDEX UX_VEHICLE_IDNAME"));

@@ -25,12 +25,13 @@ protected:
     }
 };
 
-TEST_F(UserLoginTest, ListsTheUsersSorted)
+// The reserved user of the automatic login is not offered: it cannot log in there.
+TEST_F(UserLoginTest, ListsTheUsersWhoCanLogInSorted)
 {
     addUser(QStringLiteral("Zoe"), QVariant(), false, QString(), QString());
     addUser(QStringLiteral("bob"), QVariant(), false, QString(), QString());
     EXPECT_EQ(UserLogin::userNames(conn),
-              QStringList({"admin", "auto-admin", "bob", "Zoe"}));
+              QStringList({"admin", "bob", "Zoe"}));
 }
 
 TEST_F(UserLoginTest, AcceptsOnlyTheRightPasswordOfTheNamedUser)

@@ -22,22 +22,23 @@
 
 namespace {
 
-const QString car = QStringLiteral("CAR1");
+const QString jobCar = QStringLiteral("CAR1");
 
-// Waits on the job's thread until the flag is set or the job is cancelled (at most 10 s).
+// Works on the job's thread until the flag is set or the job is cancelled (at most 10 s),
+// giving the processor to the other threads between its looks.
 void holdUntil(const std::atomic<bool>& flag, JobContext& context)
 {
     const QDeadlineTimer deadline(10000);
     while (!flag.load() && !deadline.hasExpired()) {
         context.throwIfCancelled();
-        QThread::msleep(2);
+        QThread::yieldCurrentThread();
     }
 }
 
 // One odometer reading of CAR1 on the job's connection, in the job's transaction.
 void addReading(JobContext& context, double odometer)
 {
-    Odometer::addReading(context.connection(), car, odometer, QStringLiteral("Job"),
+    Odometer::addReading(context.connection(), jobCar, odometer, QStringLiteral("Job"),
                          {QStringLiteral("admin"), QDateTime(QDate(2024, 5, 1), QTime(8, 0))});
 }
 
@@ -57,7 +58,7 @@ protected:
     void SetUp() override
     {
         m_dm.open(m_db.path());
-        Builders::addVehicle(m_dm.connection(), {.idName = car});
+        Builders::addVehicle(m_dm.connection(), {.idName = jobCar});
         // Connected without a receiver, so it runs on the thread that emits.
         QObject::connect(&m_dm, &DataModule::committed, [this](const CommitNotice& notice) {
             const QSet<QString> tables = notice.tables();
@@ -237,7 +238,7 @@ TEST_F(JobRunnerTest, AJobThatReadsCannotWrite)
     JobRunner runner(m_dm);
     std::atomic<int> seenVehicles{-1};
     JobHandle* job = runner.start({QStringLiteral("ReadReminders"), Job::Access::Reads, [&](JobContext& c) {
-                                       seenVehicles = c.connection().scalar(QStringLiteral("SELECT COUNT(*) FROM VEHICLE WHERE IDNAME = ?"), {car}).toInt();
+                                       seenVehicles = c.connection().scalar(QStringLiteral("SELECT COUNT(*) FROM VEHICLE WHERE IDNAME = ?"), {jobCar}).toInt();
                                        addReading(c, 4001);
                                        return QVariant();
                                    }});

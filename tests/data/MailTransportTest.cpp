@@ -173,7 +173,7 @@ TEST(MailTransportTest, AnEmptyReceiverOrHostOrABadAddressFailsBeforeAnyConnecti
         EXPECT_FALSE(result.done()) << c.label;
         EXPECT_FALSE(result.error.isEmpty()) << c.label;
     }
-    QTest::qWait(50);
+    QCoreApplication::processEvents(); // the sink takes any connection that was made
     EXPECT_EQ(sink.connections(), 0);
 }
 
@@ -181,8 +181,9 @@ TEST(MailTransportTest, ASilentServerTimesOutAndNothingListeningFailsAtOnce)
 {
     SmtpSink silent(SmtpSink::Mode::Silent);
     MailServer s = server(silent.port());
+    // Short time-outs: the test is about their ending the wait, not about their length.
     s.connectTimeoutMs = 1000;
-    s.transferTimeoutMs = 1000;
+    s.transferTimeoutMs = 50;
     QElapsedTimer clock;
     clock.start();
     const MailResult timedOut = sendNow(s, message());

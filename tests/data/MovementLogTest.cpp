@@ -5,6 +5,7 @@
 
 #include "data/ConfigKeys.h"
 
+#include "shell/Clock.h"
 #include "support/Builders.h"
 #include "support/LoggedInDatabase.h"
 
@@ -106,7 +107,7 @@ TEST_F(MovementLogTest, AFuelWithdrawalHasNoSitesAndNoKitFlags)
     Transaction tx(conn());
     MovementLog::write(conn(), {.kind = MovementLog::Kind::FuelWithdrawal, .sid = 7, .name = "Diesel",
                                 .item = "PRT_1 - Diesel", .quantity = 40, .ownSite = "South"},
-                       QStringLiteral("North"), QStringLiteral("admin"), QDateTime::currentDateTime());
+                       QStringLiteral("North"), QStringLiteral("admin"), Clock::now());
     tx.commit();
     EXPECT_EQ(count("SELECT COUNT(*) FROM MOVEMENT WHERE MID = 8 AND SID = 7 AND SITEFROM IS NULL AND SITETO IS NULL "
                     "AND PARTKIT IS NULL AND \"TO\" = 'Fuel' AND QUANTITY = 40"),

@@ -11,12 +11,12 @@
 
 namespace {
 
-const QString van = QStringLiteral("O'Hara's van");
+const QString serviceVan = QStringLiteral("O'Hara's van");
 const QDateTime moment(QDate(2024, 3, 9), QTime(14, 5, 6, 789));
 
 class OriginServiceTest : public ::testing::Test {
 protected:
-    void SetUp() override { Builders::addVehicle(db, {.idName = van}); }
+    void SetUp() override { Builders::addVehicle(db, {.idName = serviceVan}); }
     int services() { return db.scalar(QStringLiteral("SELECT COUNT(*) FROM SERVICE")).toInt(); }
 
     TempDatabase file;
@@ -27,7 +27,7 @@ TEST_F(OriginServiceTest, InsertsOneTaggedAndStampedRow)
 {
     const qint64 id = OriginService::insert(
         db, {16, 42},
-        {{"DATE", StoredFormat::dateValue(QDate(2024, 2, 29))}, {"VEHICLEID", van}, {"ODOMETER", QVariant()},
+        {{"DATE", StoredFormat::dateValue(QDate(2024, 2, 29))}, {"VEHICLEID", serviceVan}, {"ODOMETER", QVariant()},
          {"NAME", QStringLiteral("Brakes squeal")}, {"type", 2}},
         QStringLiteral("admin"), moment);
     ASSERT_GT(id, 0);
@@ -46,7 +46,7 @@ TEST_F(OriginServiceTest, JoinsTheCallersTransaction)
 {
     {
         Transaction tx(db);
-        OriginService::insert(db, {16, 1}, {{"VEHICLEID", van}}, QStringLiteral("admin"), moment);
+        OriginService::insert(db, {16, 1}, {{"VEHICLEID", serviceVan}}, QStringLiteral("admin"), moment);
         EXPECT_EQ(services(), 1);
     } // rolled back with the caller's operation
     EXPECT_EQ(services(), 0);
@@ -68,7 +68,7 @@ TEST_F(OriginServiceTest, RefusesColumnsItOwnsOrThatServiceLacks)
 
 TEST_F(OriginServiceTest, AnEmptyUserIsStoredAsNull)
 {
-    const qint64 id = OriginService::insert(db, {15, 7}, {{"VEHICLEID", van}}, QString(), moment);
+    const qint64 id = OriginService::insert(db, {15, 7}, {{"VEHICLEID", serviceVan}}, QString(), moment);
     EXPECT_TRUE(db.scalar(QStringLiteral("SELECT CREATEDBY FROM SERVICE WHERE ID = ?"), {id}).isNull());
 }
 

@@ -1,7 +1,7 @@
 // The schema upgrade on files of older versions (tests/fixtures/upgrade/vNN.sql): the result
 // against a new version-36 file, the rows kept, the seeds added once, a failed step undone
 // as a whole, a locked file, unusable versions refused, duplicate natural keys renamed, the
-// repair of a version-36 file of an older program, and no reversible password left.
+// repair of a version-36 file of an earlier release of Trovadex, and no reversible password left.
 #include "data/AppError.h"
 #include "data/Connection.h"
 #include "data/DatabaseFile.h"
@@ -13,7 +13,6 @@
 #include "support/TempDatabase.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
@@ -489,6 +488,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, SchemaUpgradeFailure,
                                  + std::to_string(info.param.step) + "_at" + std::to_string(info.param.statement);
                          });
 
+// The upgrade waits for another connection's write lock through its connection's busy
+// handler, which is the connection's busy time-out (500 ms). The tests put a handler of their
+// own in its place, which counts the waits and decides at once when the writer is done, so
+// that no test waits the time-out out.
 TEST(SchemaUpgrade, WaitsForAWriterUpToTheBusyTimeOutThenChangesNothing)
 {
     QTemporaryDir dir;
@@ -498,8 +501,16 @@ TEST(SchemaUpgrade, WaitsForAWriterUpToTheBusyTimeOutThenChangesNothing)
     writer.exec(QStringLiteral("BEGIN IMMEDIATE"));
 
     TestConnection c(path);
-    QElapsedTimer timer;
-    timer.start();
+    EXPECT_EQ(c.scalar(QStringLiteral("pragma busy_timeout")).toInt(), 500);
+    // The writer keeps its lock: the third wait is the one the time-out ends.
+    int waits = 0;
+    sqlite3_busy_handler(
+        c.handle(),
+        [](void* seen, int earlier) {
+            *static_cast<int*>(seen) = earlier + 1;
+            return earlier < 2 ? 1 : 0;
+        },
+        &waits);
     try {
         SchemaUpgrade::run(c);
         ADD_FAILURE() << "the upgrade ran while another connection held the write lock";
@@ -507,7 +518,7 @@ TEST(SchemaUpgrade, WaitsForAWriterUpToTheBusyTimeOutThenChangesNothing)
         EXPECT_TRUE(e.message().contains(QStringLiteral("another connection is writing"))) << e.message().toStdString();
         EXPECT_TRUE(e.message().contains(QStringLiteral("nothing was changed"))) << e.message().toStdString();
     }
-    EXPECT_GE(timer.elapsed(), 450);
+    EXPECT_EQ(waits, 3) << "the upgrade did not wait for the writer";
     writer.exec(QStringLiteral("ROLLBACK"));
     EXPECT_EQ(backupsIn(dir), QStringList());
     expectUnchanged(path, before);
@@ -521,20 +532,44 @@ TEST(SchemaUpgrade, GoesOnWhenTheWriterFinishesWithinTheBusyTimeOut)
     QTemporaryDir dir;
     const QString path = makeFixtureFile(dir, 34);
     std::promise<void> locked;
+    std::promise<void> finish;
     std::thread writer([&] {
         sqlite3* db = nullptr;
         sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
         sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
         locked.set_value();
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        // Until the upgrade waits for the lock (or 20 s).
+        finish.get_future().wait_for(std::chrono::seconds(20));
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
         sqlite3_close(db);
     });
     locked.get_future().wait();
     TestConnection c(path);
+    // The first wait lets the writer finish, then looks again.
+    struct Waits {
+        std::promise<void>& finish;
+        std::thread& writer;
+        int count = 0;
+    } waits{finish, writer};
+    sqlite3_busy_handler(
+        c.handle(),
+        [](void* state, int) {
+            auto& w = *static_cast<Waits*>(state);
+            if (w.count++ == 0) {
+                w.finish.set_value();
+                w.writer.join();
+            }
+            return 1;
+        },
+        &waits);
     UpgradeResult result;
     EXPECT_NO_THROW(result = SchemaUpgrade::run(c));
-    writer.join();
+    if (waits.count == 0) {
+        ADD_FAILURE() << "the upgrade never met the writer's lock";
+        finish.set_value();
+    }
+    if (writer.joinable())
+        writer.join();
     EXPECT_EQ(result.toVersion, 36);
 }
 
@@ -711,8 +746,8 @@ TEST(SchemaUpgrade, AListValueOfTwoListsIsRenamedInTheColumnsOfTheSecondList)
     EXPECT_FALSE(c.exec(QStringLiteral("PRAGMA foreign_key_check")).next());
 }
 
-// A version-36 file as an older program wrote it: the creation script without the unique
-// keys of the natural keys and without the four INCOME columns of a new file.
+// A version-36 file as an earlier release of Trovadex wrote it: the creation script without the
+// unique keys of the natural keys and without the four INCOME columns of a new file.
 QString olderCurrentFile(const QTemporaryDir& dir, const QByteArray& extra = {})
 {
     QByteArray sql;

@@ -11,8 +11,8 @@
 namespace {
 
 const QString van = QStringLiteral("O'Hara's van");
-const QDateTime moment(QDate(2024, 3, 9), QTime(14, 5, 6, 789));
-const OdoStamp stamp{QStringLiteral("admin"), moment};
+const QDateTime orderMoment(QDate(2024, 3, 9), QTime(14, 5, 6, 789));
+const OdoStamp stamp{QStringLiteral("admin"), orderMoment};
 
 class WorkOrderLinesTest : public ::testing::Test {
 protected:

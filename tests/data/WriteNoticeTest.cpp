@@ -19,8 +19,8 @@
 
 namespace {
 
-const QString van = QStringLiteral("Van");
-const QDate today(2024, 6, 1);
+const QString noticeVan = QStringLiteral("Van");
+const QDate noticeDay(2024, 6, 1);
 
 struct WriteCase {
     const char* name;
@@ -45,13 +45,13 @@ FuelAverageSettings petrolPer100()
 
 void twoFills(Connection& c)
 {
-    Builders::addFill(c, {.vehicle = van, .odometer = 1000});
-    Builders::addFill(c, {.vehicle = van, .odometer = 1500});
+    Builders::addFill(c, {.vehicle = noticeVan, .odometer = 1000});
+    Builders::addFill(c, {.vehicle = noticeVan, .odometer = 1500});
 }
 
 void datedReminder(Connection& c)
 {
-    Builders::addReminder(c, {.vehicle = van, .startDate = today.addDays(-5), .endDate = today.addDays(5)});
+    Builders::addReminder(c, {.vehicle = noticeVan, .startDate = noticeDay.addDays(-5), .endDate = noticeDay.addDays(5)});
 }
 
 void recordCounterAt41(Connection& c)
@@ -60,7 +60,7 @@ void recordCounterAt41(Connection& c)
     c.exec(QStringLiteral("INSERT INTO SETTINGS (PARAMETER, VALUE) VALUES ('RECORDID', '41')"));
 }
 
-const OdoStamp stamp{QStringLiteral("admin"), QDateTime(today, QTime(9, 0))};
+const OdoStamp noticeStamp{QStringLiteral("admin"), QDateTime(noticeDay, QTime(9, 0))};
 
 class WriteNotice : public ::testing::TestWithParam<WriteCase> {};
 
@@ -71,7 +71,7 @@ TEST_P(WriteNotice, OneNoticeWithTheWrittenTables)
     DataModule dm;
     dm.open(db.path());
     Connection& conn = dm.connection();
-    Builders::addVehicle(conn, {.idName = van});
+    Builders::addVehicle(conn, {.idName = noticeVan});
     if (c.before)
         c.before(conn);
 
@@ -87,7 +87,7 @@ TEST_P(WriteNotice, OneNoticeWithTheWrittenTables)
         // Each of these tables names the vehicle the helper wrote for.
         for (const QString& table : c.announced) {
             if (table != QLatin1String("SETTINGS")) {
-                EXPECT_EQ(heard[0].table(table)->vehicles, QSet<QString>{van}) << table.toStdString();
+                EXPECT_EQ(heard[0].table(table)->vehicles, QSet<QString>{noticeVan}) << table.toStdString();
             }
         }
     }
@@ -97,39 +97,39 @@ INSTANTIATE_TEST_SUITE_P(
     Helpers, WriteNotice,
     ::testing::Values(
         WriteCase{"ReadingAdded", nullptr,
-                  [](Connection& c) { Odometer::addReading(c, van, 1000, QStringLiteral("Fuel"), stamp); },
+                  [](Connection& c) { Odometer::addReading(c, noticeVan, 1000, QStringLiteral("Fuel"), noticeStamp); },
                   {QStringLiteral("ODOREADING")}},
         WriteCase{"ReadingHandedOver", nullptr,
-                  [](Connection& c) { Odometer::OdoReading(c, van, 1200, QStringLiteral("Fuel"), stamp); },
+                  [](Connection& c) { Odometer::OdoReading(c, noticeVan, 1200, QStringLiteral("Fuel"), noticeStamp); },
                   {QStringLiteral("ODOREADING")}},
         WriteCase{"ReadingsOfAVehicleDeleted",
-                  [](Connection& c) { Builders::addReading(c, {.vehicle = van, .odometer = 900}); },
-                  [](Connection& c) { Odometer::deleteVehicleReadings(c, van); }, {QStringLiteral("ODOREADING")}},
-        WriteCase{"NoReadingsToDelete", nullptr, [](Connection& c) { Odometer::deleteVehicleReadings(c, van); }, {}},
+                  [](Connection& c) { Builders::addReading(c, {.vehicle = noticeVan, .odometer = 900}); },
+                  [](Connection& c) { Odometer::deleteVehicleReadings(c, noticeVan); }, {QStringLiteral("ODOREADING")}},
+        WriteCase{"NoReadingsToDelete", nullptr, [](Connection& c) { Odometer::deleteVehicleReadings(c, noticeVan); }, {}},
         WriteCase{"RecordNumberDrawn", recordCounterAt41, [](Connection& c) { drawRecordCounter(c); },
                   {QStringLiteral("SETTINGS")}},
-        WriteCase{"ReminderStatesWritten", datedReminder, [](Connection& c) { UpdateReminder::run(c, today); },
+        WriteCase{"ReminderStatesWritten", datedReminder, [](Connection& c) { UpdateReminder::run(c, noticeDay); },
                   {QStringLiteral("REMINDER")}},
         WriteCase{"ReminderStatesAlreadyCurrent",
                   [](Connection& c) {
                       datedReminder(c);
-                      UpdateReminder::run(c, today);
+                      UpdateReminder::run(c, noticeDay);
                   },
-                  [](Connection& c) { UpdateReminder::run(c, today); }, {}},
-        WriteCase{"FillUpFiguresRewritten", twoFills, [](Connection& c) { FuelAverage::run(c, van, petrolPer100()); },
+                  [](Connection& c) { UpdateReminder::run(c, noticeDay); }, {}},
+        WriteCase{"FillUpFiguresRewritten", twoFills, [](Connection& c) { FuelAverage::run(c, noticeVan, petrolPer100()); },
                   {QStringLiteral("FUEL")}},
         WriteCase{"FillUpFiguresAlreadyCurrent",
                   [](Connection& c) {
                       twoFills(c);
-                      FuelAverage::run(c, van, petrolPer100());
+                      FuelAverage::run(c, noticeVan, petrolPer100());
                   },
-                  [](Connection& c) { FuelAverage::run(c, van, petrolPer100()); }, {}},
+                  [](Connection& c) { FuelAverage::run(c, noticeVan, petrolPer100()); }, {}},
         WriteCase{"ServiceOfAnOrigin", nullptr,
                   [](Connection& c) {
-                      OriginService::insert(c, {16, 1}, {{"VEHICLEID", van}}, QStringLiteral("admin"), stamp.now);
+                      OriginService::insert(c, {16, 1}, {{"VEHICLEID", noticeVan}}, QStringLiteral("admin"), noticeStamp.now);
                   },
                   {QStringLiteral("SERVICE")}},
-        WriteCase{"FileKeptInARow", [](Connection& c) { Builders::addDocument(c, {.vehicle = van}); },
+        WriteCase{"FileKeptInARow", [](Connection& c) { Builders::addDocument(c, {.vehicle = noticeVan}); },
                   [](Connection& c) {
                       const qint64 id = c.scalar(QStringLiteral("SELECT MAX(ID) FROM DOCUMENT")).toLongLong();
                       StoredFile::write(c, {QStringLiteral("DOCUMENT"), QStringLiteral("FILE"), QStringLiteral("PATH")},

@@ -10,6 +10,7 @@
 #include "support/SmtpSink.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -124,10 +125,24 @@ INSTANTIATE_TEST_SUITE_P(
                         static QTemporaryDir other;
                         ca = other.filePath(QStringLiteral("other.pem"));
                         HttpsServer::makeCertificate(ca, other.filePath(QStringLiteral("other.key")));
-                    }},
-        FailureCase{"noService",
-                    [](HttpsServer&, QString& base, QString&) { base.clear(); }}),
+                    }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A build without the service's address: the message says so, nothing is asked of any server,
+// nothing is logged and the account stays as it was.
+TEST_F(OnlineDataPageTest, WithoutAServiceAddressTheMessageSaysWhy)
+{
+    openWith(QString(), server.certificate());
+    const qint64 logSize = QFileInfo(ErrorLog::fileName()).size();
+    dialogs.expect(Kind::Warning,
+                   QStringLiteral("this program was built without the address of the online service"));
+    download(QStringLiteral("alice"), QStringLiteral("s3cret"));
+    EXPECT_EQ(dialogs.pending(), 0u);
+    EXPECT_EQ(page->grid()->rowCount(), 1);
+    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_EQ(QFileInfo(ErrorLog::fileName()).size(), logSize);
+    EXPECT_EQ(Config::instance().read(ConfigKeys::OnlineUN), QStringLiteral("before"));
+}
 
 TEST_F(OnlineDataPageTest, TheAccountIsPercentEncodedAndNeverLogged)
 {

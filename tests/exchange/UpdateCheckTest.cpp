@@ -5,6 +5,7 @@
 #include "exchange/UpdateCheck.h"
 #include "exchange/UpdateDialog.h"
 #include "shell/ErrorLog.h"
+#include "support/DesktopRecorder.h"
 #include "support/HttpsServer.h"
 #include "support/LoggedInDatabase.h"
 
@@ -17,7 +18,9 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include <functional>
 
@@ -77,6 +80,7 @@ protected:
             shownType = d.findChild<QLabel*>(QStringLiteral("lbtype"))->text();
             shownNew = d.findChild<QLabel*>(QStringLiteral("lbnew"))->text();
             shownNote = d.findChild<QPlainTextEdit*>(QStringLiteral("upgradenote"))->toPlainText();
+            homepageShown = !d.findChild<QLabel*>(QStringLiteral("lbopensite"))->isHidden();
             if (closeWhileDownloading)
                 QTimer::singleShot(0, &d, [&d] { d.reject(); }); // as the window's close button
             if (install)
@@ -100,6 +104,7 @@ protected:
     bool downloadButtonEnabled = false;
     int dialogsShown = 0;
     QString shownSize, shownType, shownNew, shownNote;
+    bool homepageShown = false;
 
 private:
     QString m_savedLog;
@@ -124,6 +129,7 @@ TEST_P(UpdateVersions, OnlyANewerVersionOpensTheDialog)
         EXPECT_EQ(shownType, QStringLiteral("Full"));
         EXPECT_EQ(shownNew, QLatin1String(GetParam().version));
         EXPECT_EQ(shownNote, QStringLiteral("Release date: 2026-01-02\n\nFaster reports"));
+        EXPECT_EQ(homepageShown, !UpdateDialog::builtHomepage().isEmpty()) << "the link follows the build's setting";
     }
     EXPECT_EQ(server.requests(), QStringList{QStringLiteral("GET /updatescript.txt")});
 }
@@ -266,6 +272,31 @@ TEST_F(UpdateCheckTest, ClosingTheDialogStopsTheDownloadAndStartsNothing)
     EXPECT_TRUE(dialogs.shown().empty());
     EXPECT_FALSE(QFileInfo::exists(marker()));
     EXPECT_TRUE(downloadButtonEnabled); // on again once the download has ended
+}
+
+// "Visit homepage" opens the home page the dialog is given, and is hidden without one.
+TEST(UpdateDialogTest, VisitHomepageOpensTheAddressAndIsHiddenWithoutOne)
+{
+    DesktopRecorder browser(QStringLiteral("https"));
+    UpdateDialog dialog(nullptr, QStringLiteral("https://trovadex.example/home"));
+    dialog.show();
+    auto* link = dialog.findChild<QLabel*>(QStringLiteral("lbopensite"));
+    ASSERT_NE(link, nullptr);
+    EXPECT_FALSE(link->isHidden());
+    EXPECT_TRUE(link->text().contains(QStringLiteral("Visit homepage"))) << link->text().toStdString();
+    EXPECT_EQ(link->cursor().shape(), Qt::PointingHandCursor);
+    // A click on the link's text.
+    const int textWidth = link->fontMetrics().horizontalAdvance(QStringLiteral("Visit homepage"));
+    const QPoint onText(link->contentsRect().left() + textWidth / 2, link->contentsRect().center().y());
+    QTest::mouseClick(link, Qt::LeftButton, {}, onText);
+    ASSERT_EQ(browser.opened.size(), 1);
+    EXPECT_EQ(browser.opened.first(), QUrl(QStringLiteral("https://trovadex.example/home")));
+
+    for (const char* none : {"", "not an address", "ftp://trovadex.example/", "https://"}) {
+        UpdateDialog without(nullptr, QLatin1String(none));
+        without.show();
+        EXPECT_TRUE(without.findChild<QLabel*>(QStringLiteral("lbopensite"))->isHidden()) << none;
+    }
 }
 
 } // namespace

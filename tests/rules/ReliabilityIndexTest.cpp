@@ -12,7 +12,7 @@ namespace {
 using ReliabilityIndex::Event;
 using ReliabilityIndex::Kind;
 
-double cents(double value)
+double indexCents(double value)
 {
     return std::round(value * 100) / 100;
 }
@@ -76,17 +76,17 @@ TEST(ReliabilityIndexTest, OrderValuesRunningIndexAndFactorSums)
     for (std::size_t i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(r.lines[i].event.kind, order[i]);
-        EXPECT_EQ(cents(r.lines[i].value), values[i]);
-        EXPECT_EQ(cents(r.lines[i].index), running[i]);
+        EXPECT_EQ(indexCents(r.lines[i].value), values[i]);
+        EXPECT_EQ(indexCents(r.lines[i].index), running[i]);
         EXPECT_EQ(r.lines[i].rank, ranks[i]);
         EXPECT_EQ(r.lines[i].age, 2);
     }
     EXPECT_EQ(r.lines[1].breakdownDays, 3);
-    EXPECT_EQ(cents(r.fuel), -0.10);
-    EXPECT_EQ(cents(r.service), -0.01);
-    EXPECT_EQ(cents(r.breakdown), -1.02);
-    EXPECT_EQ(cents(r.age), -0.20);
-    EXPECT_EQ(cents(r.index), -1.33);
+    EXPECT_EQ(indexCents(r.fuel), -0.10);
+    EXPECT_EQ(indexCents(r.service), -0.01);
+    EXPECT_EQ(indexCents(r.breakdown), -1.02);
+    EXPECT_EQ(indexCents(r.age), -0.20);
+    EXPECT_EQ(indexCents(r.index), -1.33);
 }
 
 TEST(ReliabilityIndexTest, ThriftierMethodsTurnTheFuelFactorRound)

@@ -9,7 +9,7 @@ namespace {
 
 using namespace RouteCalculation;
 
-double cents(double value)
+double routeCents(double value)
 {
     return std::round(value * 100) / 100;
 }
@@ -61,7 +61,7 @@ TEST(RouteCalculationTest, PlansTheJourney)
         {"minutes beyond the hour are whole",
          [] { Input i = example(); i.rest1Minutes = 15.75; return i; }(), 300, 271.5, 4, 31, 19, 33.5, 4.0, 0.09, 1},
     };
-    const Calc::Shown shown = cents;
+    const Calc::Shown shown = routeCents;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto result = calculate(c.in, shown);
@@ -88,7 +88,7 @@ TEST(RouteCalculationTest, WithoutASpeedNothingIsPlanned)
     Input in = example();
     in.offHighway.speed = 0;
     in.highway.speed = 0;
-    const auto result = calculate(in, cents);
+    const auto result = calculate(in, routeCents);
     ASSERT_TRUE(result.ok());
     EXPECT_DOUBLE_EQ(result->total, 300);
     EXPECT_FALSE(result->plan.has_value());
@@ -120,7 +120,7 @@ TEST(RouteCalculationTest, RefusesWhatHasNoPlan)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto result = calculate(c.in, cents);
+        const auto result = calculate(c.in, routeCents);
         ASSERT_FALSE(result.ok());
         EXPECT_EQ(result.refused().field, c.field);
         EXPECT_EQ(result.refused().fault, c.fault);
@@ -131,11 +131,11 @@ TEST(RouteCalculationTest, RefusesWhatHasNoPlan)
     undriven.method = Method::DistancePerUnit;
     undriven.offHighway.consumption = 20;
     undriven.highway = {200, 0, 0};
-    EXPECT_TRUE(calculate(undriven, cents).ok());
+    EXPECT_TRUE(calculate(undriven, routeCents).ok());
     // 99 % kept back still leaves a usable share.
     Input almost = example();
     almost.limit = 99;
-    EXPECT_TRUE(calculate(almost, cents).ok());
+    EXPECT_TRUE(calculate(almost, routeCents).ok());
 }
 
 } // namespace

@@ -6,13 +6,13 @@
 
 namespace {
 
-using TireOperationRule::Kind;
+using TireKind = TireOperationRule::Kind;
 using TireOperationRule::Lack;
 using TireOperationRule::Outcome;
 
 struct LackCase {
     const char* name;
-    Kind kind;
+    TireKind kind;
     const char* position;
     const char* odometer;
     const char* other;
@@ -35,29 +35,29 @@ TEST_P(TireOperationLack, NamesWhatIsMissing)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TireOperationLack,
-    ::testing::Values(LackCase{"MountComplete", Kind::Mount, "4", "1000", "", Lack::Nothing},
-                      LackCase{"MountWithoutPosition", Kind::Mount, "", "1000", "", Lack::Input},
-                      LackCase{"MountWithoutOdometer", Kind::Mount, "4", "", "", Lack::Input},
-                      LackCase{"DismountNeedsNoPosition", Kind::Dismount, "", "1000", "", Lack::Nothing},
-                      LackCase{"RepairWithoutOdometer", Kind::Repair, "", "", "", Lack::Input},
-                      LackCase{"OtherWithoutWords", Kind::Other, "", "1000", "", Lack::OtherText},
+    ::testing::Values(LackCase{"MountComplete", TireKind::Mount, "4", "1000", "", Lack::Nothing},
+                      LackCase{"MountWithoutPosition", TireKind::Mount, "", "1000", "", Lack::Input},
+                      LackCase{"MountWithoutOdometer", TireKind::Mount, "4", "", "", Lack::Input},
+                      LackCase{"DismountNeedsNoPosition", TireKind::Dismount, "", "1000", "", Lack::Nothing},
+                      LackCase{"RepairWithoutOdometer", TireKind::Repair, "", "", "", Lack::Input},
+                      LackCase{"OtherWithoutWords", TireKind::Other, "", "1000", "", Lack::OtherText},
                       // The odometer is asked for first.
-                      LackCase{"OtherWithoutAnything", Kind::Other, "", "", "", Lack::Input},
-                      LackCase{"OtherComplete", Kind::Other, "", "1000", "Balanced", Lack::Nothing}),
+                      LackCase{"OtherWithoutAnything", TireKind::Other, "", "", "", Lack::Input},
+                      LackCase{"OtherComplete", TireKind::Other, "", "1000", "Balanced", Lack::Nothing}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TireOperationRule, EveryKindButOtherStoresItsOwnWords)
 {
-    EXPECT_EQ(TireOperationRule::operationTextId(Kind::Mount), QStringLiteral("msg_178"));
-    EXPECT_EQ(TireOperationRule::operationTextId(Kind::Dismount), QStringLiteral("msg_179"));
-    EXPECT_EQ(TireOperationRule::operationTextId(Kind::Inspection), QStringLiteral("msg_180"));
-    EXPECT_EQ(TireOperationRule::operationTextId(Kind::Repair), QStringLiteral("msg_181"));
-    EXPECT_TRUE(TireOperationRule::operationTextId(Kind::Other).isEmpty());
+    EXPECT_EQ(TireOperationRule::operationTextId(TireKind::Mount), QStringLiteral("msg_178"));
+    EXPECT_EQ(TireOperationRule::operationTextId(TireKind::Dismount), QStringLiteral("msg_179"));
+    EXPECT_EQ(TireOperationRule::operationTextId(TireKind::Inspection), QStringLiteral("msg_180"));
+    EXPECT_EQ(TireOperationRule::operationTextId(TireKind::Repair), QStringLiteral("msg_181"));
+    EXPECT_TRUE(TireOperationRule::operationTextId(TireKind::Other).isEmpty());
 }
 
 struct MessageCase {
     const char* name;
-    Kind kind;
+    TireKind kind;
     Outcome outcome;
     bool warning;
     const char* textId;
@@ -79,14 +79,14 @@ TEST_P(TireOperationMessage, TellsTheOutcome)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TireOperationMessage,
-    ::testing::Values(MessageCase{"MountDone", Kind::Mount, Outcome::Done, false, "msg_182"},
-                      MessageCase{"DismountDone", Kind::Dismount, Outcome::Done, false, "msg_182"},
-                      MessageCase{"InspectionDone", Kind::Inspection, Outcome::Done, false, "msg_185"},
-                      MessageCase{"OtherDone", Kind::Other, Outcome::Done, false, "msg_185"},
-                      MessageCase{"BelowMount", Kind::Dismount, Outcome::BelowMount, true, "msg_183"},
-                      MessageCase{"NotFree", Kind::Mount, Outcome::NotFree, true, "tires_msg_notfree"},
-                      MessageCase{"PositionTaken", Kind::Mount, Outcome::PositionTaken, true, "tires_msg_taken"},
-                      MessageCase{"NotMounted", Kind::Repair, Outcome::NotMounted, true, "tires_msg_notmounted"}),
+    ::testing::Values(MessageCase{"MountDone", TireKind::Mount, Outcome::Done, false, "msg_182"},
+                      MessageCase{"DismountDone", TireKind::Dismount, Outcome::Done, false, "msg_182"},
+                      MessageCase{"InspectionDone", TireKind::Inspection, Outcome::Done, false, "msg_185"},
+                      MessageCase{"OtherDone", TireKind::Other, Outcome::Done, false, "msg_185"},
+                      MessageCase{"BelowMount", TireKind::Dismount, Outcome::BelowMount, true, "msg_183"},
+                      MessageCase{"NotFree", TireKind::Mount, Outcome::NotFree, true, "tires_msg_notfree"},
+                      MessageCase{"PositionTaken", TireKind::Mount, Outcome::PositionTaken, true, "tires_msg_taken"},
+                      MessageCase{"NotMounted", TireKind::Repair, Outcome::NotMounted, true, "tires_msg_notmounted"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

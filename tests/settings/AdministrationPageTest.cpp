@@ -4,12 +4,15 @@
 // colours and the switches.
 #include "settings/AdministrationPage.h"
 
+#include "app/RibbonLayout.h"
 #include "app/UserLogin.h"
 #include "data/JobRunner.h"
 #include "data/PasswordHash.h"
 #include "pages/record/RecordGridModel.h"
 #include "pages/record/RowColouring.h"
 #include "pages/record/RecordPageFixture.h"
+#include "settings/LevelAccessPicker.h"
+#include "settings/ModuleAccessPicker.h"
 #include "shell/ErrorLog.h"
 #include "support/PageTest.h"
 
@@ -36,7 +39,33 @@ protected:
                                           .modules = QStringLiteral(",1,")});
     }
 
-    AdministrationPage& open() { return openPage(jobs, folder.path()); }
+    AdministrationPage& open()
+    {
+        openPage(jobs, folder.path());
+        page->setModuleChoices(RibbonLayout::moduleChoices());
+        return *page;
+    }
+    ModuleAccessPicker* modules() { return widget<ModuleAccessPicker>(QStringLiteral("dbUserModules")); }
+    // The user ticks or clears a module's box, found by its caption.
+    void tickModule(const QString& caption, bool on)
+    {
+        // A module's box, not its tab's (the tab "Vehicle" holds the module "Vehicle").
+        QList<QTreeWidgetItem*> found = modules()->findItems(caption, Qt::MatchExactly | Qt::MatchRecursive);
+        found.removeIf([](const QTreeWidgetItem* item) { return !item->parent(); });
+        ASSERT_EQ(found.size(), 1) << caption.toStdString();
+        found[0]->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
+    }
+    QStringList tickedModules()
+    {
+        QStringList captions;
+        for (int number : modules()->checkedNumbers())
+            captions.append(modules()->moduleItem(number)->text(0));
+        return captions;
+    }
+    void tickLevel(Rights::Operation op, bool on)
+    {
+        widget<LevelAccessPicker>(QStringLiteral("dbUserLevel"))->box(op)->setChecked(on);
+    }
     qint64 idOf(const QString& name) { return scalar(QStringLiteral("SELECT ID FROM USERS WHERE USERNAME = ?"), {name}).toLongLong(); }
     QString stored(qint64 id, const char* column)
     {
@@ -173,7 +202,8 @@ TEST_F(AdministrationPageTest, AUserWhoIsNoAdministratorChangesOnlyHisOwnPasswor
     click(QStringLiteral("btnSaveUser"));
     click(QStringLiteral("btnCancelUser"));
     clickRow(erin);
-    type(QStringLiteral("dbUserModules"), QStringLiteral(",1,2,3,"));
+    for (const char* caption : {"Administration", "Settings", "SQL"})
+        tickModule(QLatin1String(caption), true);
     dialogs.expect(Kind::Warning, refusal);
     click(QStringLiteral("btnSaveUser"));
     click(QStringLiteral("btnCancelUser"));
@@ -244,7 +274,7 @@ TEST_F(AdministrationPageTest, AnAdministratorSavesAUsersRightsAndPicture)
 
     clickRow(erin);
     widget<QCheckBox>(QStringLiteral("dbUserAdministrator"))->click();
-    type(QStringLiteral("dbUserModules"), QStringLiteral(",1,31,"));
+    tickModule(QStringLiteral("Administration"), true);
     dialogs.expectFile(Kind::OpenFile, file);
     click(QStringLiteral("btnAttachUserPicture"));
     click(QStringLiteral("btnSaveUser"));
@@ -260,6 +290,49 @@ TEST_F(AdministrationPageTest, AnAdministratorSavesAUsersRightsAndPicture)
     dialogs.expect(Kind::Warning, QStringLiteral("There is already a user named \"dave\""));
     click(QStringLiteral("btnSaveUser"));
     EXPECT_EQ(stored(erin, "USERNAME"), QStringLiteral("erin"));
+}
+
+// The rights are picked by the modules' captions and the operations' boxes; the stored codes keep
+// their meaning: an empty code shows what it grants, and a number the list does not offer stays.
+TEST_F(AdministrationPageTest, TheRightsArePickedByCaptionAndStoredAsTheirCodes)
+{
+    const qint64 anna = Builders::addUser(conn(), {.name = QStringLiteral("anna"), .modules = QStringLiteral(",1,2,")});
+    const qint64 bert = Builders::addUser(conn(), {.name = QStringLiteral("bert")});
+    const qint64 cleo = Builders::addUser(conn(), {.name = QStringLiteral("cleo"), .modules = QStringLiteral(",31,99,"),
+                                                   .level = QStringLiteral(",S,")});
+    open();
+    clickRow(anna);
+    EXPECT_EQ(tickedModules(), (QStringList{"Administration", "Settings"}));
+    clickRow(bert);
+    EXPECT_EQ(tickedModules(), (QStringList{"Settings", "About", "Message", "Calculator"}));
+    for (Rights::Operation op : {Rights::Operation::Create, Rights::Operation::Save, Rights::Operation::Delete})
+        EXPECT_TRUE(widget<LevelAccessPicker>(QStringLiteral("dbUserLevel"))->box(op)->isChecked());
+
+    // Vehicle and Fuel for erin, who had Fuel; no Delete.
+    clickRow(erin);
+    EXPECT_EQ(tickedModules(), QStringList{"Fuel"});
+    tickModule(QStringLiteral("Vehicle"), true);
+    tickLevel(Rights::Operation::Delete, false);
+    click(QStringLiteral("btnSaveUser"));
+    EXPECT_EQ(stored(erin, "ACCESSMODULE"), QStringLiteral(",30,31,"));
+    EXPECT_EQ(stored(erin, "ACCESSLEVEL"), QStringLiteral(",N,S,"));
+
+    // A number no module of the list has stays; nothing ticked grants nothing.
+    clickRow(cleo);
+    tickModule(QStringLiteral("Fuel"), false);
+    tickLevel(Rights::Operation::Save, false);
+    click(QStringLiteral("btnSaveUser"));
+    EXPECT_EQ(stored(cleo, "ACCESSMODULE"), QStringLiteral(",99,"));
+    EXPECT_EQ(stored(cleo, "ACCESSLEVEL"), QStringLiteral(","));
+    EXPECT_TRUE(Rights::ModuleRights(stored(cleo, "ACCESSMODULE"), false).isEmpty());
+
+    // A user left as he was keeps his codes exactly.
+    clickRow(bert);
+    type(QStringLiteral("dbUserFullName"), QStringLiteral("Bert B."));
+    click(QStringLiteral("btnSaveUser"));
+    EXPECT_TRUE(scalar(QStringLiteral("SELECT ACCESSMODULE FROM USERS WHERE ID = ?"), {bert}).isNull()
+                || stored(bert, "ACCESSMODULE").isEmpty());
+    EXPECT_EQ(stored(bert, "FULLNAME"), QStringLiteral("Bert B."));
 }
 
 TEST_F(AdministrationPageTest, TheGridNeverShowsPasswords)

@@ -3,22 +3,31 @@
 // sink, the own password and the choice of another database file.
 #include "settings/SettingsPage.h"
 
+#include "modules/accidents/AccidentPage.h"
+#include "modules/accidents/BreakdownPage.h"
+#include "modules/service/ServicePage.h"
+#include "modules/tires/TirePage.h"
+#include "modules/tires/TirePageDecl.h"
+#include "modules/trips/TripPage.h"
+
 #include "app/UserLogin.h"
 #include "data/Config.h"
-#include "data/ConfigNotice.h"
 #include "data/JobHandle.h"
 #include "data/JobRunner.h"
 #include "data/TextEncoder.h"
 #include "shell/ErrorLog.h"
 #include "support/PageTest.h"
+#include "support/DesktopRecorder.h"
 #include "support/SmtpSink.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QListWidget>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -114,11 +123,6 @@ TEST_F(SettingsPageTest, BuildingThePageWritesTheValuesThatDifferFromTheControls
 
 TEST_F(SettingsPageTest, EachControlWritesItsKeyAndItsAfterEffectFollowsAtOnce)
 {
-    // A page's cost panel, following its key as the trip page's does.
-    QWidget tripPanel;
-    tripPanel.show();
-    ConfigNotice::follow(ConfigKeys::TripSubModule, &tripPanel,
-                         [&] { tripPanel.setVisible(Config::instance().read(ConfigKeys::TripSubModule)); });
     open();
     const struct {
         const char* label;
@@ -155,15 +159,19 @@ TEST_F(SettingsPageTest, EachControlWritesItsKeyAndItsAfterEffectFollowsAtOnce)
          }},
         {"trip cost panel",
          [&] { widget<QCheckBox>(QStringLiteral("cbTripSubModule"))->setChecked(false); },
-         [&] {
-             EXPECT_EQ(raw("Settings", "TripSubModule"), QStringLiteral("0"));
-             EXPECT_TRUE(tripPanel.isHidden());
-         }},
+         [&] { EXPECT_EQ(raw("Settings", "TripSubModule"), QStringLiteral("0")); }},
         {"module button",
          [&] { widget<QCheckBox>(QStringLiteral("cbModule8"))->setChecked(false); },
          [&] { EXPECT_FALSE(config().read(ConfigKeys::ModuleTire)); }},
-        {"toolbar style",
-         [&] { widget<QComboBox>(QStringLiteral("toolbarstyle"))->setCurrentIndex(3); },
+        {"toolbar style by its plain name",
+         [&] {
+             auto* styles = widget<QComboBox>(QStringLiteral("toolbarstyle"));
+             QStringList names;
+             for (int i = 0; i < styles->count(); ++i)
+                 names.append(styles->itemText(i));
+             EXPECT_EQ(names, (QStringList{"Blue", "Silver", "Silver turquoise", "Dark", "Light"}));
+             styles->setCurrentText(QStringLiteral("Dark"));
+         },
          [&] { EXPECT_EQ(config().read(ConfigKeys::ToolbarStyle), 3); }},
         {"language",
          [&] {
@@ -182,6 +190,110 @@ TEST_F(SettingsPageTest, EachControlWritesItsKeyAndItsAfterEffectFollowsAtOnce)
         c.check();
         EXPECT_TRUE(dialogs.shown().empty()) << c.label;
     }
+}
+
+// The five display switches steer the panels of the real pages: the key as the page is built,
+// and the box at once while the page is open.
+TEST_F(SettingsPageTest, TheDisplaySwitchesShowAndHideThePanelsOfTheirPages)
+{
+    const struct {
+        const char* box;
+        BoolKey key;
+        std::function<std::unique_ptr<RecordPage>(DataModule&)> make;
+        const char* panel;
+        const char* tabControl; // with a tab of the edit area that goes with the panel
+        int tab;
+    } cases[] = {
+        {"cbTripSubModule", ConfigKeys::TripSubModule, [](DataModule& d) { return std::make_unique<TripPage>(d); },
+         "costpage1", nullptr, 0},
+        {"cbTireSubModule", ConfigKeys::TireSubModule, [](DataModule& d) { return std::make_unique<TirePage>(d); },
+         "costpage", "PageControl10", TirePageDecl::AddCost},
+        {"cbaccidentSubModule", ConfigKeys::AccidentSubModule,
+         [](DataModule& d) { return std::make_unique<AccidentPage>(d); }, "pgaccidentcost", nullptr, 0},
+        {"cbBreakdownSubModule", ConfigKeys::BreakdownSubModule,
+         [](DataModule& d) { return std::make_unique<BreakdownPage>(d); }, "pgbreakdowncost", nullptr, 0},
+        {"cbServiceSubModule", ConfigKeys::ServiceSubModule,
+         [](DataModule& d) { return std::make_unique<ServicePage>(d); }, "PageControl7", nullptr, 0},
+    };
+    open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box);
+        auto* box = widget<QCheckBox>(QString::fromLatin1(c.box));
+        ASSERT_TRUE(box->isChecked()) << "the switches are on by default";
+        const auto shown = [&](RecordPage& other) {
+            auto* panel = other.findChild<QTabWidget*>(QString::fromLatin1(c.panel));
+            EXPECT_NE(panel, nullptr);
+            const bool panelShown = panel && !panel->isHidden();
+            if (!c.tabControl)
+                return panelShown;
+            auto* tabs = other.findChild<QTabWidget*>(QString::fromLatin1(c.tabControl));
+            EXPECT_NE(tabs, nullptr);
+            EXPECT_EQ(tabs && tabs->isTabVisible(c.tab), panelShown) << "the tab follows the panel";
+            return panelShown;
+        };
+
+        // At once, on an open page.
+        std::unique_ptr<RecordPage> other = c.make(dm);
+        other->show();
+        other->prepare();
+        EXPECT_TRUE(shown(*other));
+        box->setChecked(false);
+        EXPECT_FALSE(config().read(c.key));
+        EXPECT_FALSE(shown(*other));
+        // As the page is built, from the stored key.
+        std::unique_ptr<RecordPage> later = c.make(dm);
+        later->show();
+        later->prepare();
+        EXPECT_FALSE(shown(*later));
+        box->setChecked(true);
+        EXPECT_TRUE(shown(*other));
+        EXPECT_TRUE(shown(*later));
+    }
+    EXPECT_TRUE(dialogs.shown().empty());
+}
+
+// The donation pane is not built, so its box is not offered; the key stays as the file has it.
+TEST_F(SettingsPageTest, TheDonationBoxIsNotOffered)
+{
+    config().write(ConfigKeys::ModulePayPal, false);
+    open();
+    EXPECT_EQ(page->findChild<QCheckBox*>(QStringLiteral("cbModule15")), nullptr);
+    EXPECT_NE(page->findChild<QCheckBox*>(QStringLiteral("cbModule14")), nullptr);
+    EXPECT_NE(page->findChild<QCheckBox*>(QStringLiteral("cbModule16")), nullptr);
+    EXPECT_EQ(raw("Modules", "PayPal"), QStringLiteral("0"));
+}
+
+// The guide buttons open the pictures the build drew beside the program.
+TEST_F(SettingsPageTest, TheGuideButtonsOpenThePicturesBesideTheProgram)
+{
+    DesktopRecorder desktop;
+    showPage(std::make_unique<SettingsPage>(dm, jobs, QStringLiteral(TROVADEX_BIN_DIR)));
+    page->prepare();
+    const QDir bin(QStringLiteral(TROVADEX_BIN_DIR));
+    const struct {
+        const char* button;
+        const char* file;
+    } cases[] = {{"btnOdoAccuracy", "doc/odometeraccuracy.png"}, {"btnFuelCalculation", "doc/fuelcalculation.png"}};
+    for (const auto& c : cases) {
+        const QString path = bin.filePath(QString::fromLatin1(c.file));
+        const QImage picture(path);
+        EXPECT_FALSE(picture.isNull()) << c.file;
+        EXPECT_GE(picture.width(), 1000) << c.file;
+        desktop.opened.clear();
+        click(QString::fromLatin1(c.button));
+        ASSERT_EQ(desktop.opened.size(), 1) << c.button;
+        EXPECT_EQ(desktop.opened.first(), QUrl::fromLocalFile(path)) << c.button;
+    }
+    EXPECT_TRUE(dialogs.shown().empty()) << "no guide is missing";
+
+    // Beside a program without them, the user is told.
+    page.reset();
+    showPage(std::make_unique<SettingsPage>(dm, jobs, folder.path()));
+    desktop.opened.clear();
+    dialogs.expect(Kind::Warning, "is not installed");
+    click(QStringLiteral("btnOdoAccuracy"));
+    EXPECT_TRUE(desktop.opened.isEmpty());
+    EXPECT_EQ(dialogs.pending(), 0u);
 }
 
 TEST_F(SettingsPageTest, TheOffsetIsActualOverShownAndABadInputLeavesTheResult)

@@ -3,6 +3,7 @@
 #include "data/Connection.h"
 #include "data/DisplayFormats.h"
 #include "data/TextEncoder.h"
+#include "shell/Clock.h"
 #include "shell/ErrorLog.h"
 #include "strings/Catalogue.h"
 #include "support/ScriptedDialogs.h"
@@ -163,7 +164,7 @@ TEST_F(ErrorLogTest, TwoWritersAppendWithoutLosingALine)
         return QThread::create([proc] {
             for (int i = 0; i < PerWriter; ++i)
                 ErrorLog::append(proc, QStringLiteral("EDatabaseError"), QStringLiteral("failure %1").arg(i),
-                                 QDateTime::currentDateTime());
+                                 Clock::now());
         });
     };
     std::unique_ptr<QThread> a(writer(QStringLiteral("writerA")));

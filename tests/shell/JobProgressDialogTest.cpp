@@ -8,14 +8,14 @@
 #include "support/LoggedInDatabase.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
-#include <QThread>
+#include <QSemaphore>
+#include <QTimer>
 
 #include <atomic>
 
@@ -30,21 +30,27 @@ class JobProgressDialogTest : public LoggedInDatabase {};
 
 TEST_F(JobProgressDialogTest, CancelStopsTheJobWithNothingWritten)
 {
+    // The job works until the test has pressed Cancel, then looks whether it is to stop.
+    QSemaphore cancelPressed;
     JobRunner runner(dm);
-    JobHandle* job = runner.start({QStringLiteral("CopyRows"), Job::Access::Writes, [](JobContext& c) {
+    JobHandle* job = runner.start({QStringLiteral("CopyRows"), Job::Access::Writes, [&cancelPressed](JobContext& c) {
                                        Transaction tx(c.connection());
                                        c.connection().exec(QStringLiteral("INSERT INTO SETTINGS (PARAMETER, \"VALUE\") "
                                                                           "VALUES ('JobTest', '1')"));
                                        c.progress(3, 4, QStringLiteral("Copying"));
-                                       const QDeadlineTimer deadline(10000);
-                                       while (!deadline.hasExpired()) {
-                                           c.throwIfCancelled();
-                                           QThread::msleep(2);
-                                       }
+                                       cancelPressed.tryAcquire(1, 10000);
+                                       c.throwIfCancelled();
                                        tx.commit();
                                        return QVariant();
                                    }});
     QPointer<JobProgressDialog> dialog = new JobProgressDialog(*job, QStringLiteral("Copy"));
+    // The job runs on: its moment has passed when the window's timer fires.
+    auto* showTimer = dialog->findChild<QTimer*>(QStringLiteral("showTimer"));
+    ASSERT_NE(showTimer, nullptr);
+    EXPECT_TRUE(showTimer->isActive());
+    EXPECT_EQ(showTimer->interval(), JobProgressDialog::showAfterMs);
+    EXPECT_FALSE(dialog->isVisible());
+    showTimer->start(0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog && dialog->isVisible(); }, 10000));
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Copy"));
     auto* bar = dialog->findChild<QProgressBar*>(QStringLiteral("pbJobProgress"));
@@ -60,6 +66,7 @@ TEST_F(JobProgressDialogTest, CancelStopsTheJobWithNothingWritten)
     JobHandle::State end = JobHandle::State::Running;
     QObject::connect(job, &JobHandle::ended, dialog, [&end](JobHandle::State s) { end = s; });
     QTest::mouseClick(cancel, Qt::LeftButton);
+    cancelPressed.release();
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, 10000));
     EXPECT_EQ(end, JobHandle::State::Cancelled);
     EXPECT_EQ(settingsRows(conn(), QStringLiteral("JobTest")), 0);
@@ -71,13 +78,15 @@ TEST_F(JobProgressDialogTest, AQuickJobShowsNoWindow)
     JobRunner runner(dm);
     JobHandle* job = runner.start({QStringLiteral("Quick"), Job::Access::Reads, [](JobContext&) { return QVariant(1); }});
     QPointer<JobProgressDialog> dialog = new JobProgressDialog(*job, QStringLiteral("Quick"));
+    QPointer<QTimer> showTimer = dialog->findChild<QTimer*>(QStringLiteral("showTimer"));
+    ASSERT_FALSE(showTimer.isNull());
     bool everShown = false;
     EXPECT_TRUE(QTest::qWaitFor([&] {
         everShown = everShown || (dialog && dialog->isVisible());
         return dialog.isNull();
     }));
     EXPECT_FALSE(everShown);
-    QTest::qWait(JobProgressDialog::showAfterMs + 100); // its timer went with it
+    EXPECT_TRUE(showTimer.isNull()); // its timer went with it
 }
 
 TEST_F(JobProgressDialogTest, AFailureIsLoggedUnderTheJobsName)

@@ -97,4 +97,29 @@ INSTANTIATE_TEST_SUITE_P(
                       OperationCase{"AdministratorUnknownToken", ",X,", true, true, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The pickers of the Administration page read and write the stored codes through these.
+TEST(RightsCodes, TokensAndCodesOfTheStoredTexts)
+{
+    const struct {
+        const char* code;
+        QStringList tokens;
+        const char* written;
+    } cases[] = {
+        {",2,31,", {"2", "31"}, ",2,31,"},
+        {",N,,S,", {"N", "S"}, ",N,S,"},
+        {"2,31", {"2", "31"}, ",2,31,"},
+        {"", {}, ","},
+        {",", {}, ","},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Rights::codeTokens(QString::fromLatin1(c.code)), c.tokens) << c.code;
+        EXPECT_EQ(Rights::codeOf(c.tokens), QLatin1String(c.written)) << c.code;
+    }
+    // A code of no token grants nothing, where an empty one grants the defaults.
+    EXPECT_TRUE(Rights::ModuleRights(Rights::codeOf({}), false).isEmpty());
+    EXPECT_FALSE(Rights::OperationRights(Rights::codeOf({}), false, Operation::Save));
+    EXPECT_EQ(Rights::codeOf({Rights::operationLetter(Operation::Create), Rights::operationLetter(Operation::Delete)}),
+              QStringLiteral(",N,D,"));
+}
+
 } // namespace

@@ -23,8 +23,8 @@ TEST(CatalogueTest, TextsAreTheSystemsOwnExactly)
                     "of the given record will be CANCELLED!"},
         {"msg_252", "Remaining backup (%)"},
         {"errmsg_1", "ERROR"},
-        {"errmsg_9", "Possible solution: you should give an exisitng value which is coming from another table! "
-                     "Probably the linked data is incorrect.Try to find and eliminate the reason of the different "
+        {"errmsg_9", "Possible solution: you should give an existing value which is coming from another table! "
+                     "Probably the linked data is incorrect. Try to find and eliminate the reason of the different "
                      "entries."},
         {"errmsg_10", ""},
         {"spktab_5", "Calculators & Reports"},

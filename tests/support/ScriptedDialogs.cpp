@@ -1,9 +1,8 @@
 #include "support/ScriptedDialogs.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QStringList>
-#include <QThread>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -172,15 +171,11 @@ bool ScriptedDialogs::waitUntil(const QString& caption, const QString& text, con
     const auto e = take(Kind::Wait, caption, text);
     if (!e || e->answer == Answer::Cancel)
         return false;
-    QElapsedTimer timer;
-    timer.start();
-    while (!finished()) {
-        if (timer.elapsed() > 60000) {
-            ADD_FAILURE() << "waited a minute in vain: " << text.toStdString();
-            return false;
-        }
-        QCoreApplication::processEvents();
-        QThread::msleep(20);
+    if (m_onWait)
+        m_onWait();
+    if (!QTest::qWaitFor(finished, 60000)) {
+        ADD_FAILURE() << "waited a minute in vain: " << text.toStdString();
+        return false;
     }
     return true;
 }

@@ -34,6 +34,8 @@ public:
     ScriptedDialogs& expectFolder(const QString& path);
     // A wait message (Kind::Wait) is expected like a message: Answer::Ok waits until the
     // condition is met (a test fails after a minute), Answer::Cancel stops waiting at once.
+    // onWait runs when the wait message shows, before the waiting starts.
+    void onWait(std::function<void()> shown) { m_onWait = std::move(shown); }
     // A file dialog (OpenFile or SaveFile); an empty path means the user cancels.
     ScriptedDialogs& expectFile(Kind kind, const QString& path);
     // A save dialog where the user picks the file type `filter` (one entry of the offered
@@ -70,6 +72,7 @@ private:
     std::optional<Expected> take(Kind kind, const QString& caption, const QString& text);
 
     std::deque<Expected> m_expected;
+    std::function<void()> m_onWait;
     std::vector<Shown> m_shown;
     QString m_lastFileDir;
     std::vector<QString> m_inputDefaults;

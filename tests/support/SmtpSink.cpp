@@ -42,7 +42,7 @@ print(json.dumps(out))
 
 // An aiosmtpd server on 127.0.0.1 with STARTTLS required or implicit TLS; it prints its port,
 // then one JSON line per login and per message received.
-const char* const serverScript = R"PY(
+const char* const smtpScript = R"PY(
 import asyncio, base64, json, ssl, sys
 from aiosmtpd.smtp import SMTP, AuthResult
 mode, cert, key, user, password = sys.argv[1:6]
@@ -247,7 +247,7 @@ TlsMailServer::TlsMailServer(Tls tls, const QString& certificateName)
     }
     const QString script = m_dir.filePath(QStringLiteral("server.py"));
     QFile f(script);
-    if (!f.open(QIODevice::WriteOnly) || f.write(serverScript) < 0) {
+    if (!f.open(QIODevice::WriteOnly) || f.write(smtpScript) < 0) {
         ADD_FAILURE() << "the server script cannot be written";
         return;
     }

@@ -14,12 +14,12 @@
 
 namespace {
 
-AppError inOutError(const QString& message)
+AppError fileError(const QString& message)
 {
     return AppError(ErrorClass::InOutError, message);
 }
 
-std::filesystem::path nativePath(const QString& path)
+std::filesystem::path nativeFilePath(const QString& path)
 {
     return std::filesystem::path(QFile::encodeName(path).toStdString());
 }
@@ -42,12 +42,12 @@ void SpreadsheetFile::write(const SpreadsheetTable& table, const QString& fileNa
 {
     const QFileInfo target(fileName);
     if (!target.absoluteDir().exists())
-        throw inOutError(QStringLiteral("Cannot create file \"%1\": the folder does not exist")
+        throw fileError(QStringLiteral("Cannot create file \"%1\": the folder does not exist")
                              .arg(fileName));
 
     QTemporaryFile temporary(target.absoluteFilePath() + QStringLiteral(".XXXXXX"));
     if (!temporary.open())
-        throw inOutError(QStringLiteral("Cannot create file \"%1\": %2")
+        throw fileError(QStringLiteral("Cannot create file \"%1\": %2")
                              .arg(fileName, temporary.errorString()));
 
     if (isXlsx(fileName)) {
@@ -56,11 +56,11 @@ void SpreadsheetFile::write(const SpreadsheetTable& table, const QString& fileNa
     } else {
         XlsWriter::write(table, temporary);
         if (!temporary.flush())
-            throw inOutError(QStringLiteral("Cannot write file \"%1\": %2")
+            throw fileError(QStringLiteral("Cannot write file \"%1\": %2")
                                  .arg(fileName, temporary.errorString()));
         temporary.close();
         if (temporary.error() != QFileDevice::NoError)
-            throw inOutError(QStringLiteral("Cannot write file \"%1\": %2")
+            throw fileError(QStringLiteral("Cannot write file \"%1\": %2")
                                  .arg(fileName, temporary.errorString()));
     }
 
@@ -73,9 +73,9 @@ void SpreadsheetFile::write(const SpreadsheetTable& table, const QString& fileNa
     QFile::setPermissions(temporary.fileName(), permissions);
 
     std::error_code error;
-    std::filesystem::rename(nativePath(temporary.fileName()), nativePath(fileName), error);
+    std::filesystem::rename(nativeFilePath(temporary.fileName()), nativeFilePath(fileName), error);
     if (error)
-        throw inOutError(QStringLiteral("Cannot write file \"%1\": %2")
+        throw fileError(QStringLiteral("Cannot write file \"%1\": %2")
                              .arg(fileName, QString::fromLocal8Bit(error.message())));
     temporary.setAutoRemove(false);
 }

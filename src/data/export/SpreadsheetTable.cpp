@@ -124,7 +124,7 @@ SpreadsheetCell cellOfOwnType(const QVariant& value)
     }
 }
 
-bool isNumber(const QVariant& value)
+bool isNumberCell(const QVariant& value)
 {
     switch (value.typeId()) {
     case QMetaType::Int:
@@ -165,7 +165,7 @@ SpreadsheetCell spreadsheetCell(const QVariant& value, SpreadsheetColumnKind kin
         break;
     }
     case SpreadsheetColumnKind::Boolean:
-        if (isNumber(value) || value.typeId() == QMetaType::Bool)
+        if (isNumberCell(value) || value.typeId() == QMetaType::Bool)
             return value.toDouble() != 0.0;
         if (isText) {
             const QString t = value.toString().trimmed();
@@ -189,7 +189,7 @@ SpreadsheetCell spreadsheetCell(const QVariant& value, SpreadsheetColumnKind kin
         }
         break;
     case SpreadsheetColumnKind::Double:
-        if (isNumber(value))
+        if (isNumberCell(value))
             return value.toDouble();
         if (isText) {
             bool ok = false;

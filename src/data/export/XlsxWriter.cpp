@@ -11,7 +11,7 @@
 
 namespace {
 
-AppError inOutError(const QString& message)
+AppError workbookError(const QString& message)
 {
     return AppError(ErrorClass::InOutError, message);
 }
@@ -19,7 +19,7 @@ AppError inOutError(const QString& message)
 void check(lxw_error result, const QString& what)
 {
     if (result != LXW_NO_ERROR)
-        throw inOutError(QStringLiteral("%1: %2").arg(what, QString::fromUtf8(lxw_strerror(result))));
+        throw workbookError(QStringLiteral("%1: %2").arg(what, QString::fromUtf8(lxw_strerror(result))));
 }
 
 struct WorkbookCloser {
@@ -71,12 +71,12 @@ void XlsxWriter::write(const SpreadsheetTable& table, const QString& path)
     std::unique_ptr<lxw_workbook, WorkbookCloser> workbook(
         workbook_new_opt(fileName.constData(), &options));
     if (!workbook)
-        throw inOutError(QStringLiteral("Cannot start the workbook %1").arg(path));
+        throw workbookError(QStringLiteral("Cannot start the workbook %1").arg(path));
     lxw_worksheet* worksheet = workbook_add_worksheet(workbook.get(), "Sheet");
     lxw_format* date = workbook_add_format(workbook.get());
     lxw_format* dateTime = workbook_add_format(workbook.get());
     if (!worksheet || !date || !dateTime)
-        throw inOutError(QStringLiteral("Cannot start the workbook %1").arg(path));
+        throw workbookError(QStringLiteral("Cannot start the workbook %1").arg(path));
     const QByteArray dateCode = spreadsheetDateFormat(table.dateStyle()).toUtf8();
     const QByteArray dateTimeCode = spreadsheetDateTimeFormat(table.dateStyle()).toUtf8();
     format_set_num_format(date, dateCode.constData());

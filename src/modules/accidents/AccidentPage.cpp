@@ -21,8 +21,7 @@ LinkedCostPage::Costs accidentCosts()
             {QStringLiteral("qryCostAccident"), QStringLiteral("tblAccident"), QStringLiteral("DBGrid29"),
              QStringLiteral("btnCostDelete2"), QStringLiteral("btnCostRefresh2")},
             QStringLiteral("acc_costs"),
-            Menu_,
-            ConfigKeys::AccidentSubModule};
+            Menu_};
 }
 
 RecordPageDecl accidentDecl()
@@ -67,6 +66,7 @@ RecordPageDecl accidentDecl()
     d.pageControl = QStringLiteral("PageControl13");
     d.tabs = {QStringLiteral("acc_tab_data"), QStringLiteral("acc_tab_other"), QStringLiteral("acc_tab_picture")};
     d.details.tabControl = QStringLiteral("pgaccidentcost");
+    d.details.shownBy.key = ConfigKeys::AccidentSubModule;
     d.gridMenu = {{Menu_, QStringLiteral("acc_menu_expense")}};
     d.exporter = &FPSExport4();
     return d;

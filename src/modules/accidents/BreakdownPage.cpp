@@ -6,7 +6,7 @@
 
 namespace {
 
-const QString Menu_ = QStringLiteral("breakdownexpense");
+const QString BreakdownMenu_ = QStringLiteral("breakdownexpense");
 
 LinkedCostPage::Costs breakdownCosts()
 {
@@ -18,8 +18,7 @@ LinkedCostPage::Costs breakdownCosts()
             {QStringLiteral("qryCostBreakdown"), QStringLiteral("tblBreakdown"), QStringLiteral("DBGrid30"),
              QStringLiteral("btnCostDelete3"), QStringLiteral("btnCostRefresh3")},
             QStringLiteral("brk_costs"),
-            Menu_,
-            ConfigKeys::BreakdownSubModule};
+            BreakdownMenu_};
 }
 
 RecordPageDecl breakdownDecl()
@@ -53,7 +52,8 @@ RecordPageDecl breakdownDecl()
     d.listLoader = QStringLiteral("LoadBreakdownLists");
     d.changeHandler = QStringLiteral("dbbreakdownstartChange");
     d.details.tabControl = QStringLiteral("pgbreakdowncost");
-    d.gridMenu = {{Menu_, QStringLiteral("brk_menu_expense")}};
+    d.details.shownBy.key = ConfigKeys::BreakdownSubModule;
+    d.gridMenu = {{BreakdownMenu_, QStringLiteral("brk_menu_expense")}};
     return d;
 }
 

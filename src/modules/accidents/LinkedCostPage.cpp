@@ -1,11 +1,9 @@
 #include "modules/accidents/LinkedCostPage.h"
 
-#include "data/Config.h"
 #include "data/StoredFormat.h"
 #include "shell/ErrorLog.h"
 
 #include <QAction>
-#include <QTabWidget>
 
 LinkedCostPage::LinkedCostPage(DataModule& dataModule, RecordPageDecl decl, Costs costs, QWidget* parent)
     : RecordPage(dataModule, std::move(decl), parent), m_costs(std::move(costs))
@@ -14,14 +12,6 @@ LinkedCostPage::LinkedCostPage(DataModule& dataModule, RecordPageDecl decl, Cost
     addDetailPage(m_list, m_costs.listCaptionId);
     m_check = new CostSumCheck(*this, m_costs.member, m_list);
     connect(menuAction(m_costs.menuEntry), &QAction::triggered, this, &LinkedCostPage::createExpenseClick);
-}
-
-bool LinkedCostPage::prepare()
-{
-    const bool prepared = RecordPage::prepare();
-    if (QTabWidget* panel = detailPages())
-        panel->setVisible(Config::instance().read(m_costs.panelKey));
-    return prepared;
 }
 
 void LinkedCostPage::onNew(int row)

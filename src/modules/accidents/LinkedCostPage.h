@@ -5,27 +5,23 @@
 // their sum (CostSumCheck); the grid's menu entry starts a new expense tied to the selected
 // open record on the Expense page, after the record's pending changes are saved. Deleting a
 // record leaves its expenses.
-#include "data/ConfigKeys.h"
 #include "pages/record/CostSumCheck.h"
 
 class LinkedCostPage : public RecordPage {
     Q_OBJECT
 public:
-    // The page's declaration and what its costs are: the member, the list's names, the menu
-    // entry's object name and the configuration key that shows the cost panel.
+    // The page's declaration and what its costs are: the member, the list's names and the menu
+    // entry's object name. The declaration's display switch shows the cost panel.
     struct Costs {
         CostSumMember member;
         CostListNames list;
         QString listCaptionId;
         QString menuEntry;
-        BoolKey panelKey;
     };
     LinkedCostPage(DataModule& dataModule, RecordPageDecl decl, Costs costs, QWidget* parent = nullptr);
 
     CostList* costList() const { return m_list; }
     CostSumCheck* costCheck() const { return m_check; }
-
-    bool prepare() override;
 
 public slots:
     // The menu entry: the pending changes saved, then a new expense on the Expense page.

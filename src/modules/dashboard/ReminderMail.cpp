@@ -3,6 +3,7 @@
 #include "data/AppError.h"
 #include "data/Config.h"
 #include "data/JobContext.h"
+#include "shell/Clock.h"
 #include "shell/ErrorLog.h"
 #include "shell/JobProgressDialog.h"
 #include "strings/Catalogue.h"
@@ -97,7 +98,7 @@ void ReminderMail::send(const QList<QStringList>& rows, QWidget* window)
     message.senderName = config.read(ConfigKeys::EmailSenderName);
     message.senderAddress = config.read(ConfigKeys::EmailSenderEmail);
     message.receiver = config.read(ConfigKeys::EmailReceiverEmail);
-    message.subject = ReminderMailText::subject(QDateTime::currentDateTime(), DisplayFormats::current());
+    message.subject = ReminderMailText::subject(Clock::now(), DisplayFormats::current());
     message.body = ReminderMailText::body(lines);
 
     // The list beside the program, replacing the last one. A folder that refuses it does not

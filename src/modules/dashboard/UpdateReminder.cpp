@@ -16,7 +16,7 @@ bool isEmpty(const QVariant& v)
     return !v.isValid() || v.isNull() || v.toString().trimmed().isEmpty();
 }
 
-std::optional<double> number(const QVariant& v)
+std::optional<double> reminderNumber(const QVariant& v)
 {
     if (isEmpty(v))
         return std::nullopt;
@@ -64,9 +64,9 @@ UpdateReminder::Result UpdateReminder::run(Connection& connection, const QDate& 
     while (read.step()) {
         if (!StoredFormat::toBool(read.value(1)))
             continue;
-        const std::optional<double> storedMaximum = number(read.value(6));
-        const std::optional<double> storedDue = number(read.value(7));
-        const std::optional<double> storedStatus = number(read.value(8));
+        const std::optional<double> storedMaximum = reminderNumber(read.value(6));
+        const std::optional<double> storedDue = reminderNumber(read.value(7));
+        const std::optional<double> storedStatus = reminderNumber(read.value(8));
         const bool hadState = storedMaximum && storedDue && storedStatus && !isEmpty(read.value(9));
         ReminderState state;
         if (hadState) {
@@ -80,9 +80,9 @@ UpdateReminder::Result UpdateReminder::run(Connection& connection, const QDate& 
         const auto end = StoredFormat::parseDate(read.value(3).toString());
         if (start && end)
             computed = ReminderStatus::forDates(*start, *end, today);
-        const auto startOdo = number(read.value(4));
-        const auto endOdo = number(read.value(5));
-        const auto current = number(read.value(10));
+        const auto startOdo = reminderNumber(read.value(4));
+        const auto endOdo = reminderNumber(read.value(5));
+        const auto current = reminderNumber(read.value(10));
         if (startOdo && endOdo && current && *current != 0)
             computed = ReminderStatus::compute(*startOdo, *endOdo, *current);
         if (computed && (!hadState || !(*computed == state)))

@@ -2,8 +2,12 @@
 
 #include "data/DataModule.h"
 #include "data/UsedMaterial.h"
+#include "data/export/SpreadsheetExporter.h"
 #include "pages/record/RecordGrid.h"
+#include "pages/record/SpreadsheetExport.h"
 #include "shell/Session.h"
+
+#include <QCoreApplication>
 
 namespace {
 
@@ -15,7 +19,8 @@ ToolPageDecl materialDecl()
     d.home = QStringLiteral("btnHome27");
     d.tools = {PageTool::button(QStringLiteral("btnFluids"), QStringLiteral("mat_fluids")),
                PageTool::button(QStringLiteral("btnMaterial"), QStringLiteral("mat_materials")),
-               PageTool::button(QStringLiteral("btnPart"), QStringLiteral("mat_parts"))};
+               PageTool::button(QStringLiteral("btnPart"), QStringLiteral("mat_parts")),
+               PageTool::button(QStringLiteral("btnExport21"), QStringLiteral("rec_export"))};
     return d;
 }
 
@@ -25,7 +30,7 @@ MaterialPage::MaterialPage(DataModule& dataModule, QWidget* parent)
     : ToolPage(materialDecl(), parent), m_dataModule(dataModule)
 {
     m_grid = new RecordGrid(dataModule.dataset(List_));
-    m_grid->setObjectName(QStringLiteral("DBGrid37"));
+    m_grid->setObjectName(QStringLiteral("DBGridMaterial"));
     m_grid->setColumns({{"PARTNUMBER", "title_mat_1"}, {"SUPPLIERID", "title_mat_2"}, {"MANUFACTURER", "title_mat_3"},
                         {"DEALER", "title_mat_4"},     {"NAME", "title_mat_5"},       {"QUANTITY", "title_mat_6"},
                         {"UNITPRICE", "title_mat_7"},  {"TOTALPRICE", "title_mat_8"}, {"USEUP", "title_mat_9"},
@@ -38,4 +43,10 @@ MaterialPage::MaterialPage(DataModule& dataModule, QWidget* parent)
     onTool(QStringLiteral("btnFluids"), [list] { list(UsedMaterial::Kind::Fluids); });
     onTool(QStringLiteral("btnMaterial"), [list] { list(UsedMaterial::Kind::Materials); });
     onTool(QStringLiteral("btnPart"), [list] { list(UsedMaterial::Kind::Parts); });
+    // The list as it stands, through the export of every list; nothing before a kind is chosen.
+    onTool(QStringLiteral("btnExport21"), [this] {
+        const Dataset& rows = m_dataModule.dataset(List_);
+        if (rows.isOpen())
+            ExportToSpreadsheet(FPSExport1(), spreadsheetSource(rows), QCoreApplication::applicationDirPath());
+    });
 }

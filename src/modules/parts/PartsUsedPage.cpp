@@ -19,7 +19,7 @@
 
 namespace {
 
-enum Tab { Used, Recurring };
+enum UsedTab { Used, Recurring };
 
 const QString VehicleBox = QStringLiteral("cbpartusedfilter");
 const QString Recurring_ = QStringLiteral("qryAdHocNoConn");
@@ -82,7 +82,7 @@ PartsUsedPage::PartsUsedPage(DataModule& dataModule, QWidget* parent) : RecordPa
         connect(box, &QCheckBox::toggled, this, &PartsUsedPage::cbRecurrPartChange);
     }
     m_recurring = new RecordGrid(dataModule.dataset(Recurring_));
-    m_recurring->setObjectName(QStringLiteral("DBGrid36"));
+    m_recurring->setObjectName(QStringLiteral("DBGridRecurring"));
     m_recurring->setColumns({{"PARTNUMBER", "title_rp_1"}, {"NAME", "title_rp_2"}, {"RECURRENCE", "title_rp_3"},
                              {"FUEL", "title_rp_4"},       {"PART", "title_rp_5"}, {"MATERIAL", "title_rp_6"},
                              {"FLUID", "title_rp_7"}});

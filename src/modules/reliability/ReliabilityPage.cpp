@@ -79,8 +79,12 @@ ReliabilityPage::ReliabilityPage(DataModule& dataModule, QWidget* parent)
     m_table->setObjectName(QStringLiteral("reliabilitytable"));
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->verticalHeader()->hide();
+    // The first column has no title (not the number the table would give it).
+    m_table->setHorizontalHeaderItem(0, new QTableWidgetItem(QString()));
     for (int column = 1; column < Columns_; ++column)
         CaptionRegistry::instance().addHeader(m_table, column, QStringLiteral("ri_col_%1").arg(column));
+    // Each column as wide as its title and its values, in any language.
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     addBody(m_table, 1);
 
     ChartDecl chart;

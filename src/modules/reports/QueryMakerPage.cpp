@@ -25,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSplitter>
 
 #ifndef TROVADEX_SUPPORT_MAIL
 #define TROVADEX_SUPPORT_MAIL ""
@@ -123,13 +124,24 @@ QueryMakerPage::QueryMakerPage(DataModule& dataModule, QWidget* parent)
     m_grid = named(new RecordGrid(dataModule.dataset(Result_)), QStringLiteral("DBGrid1"));
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->hide();
-    addBody(m_grid, 1);
     ChartDecl chart;
     chart.objectName = QStringLiteral("Chart1");
     chart.series = {ChartSeriesDecl::bar(QStringLiteral("bar1"))};
     chart.titlePointSize = 16;
     m_chart = new ChartView(chart);
-    addBody(m_chart, 1);
+    // Tall enough for its axis' values to read whole.
+    m_chart->setMinimumHeight(240);
+    // The rows beside their chart, so that under the inputs of a small window both keep their
+    // height.
+    auto* results = new QSplitter(Qt::Horizontal);
+    results->setObjectName(QStringLiteral("queryresults"));
+    results->setChildrenCollapsible(false);
+    results->addWidget(m_grid);
+    results->addWidget(m_chart);
+    results->setStretchFactor(0, 1);
+    results->setStretchFactor(1, 2);
+    results->setSizes({400, 800}); // a third for the rows, two for the chart
+    addBody(results, 1);
 
     for (const QString& b : {Create_, Test_, Chart_, Save_, Submit_})
         button(b)->setEnabled(false);

@@ -26,7 +26,7 @@
 
 namespace {
 
-const QString Result_ = QStringLiteral("tblStatistics");
+const QString ReportResult_ = QStringLiteral("tblStatistics");
 const QString Run_ = QStringLiteral("btnRunReport");
 const QString Graph_ = QStringLiteral("btnCreateGraph");
 const QString Jpg_ = QStringLiteral("btnSaveJPG");
@@ -61,10 +61,10 @@ RecordPageDecl reportDecl()
 ReportPage::ReportPage(DataModule& dataModule, QWidget* parent) : RecordPage(dataModule, reportDecl(), parent)
 {
     setObjectName(QStringLiteral("tab33"));
-    m_result = new RecordGrid(dataModule.dataset(Result_));
+    m_result = new RecordGrid(dataModule.dataset(ReportResult_));
     m_result->setObjectName(QStringLiteral("DBGrid44"));
     m_result->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    addExportEntry(m_result, QStringLiteral("MenuItem3"), dataModule.dataset(Result_));
+    addExportEntry(m_result, QStringLiteral("MenuItem3"), dataModule.dataset(ReportResult_));
     addPanelRow(1, QString(), m_result);
 
     ChartDecl chart;
@@ -147,7 +147,7 @@ void ReportPage::btnRunReportClick()
         if (sql.trimmed().isEmpty())
             return;
         WaitCursor wait;
-        const QString refused = ReadOnlyStatement::reopen(dataModule(), Result_, sql);
+        const QString refused = ReadOnlyStatement::reopen(dataModule(), ReportResult_, sql);
         if (!refused.isEmpty()) {
             Dialogs::instance().warning(tr_("sql_refused_caption"), refused);
             return;
@@ -162,7 +162,7 @@ void ReportPage::btnCreateGraphClick()
     guarded("btnCreateGraphClick", [&] {
         if (storedText(QStringLiteral("SQL")).trimmed().isEmpty())
             return;
-        const Dataset& result = dataModule().dataset(Result_);
+        const Dataset& result = dataModule().dataset(ReportResult_);
         const ResultChart::Points made = ResultChart::of(result);
         m_chart->clearPoints();
         m_chart->setTitle(storedText(QStringLiteral("NAME")));

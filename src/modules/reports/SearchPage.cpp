@@ -17,9 +17,9 @@
 
 namespace {
 
-const QString Result_ = QStringLiteral("qryAdHocNoConn");
+const QString SearchResult_ = QStringLiteral("qryAdHocNoConn");
 const QString Search_ = QStringLiteral("btnTableSearch");
-const QString Query_ = QStringLiteral("btnSearchQuery");
+const QString SearchQuery_ = QStringLiteral("btnSearchQuery");
 const QString Group_ = QStringLiteral("search_group");
 
 ToolPageDecl searchDecl()
@@ -27,7 +27,7 @@ ToolPageDecl searchDecl()
     ToolPageDecl d;
     d.home = QStringLiteral("btnHome44");
     d.tools = {PageTool::button(Search_, QStringLiteral("search_search")).inGroup(Group_).atFoot(),
-               PageTool::button(Query_, QStringLiteral("search_query")).inGroup(QStringLiteral("search_statement")).atFoot()};
+               PageTool::button(SearchQuery_, QStringLiteral("search_query")).inGroup(QStringLiteral("search_statement")).atFoot()};
     return d;
 }
 
@@ -66,7 +66,7 @@ SearchPage::SearchPage(DataModule& dataModule, QWidget* parent)
     m_sql->setObjectName(QStringLiteral("edtSearchSQL"));
     addRow(QStringLiteral("search_statement"), QString(), m_sql);
 
-    m_grid = new RecordGrid(dataModule.dataset(Result_));
+    m_grid = new RecordGrid(dataModule.dataset(SearchResult_));
     m_grid->setObjectName(QStringLiteral("DBGrid72"));
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -78,12 +78,12 @@ SearchPage::SearchPage(DataModule& dataModule, QWidget* parent)
     connect(m_operator, &PickCombo::edited, this, &SearchPage::cbsearchcolumnChange);
     connect(m_value, &QLineEdit::textChanged, this, &SearchPage::cbsearchcolumnChange);
     onTool(Search_, [this] { btnTableSearchClick(); });
-    onTool(Query_, [this] { btnSearchQueryClick(); });
+    onTool(SearchQuery_, [this] { btnSearchQueryClick(); });
 }
 
 void SearchPage::closeResult()
 {
-    m_dataModule.dataset(Result_).close();
+    m_dataModule.dataset(SearchResult_).close();
 }
 
 void SearchPage::cbsearchtableChange()
@@ -116,7 +116,7 @@ void SearchPage::btnTableSearchClick()
             TableSearch::build(m_dataModule.connection(), m_table->value(), m_column->value(), m_operator->value(),
                                m_value->text(), m_date->isChecked());
         m_sql->setText(st.shown);
-        const QString refused = ReadOnlyStatement::reopen(m_dataModule, Result_, st.sql, st.params);
+        const QString refused = ReadOnlyStatement::reopen(m_dataModule, SearchResult_, st.sql, st.params);
         if (!refused.isEmpty())
             Dialogs::instance().warning(tr_("sql_refused_caption"), refused);
     });
@@ -130,7 +130,7 @@ void SearchPage::btnSearchQueryClick()
             return;
         WaitCursor wait;
         closeResult();
-        const QString refused = ReadOnlyStatement::reopen(m_dataModule, Result_, sql);
+        const QString refused = ReadOnlyStatement::reopen(m_dataModule, SearchResult_, sql);
         if (!refused.isEmpty())
             Dialogs::instance().warning(tr_("sql_refused_caption"), refused);
     });

@@ -24,7 +24,7 @@
 
 namespace {
 
-const QString Result_ = QStringLiteral("qrySql");
+const QString SqlResult_ = QStringLiteral("qrySql");
 const QString SaveFile_ = QStringLiteral("btnSaveSQLCommand");
 const QString Commands_ = QStringLiteral("sql_commands");
 
@@ -60,17 +60,17 @@ SqlPage::SqlPage(DataModule& dataModule, QWidget* parent) : ToolPage(sqlDecl(), 
     addRow(Commands_, QString(), m_file);
     button(SaveFile_)->setEnabled(false);
 
-    m_grid = new RecordGrid(dataModule.dataset(Result_));
+    m_grid = new RecordGrid(dataModule.dataset(SqlResult_));
     m_grid->setObjectName(QStringLiteral("DBGrid5"));
     m_grid->gridModel()->setMarkCurrentRow(false);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
     // The cell of the selected column in the selected row: white on red.
     m_grid->setStyleSheet(QStringLiteral("QTableView#DBGrid5::item:selected { color: #FFFFFF; background: #FF0000; }"));
-    addExportEntry(m_grid, QStringLiteral("MenuItemSqlExport"), dataModule.dataset(Result_));
+    addExportEntry(m_grid, QStringLiteral("MenuItemSqlExport"), dataModule.dataset(SqlResult_));
     addBody(m_grid, 1);
     // Cells change in place only where the rows can be written back (one table's columns).
-    connect(&dataModule.dataset(Result_), &Dataset::reset, this, [this] {
-        const Dataset& ds = m_dataModule.dataset(Result_);
+    connect(&dataModule.dataset(SqlResult_), &Dataset::reset, this, [this] {
+        const Dataset& ds = m_dataModule.dataset(SqlResult_);
         QStringList editable;
         if (ds.isOpen() && !ds.table().isEmpty())
             for (int c = 0; c < ds.columnCount(); ++c)
@@ -99,20 +99,32 @@ QString SqlPage::commandFolder() const
 
 bool SqlPage::prepare()
 {
-    m_dataModule.dataset(Result_).close();
+    m_dataModule.dataset(SqlResult_).close();
     return true;
+}
+
+bool SqlPage::compiles(const QString& sql) const
+{
+    // A typo is the user's to correct: told in the database's words, not logged.
+    const QString fault = OneStatement::compileFault(m_dataModule.connection(), sql);
+    if (fault.isEmpty())
+        return true;
+    Dialogs::instance().warning(tr_("msg_122"), tr_("sql_fault").arg(fault));
+    return false;
 }
 
 void SqlPage::run()
 {
     const QString sql = m_command->toPlainText();
+    if (!compiles(sql))
+        return;
     WaitCursor wait;
-    m_dataModule.reopen(Result_, sql);
+    m_dataModule.reopen(SqlResult_, sql);
 }
 
 bool SqlPage::applyEdits()
 {
-    Dataset& ds = m_dataModule.dataset(Result_);
+    Dataset& ds = m_dataModule.dataset(SqlResult_);
     if (!ds.isOpen() || !ds.hasChanges())
         return true;
     if (ds.table().isEmpty()) {
@@ -154,7 +166,7 @@ void SqlPage::btnUpdateSQLClick()
 void SqlPage::btnSaveSQLClick()
 {
     guarded("btnSaveSQLClick", [&] {
-        Dataset& ds = m_dataModule.dataset(Result_);
+        Dataset& ds = m_dataModule.dataset(SqlResult_);
         if (ds.isOpen() && ds.table().isEmpty()) {
             Dialogs::instance().warning(tr_("msg_122"), tr_("sql_notwritable"));
             return;
@@ -166,7 +178,7 @@ void SqlPage::btnSaveSQLClick()
 void SqlPage::btnDeleteSQLClick()
 {
     guarded("btnDeleteSQLClick", [&] {
-        Dataset& ds = m_dataModule.dataset(Result_);
+        Dataset& ds = m_dataModule.dataset(SqlResult_);
         const int row = ds.isOpen() ? ds.currentRow() : -1;
         if (row < 0)
             return;
@@ -185,7 +197,7 @@ void SqlPage::btnRunExecSQLClick()
 {
     guarded("btnRunExecSQLClick", [&] {
         const QString sql = m_command->toPlainText();
-        if (sql.trimmed().isEmpty())
+        if (sql.trimmed().isEmpty() || !compiles(sql))
             return;
         WaitCursor wait;
         const OneStatement::Result result = OneStatement::exec(m_dataModule, sql);
@@ -248,7 +260,7 @@ void SqlPage::btnSaveAsSQLCommandClick()
 
 bool SqlPage::mayLeave()
 {
-    m_dataModule.dataset(Result_).close();
+    m_dataModule.dataset(SqlResult_).close();
     m_dataModule.rememberDataVersion();
     return true;
 }

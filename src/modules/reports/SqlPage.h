@@ -43,6 +43,8 @@ protected:
     bool mayLeave() override;
 
 private:
+    // Whether the text's statement compiles; false after telling the user why not.
+    bool compiles(const QString& sql) const;
     void run();
     // Writes the grid's pending edits; false (after saying why) when the rows cannot be written.
     bool applyEdits();

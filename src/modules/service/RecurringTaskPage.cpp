@@ -149,6 +149,7 @@ void RecurringTaskPage::btnCreateService1Click()
                                      ? QString()
                                      : MainFigures::figureText(Odometer::lastOdometer(dataModule().connection(), vehicle));
         m_perform->open(Clock::today(), odometer);
+        openPanel(m_perform, m_perform->date());
         grid()->setEnabled(false);
     });
 }

@@ -88,6 +88,15 @@ QString amountText(double value)
     return ExpenseTax::plainNumber(value, DisplayFormats::current().decimalSeparator);
 }
 
+// What an "=" puts into its edit: the amount in the DefaultDecimal pattern ("105.00"); a total
+// in warranty is a plain "0".
+QString computedText(double value, bool inWarranty = false)
+{
+    if (inWarranty)
+        return QStringLiteral("0");
+    return DecimalMask::fromConfig().format(value, DisplayFormats::current().decimalSeparator);
+}
+
 } // namespace
 
 // --- part lines ---------------------------------------------------------------------------
@@ -120,7 +129,7 @@ void ServicePartLines::btncalcservicecost2Click()
             return;
         }
         if (const auto selling = ServiceLineCalc::sellingPrice(price, percent, true, DecimalMask::fromConfig()))
-            setEditorText(QStringLiteral("SELLINGPRICE"), amountText(*selling));
+            setEditorText(QStringLiteral("SELLINGPRICE"), computedText(*selling));
     });
 }
 
@@ -138,7 +147,7 @@ void ServicePartLines::btncalcservicecost3Click()
         const double quantity = dataset().value(row, QStringLiteral("QUANTITY")).toDouble();
         const bool inWarranty = editor<QCheckBox>(QStringLiteral("INWARRANTY"))->isChecked();
         if (const auto total = ServiceLineCalc::partTotal(selling, price, quantity, inWarranty, DecimalMask::fromConfig()))
-            setEditorText(QStringLiteral("TOTALPRICE"), amountText(*total));
+            setEditorText(QStringLiteral("TOTALPRICE"), computedText(*total, inWarranty));
     });
 }
 
@@ -201,7 +210,7 @@ void ServiceLabourLines::btncalcservicecost1Click()
             return;
         const bool inWarranty = editor<QCheckBox>(QStringLiteral("INWARRANTY"))->isChecked();
         if (const auto total = ServiceLineCalc::labourTotal(rate, units, inWarranty, DecimalMask::fromConfig()))
-            setEditorText(QStringLiteral("TOTALLABPRICE"), amountText(*total));
+            setEditorText(QStringLiteral("TOTALLABPRICE"), computedText(*total, inWarranty));
     });
 }
 

@@ -178,6 +178,7 @@ RecordPageDecl serviceDecl()
     d.pageControl = QStringLiteral("PageControl6");
     d.tabs = {QStringLiteral("srv_tab_basic"), QStringLiteral("srv_tab_others")};
     d.details.tabControl = QStringLiteral("PageControl7");
+    d.details.shownBy.key = ConfigKeys::ServiceSubModule;
     return d;
 }
 

@@ -10,6 +10,7 @@
 #include "modules/service/RecurringTaskPanel.h"
 #include "modules/service/TaskPerformPanel.h"
 #include "pages/record/CalculatorInput.h"
+#include "pages/record/DateEdit.h"
 #include "pages/record/RecordGrid.h"
 #include "shell/Clock.h"
 #include "shell/Dialogs.h"
@@ -23,7 +24,7 @@
 
 namespace {
 
-const QString Perform_ = QStringLiteral("btnCreateService");
+const QString TaskPerform_ = QStringLiteral("btnCreateService");
 const QString Recurring_ = QStringLiteral("btnCreateMaintenance");
 const QString TotalLabourPrice = QStringLiteral("TOTALLABPRICE");
 
@@ -66,7 +67,7 @@ RecordPageDecl taskDecl()
     d.radios = FilterRadios::activeInactive(11);
     d.listLoader = QStringLiteral("LoadServiceItemLists");
     d.changeHandler = QStringLiteral("dbserviceitemcodeChange");
-    d.tools = {{Perform_, "task_perform", ToolPlace::AfterRefresh},
+    d.tools = {{TaskPerform_, "task_perform", ToolPlace::AfterRefresh},
                {Recurring_, "task_recurring", ToolPlace::AfterRefresh}};
     return d;
 }
@@ -81,7 +82,7 @@ TaskPage::TaskPage(DataModule& dataModule, QWidget* parent) : RecordPage(dataMod
     addPanelRow(0, QString(), m_recurring);
     connect(button(QStringLiteral("btncalcserviceitemcost")), &QPushButton::clicked, this,
             &TaskPage::btncalcserviceitemcostClick);
-    connect(button(Perform_), &QPushButton::clicked, this, &TaskPage::btnCreateServiceClick);
+    connect(button(TaskPerform_), &QPushButton::clicked, this, &TaskPage::btnCreateServiceClick);
     connect(m_perform->ok(), &QPushButton::clicked, this, &TaskPage::btnCreateServiceOK1Click);
     connect(m_perform->cancel(), &QPushButton::clicked, this, &TaskPage::btnCreateServiceCancel1Click);
     connect(button(Recurring_), &QPushButton::clicked, this, &TaskPage::btnCreateMaintenanceClick);
@@ -92,7 +93,7 @@ TaskPage::TaskPage(DataModule& dataModule, QWidget* parent) : RecordPage(dataMod
 
 void TaskPage::taskButtonsOff()
 {
-    button(Perform_)->setEnabled(false);
+    button(TaskPerform_)->setEnabled(false);
     button(Recurring_)->setEnabled(false);
     for (QRadioButton* type : {m_perform->serviceType(), m_perform->expenseType()}) {
         type->setAutoExclusive(false);
@@ -145,7 +146,7 @@ void TaskPage::onRowClick(int row)
     if (!radio)
         return;
     radio->setChecked(true);
-    button(Perform_)->setEnabled(true);
+    button(TaskPerform_)->setEnabled(true);
     button(Recurring_)->setEnabled(true);
 }
 
@@ -177,6 +178,7 @@ void TaskPage::btnCreateServiceClick()
                                      : MainFigures::figureText(Odometer::lastOdometer(dataModule().connection(), vehicle));
         m_recurring->setVisible(false);
         m_perform->open(Clock::today(), odometer);
+        openPanel(m_perform, m_perform->date());
         grid()->setEnabled(false);
     });
 }
@@ -194,6 +196,7 @@ void TaskPage::btnCreateMaintenanceClick()
             return;
         m_perform->setVisible(false);
         m_recurring->open();
+        openPanel(m_recurring, m_recurring->days());
         grid()->setEnabled(false);
     });
 }
@@ -248,7 +251,7 @@ void TaskPage::btnCreateServiceOK1Click()
         };
         if (!createFromTask(m_perform->ok(), collect, write))
             return;
-        button(Perform_)->setEnabled(false);
+        button(TaskPerform_)->setEnabled(false);
         Dialogs::instance().information(tr_("msg_85"), tr_("msg_87"));
     });
 }

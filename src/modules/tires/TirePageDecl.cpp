@@ -66,6 +66,9 @@ RecordPageDecl TirePageDecl::tireDecl()
     d.pageControl = QStringLiteral("PageControl10");
     d.tabs = {QStringLiteral("tire_tab_basic"), QStringLiteral("tire_tab_others"), QStringLiteral("tire_cost_tab_add")};
     d.details.tabControl = QStringLiteral("costpage");
+    // The additional expense is entered on a tab of the edit area and listed below: the switch
+    // shows or hides both.
+    d.details.shownBy = {ConfigKeys::TireSubModule, {TirePageDecl::AddCost}};
     const auto panel = [](const char* name, const char* caption, ToolKind kind, int list = 0) {
         return ToolDecl{QLatin1String(name), QLatin1String(caption), ToolPlace::Panel, kind, list, {}, TirePageDecl::AddCost};
     };

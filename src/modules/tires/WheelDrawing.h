@@ -22,6 +22,11 @@ public:
 
     QSize sizeHint() const override;
 
+    // Where a position's wheel and its number are drawn; each number sits in its axle's row
+    // above its wheel, clear of every wheel.
+    static QRect wheelRect(int position);
+    static QRect labelRect(int position);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 

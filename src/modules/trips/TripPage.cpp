@@ -19,7 +19,7 @@
 
 namespace {
 
-enum Tab { Details, Others, Deliveries };
+enum TripTab { TripDetails, Others, Deliveries };
 
 const QString FuelEntry = QStringLiteral("tripfuelentry");
 const QString ExpenseEntry = QStringLiteral("tripexpenseentry");
@@ -88,6 +88,7 @@ RecordPageDecl tripDecl()
                {IncomeType, QStringLiteral("trip_incometype"), ToolPlace::BeforeMain, ToolKind::Picker, 23,
                 QStringLiteral("btnadd49")}};
     d.details.tabControl = QStringLiteral("costpage1");
+    d.details.shownBy.key = ConfigKeys::TripSubModule;
     d.gridMenu = {{FuelEntry, QStringLiteral("trip_menu_fuel")}, {ExpenseEntry, QStringLiteral("trip_menu_expense")}};
     return d;
 }

@@ -25,7 +25,7 @@
 namespace {
 
 const QString Vehicles = QStringLiteral("tblVehicle");
-const QString Name = QStringLiteral("vehicletransactionname");
+const QString TransactionName = QStringLiteral("vehicletransactionname");
 const QString Amount = QStringLiteral("vehiclepaymentamount");
 const QString Date = QStringLiteral("vehicletransactiondate");
 

@@ -108,8 +108,9 @@ RecordPageDecl CostSumCheck::listDecl(const CostSumMember& member, const CostLis
 
 bool CostSumCheck::differs(const QVariant& cost, double sum, const NumberMask& mask)
 {
+    // A cost never typed counts as none: lines added to such a record offer their sum.
     if (cost.isNull() || cost.toString().trimmed().isEmpty())
-        return false;
+        return mask.round(sum) != 0.0;
     bool ok = false;
     const double value = cost.toDouble(&ok);
     // A cost that is no number never equals a sum.

@@ -86,7 +86,8 @@ public:
     static RecordPageDecl listDecl(const CostSumMember& member, const CostListNames& names,
                                    QList<GridColumn> columns);
 
-    // Whether a cost differs from the sum as the mask shows them; no cost never differs.
+    // Whether a cost differs from the sum as the mask shows them; no cost differs from any sum
+    // but 0.
     static bool differs(const QVariant& cost, double sum, const NumberMask& mask);
     // The sum as the label shows it: a plain number of 15 significant digits, "0" for none.
     static QString sumText(const std::optional<double>& sum);

@@ -17,7 +17,7 @@ DecimalMask mask(int decimals)
     return DecimalMask(decimals > 0 ? QStringLiteral("0.") + QString(decimals, QLatin1Char('0')) : QStringLiteral("0"));
 }
 
-QChar separator()
+QChar numberSeparator()
 {
     return DisplayFormats::current().decimalSeparator;
 }
@@ -61,8 +61,8 @@ QString NumberFormat::text(double value) const
 {
     if (!std::isfinite(value))
         return QString();
-    return m_plain ? StoredFormat::formatNumber(value, plainDecimalsOf(value), separator())
-                   : m_mask.format(value, separator());
+    return m_plain ? StoredFormat::formatNumber(value, plainDecimalsOf(value), numberSeparator())
+                   : m_mask.format(value, numberSeparator());
 }
 
 double NumberFormat::shown(double value) const

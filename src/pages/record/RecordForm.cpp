@@ -1,6 +1,7 @@
 #include "pages/record/RecordForm.h"
 
 #include "data/AppError.h"
+#include "data/Config.h"
 #include "data/Dataset.h"
 #include "pages/record/DateEdit.h"
 #include "pages/record/EditBinder.h"
@@ -574,7 +575,19 @@ void RecordForm::addDetailTab(QWidget* page, const QString& captionId)
     CaptionRegistry::instance().add(page, captionId, [tabs = m_detailTabs, page](const QString& caption) {
         tabs->setTabText(tabs->indexOf(page), caption);
     });
-    m_detailTabs->show();
+    applyDetailSwitch();
+}
+
+void RecordForm::applyDetailSwitch()
+{
+    const DetailsDecl::Switch& detailSwitch = m_decl.details.shownBy;
+    const bool on = !detailSwitch.key || Config::instance().read(*detailSwitch.key);
+    if (m_detailTabs)
+        m_detailTabs->setVisible(on && m_detailTabs->count() > 0);
+    for (int tab : detailSwitch.tabs) {
+        if (const int index = m_tabs ? m_tabs->indexOf(m_panels.value(tab)) : -1; index >= 0)
+            m_tabs->setTabVisible(index, on);
+    }
 }
 
 int RecordForm::currentTab() const

@@ -64,8 +64,12 @@ public:
     // A control of the page's own in the cells of a tab laid out in cells (FieldDecl::atCell,
     // no group), spanning rowSpan rows; throws for a tab of form rows.
     void addPanelCell(int tab, int row, int column, QWidget* widget, int rowSpan);
-    // A page as a tab of the declared tab control below, which shows once it has one.
+    // A page as a tab of the declared tab control below, which shows once it has one (and its
+    // display switch is on).
     void addDetailTab(QWidget* page, const QString& captionId);
+    // Shows or hides the panel below and the tabs that go with it by the declared display
+    // switch.
+    void applyDetailSwitch();
     // The detail tab on screen, and bringing one to the front.
     int currentTab() const;
     void showTab(int tab);

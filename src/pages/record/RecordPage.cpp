@@ -3,6 +3,7 @@
 #include "data/AppError.h"
 #include "data/ColumnDefaults.h"
 #include "data/Config.h"
+#include "data/ConfigNotice.h"
 #include "data/Connection.h"
 #include "data/DataModule.h"
 #include "data/SiteFilter.h"
@@ -38,7 +39,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTabWidget>
+
+#include <utility>
 
 namespace {
 
@@ -82,6 +86,10 @@ RecordPage::RecordPage(DataModule& dataModule, RecordPageDecl decl, QWidget* par
     // Bound before its first read, so that the rows of other vehicles or owners are never read.
     m_owner->bindRows();
     m_form = std::make_unique<RecordForm>(*this, m_decl, dataset());
+    if (const std::optional<BoolKey>& key = m_decl.details.shownBy.key) {
+        ConfigNotice::follow(*key, this, [this] { m_form->applyDetailSwitch(); });
+        m_form->applyDetailSwitch();
+    }
     connectForm();
     m_fields = std::make_unique<FieldActions>(*this);
     m_save = std::make_unique<SavePath>(*this);
@@ -185,6 +193,20 @@ void RecordPage::addPanelRow(int tab, const QString& captionId, QWidget* field)
 void RecordPage::addPanelCell(int tab, int row, int column, QWidget* widget, int rowSpan)
 {
     m_form->addPanelCell(tab, row, column, widget, rowSpan);
+}
+
+void RecordPage::openPanel(QWidget* panel, QWidget* firstField)
+{
+    panel->setVisible(true);
+    // The layouts make room for the panel before it is scrolled to (a layout that grows asks
+    // its parent's in turn).
+    for (int pass = 0; pass < 4; ++pass)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    for (QWidget* w = panel->parentWidget(); w; w = w->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(w))
+            area->ensureWidgetVisible(panel, 0, 0);
+    if (firstField)
+        firstField->setFocus(Qt::OtherFocusReason);
 }
 
 void RecordPage::addDetailPage(RecordPage* page, const QString& captionId)
@@ -587,9 +609,17 @@ bool RecordPage::save()
     m_dataModule.rememberDataVersion();
     setButtonsAtRest();
     // The saved row is the selected one: it can be deleted at once.
-    enable(m_decl.buttons.remove, ds.currentRow() >= 0 && ds.id(ds.currentRow()) == savedId);
+    const int current = ds.currentRow();
+    const bool savedRowShown = current >= 0 && ds.id(current) == savedId;
+    enable(m_decl.buttons.remove, savedRowShown);
     setRadiosEnabled(true);
     pageExtras();
+    // The page's own controls (print, perform, attach, ...) follow the saved row as after a
+    // click on it. (A click into a grid that is edited in place starts an edit: not after Save.)
+    if (savedRowShown && m_decl.arrangement != Arrangement::EditedInGrid) {
+        enable(m_decl.print.button, true);
+        onRowClick(current);
+    }
     afterChange();
     if (!m_decl.save.savedTextId.isEmpty())
         Dialogs::instance().information(tr_(m_decl.save.savedCaptionId), tr_(m_decl.save.savedTextId));

@@ -108,6 +108,9 @@ public:
     // A control of the page's own in the cells of a tab whose fields sit in cells
     // (FieldDecl::atCell), spanning rowSpan rows (a drawing beside the rows of check boxes).
     void addPanelCell(int tab, int row, int column, QWidget* widget, int rowSpan = 1);
+    // Shows a panel of the page's own (one added by addPanelRow that opens on a button) where
+    // the user sees it: the page is scrolled to it and its first field takes the focus.
+    void openPanel(QWidget* panel, QWidget* firstField);
     // A page that belongs to this page's row, as a tab of the declared detailPages control;
     // Main and Refresh ask about its unsaved rows too. When it declares this page's dataset
     // as its owner, this page's Delete applies its OwnerDecl::onDelete, and this page reads

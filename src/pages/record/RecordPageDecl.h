@@ -533,6 +533,13 @@ struct SaveDecl {
 struct DetailsDecl {
     QString tabControl;
     UnsavedQuestion unsavedQuestion = UnsavedQuestion::PerPage;
+    // A display switch of the configuration for the panel below: while it is off, the
+    // tabControl and these tabs of the edit area are hidden. They follow the switch at once
+    // when it changes.
+    struct Switch {
+        std::optional<BoolKey> key;
+        QList<int> tabs;
+    } shownBy;
 };
 
 struct RecordPageDecl {

@@ -6,6 +6,7 @@
 #include "shell/WaitCursor.h"
 #include "strings/Catalogue.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QPrintPreviewDialog>
@@ -20,6 +21,12 @@ RecordPrint::Preview& currentPreview()
 {
     static RecordPrint::Preview preview;
     return preview;
+}
+
+QString& folderSet()
+{
+    static QString folder;
+    return folder;
 }
 
 void printPreview(const ReportTemplate& report, QWidget* parent)
@@ -41,6 +48,16 @@ void setPreview(Preview preview)
     currentPreview() = std::move(preview);
 }
 
+void setTemplateFolder(const QString& folder)
+{
+    folderSet() = folder;
+}
+
+QString templateFolder()
+{
+    return folderSet().isEmpty() ? QCoreApplication::applicationDirPath() : folderSet();
+}
+
 ReportTemplate filled(const QString& path, const PrintDecl& print, const RowValues& row)
 {
     ReportTemplate report = ReportTemplate::load(path);
@@ -54,9 +71,9 @@ ReportTemplate filled(const QString& path, const PrintDecl& print, const RowValu
 
 void run(const PrintDecl& print, const RowValues& row, QWidget* parent)
 {
-    const QString path = QDir::current().filePath(print.templateFile);
+    const QString path = QDir(templateFolder()).filePath(print.templateFile);
     if (!QFileInfo::exists(path)) {
-        Dialogs::instance().error(tr_("print_caption"), tr_("print_notemplate"));
+        Dialogs::instance().error(tr_("print_caption"), tr_("print_notemplate").arg(print.templateFile));
         return;
     }
     try {
@@ -71,7 +88,7 @@ void run(const PrintDecl& print, const RowValues& row, QWidget* parent)
             printPreview(*report, parent);
     } catch (const std::exception& e) {
         // The print's own message; a failed print is not logged.
-        Dialogs::instance().error(tr_("print_caption"), tr_("print_failed") + QString::fromUtf8(e.what()));
+        Dialogs::instance().error(tr_("print_caption"), tr_("print_failed").arg(QString::fromUtf8(e.what())));
     }
 }
 

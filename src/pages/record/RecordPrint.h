@@ -1,9 +1,10 @@
 #pragma once
 // Print of a record page's current row (RecordPageDecl::print): the report template is read
-// from the working directory, the declared objects are cleared, the row's texts put in, and
-// the filled form shown in the print preview, from which the user prints it or writes a PDF.
-// A missing template and any failure are told in a dialog captioned "Hiba" and are not
-// written to the error log; printing changes nothing in the database.
+// from the folder of the program's shipped files, whatever the working directory, the declared
+// objects are cleared, the row's texts put in, and the filled form shown in the print preview,
+// from which the user prints it or writes a PDF. A missing template and any failure are told
+// in a dialog of the catalogue's texts and are not written to the error log; printing changes
+// nothing in the database.
 #include "pages/record/RecordPageDecl.h"
 #include "pages/record/ReportTemplate.h"
 
@@ -17,6 +18,11 @@ namespace RecordPrint {
 using Preview = std::function<void(const ReportTemplate& report, QWidget* parent)>;
 // nullptr puts the print preview back.
 void setPreview(Preview preview);
+
+// The folder the templates are read from: the program's folder unless set (the window sets the
+// folder of its shipped files; tests set their own). An empty folder puts the default back.
+void setTemplateFolder(const QString& folder);
+QString templateFolder();
 
 // The template at this path loaded, cleared and filled from the row; throws AppError when it
 // cannot be read or lacks an object.

@@ -4,10 +4,12 @@
 // {"sheets": [names], "rows": [[cell, ...], ...]} where a cell is null (empty) or
 // {"t": "text"|"number"|"date"|"bool", "v": value, "f": number format of a date}.
 // A date's value is [year, month, day, hour, minute, second].
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -94,6 +96,15 @@ inline QJsonObject readWorkbook(const QString& path)
     const bool xlsx = path.endsWith(QLatin1String(".xlsx"));
     const QByteArray out = runPython(xlsx ? xlsxScript() : xlsScript(), path);
     return QJsonDocument::fromJson(out).object();
+}
+
+// The texts of a sheet's first row (its column names).
+inline QStringList heading(const QJsonArray& rows)
+{
+    QStringList names;
+    for (const QJsonValue& cell : rows.at(0).toArray())
+        names << cell.toObject().value(QStringLiteral("v")).toString();
+    return names;
 }
 
 } // namespace workbook_reader

@@ -70,7 +70,9 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CostSums,
     ::testing::Values(SumCase{"CostEqualsTheSum", 120.0, {50, 70}, false, true, "120", 2, false},
                       SumCase{"AThirdExpense", 120.0, {50, 70, 30}, false, true, "150", 3, true},
-                      SumCase{"NoCost", QVariant(), {50, 70}, false, true, "120", 2, false},
+                      // A cost never typed differs from any sum but 0: the sum is offered.
+                      SumCase{"NoCost", QVariant(), {50, 70}, false, true, "120", 2, true},
+                      SumCase{"NoCostNoExpenses", QVariant(), {}, false, true, "0", 0, false},
                       SumCase{"NoExpenses", 80.0, {}, false, true, "0", 0, true},
                       SumCase{"DecimalsOfTheSum", 120.3, {50.1, 70.2}, false, true, "120.3", 2, false},
                       SumCase{"BelowTheMasksHalf", 120.004, {120}, false, true, "120", 1, false},

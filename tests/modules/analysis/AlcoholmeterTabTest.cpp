@@ -54,7 +54,7 @@ TEST_F(AlcoholmeterTabTest, SimpleMethodReport)
     const QStringList expected = {
         "Blood and Breath Alcohol Content Calculation Result",
         "Method: calculated from the total alcohol amount and using the smallest time value from entries",
-        "Is is recommended to use this calcuation when you have just only one consumed drink entry",
+        "It is recommended to use this calculation when you have just only one consumed drink entry",
         "2024-05-01 22:30:00",
         "",
         "Drinks:",

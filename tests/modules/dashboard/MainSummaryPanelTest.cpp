@@ -4,6 +4,7 @@
 #include "data/MainFigures.h"
 #include "data/Connection.h"
 #include "data/Odometer.h"
+#include "shell/Clock.h"
 #include "shell/Session.h"
 #include "support/Builders.h"
 #include "support/CommitNotices.h"
@@ -76,7 +77,7 @@ TEST_F(MainSummaryPanelTest, FiguresOfTheChosenVehicleInTheirOrder)
     Builders::addFill(conn(), {.vehicle = van, .odometer = 1500, .cost = 50});
     Builders::addReading(conn(), {.vehicle = van, .odometer = 1900, .source = QStringLiteral("Service")});
     const qint64 reminder = Builders::addReminder(
-        conn(), {.vehicle = van, .startDate = QDate::currentDate().addDays(-10), .endDate = QDate::currentDate().addDays(10)});
+        conn(), {.vehicle = van, .startDate = Clock::today().addDays(-10), .endDate = Clock::today().addDays(10)});
 
     panel = std::make_unique<MainSummaryPanel>(dm);
     struct Seen {
@@ -168,7 +169,7 @@ TEST_F(MainSummaryPanelTest, OdometerFiguresFollowAHandedOffReading)
     const auto handOff = [&](double odometer) {
         Transaction tx(conn());
         Odometer::handOff(conn(), car, QVariant(odometer), Odometer::lastOdometer(conn(), car), false,
-                          QStringLiteral("Fuel"), OdoStamp{QStringLiteral("admin"), QDateTime::currentDateTime()});
+                          QStringLiteral("Fuel"), OdoStamp{QStringLiteral("admin"), Clock::now()});
         tx.commit();
     };
     handOff(19000); // below the last odometer

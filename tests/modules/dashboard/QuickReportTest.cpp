@@ -23,8 +23,8 @@
 
 namespace {
 
-const QString car = QStringLiteral("Car 'one'");
-const QString van = QStringLiteral("Van");
+const QString reportCar = QStringLiteral("Car 'one'");
+const QString reportVan = QStringLiteral("Van");
 
 class QuickReportTest : public LoggedInDatabase {
 protected:
@@ -32,8 +32,8 @@ protected:
     {
         LoggedInDatabase::SetUp();
         dm.mainFigures().reset();
-        Builders::addVehicle(conn(), {.idName = car});
-        Builders::addVehicle(conn(), {.idName = van});
+        Builders::addVehicle(conn(), {.idName = reportCar});
+        Builders::addVehicle(conn(), {.idName = reportVan});
     }
 
     void TearDown() override
@@ -49,7 +49,7 @@ protected:
         panel = std::make_unique<MainSummaryPanel>(dm);
         panel->resize(1000, 700);
         panel->show();
-        panel->vehicleChosen(car);
+        panel->vehicleChosen(reportCar);
         QuickReport& report = *panel->quickReport();
         setRange(from, to);
         return report;
@@ -129,11 +129,11 @@ TEST_F(QuickReportTest, TheControlsOfEachType)
 
 TEST_F(QuickReportTest, FuelConsumptionStandsAtTheFillUpsPlaces)
 {
-    Builders::addFill(conn(), {.vehicle = car, .odometer = 1000, .date = QDate(2024, 1, 5), .consumption = 5.1});
-    Builders::addFill(conn(), {.vehicle = car, .odometer = 1500, .date = QDate(2024, 2, 5), .consumption = 0.0});
-    Builders::addFill(conn(), {.vehicle = van, .odometer = 1700, .date = QDate(2024, 2, 9), .consumption = 9.9});
-    Builders::addFill(conn(), {.vehicle = car, .odometer = 2000, .date = QDate(2024, 3, 5), .consumption = 6.2});
-    Builders::addFill(conn(), {.vehicle = car, .odometer = 2500, .date = QDate(2025, 3, 5), .consumption = 7.0});
+    Builders::addFill(conn(), {.vehicle = reportCar, .odometer = 1000, .date = QDate(2024, 1, 5), .consumption = 5.1});
+    Builders::addFill(conn(), {.vehicle = reportCar, .odometer = 1500, .date = QDate(2024, 2, 5), .consumption = 0.0});
+    Builders::addFill(conn(), {.vehicle = reportVan, .odometer = 1700, .date = QDate(2024, 2, 9), .consumption = 9.9});
+    Builders::addFill(conn(), {.vehicle = reportCar, .odometer = 2000, .date = QDate(2024, 3, 5), .consumption = 6.2});
+    Builders::addFill(conn(), {.vehicle = reportCar, .odometer = 2500, .date = QDate(2025, 3, 5), .consumption = 7.0});
     open();
     EXPECT_EQ(run(), (QList<ChartPoint>{{1, 5.1, "2024-01-05"}, {3, 6.2, "2024-03-05"}}));
     EXPECT_EQ(chart().activeSeries(), "ChartFuelConsumption");
@@ -151,8 +151,8 @@ TEST_F(QuickReportTest, FuelOverTimeCumulatedEndsAtTheFuelSumOfTheDistribution)
     } fills[] = {{{2022, 11, 3}, 40.25}, {{2023, 1, 10}, 50}, {{2023, 1, 28}, 45.5}, {{2023, 4, 2}, 60}, {{2024, 7, 1}, 999}};
     double odometer = 1000;
     for (const auto& f : fills)
-        Builders::addFill(conn(), {.vehicle = car, .odometer = odometer += 500, .date = f.date, .cost = f.cost});
-    Builders::addFill(conn(), {.vehicle = van, .odometer = 9000, .date = QDate(2023, 2, 1), .cost = 70});
+        Builders::addFill(conn(), {.vehicle = reportCar, .odometer = odometer += 500, .date = f.date, .cost = f.cost});
+    Builders::addFill(conn(), {.vehicle = reportVan, .odometer = 9000, .date = QDate(2023, 2, 1), .cost = 70});
     open(QDate(2022, 12, 1), QDate(2024, 6, 30));
 
     chooseType(1);
@@ -174,11 +174,11 @@ TEST_F(QuickReportTest, FuelOverTimeCumulatedEndsAtTheFuelSumOfTheDistribution)
 
 TEST_F(QuickReportTest, TireSourcesOfOnePeriodMakeOnePoint)
 {
-    tire(car, QStringLiteral("T-1"), 100, QDate(2023, 3, 1));
-    tireOperation(car, QStringLiteral("T-1"), 100, QDate(2023, 9, 1));
-    expense(car, 4, 30, QDate(2024, 2, 1));
-    tireOperation(car, QStringLiteral("T-1"), 0, QDate(2024, 5, 1));
-    tire(van, QStringLiteral("T-2"), 500, QDate(2023, 3, 1));
+    tire(reportCar, QStringLiteral("T-1"), 100, QDate(2023, 3, 1));
+    tireOperation(reportCar, QStringLiteral("T-1"), 100, QDate(2023, 9, 1));
+    expense(reportCar, 4, 30, QDate(2024, 2, 1));
+    tireOperation(reportCar, QStringLiteral("T-1"), 0, QDate(2024, 5, 1));
+    tire(reportVan, QStringLiteral("T-2"), 500, QDate(2023, 3, 1));
     open();
     chooseType(2);
     widget<QRadioButton>("rbMainReportTire")->click();
@@ -195,14 +195,14 @@ TEST_F(QuickReportTest, TireSourcesOfOnePeriodMakeOnePoint)
 
 TEST_F(QuickReportTest, TheDistributionOverTheCheckedGroups)
 {
-    Builders::addFill(conn(), {.vehicle = car, .odometer = 1000, .date = QDate(2023, 5, 1), .cost = 50});
+    Builders::addFill(conn(), {.vehicle = reportCar, .odometer = 1000, .date = QDate(2023, 5, 1), .cost = 50});
     Builders::insertRow(conn(), QStringLiteral("SERVICE"),
-                        {{"VEHICLEID", car}, {"NAME", "Oil"}, {"TOTALCOST", 120}, {"DATE", QDate(2023, 6, 1)}});
-    expense(car, 5, 10, QDate(2023, 7, 1));
-    expense(car, 3, 300, QDate(2023, 7, 1));
-    expense(car, 2, 40, QDate(2023, 7, 1));
-    expense(car, 1, 1000, QDate(2023, 7, 1));
-    expense(car, 1, 2000, QDate(2019, 7, 1)); // before the range
+                        {{"VEHICLEID", reportCar}, {"NAME", "Oil"}, {"TOTALCOST", 120}, {"DATE", QDate(2023, 6, 1)}});
+    expense(reportCar, 5, 10, QDate(2023, 7, 1));
+    expense(reportCar, 3, 300, QDate(2023, 7, 1));
+    expense(reportCar, 2, 40, QDate(2023, 7, 1));
+    expense(reportCar, 1, 1000, QDate(2023, 7, 1));
+    expense(reportCar, 1, 2000, QDate(2019, 7, 1)); // before the range
     open();
     chooseType(1);
     widget<QCheckBox>("cbMainReportLeasing")->setChecked(false);
@@ -215,7 +215,7 @@ TEST_F(QuickReportTest, TheDistributionOverTheCheckedGroups)
 
 TEST_F(QuickReportTest, NothingToDraw)
 {
-    Builders::addFill(conn(), {.vehicle = car, .odometer = 1000, .date = QDate(2023, 5, 1), .cost = 50, .consumption = 6.0});
+    Builders::addFill(conn(), {.vehicle = reportCar, .odometer = 1000, .date = QDate(2023, 5, 1), .cost = 50, .consumption = 6.0});
     open();
     // From after To.
     setRange(QDate(2024, 1, 1), QDate(2023, 1, 1));
@@ -235,7 +235,7 @@ TEST_F(QuickReportTest, NothingToDraw)
 
 TEST_F(QuickReportTest, MarksInNineDigitsAndTheirSwitch)
 {
-    Builders::addFill(conn(), {.vehicle = car, .odometer = 1000, .date = QDate(2023, 5, 1), .consumption = 1.0 / 3});
+    Builders::addFill(conn(), {.vehicle = reportCar, .odometer = 1000, .date = QDate(2023, 5, 1), .consumption = 1.0 / 3});
     open();
     run();
     EXPECT_EQ(chart().shownMarkTexts(), (QStringList{"0.333333333"}));
@@ -250,11 +250,11 @@ TEST_F(QuickReportTest, MarksInNineDigitsAndTheirSwitch)
 
 TEST_F(QuickReportTest, AVehiclePickEmptiesTheChart)
 {
-    Builders::addFill(conn(), {.vehicle = car, .odometer = 1000, .date = QDate(2023, 5, 1), .consumption = 6.0});
-    Builders::addFill(conn(), {.vehicle = van, .odometer = 1000, .date = QDate(2023, 5, 1), .consumption = 8.0});
+    Builders::addFill(conn(), {.vehicle = reportCar, .odometer = 1000, .date = QDate(2023, 5, 1), .consumption = 6.0});
+    Builders::addFill(conn(), {.vehicle = reportVan, .odometer = 1000, .date = QDate(2023, 5, 1), .consumption = 8.0});
     open();
     ASSERT_EQ(run().size(), 1);
-    panel->vehicleChosen(van);
+    panel->vehicleChosen(reportVan);
     EXPECT_TRUE(chart().points().isEmpty());
     EXPECT_TRUE(chart().chart()->series().isEmpty());
     // Run draws the vehicle chosen now.

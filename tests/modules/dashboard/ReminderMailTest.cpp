@@ -4,6 +4,7 @@
 #include "modules/dashboard/ReminderMail.h"
 #include "modules/dashboard/ReminderPage.h"
 
+#include "data/DisplayFormats.h"
 #include "shell/ErrorLog.h"
 #include "support/Builders.h"
 #include "support/PageTest.h"
@@ -124,6 +125,9 @@ protected:
 
 TEST_F(ReminderMailTest, TheListGoesToTheSinkAsBodyAndAsTheAttachedFile)
 {
+    // The subject's moment is the program's clock.
+    const QDateTime moment(QDate(2031, 2, 3), QTime(12, 0));
+    fixToday(moment.date());
     Builders::addVehicle(conn(), {.idName = "CAR-1"});
     Builders::addVehicle(conn(), {.idName = "VAN-2"});
     Builders::addInsurance(conn(), {.vehicle = "VAN-2", .company = "Zeta Cover", .dueDate = Clock::today().addDays(-3)});
@@ -152,7 +156,7 @@ TEST_F(ReminderMailTest, TheListGoesToTheSinkAsBodyAndAsTheAttachedFile)
     ASSERT_TRUE(sent.ok);
     EXPECT_EQ(sent.fromName, QStringLiteral("Fleet Office"));
     EXPECT_EQ(sent.fromAddress, QStringLiteral("fleet@example.test"));
-    EXPECT_TRUE(sent.subject.startsWith(QStringLiteral("Trovadex - Reminders - "))) << sent.subject.toStdString();
+    EXPECT_EQ(sent.subject, ReminderMailText::subject(moment, DisplayFormats::current()));
     const QStringList bodyLines = QString(sent.body).remove(QLatin1Char('\r')).split(QLatin1Char('\n'));
     ASSERT_GE(bodyLines.size(), 2 + expected.size());
     EXPECT_EQ(bodyLines[0], opening);
@@ -215,6 +219,8 @@ TEST_F(ReminderMailTest, FailuresAreLoggedAndTheListStaysWritten)
         QFile::remove(listFile());
         const int before = int(logLines().size());
         dialogs.expect(Kind::Error, QString());
+        // A server that never answers is given up after a short wait.
+        mail().setTimeouts(1000, c.mode == SmtpSink::Mode::Silent ? 50 : 1000);
 
         sendAndWait();
 
@@ -270,7 +276,7 @@ TEST_F(ReminderMailTest, AnEmptyReceiverFailsBeforeAnyConnection)
     sendAndWait();
 
     EXPECT_TRUE(QFile::exists(listFile()));
-    QTest::qWait(50);
+    QCoreApplication::processEvents(); // the sink takes any connection that was made
     EXPECT_EQ(sink.connections(), 0);
     EXPECT_TRUE(logLines().constLast().contains(QStringLiteral("btnReminderEmailClick")));
 }

@@ -54,7 +54,7 @@ TEST_F(ReminderLists, ReminderPageScansAsOfTheClocksDay)
 
 TEST_F(ReminderLists, ReminderPageShowsTheScanInOrderWithEachRowsOwnOverdueIcon)
 {
-    const QDate today = QDate::currentDate();
+    const QDate today = Clock::today();
     Builders::addVehicle(conn(), {.idName = "V1"});
     Builders::addVehicle(conn(), {.idName = "V2"});
     Builders::addReading(conn(), {.vehicle = "V1", .odometer = 100000});
@@ -143,11 +143,11 @@ class ReminderPageOpened : public PageTest<ReminderPage> {};
 TEST_F(ReminderPageOpened, OpensScansAgainOnRefreshAndLeavesThroughMain)
 {
     Builders::addVehicle(conn(), {.idName = "V1"});
-    Builders::addInsurance(conn(), {.vehicle = "V1", .company = "Late Cover", .dueDate = QDate::currentDate().addDays(-1)});
+    Builders::addInsurance(conn(), {.vehicle = "V1", .company = "Late Cover", .dueDate = Clock::today().addDays(-1)});
     openPage();
     ASSERT_EQ(page->reminderTable()->rowCount(), 1);
 
-    Builders::addInsurance(conn(), {.vehicle = "V1", .company = "Later Cover", .dueDate = QDate::currentDate()});
+    Builders::addInsurance(conn(), {.vehicle = "V1", .company = "Later Cover", .dueDate = Clock::today()});
     click("btnReminderRefresh");
     EXPECT_EQ(page->reminderTable()->rowCount(), 2);
 
@@ -169,7 +169,7 @@ void committedWrite(Connection& c, const std::function<void()>& write)
 
 TEST_F(ReminderLists, TheDueItemAlarmFollowsTheCommitsOfTheScannedTables)
 {
-    const QDate today = QDate::currentDate();
+    const QDate today = Clock::today();
     Builders::addVehicle(conn(), {.idName = "V1"});
     DueAlarm alarm(dm);
     QSignalSpy changed(&alarm, &DueAlarm::changed);
@@ -205,7 +205,7 @@ TEST_F(ReminderLists, TheDueItemAlarmFollowsTheCommitsOfTheScannedTables)
 // full scan handed over replaces them all.
 TEST_F(ReminderLists, TheAlarmLooksAgainAtTheTouchedVehiclesOnly)
 {
-    const QDate today = QDate::currentDate();
+    const QDate today = Clock::today();
     Builders::addVehicle(conn(), {.idName = "V1"});
     Builders::addVehicle(conn(), {.idName = "V2"});
     const qint64 first = Builders::addInsurance(conn(), {.vehicle = "V1", .company = "One", .dueDate = today.addDays(-1)});
@@ -232,7 +232,7 @@ TEST_F(ReminderLists, TheAlarmLooksAgainAtTheTouchedVehiclesOnly)
 
 TEST_F(ReminderLists, ReminderPageOnScreenFollowsTheCommits)
 {
-    const QDate today = QDate::currentDate();
+    const QDate today = Clock::today();
     Builders::addVehicle(conn(), {.idName = "V1"});
     ReminderPage page(dm);
     page.show();
@@ -258,7 +258,7 @@ TEST_F(ReminderLists, ReminderPageOnScreenFollowsTheCommits)
 
 TEST_F(ReminderLists, MainListFollowsTheCurrentVehicleAndTheSaves)
 {
-    const QDate today = QDate::currentDate();
+    const QDate today = Clock::today();
     Builders::addVehicle(conn(), {.idName = "CAR1"});
     Builders::addVehicle(conn(), {.idName = "CAR2"});
     Builders::addVehicle(conn(), {.idName = "EMPTY"});

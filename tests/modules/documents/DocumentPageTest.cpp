@@ -113,6 +113,18 @@ TEST_F(DocumentPageTest, ExpiryColoursFollowToday)
         EXPECT_EQ(page->rowColour(page->dataset().findId(ids[i])), rows[i].colour) << i;
 }
 
+// A document just saved is the selected one: its file can be attached at once.
+TEST_F(DocumentPageTest, AttachFileFollowsTheSavedDocument)
+{
+    openPage();
+    click("btnNewDocument");
+    type("dbdocumentname", "Registration");
+    EXPECT_FALSE(enabled("btnAttachDocumentFile"));
+    click("btnSaveDocument");
+    ASSERT_EQ(count("SELECT COUNT(*) FROM DOCUMENT WHERE NAME = 'Registration'"), 1);
+    EXPECT_TRUE(enabled("btnAttachDocumentFile"));
+}
+
 TEST_F(DocumentPageTest, NewClearsOnlyActiveUntilSaveAndEmptyPickersAreStoredAsNull)
 {
     openPage();

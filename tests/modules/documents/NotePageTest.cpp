@@ -9,7 +9,7 @@
 
 namespace {
 
-const QString van = QStringLiteral("O'Neil's van");
+const QString noteVan = QStringLiteral("O'Neil's van");
 const QDate today(2024, 6, 15);
 
 class ColouredNotes : public NotePage {
@@ -23,10 +23,10 @@ protected:
     void SetUp() override
     {
         PageTest::SetUp();
-        Session::instance().setCurrentVehicle(van);
-        Builders::addVehicle(conn(), {.idName = van});
+        Session::instance().setCurrentVehicle(noteVan);
+        Builders::addVehicle(conn(), {.idName = noteVan});
         Builders::addVehicle(conn(), {.idName = QStringLiteral("Other car")});
-        Builders::addReading(conn(), {.vehicle = van, .odometer = 12345.5});
+        Builders::addReading(conn(), {.vehicle = noteVan, .odometer = 12345.5});
         fixToday(today);
     }
 
@@ -43,7 +43,7 @@ protected:
     // An open note of the van, its page opened on it.
     qint64 openOnNote(bool closed = false)
     {
-        const qint64 id = Builders::addNote(conn(), {.vehicle = van, .name = QStringLiteral("Brakes squeal"),
+        const qint64 id = Builders::addNote(conn(), {.vehicle = noteVan, .name = QStringLiteral("Brakes squeal"),
                                                      .date = QDate(2024, 6, 1), .closed = closed});
         openPage();
         clickRow(id);
@@ -207,7 +207,7 @@ TEST_F(NotePageTest, ReminderColoursFollowTodayAndClosedNotesAreGrey)
     };
     std::vector<qint64> ids;
     for (const auto& r : rows)
-        ids.push_back(Builders::addNote(conn(), {.vehicle = van, .closed = r.closed, .reminder = r.reminder}));
+        ids.push_back(Builders::addNote(conn(), {.vehicle = noteVan, .closed = r.closed, .reminder = r.reminder}));
     openPage();
     for (std::size_t i = 0; i < ids.size(); ++i)
         EXPECT_EQ(page->rowColour(page->dataset().findId(ids[i])), rows[i].colour) << i;

@@ -6,6 +6,7 @@
 #include "modules/dashboard/DueAlarm.h"
 #include "modules/dashboard/MainReminderPanel.h"
 #include "modules/dashboard/MainSummaryPanel.h"
+#include "shell/Clock.h"
 #include "shell/CurrentVehicleFollow.h"
 #include "support/StatementCounter.h"
 #include "support/CommitNotices.h"
@@ -28,7 +29,7 @@
 namespace {
 
 // A vehicle name that would break a statement built by pasting it in.
-const QString van = QStringLiteral("O'Neil's van");
+const QString fuelVan = QStringLiteral("O'Neil's van");
 const QString petrol = QStringLiteral("Petrol");
 
 class FuelPageTest : public PageTest<FuelPage> {
@@ -36,9 +37,9 @@ protected:
     void SetUp() override
     {
         PageTest::SetUp();
-        Session::instance().setCurrentVehicle(van);
+        Session::instance().setCurrentVehicle(fuelVan);
         // Method 2 (quantity per 100 distance units); alarm band 5..9.
-        Builders::addVehicle(conn(), {.idName = van, .fuelType1 = petrol, .alarm1 = 5.0, .alarm2 = 9.0});
+        Builders::addVehicle(conn(), {.idName = fuelVan, .fuelType1 = petrol, .alarm1 = 5.0, .alarm2 = 9.0});
         Builders::addVehicle(conn(), {.idName = QStringLiteral("Other car"), .fuelType1 = petrol});
         dm.mainFigures().reset();
     }
@@ -47,13 +48,13 @@ protected:
 
     qint64 addFill(double odometer, double quantity, bool full = true)
     {
-        return Builders::addFill(conn(), {.vehicle = van, .odometer = odometer, .quantity = quantity, .full = full});
+        return Builders::addFill(conn(), {.vehicle = fuelVan, .odometer = odometer, .quantity = quantity, .full = full});
     }
 
     // The page as the Main page's vehicle pick and the Fuel button leave it.
     FuelPage& makePage()
     {
-        dm.mainFigures().setVehicle(van);
+        dm.mainFigures().setVehicle(fuelVan);
         return openPage();
     }
 
@@ -93,9 +94,9 @@ protected:
 TEST_F(FuelPageTest, MainPageCostFiguresFollowASavedFillUp)
 {
     addFill(10000, 40); // cost 0
-    Builders::addReading(conn(), {.vehicle = van, .odometer = 10000});
+    Builders::addReading(conn(), {.vehicle = fuelVan, .odometer = 10000});
     MainSummaryPanel mainPanel(dm); // the Main page's figures, as the vehicle pick leaves them
-    mainPanel.vehicleChosen(van);
+    mainPanel.vehicleChosen(fuelVan);
     makePage();
     const auto figure = [&](const char* name) { return mainPanel.field(QLatin1String(name))->text(); };
     EXPECT_EQ(figure("f1"), "0.00");
@@ -274,16 +275,16 @@ TEST_F(FuelPageTest, AlarmForANewClosingFillUpAndNoneForAPartialOne)
 TEST_F(FuelPageTest, ASavedFillUpsFollowUpRunsAtMostEightStatements)
 {
     addFill(10000, 40);
-    Builders::addReading(conn(), {.vehicle = van, .odometer = 10000});
-    Builders::addService(conn(), {.vehicle = van, .name = QStringLiteral("Brakes"), .dueOdometer = 10900});
-    Builders::addReminder(conn(), {.vehicle = van, .startDate = QDate::currentDate().addDays(-1),
-                                   .endDate = QDate::currentDate().addDays(30)});
+    Builders::addReading(conn(), {.vehicle = fuelVan, .odometer = 10000});
+    Builders::addService(conn(), {.vehicle = fuelVan, .name = QStringLiteral("Brakes"), .dueOdometer = 10900});
+    Builders::addReminder(conn(), {.vehicle = fuelVan, .startDate = Clock::today().addDays(-1),
+                                   .endDate = Clock::today().addDays(30)});
     MainSummaryPanel summary(dm);
     MainReminderPanel reminders(dm);
     summary.setReminderSteps([&](const QString& vehicle) { reminders.vehicleChosen(vehicle); });
     DueAlarm alarm(dm);
     CurrentVehicleFollow follow(dm);
-    summary.vehicleChosen(van);
+    summary.vehicleChosen(fuelVan);
     alarm.refresh();
     makePage();
     CommitNotices::deliver();
@@ -314,7 +315,7 @@ TEST_F(FuelPageTest, TheFillUpsShownFollowARenameOfTheirVehicle)
     Builders::addFill(conn(), {.vehicle = QStringLiteral("Other car"), .odometer = 300});
     makePage();
     ASSERT_EQ(page->rowCount(), 2);
-    conn().exec(QStringLiteral("UPDATE VEHICLE SET IDNAME = 'Van 2' WHERE IDNAME = ?"), {van});
+    conn().exec(QStringLiteral("UPDATE VEHICLE SET IDNAME = 'Van 2' WHERE IDNAME = ?"), {fuelVan});
     CommitNotices::deliver();
     ASSERT_EQ(page->rowCount(), 2);
     EXPECT_EQ(page->dataset().value(0, QStringLiteral("VEHICLEID")).toString(), "Van 2");
@@ -332,7 +333,7 @@ TEST_F(FuelPageTest, TheFillUpsShownFollowARenameOfTheirVehicle)
 TEST_F(FuelPageTest, SaveWritesRowReadingAndConsumptionInOneTransaction)
 {
     const qint64 first = addFill(10000, 40);
-    Builders::addReading(conn(), {.vehicle = van, .odometer = 10000});
+    Builders::addReading(conn(), {.vehicle = fuelVan, .odometer = 10000});
     makePage();
 
     newFillUp(QStringLiteral("10500"), QStringLiteral("40"));
@@ -342,7 +343,7 @@ TEST_F(FuelPageTest, SaveWritesRowReadingAndConsumptionInOneTransaction)
     EXPECT_EQ(stored("CONSUMPTION", saved), 8.0);
     EXPECT_EQ(stored("MILEAGE", saved), 500.0);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM ODOREADING WHERE VEHICLEID = ? AND ODOMETER = 10500 AND SOURCE = 'Fuel'",
-                     {van}).toInt(), 1);
+                     {fuelVan}).toInt(), 1);
     // The Main page's figures and the page's summary follow the save.
     CommitNotices::deliver();
     EXPECT_EQ(dm.mainFigures().odometer().last, 10500.0);
@@ -407,7 +408,7 @@ TEST_F(FuelPageTest, OtherPagesOpenAPrefilledFillUp)
     const qint64 id = newestId();
     EXPECT_EQ(scalar("SELECT MID FROM FUEL WHERE ID = ?", {id}).toInt(), 9);
     EXPECT_EQ(scalar("SELECT SID FROM FUEL WHERE ID = ?", {id}).toInt(), 4);
-    EXPECT_EQ(scalar("SELECT VEHICLEID FROM FUEL WHERE ID = ?", {id}).toString(), van);
+    EXPECT_EQ(scalar("SELECT VEHICLEID FROM FUEL WHERE ID = ?", {id}).toString(), fuelVan);
 }
 
 TEST_F(FuelPageTest, OwnStockSwitchAndTheWithdrawal)
@@ -445,7 +446,7 @@ TEST_F(FuelPageTest, OwnStockSwitchAndTheWithdrawal)
     EXPECT_EQ(scalar("SELECT STOCKOK FROM FUEL WHERE ID = ?", {id}).toInt(), 1);
     EXPECT_EQ(scalar("SELECT INSTOCK FROM PARTINVENTORY WHERE ID = ?", {tank}).toDouble(), 10.0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM PARTUSED WHERE SID = ? AND PIID = ? AND FUEL = 1 AND QUANTITY = 40 "
-                    "AND VEHICLEID = ? AND NAME = ?", {id, tank, van, petrol}), 1);
+                    "AND VEHICLEID = ? AND NAME = ?", {id, tank, fuelVan, petrol}), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM MOVEMENT WHERE SID = ? AND MID = 8 AND ITEM = ? AND \"FROM\" = 'Part stock' "
                     "AND \"TO\" = 'Fuel' AND QUANTITY = 40 AND CLOSED = 1", {id, label}), 1);
 
@@ -530,7 +531,7 @@ TEST_F(FuelPageTest, RowColoursByFullAndMissed)
     setConfig(ConfigKeys::ColouredGrid, true);
     const qint64 full = addFill(1000, 40);
     const qint64 partial = addFill(1100, 20, false);
-    const qint64 missed = Builders::addFill(conn(), {.vehicle = van, .odometer = 1200, .missed = true});
+    const qint64 missed = Builders::addFill(conn(), {.vehicle = fuelVan, .odometer = 1200, .missed = true});
     const qint64 selected = addFill(1300, 20);
     makePage();
     page->dataset().locateId(selected);
@@ -570,8 +571,8 @@ TEST_F(FuelPageTest, NegativeOdometersQuantitiesAndPricesAreRefusedWhereTyped)
 
 TEST_F(FuelPageTest, AFillUpThatContradictsTheOrderOfTheOthersAsksBeforeItIsSaved)
 {
-    Builders::addFill(conn(), {.vehicle = van, .odometer = 12000, .date = QDate(2024, 3, 1)});
-    Builders::addFill(conn(), {.vehicle = van, .odometer = 13000, .date = QDate(2024, 5, 1)});
+    Builders::addFill(conn(), {.vehicle = fuelVan, .odometer = 12000, .date = QDate(2024, 3, 1)});
+    Builders::addFill(conn(), {.vehicle = fuelVan, .odometer = 13000, .date = QDate(2024, 5, 1)});
     // Another vehicle's fill-ups do not count.
     Builders::addFill(conn(), {.vehicle = QStringLiteral("Other car"), .odometer = 90000, .date = QDate(2024, 1, 1)});
     makePage();
@@ -668,7 +669,7 @@ TEST_F(FuelPageTest, ConsumptionColumnsNameTheVehiclesUnit)
 {
     Builders::addVehicle(conn(), {.idName = QStringLiteral("Pickup"), .consumption = 1, .distanceUnit = "mi"});
     conn().exec(QStringLiteral("UPDATE VEHICLE SET QUANTITYUNIT1 = 'gal (US)' WHERE IDNAME = 'Pickup'"));
-    conn().exec(QStringLiteral("UPDATE VEHICLE SET QUANTITYUNIT1 = 'l' WHERE IDNAME = ?"), {van});
+    conn().exec(QStringLiteral("UPDATE VEHICLE SET QUANTITYUNIT1 = 'l' WHERE IDNAME = ?"), {fuelVan});
     makePage();
     const auto title = [&](const char* column) {
         return page->grid()->model()->headerData(page->dataset().columnIndex(QLatin1String(column)), Qt::Horizontal)

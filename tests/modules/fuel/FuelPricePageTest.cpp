@@ -17,8 +17,8 @@
 
 namespace {
 
-const QString car = QStringLiteral("Car");
-const QString van = QStringLiteral("Van");
+const QString priceCar = QStringLiteral("Car");
+const QString priceVan = QStringLiteral("Van");
 const QString obrien = QStringLiteral("O'Brien");
 const QString station = QStringLiteral("Station 1");
 
@@ -27,11 +27,11 @@ protected:
     void SetUp() override
     {
         PageTest::SetUp();
-        Builders::addVehicle(conn(), {.idName = car});
-        Builders::addVehicle(conn(), {.idName = van});
+        Builders::addVehicle(conn(), {.idName = priceCar});
+        Builders::addVehicle(conn(), {.idName = priceVan});
         for (const QString& name : {obrien, station})
             Builders::insertRow(conn(), QStringLiteral("PARTNER"), {{"NAME", name}, {"PETROLSTATION", 1}, {"ACTIVE", 1}});
-        Session::instance().setCurrentVehicle(car);
+        Session::instance().setCurrentVehicle(priceCar);
         fixToday(QDate(2024, 6, 30));
     }
 
@@ -64,13 +64,13 @@ TEST_F(FuelPricePageTest, TheLatestPriceOfEachStationAndFuelTypeAfterTheDate)
     const QDate day(2024, 3, 1);
     for (const QString& dealer : {obrien, station}) {
         for (const char* type : {"Petrol", "Diesel"}) {
-            fill(van, dealer, type, day.addDays(-5), 1.11);  // before the date
-            fill(car, dealer, type, day.addDays(20), 1.50);  // the latest, stored first
-            fill(van, dealer, type, day.addDays(3), 1.40);
+            fill(priceVan, dealer, type, day.addDays(-5), 1.11);  // before the date
+            fill(priceCar, dealer, type, day.addDays(20), 1.50);  // the latest, stored first
+            fill(priceVan, dealer, type, day.addDays(3), 1.40);
         }
     }
     // On the date itself: not after it, though stored last and dearer.
-    fill(car, obrien, "Petrol", day, 9.99);
+    fill(priceCar, obrien, "Petrol", day, 9.99);
     openPage();
     EXPECT_EQ(widget<QDateEdit>(QStringLiteral("dpFuelPrice"))->date(), QDate(2024, 6, 30));
     EXPECT_EQ(page->grid()->dataset().rowCount(), 0);
@@ -79,7 +79,7 @@ TEST_F(FuelPricePageTest, TheLatestPriceOfEachStationAndFuelTypeAfterTheDate)
     ASSERT_EQ(shown.size(), 4u);
     for (const QString& dealer : {obrien, station})
         for (const char* type : {"Petrol", "Diesel"})
-            EXPECT_EQ(shown.at({dealer, QString::fromLatin1(type)}), std::make_tuple(1.50, car, QStringLiteral("2024-03-21")))
+            EXPECT_EQ(shown.at({dealer, QString::fromLatin1(type)}), std::make_tuple(1.50, priceCar, QStringLiteral("2024-03-21")))
                 << dealer.toStdString() << " " << type;
 
     // After the latest fill-ups there is nothing.
@@ -89,9 +89,9 @@ TEST_F(FuelPricePageTest, TheLatestPriceOfEachStationAndFuelTypeAfterTheDate)
 TEST_F(FuelPricePageTest, TheBoxLimitsToTheCurrentVehicle)
 {
     const QDate day(2024, 3, 1);
-    fill(car, station, "Petrol", day.addDays(1), 1.30);
-    fill(van, station, "Petrol", day.addDays(2), 1.45);
-    fill(van, obrien, "Diesel", day.addDays(2), 1.35);
+    fill(priceCar, station, "Petrol", day.addDays(1), 1.30);
+    fill(priceVan, station, "Petrol", day.addDays(2), 1.45);
+    fill(priceVan, obrien, "Diesel", day.addDays(2), 1.35);
     openPage();
     auto shown = run(day);
     EXPECT_EQ(shown.size(), 2u);
@@ -100,7 +100,7 @@ TEST_F(FuelPricePageTest, TheBoxLimitsToTheCurrentVehicle)
     widget<QCheckBox>(QStringLiteral("cbFuelPrice"))->setChecked(true);
     shown = run(day);
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown.at({station, "Petrol"}), std::make_tuple(1.30, car, QStringLiteral("2024-03-02")));
+    EXPECT_EQ(shown.at({station, "Petrol"}), std::make_tuple(1.30, priceCar, QStringLiteral("2024-03-02")));
 
     // Without a current vehicle the box lists nothing rather than every vehicle's.
     Session::instance().setCurrentVehicle(QString());
@@ -109,9 +109,9 @@ TEST_F(FuelPricePageTest, TheBoxLimitsToTheCurrentVehicle)
 
 TEST_F(FuelPricePageTest, TheTitlesSortTheRows)
 {
-    fill(car, station, "Petrol", QDate(2024, 3, 2), 1.30);
-    fill(car, obrien, "Diesel", QDate(2024, 3, 2), 1.60);
-    fill(car, obrien, "Petrol", QDate(2024, 3, 2), 1.10);
+    fill(priceCar, station, "Petrol", QDate(2024, 3, 2), 1.30);
+    fill(priceCar, obrien, "Diesel", QDate(2024, 3, 2), 1.60);
+    fill(priceCar, obrien, "Petrol", QDate(2024, 3, 2), 1.10);
     openPage();
     run(QDate(2024, 1, 1));
     const Dataset& rows = page->grid()->dataset();

@@ -225,7 +225,7 @@ TEST_F(IncomeCalculator, APartThatIsNoNumberChangesNothingAndSaysSo)
     type("dbincomelaborcost", "5O");
     type("dbincometax", "7");
     const qint64 logBefore = QFileInfo(ErrorLog::fileName()).size();
-    dialogs.expect(Kind::Warning, "\"Laborcost\" is not a number: \"5O\" cannot be taken");
+    dialogs.expect(Kind::Warning, "\"Labor cost\" is not a number: \"5O\" cannot be taken");
     click("btncalcincomecost");
     EXPECT_EQ(shown("TAX"), "7");
     EXPECT_EQ(shown("EXTRACOST"), "");

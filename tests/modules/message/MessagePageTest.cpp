@@ -8,6 +8,7 @@
 #include "data/StoredFormat.h"
 #include "data/TextEncoder.h"
 #include "pages/record/RecordGrid.h"
+#include "shell/Clock.h"
 #include "support/CommitNotices.h"
 #include "support/PageTest.h"
 
@@ -132,7 +133,7 @@ TEST_F(MessagePageTest, BReadsWhatASentAndTheEnvelopeFollowsTheCommits)
     const Dataset& incoming = page->incomingGrid()->dataset();
     EXPECT_EQ(incoming.value(incoming.findId(id), QStringLiteral("STATUS")).toInt(), 1);
     const QVariant readDate = scalar(QStringLiteral("SELECT READDATE FROM MESSAGE WHERE ID = ?"), {id});
-    QTest::qWait(5);
+    Clock::setFixed(Clock::now().addSecs(60)); // a second reading would stamp another moment
     clickIncoming(id);
     EXPECT_EQ(scalar(QStringLiteral("SELECT READDATE FROM MESSAGE WHERE ID = ?"), {id}), readDate);
 }
@@ -169,11 +170,11 @@ TEST_F(MessagePageTest, ASentMessageReadByTheReceiverCannotBeDeleted)
     // B reads "kept" on another installation while A's list still shows it unread.
     {
         Connection other(db.path());
-        ASSERT_TRUE(MessageStore::markRead(other, kept, B, QDateTime::currentDateTime()));
+        ASSERT_TRUE(MessageStore::markRead(other, kept, B, Clock::now()));
     }
     clickSent(kept);
     dialogs.expect(Kind::Question, QStringLiteral("Are you sure to delete?"), Answer::Yes)
-        .expect(Kind::Warning, QStringLiteral("receiver has already been rread"));
+        .expect(Kind::Warning, QStringLiteral("receiver has already read it"));
     click(QStringLiteral("btnDeleteSentMessage"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MESSAGE WHERE ID = ?"), {kept}), 1);
     EXPECT_FALSE(enabled(QStringLiteral("btnDeleteSentMessage")));
@@ -195,7 +196,7 @@ TEST_F(MessagePageTest, TheReceiverDeletesReadOrUnreadAndOnlyHisOwn)
 
     // The statements themselves check the owner.
     EXPECT_FALSE(MessageStore::deleteIncoming(conn(), one, A));
-    EXPECT_FALSE(MessageStore::markRead(conn(), one, A, QDateTime::currentDateTime()));
+    EXPECT_FALSE(MessageStore::markRead(conn(), one, A, Clock::now()));
     EXPECT_FALSE(MessageStore::deleteSent(conn(), one, B));
     EXPECT_EQ(messages(), 2);
     EXPECT_EQ(scalar(QStringLiteral("SELECT STATUS FROM MESSAGE WHERE ID = ?"), {one}).toInt(), 0);
@@ -225,7 +226,7 @@ TEST_F(MessagePageTest, AMessageToOneselfShowsInBothListsAndOpeningItLocksTheSen
     EXPECT_EQ(sent.value(sent.findId(id), QStringLiteral("STATUS")).toInt(), 1) << "the sent list shows the reading";
 
     clickSent(id);
-    dialogs.expect(Kind::Question, QString(), Answer::Yes).expect(Kind::Warning, QStringLiteral("rread"));
+    dialogs.expect(Kind::Question, QString(), Answer::Yes).expect(Kind::Warning, QStringLiteral("already read it"));
     click(QStringLiteral("btnDeleteSentMessage"));
     EXPECT_EQ(messages(), 1);
 }

@@ -5,10 +5,13 @@
 #include "modules/parts/PartsUsedPage.h"
 
 #include "data/DataModule.h"
+#include "data/export/WorkbookReader.h"
 #include "pages/record/RowColouring.h"
 #include "support/PageTest.h"
 
 #include <QCheckBox>
+#include <QJsonArray>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -41,6 +44,9 @@ TEST_F(PartsUsedPageTest, TheVehicleBoxListsTheVehicleOrAll)
     used(QStringLiteral("Van"));
     used(QStringLiteral("Car"));
     openUsed();
+    // The recurring parts have a grid of their own name, not one of the Service page's.
+    EXPECT_NE(page->findChild<QWidget*>(QStringLiteral("DBGridRecurring")), nullptr);
+    EXPECT_EQ(page->findChild<QWidget*>(QStringLiteral("DBGrid36")), nullptr);
     EXPECT_EQ(page->dataset().rowCount(), 1);
     widget<QCheckBox>("cbpartusedfilter")->setChecked(false);
     EXPECT_EQ(page->dataset().rowCount(), 2);
@@ -108,29 +114,63 @@ TEST_F(PartsUsedPageTest, ARowWithoutVehicleTakesTheCurrentOneAndNeedsOne)
     EXPECT_EQ(scalar("SELECT VEHICLEID FROM PARTUSED WHERE ID = ?", {row}).toString(), QStringLiteral("Car"));
 }
 
-class MaterialPageTest : public PageTest<MaterialPage> {};
+class MaterialPageTest : public PageTest<MaterialPage> {
+protected:
+    // Van's fluids OIL (active) and OLDOIL (inactive), its part BOLT, and Car's OIL.
+    void SetUp() override
+    {
+        PageTest::SetUp();
+        Builders::addVehicle(conn(), {.idName = "Van"});
+        Builders::addVehicle(conn(), {.idName = "Car"});
+        Session::instance().setCurrentVehicle(QStringLiteral("Van"));
+        const qint64 oil = Builders::addPart(conn(), {.partNumber = "OIL"});
+        const qint64 old = Builders::addPart(conn(), {.partNumber = "OLDOIL", .active = false});
+        Builders::addPart(conn(), {.partNumber = "BOLT"});
+        conn().exec(QStringLiteral("UPDATE PART SET FLUID = 1 WHERE ID IN (?, ?)"), {oil, old});
+        for (const char* number : {"OIL", "OLDOIL", "BOLT"})
+            Builders::insertRow(conn(), QStringLiteral("PARTUSED"),
+                                {{"PARTNUMBER", number}, {"NAME", number}, {"VEHICLEID", "Van"}, {"QUANTITY", 1}});
+        Builders::insertRow(conn(), QStringLiteral("PARTUSED"),
+                            {{"PARTNUMBER", "OIL"}, {"NAME", "OIL"}, {"VEHICLEID", "Car"}, {"QUANTITY", 2.5}});
+        moduleKey = QStringLiteral("material");
+    }
+};
 
 TEST_F(MaterialPageTest, FluidsOfTheCurrentVehicleWithActiveItems)
 {
-    Builders::addVehicle(conn(), {.idName = "Van"});
-    Builders::addVehicle(conn(), {.idName = "Car"});
-    Session::instance().setCurrentVehicle(QStringLiteral("Van"));
-    const qint64 oil = Builders::addPart(conn(), {.partNumber = "OIL"});
-    const qint64 old = Builders::addPart(conn(), {.partNumber = "OLDOIL", .active = false});
-    Builders::addPart(conn(), {.partNumber = "BOLT"});
-    conn().exec(QStringLiteral("UPDATE PART SET FLUID = 1 WHERE ID IN (?, ?)"), {oil, old});
-    for (const char* number : {"OIL", "OLDOIL", "BOLT"})
-        Builders::insertRow(conn(), QStringLiteral("PARTUSED"),
-                            {{"PARTNUMBER", number}, {"NAME", number}, {"VEHICLEID", "Van"}, {"QUANTITY", 1}});
-    Builders::insertRow(conn(), QStringLiteral("PARTUSED"),
-                        {{"PARTNUMBER", "OIL"}, {"NAME", "OIL"}, {"VEHICLEID", "Car"}, {"QUANTITY", 1}});
-    moduleKey = QStringLiteral("material");
     openPage();
+    EXPECT_NE(page->findChild<QWidget*>(QStringLiteral("DBGridMaterial")), nullptr);
     click("btnFluids");
     const Dataset& rows = dm.dataset(QStringLiteral("qryAdHoc"));
     ASSERT_EQ(rows.rowCount(), 1);
     EXPECT_EQ(rows.value(0, QStringLiteral("PARTNUMBER")).toString(), "OIL");
     EXPECT_TRUE(page->homeClick());
+}
+
+// Export writes the list on the page, as every list's export does; before a kind is chosen
+// there is no list and nothing is asked.
+TEST_F(MaterialPageTest, ExportWritesTheListShown)
+{
+    openPage();
+    click("btnExport21");
+    EXPECT_TRUE(dialogs.shown().empty());
+
+    click("btnFluids");
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("fluids.xlsx"));
+    dialogs.expectFile(Kind::SaveFile, file);
+    dialogs.expect(Kind::Information, "Exporting has been successfully finished");
+    click("btnExport21");
+    EXPECT_EQ(dialogs.pending(), 0u);
+
+    const QJsonArray rows = workbook_reader::readWorkbook(file).value("rows").toArray();
+    ASSERT_EQ(rows.size(), 2); // the heading and Van's active fluid
+    const QStringList heading = workbook_reader::heading(rows);
+    EXPECT_EQ(heading, QStringList({"PARTNUMBER", "SUPPLIERID", "MANUFACTURER", "DEALER", "NAME", "QUANTITY",
+                                    "UNITPRICE", "TOTALPRICE", "USEUP", "SID", "PID", "PARTKIT"}));
+    const QJsonArray oil = rows.at(1).toArray();
+    EXPECT_EQ(oil.at(int(heading.indexOf("PARTNUMBER"))).toObject().value("v").toString(), QStringLiteral("OIL"));
+    EXPECT_EQ(oil.at(int(heading.indexOf("QUANTITY"))).toObject().value("v").toDouble(), 1.0) << "Van's, not Car's";
 }
 
 } // namespace

@@ -226,9 +226,7 @@ TEST_F(PeoplePageTest, ExportWritesThePeopleColumnsOnly)
 
     const QJsonArray rows = workbook_reader::readWorkbook(file).value("rows").toArray();
     ASSERT_EQ(rows.size(), 3); // the heading and both people
-    QStringList heading;
-    for (const QJsonValue& cell : rows.at(0).toArray())
-        heading << cell.toObject().value("v").toString();
+    const QStringList heading = workbook_reader::heading(rows);
     EXPECT_EQ(heading, FPSExport3().columns());
     EXPECT_FALSE(heading.contains("QUALIFICATIONS"));
     const int fullName = int(heading.indexOf("FULLNAME"));

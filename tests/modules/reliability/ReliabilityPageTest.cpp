@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QHeaderView>
 #include <QTableWidget>
 
 namespace {
@@ -167,6 +168,25 @@ TEST_F(ReliabilityPageTest, ColourAgainstTheLimits)
         calculate();
         EXPECT_EQ(shown.colour, c.colour) << c.yellow << " " << c.red;
     }
+}
+
+// Every title reads whole, before and after a calculation; the first column has none.
+TEST_F(ReliabilityPageTest, TheTitlesAreNotCut)
+{
+    openPage();
+    const auto titlesFit = [this] {
+        const QHeaderView* header = table()->horizontalHeader();
+        EXPECT_EQ(table()->horizontalHeaderItem(0)->text(), QString());
+        for (int column = 1; column < table()->columnCount(); ++column) {
+            const QString title = table()->horizontalHeaderItem(column)->text();
+            EXPECT_GT(header->sectionSize(column), header->fontMetrics().horizontalAdvance(title)) << title.toStdString();
+        }
+    };
+    titlesFit();
+    type(QStringLiteral("fuelreference"), QStringLiteral("5"));
+    calculate();
+    ASSERT_GT(table()->rowCount(), 0);
+    titlesFit();
 }
 
 TEST_F(ReliabilityPageTest, AnotherVehicleEmptiesTheReference)

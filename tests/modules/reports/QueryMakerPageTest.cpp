@@ -8,6 +8,7 @@
 #include "support/PageTest.h"
 
 #include <QComboBox>
+#include <QtCharts/QChart>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -120,6 +121,25 @@ TEST_F(QueryMakerPageTest, ATestedQueryIsChartedAndKept)
     dialogs.expect(Kind::Error, QStringLiteral("Missing data"));
     click(QStringLiteral("btnSaveQuery"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM REPORT")), 1);
+}
+
+// In the work area of a window 1280 x 768 the tested rows and their chart both keep room: the
+// chart's plot is tall enough for its axis' values.
+TEST_F(QueryMakerPageTest, TheChartKeepsItsHeightBesideTheRows)
+{
+    pageSize = QSize(1230, 600);
+    openPage();
+    pick(QStringLiteral("reportmodule"), QStringLiteral("FUEL"));
+    pick(QStringLiteral("reportxfields"), QStringLiteral("DATE"));
+    pick(QStringLiteral("reportyfields"), QStringLiteral("ODOMETER"));
+    click(QStringLiteral("btnCreateQuery"));
+    click(QStringLiteral("btnTestQuery"));
+    click(QStringLiteral("btnCreateChart"));
+    ASSERT_EQ(page->chart()->points().size(), 2);
+    ASSERT_TRUE(widget<QWidget>(QStringLiteral("DBGrid1"))->isVisible());
+    page->grab(); // laid out and painted as on screen
+    EXPECT_GE(page->chart()->height(), 240);
+    EXPECT_GE(page->chart()->chart()->plotArea().height(), 120.0);
 }
 
 TEST(MailtoLinkTest, SubjectAndBodyArePercentEncoded)

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QAction>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
@@ -132,6 +133,36 @@ TEST_F(SqlPageTest, ExecSqlReportsAFailedStepAndChangesNothing)
     EXPECT_TRUE(ErrorLog::ErrMsg.contains(QLatin1String("NOT NULL"))) << ErrorLog::ErrMsg.toStdString();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BREAKDOWN")), before);
 }
+
+// A statement that does not compile is told in the database's words under a plain warning;
+// nothing is run and nothing is logged, whichever button ran it.
+struct FaultCase {
+    const char* button;
+    const char* sql;
+    const char* words;
+};
+
+class SqlPageFault : public SqlPageTest, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(SqlPageFault, IsAPlainWarning)
+{
+    const FaultCase& c = GetParam();
+    const qint64 logSize = QFileInfo(ErrorLog::fileName()).size();
+    ErrorLog::ErrProc.clear();
+    command(QString::fromLatin1(c.sql));
+    dialogs.expect(Kind::Warning, QStringLiteral("The statement could not be run: ") + QLatin1String(c.words));
+    click(QLatin1String(c.button));
+    EXPECT_TRUE(dialogs.shown().size() == 1 && dialogs.shown()[0].caption == QStringLiteral("Application"));
+    EXPECT_TRUE(ErrorLog::ErrProc.isEmpty()) << ErrorLog::ErrProc.toStdString();
+    EXPECT_EQ(QFileInfo(ErrorLog::fileName()).size(), logSize);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Typos, SqlPageFault,
+    ::testing::Values(FaultCase{"btnRunSQL", "SELEC * FROM SETTINGS", "near \"SELEC\": syntax error"},
+                      FaultCase{"btnUpdateSQL", "SELECT * FROM SETTING", "no such table: SETTING"},
+                      FaultCase{"btnRunExecSQL", "UPDATE SETTINGS SET VALUEE = 1", "no such column: VALUEE"}),
+    [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.button); });
 
 TEST_F(SqlPageTest, CommandFilesTakeTheSqlEnding)
 {

@@ -67,6 +67,24 @@ protected:
     void setDay(const QString& day) { widget<DateEdit>("edMakeServiceDate")->setText(day); }
 };
 
+// A task scheduled on another page (the Tasks page's Create Recurring Task) while this page was
+// open shows when the page opens again, without a new pick of the vehicle.
+TEST_F(RecurringTaskPageTest, ATaskScheduledElsewhereShowsAtTheNextOpening)
+{
+    openPage();
+    ASSERT_EQ(page->dataset().rowCount(), 0);
+    qint64 id = 0;
+    {
+        Transaction tx(conn());
+        id = addRecurring();
+        tx.commit();
+    }
+    page->prepare();
+    ASSERT_EQ(page->dataset().rowCount(), 1);
+    clickRow(id);
+    EXPECT_TRUE(enabled("btnCreateService1"));
+}
+
 TEST_F(RecurringTaskPageTest, OnlyActiveTasksCanBePerformedOrSkipped)
 {
     const struct {

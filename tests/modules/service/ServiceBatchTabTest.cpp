@@ -14,20 +14,20 @@
 
 namespace {
 
-const QString van = QStringLiteral("Van");
+const QString batchVan = QStringLiteral("Van");
 
 class ServiceBatchTabTest : public PageTest<ServicePage> {
 protected:
     void SetUp() override
     {
         PageTest::SetUp();
-        Session::instance().setCurrentVehicle(van);
-        Builders::addVehicle(conn(), {.idName = van});
+        Session::instance().setCurrentVehicle(batchVan);
+        Builders::addVehicle(conn(), {.idName = batchVan});
     }
     qint64 addService(bool closed = false)
     {
         return Builders::insertRow(conn(), QStringLiteral("SERVICE"),
-                                   {{"VEHICLEID", van}, {"NAME", "Brakes"}, {"DATE", "2024-03-01"},
+                                   {{"VEHICLEID", batchVan}, {"NAME", "Brakes"}, {"DATE", "2024-03-01"},
                                     {"ODOMETER", 42000}, {"CLOSED", closed ? 1 : 0}});
     }
     qint64 addBatch(double inStock)
@@ -56,7 +56,7 @@ TEST_F(ServiceBatchTabTest, AddPartWritesTheLineAndLowersTheBatch)
     click("btnAddPart");
     EXPECT_EQ(scalar("SELECT INSTOCK FROM PARTINVENTORY WHERE ID = ?", {batch}).toDouble(), 1.0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM PARTUSED WHERE SID = ? AND PIID = ? AND QUANTITY = 4 AND TOTALPRICE = 50 "
-                    "AND VEHICLEID = ?", {service, batch, van}),
+                    "AND VEHICLEID = ?", {service, batch, batchVan}),
               1);
     // The service's part list shows the new line.
     QCoreApplication::processEvents();
@@ -117,14 +117,14 @@ TEST_F(ServiceBatchTabTest, AddLabourWritesALineOfTheTask)
     auto* tasks = page->findChild<ServiceLabourTab*>();
     EXPECT_EQ(tasks->dataset().rowCount(), 1);
     UserInput::clickRow(tasks->grid(), task);
-    dialogs.expect(Kind::Question, "Are you ure to add this labor to the service?", Answer::No);
+    dialogs.expect(Kind::Question, "Are you sure to add this labor to the service?", Answer::No);
     click("btnAddLaborTask");
     EXPECT_EQ(count("SELECT COUNT(*) FROM LABORUSED"), 0);
-    dialogs.expect(Kind::Question, "Are you ure to add this labor to the service?", Answer::Yes);
+    dialogs.expect(Kind::Question, "Are you sure to add this labor to the service?", Answer::Yes);
     dialogs.expect(Kind::Information, "Labor has been successfully added!");
     click("btnAddLaborTask");
     EXPECT_EQ(count("SELECT COUNT(*) FROM LABORUSED WHERE SID = ? AND PIID = ? AND CODE = 'LT_1' AND STDHOUR = 1.5 "
-                    "AND TOTALLABPRICE = 60 AND VEHICLEID = ?", {service, task, van}),
+                    "AND TOTALLABPRICE = 60 AND VEHICLEID = ?", {service, task, batchVan}),
               1);
     QCoreApplication::processEvents();
     ASSERT_EQ(page->labourLines()->dataset().rowCount(), 1);

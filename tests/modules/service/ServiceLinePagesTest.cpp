@@ -17,24 +17,24 @@
 
 namespace {
 
-const QString van = QStringLiteral("Van");
+const QString lineVan = QStringLiteral("Van");
 
 class ServiceLinePagesTest : public PageTest<ServicePage> {
 protected:
     void SetUp() override
     {
         PageTest::SetUp();
-        Session::instance().setCurrentVehicle(van);
-        Builders::addVehicle(conn(), {.idName = van});
+        Session::instance().setCurrentVehicle(lineVan);
+        Builders::addVehicle(conn(), {.idName = lineVan});
         service = Builders::insertRow(conn(), QStringLiteral("SERVICE"),
-                                      {{"VEHICLEID", van}, {"NAME", "Brakes"}, {"DATE", "2024-03-01"},
+                                      {{"VEHICLEID", lineVan}, {"NAME", "Brakes"}, {"DATE", "2024-03-01"},
                                        {"ODOMETER", 42000}, {"CLOSED", 0}});
         batch = Builders::addBatch(conn(), {.partNumber = "PAD", .inStock = 3});
         partLine = Builders::insertRow(conn(), QStringLiteral("PARTUSED"),
-                                       {{"SID", service}, {"PIID", batch}, {"VEHICLEID", van}, {"PARTNUMBER", "PAD"},
+                                       {{"SID", service}, {"PIID", batch}, {"VEHICLEID", lineVan}, {"PARTNUMBER", "PAD"},
                                         {"NAME", "Pad"}, {"QUANTITY", 3}, {"FUEL", 0}, {"PARTKIT", 0}});
         labourLine = Builders::insertRow(conn(), QStringLiteral("LABORUSED"),
-                                         {{"SID", service}, {"VEHICLEID", van}, {"CODE", "LT_1"}, {"NAME", "Brake work"}});
+                                         {{"SID", service}, {"VEHICLEID", lineVan}, {"CODE", "LT_1"}, {"NAME", "Brake work"}});
     }
     ServicePartLines* parts() { return page->findChild<ServicePartLines*>(); }
     ServiceLabourLines* labour() { return page->findChild<ServiceLabourLines*>(); }
@@ -53,7 +53,8 @@ protected:
     qint64 labourLine = 0;
 };
 
-// 100 taxable at 27 sells at 127, three of them make 381; Save stores both and the sum follows.
+// 100 taxable at 27 sells at 127, three of them make 381, shown in the DefaultDecimal pattern;
+// Save stores both and the sum follows.
 TEST_F(ServiceLinePagesTest, PartCalculatorsAndSave)
 {
     setConfig(ConfigKeys::CompanyPartTax, 27.0);
@@ -63,20 +64,20 @@ TEST_F(ServiceLinePagesTest, PartCalculatorsAndSave)
     widget<QCheckBox>("dbserviceparttaxable")->click();
     EXPECT_EQ(text("dbserviceparttaxpercent"), QStringLiteral("27"));
     click("btncalcservicecost2");
-    EXPECT_EQ(text("dbservicepartsellingprice"), QStringLiteral("127"));
+    EXPECT_EQ(text("dbservicepartsellingprice"), QStringLiteral("127.00"));
     click("btncalcservicecost3");
-    EXPECT_EQ(text("dbserviceparttotal"), QStringLiteral("381"));
+    EXPECT_EQ(text("dbserviceparttotal"), QStringLiteral("381.00"));
     ASSERT_TRUE(enabled("btnSaveServicePart"));
     click("btnSaveServicePart");
     EXPECT_EQ(count("SELECT COUNT(*) FROM PARTUSED WHERE ID = ? AND SELLINGPRICE = 127 AND TOTALPRICE = 381 "
-                    "AND TAXABLE = 1 AND TAXPERCENT = 27 AND VEHICLEID = ?", {partLine, van}),
+                    "AND TAXABLE = 1 AND TAXPERCENT = 27 AND VEHICLEID = ?", {partLine, lineVan}),
               1);
     EXPECT_FALSE(enabled("btnSaveServicePart"));
     EXPECT_EQ(text("totalcost4"), QStringLiteral("381"));
 }
 
-// Not taxable: the selling price is the default price; in warranty the total is 0; with no
-// price at all the total is left as it is.
+// Not taxable: the selling price is the default price as typed; in warranty the total is 0;
+// with no price at all the total is left as it is.
 TEST_F(ServiceLinePagesTest, PartTotalInWarrantyAndWithoutPrices)
 {
     openOnService();
@@ -88,13 +89,13 @@ TEST_F(ServiceLinePagesTest, PartTotalInWarrantyAndWithoutPrices)
     click("btncalcservicecost2");
     EXPECT_EQ(text("dbservicepartsellingprice"), QStringLiteral("12.5"));
     click("btncalcservicecost3");
-    EXPECT_EQ(text("dbserviceparttotal"), QStringLiteral("37.5"));
+    EXPECT_EQ(text("dbserviceparttotal"), QStringLiteral("37.50"));
     widget<QCheckBox>("dbservicepartinwarranty")->click();
     click("btncalcservicecost3");
     EXPECT_EQ(text("dbserviceparttotal"), QStringLiteral("0"));
 }
 
-// Rate 40 x 1.5 is 60; in warranty 0.
+// Rate 40 x 1.5 is 60.00; in warranty 0.
 TEST_F(ServiceLinePagesTest, LabourCalculator)
 {
     openOnService();
@@ -102,7 +103,7 @@ TEST_F(ServiceLinePagesTest, LabourCalculator)
     type("dbservicelaborrate", "40");
     type("dbservicelaborbillable", "1.5");
     click("btncalcservicecost1");
-    EXPECT_EQ(text("dbservicelabortotal"), QStringLiteral("60"));
+    EXPECT_EQ(text("dbservicelabortotal"), QStringLiteral("60.00"));
     widget<QCheckBox>("dbservicelaborinwarranty")->click();
     click("btncalcservicecost1");
     EXPECT_EQ(text("dbservicelabortotal"), QStringLiteral("0"));
@@ -110,6 +111,23 @@ TEST_F(ServiceLinePagesTest, LabourCalculator)
     EXPECT_EQ(count("SELECT COUNT(*) FROM LABORUSED WHERE ID = ? AND TOTALLABPRICE = 0 AND INWARRANTY = 1",
                     {labourLine}),
               1);
+}
+
+// The pattern is the configured one, with the configured decimal separator.
+TEST_F(ServiceLinePagesTest, CalculatorsShowTheConfiguredPattern)
+{
+    setConfig(ConfigKeys::DefaultDecimal, QStringLiteral("0.000"));
+    setDecimalSeparator(QLatin1Char(','));
+    openOnService();
+    clickLabourLine();
+    type("dbservicelaborrate", "40");
+    type("dbservicelaborbillable", "1,5");
+    click("btncalcservicecost1");
+    EXPECT_EQ(text("dbservicelabortotal"), QStringLiteral("60,000"));
+    clickPartLine();
+    type("dbservicepartdefaultprice", "35");
+    click("btncalcservicecost3");
+    EXPECT_EQ(text("dbserviceparttotal"), QStringLiteral("105,000"));
 }
 
 // "Done by" lists garages or technicians; a chosen name with a rate puts it in and totals.
@@ -128,12 +146,12 @@ TEST_F(ServiceLinePagesTest, DoneByFillsNamesAndTakesTheRate)
     EXPECT_EQ(names->items(), QStringList{QStringLiteral("Fast Garage")});
     pick("dbservicelabordonebyname", "Fast Garage");
     EXPECT_EQ(text("dbservicelaborrate"), QStringLiteral("50"));
-    EXPECT_EQ(text("dbservicelabortotal"), QStringLiteral("100"));
+    EXPECT_EQ(text("dbservicelabortotal"), QStringLiteral("100.00"));
     QTest::mouseClick(widget<QRadioButton>("dbservicelabordoneby2"), Qt::LeftButton);
     EXPECT_EQ(names->items(), QStringList{QStringLiteral("Tom Tech")});
     EXPECT_EQ(names->value(), QString());
     pick("dbservicelabordonebyname", "Tom Tech");
-    EXPECT_EQ(text("dbservicelabortotal"), QStringLiteral("60"));
+    EXPECT_EQ(text("dbservicelabortotal"), QStringLiteral("60.00"));
     click("btnSaveServiceLabor");
     EXPECT_EQ(count("SELECT COUNT(*) FROM LABORUSED WHERE ID = ? AND DONEBY = '2' AND DONEBYNAME = 'Tom Tech' "
                     "AND STDLABRPRICE = 30 AND TOTALLABPRICE = 60",

@@ -11,9 +11,9 @@
 
 namespace {
 
-const QString van = QStringLiteral("O'Neil's van");
+const QString serviceVan = QStringLiteral("O'Neil's van");
 const QString otherCar = QStringLiteral("Other car");
-const QDate today(2024, 6, 15);
+const QDate serviceDay(2024, 6, 15);
 
 class ColouredServices : public ServicePage {
 public:
@@ -26,10 +26,10 @@ protected:
     void SetUp() override
     {
         PageTest::SetUp();
-        Session::instance().setCurrentVehicle(van);
-        Builders::addVehicle(conn(), {.idName = van});
+        Session::instance().setCurrentVehicle(serviceVan);
+        Builders::addVehicle(conn(), {.idName = serviceVan});
         Builders::addVehicle(conn(), {.idName = otherCar});
-        fixToday(today);
+        fixToday(serviceDay);
     }
     void TearDown() override
     {
@@ -42,7 +42,7 @@ protected:
     qint64 addService(const QVariant& partCost, const QVariant& laborCost = QVariant(), bool closed = false)
     {
         return Builders::insertRow(conn(), QStringLiteral("SERVICE"),
-                                   {{"VEHICLEID", van},
+                                   {{"VEHICLEID", serviceVan},
                                     {"NAME", "Brakes"},
                                     {"DATE", "2024-05-01"},
                                     {"ODOMETER", 12000},
@@ -105,7 +105,7 @@ TEST_F(ServicePageTest, ACostThatIsNoNumberStopsSaveBeforeAnyWrite)
 
 TEST_F(ServicePageTest, TheOdometerIsHandedOverAboveTheLastOneOrWithReadAll)
 {
-    Builders::addReading(conn(), {.vehicle = van, .odometer = 50000});
+    Builders::addReading(conn(), {.vehicle = serviceVan, .odometer = 50000});
     const struct {
         const char* odometer;
         bool readAll;
@@ -141,8 +141,8 @@ TEST_F(ServicePageTest, AClosedServiceUnderClosedFrozenIsNeitherSavedNorDeleted)
 TEST_F(ServicePageTest, DeletingAServiceLeavesItsLines)
 {
     const qint64 id = addService(100);
-    Builders::addPartLine(conn(), {.service = id, .vehicle = van, .total = 100});
-    Builders::addLabourLine(conn(), {.service = id, .vehicle = van, .total = 30});
+    Builders::addPartLine(conn(), {.service = id, .vehicle = serviceVan, .total = 100});
+    Builders::addLabourLine(conn(), {.service = id, .vehicle = serviceVan, .total = 30});
     openPage();
     clickRow(id);
     dialogs.expect(Kind::Question, "", Dialogs::Answer::Yes);
@@ -165,7 +165,7 @@ TEST_F(ServicePageTest, OnlyTheVehiclesServicesAreListed)
 TEST_F(ServicePageTest, DueColoursCompareWithTheLastOdometerAndToday)
 {
     setConfig(ConfigKeys::ColouredGrid, true);
-    Builders::addReading(conn(), {.vehicle = van, .odometer = 9600});
+    Builders::addReading(conn(), {.vehicle = serviceVan, .odometer = 9600});
     const struct {
         std::optional<double> dueOdometer;
         QDate dueDate;
@@ -175,15 +175,15 @@ TEST_F(ServicePageTest, DueColoursCompareWithTheLastOdometerAndToday)
         {10200, QDate(), false, RowColouring::Ok},
         {10000, QDate(), false, RowColouring::DueSoon}, // within the window of 500
         {9500, QDate(), false, RowColouring::Overdue},
-        {std::nullopt, today.addDays(10), false, RowColouring::DueSoon},
-        {std::nullopt, today.addDays(40), false, RowColouring::Ok},
+        {std::nullopt, serviceDay.addDays(10), false, RowColouring::DueSoon},
+        {std::nullopt, serviceDay.addDays(40), false, RowColouring::Ok},
         {9500, QDate(), true, RowColouring::InactiveOrClosed},
         {std::nullopt, QDate(), false, RowColouring::Base},
     };
     std::vector<qint64> ids;
     for (const auto& r : rows)
         ids.push_back(Builders::addService(
-            conn(), {.vehicle = van, .dueDate = r.dueDate, .dueOdometer = r.dueOdometer, .closed = r.closed}));
+            conn(), {.vehicle = serviceVan, .dueDate = r.dueDate, .dueOdometer = r.dueOdometer, .closed = r.closed}));
     openPage();
     for (std::size_t i = 0; i < ids.size(); ++i)
         EXPECT_EQ(page->rowColour(page->dataset().findId(ids[i])), rows[i].colour) << i;
@@ -235,12 +235,12 @@ TEST_P(PartSums, TheLinesOfTheServiceAgainstItsPartCost)
     setConfig(ConfigKeys::DefaultDecimal, QStringLiteral("0.00"));
     setConfig(ConfigKeys::TotalCostControl, c.totalCostControl);
     const qint64 id = addService(c.partCost, 30);
-    Builders::addPartLine(conn(), {.service = id, .vehicle = van, .total = 60});
-    Builders::addPartLine(conn(), {.service = id, .vehicle = van, .total = 40});
+    Builders::addPartLine(conn(), {.service = id, .vehicle = serviceVan, .total = 60});
+    Builders::addPartLine(conn(), {.service = id, .vehicle = serviceVan, .total = 40});
     // A fill-up's used part under the same ID, and another vehicle's line: no part lines of it.
-    Builders::addPartLine(conn(), {.service = id, .vehicle = van, .total = 500, .fuel = true});
+    Builders::addPartLine(conn(), {.service = id, .vehicle = serviceVan, .total = 500, .fuel = true});
     Builders::addPartLine(conn(), {.service = id, .vehicle = otherCar, .total = 7});
-    Builders::addLabourLine(conn(), {.service = id, .vehicle = van, .total = 30});
+    Builders::addLabourLine(conn(), {.service = id, .vehicle = serviceVan, .total = 30});
     openPage();
     clickRow(id);
     EXPECT_EQ(text("totalcost4"), "100");
@@ -257,7 +257,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PartSums,
                                            SumCase{"CostTextWithoutDecimals", QStringLiteral("100"), true, false},
                                            SumCase{"CostWithMaskDecimals", QStringLiteral("100.00"), true, false},
                                            SumCase{"CostBelowTheSum", 90.0, true, true},
-                                           SumCase{"NoCost", QVariant(), true, false},
+                                           SumCase{"NoCost", QVariant(), true, true},
                                            SumCase{"TotalCostControlOff", 90.0, false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -265,9 +265,9 @@ TEST_F(ServicePageTest, UpdateWithSumStoresTheSumWithTheModifierAndLeavesTheTota
 {
     setConfig(ConfigKeys::DefaultDecimal, QStringLiteral("0.00"));
     const qint64 id = addService(90.0, 10.0);
-    Builders::addPartLine(conn(), {.service = id, .vehicle = van, .total = 60});
-    Builders::addPartLine(conn(), {.service = id, .vehicle = van, .total = 40});
-    Builders::addLabourLine(conn(), {.service = id, .vehicle = van, .total = 25});
+    Builders::addPartLine(conn(), {.service = id, .vehicle = serviceVan, .total = 60});
+    Builders::addPartLine(conn(), {.service = id, .vehicle = serviceVan, .total = 40});
+    Builders::addLabourLine(conn(), {.service = id, .vehicle = serviceVan, .total = 25});
     openPage();
     clickRow(id);
     ASSERT_TRUE(enabled("btnCostUpdate4"));
@@ -289,12 +289,33 @@ TEST_F(ServicePageTest, UpdateWithSumStoresTheSumWithTheModifierAndLeavesTheTota
     EXPECT_EQ(scalar("SELECT LABORCOST FROM SERVICE WHERE ID = ?", {id}).toDouble(), 25.0);
 }
 
+// Lines added to a service whose costs were never typed: "Update with SUM" offers each sum,
+// so the costs need not be typed by hand.
+TEST_F(ServicePageTest, UpdateWithSumFillsCostsNeverTyped)
+{
+    setConfig(ConfigKeys::DefaultDecimal, QStringLiteral("0.00"));
+    const qint64 id = addService(QVariant(), QVariant());
+    Builders::addPartLine(conn(), {.service = id, .vehicle = van, .total = 12});
+    Builders::addLabourLine(conn(), {.service = id, .vehicle = van, .total = 40});
+    openPage();
+    clickRow(id);
+    ASSERT_TRUE(enabled("btnCostUpdate4"));
+    ASSERT_TRUE(enabled("btnCostUpdate5"));
+    dialogs.expect(Kind::Question, "Cost seems to be incorrect!", Dialogs::Answer::Yes);
+    click("btnCostUpdate4");
+    dialogs.expect(Kind::Question, "Cost seems to be incorrect!", Dialogs::Answer::Yes);
+    click("btnCostUpdate5");
+    EXPECT_EQ(scalar("SELECT PARTCOST || '|' || LABORCOST FROM SERVICE WHERE ID = ?", {id}).toString(), "12.0|40.0");
+    EXPECT_FALSE(enabled("btnCostUpdate4"));
+    EXPECT_FALSE(enabled("btnCostUpdate5"));
+}
+
 TEST_F(ServicePageTest, UpdateWithSumIsRefusedWithoutTheSaveRightOrOnAFrozenClosedService)
 {
     const qint64 open = addService(90.0);
     const qint64 closed = addService(90.0, QVariant(), true);
     for (qint64 id : {open, closed})
-        Builders::addPartLine(conn(), {.service = id, .vehicle = van, .total = 100});
+        Builders::addPartLine(conn(), {.service = id, .vehicle = serviceVan, .total = 100});
     const QString before = scalar("SELECT group_concat(PARTCOST || '/' || quote(MODIFIEDBY)) FROM SERVICE").toString();
     openPage();
     clickRow(open);

@@ -11,21 +11,27 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+#include <string>
+#include <tuple>
 
 namespace {
 
-const QString van = QStringLiteral("O'Neil's van");
-const QDate today(2024, 6, 15);
+const QString taskVan = QStringLiteral("O'Neil's van");
+const QDate taskDay(2024, 6, 15);
 
 class TaskPageTest : public PageTest<TaskPage> {
 protected:
     void SetUp() override
     {
         PageTest::SetUp();
-        Session::instance().setCurrentVehicle(van);
-        Builders::addVehicle(conn(), {.idName = van});
-        Builders::addReading(conn(), {.vehicle = van, .odometer = 50000});
-        fixToday(today);
+        Session::instance().setCurrentVehicle(taskVan);
+        Builders::addVehicle(conn(), {.idName = taskVan});
+        Builders::addReading(conn(), {.vehicle = taskVan, .odometer = 50000});
+        fixToday(taskDay);
     }
 
     int services() { return count("SELECT COUNT(*) FROM SERVICE"); }
@@ -202,11 +208,57 @@ TEST_F(TaskPageTest, PerformRefusalsWriteNothing)
     click("btnCreateServiceOK1");
     EXPECT_EQ(written(), 0);
 
-    Session::instance().setCurrentVehicle(van);
+    Session::instance().setCurrentVehicle(taskVan);
     Session::instance().setRights(QStringLiteral(",S,D,"), QString(), false);
     dialogs.expect(Kind::Warning, "You have no right to create!");
     click("btnCreateServiceOK1");
     EXPECT_EQ(written(), 0);
+}
+
+// A task just saved is the selected one: Perform and Create Recurring Task follow it at once.
+TEST_F(TaskPageTest, TheSavedTaskCanBePerformedWithoutAClick)
+{
+    openPage();
+    click("btnNewServiceItem");
+    type("dbserviceitemname", "Oil change");
+    QTest::mouseClick(widget<QRadioButton>("dbserviceitemtasktype1"), Qt::LeftButton);
+    EXPECT_FALSE(enabled("btnCreateService"));
+    click("btnSaveServiceItem");
+    ASSERT_EQ(count("SELECT COUNT(*) FROM SERVICEITEM WHERE NAME = 'Oil change'"), 1);
+    EXPECT_TRUE(enabled("btnCreateService"));
+    EXPECT_TRUE(enabled("btnCreateMaintenance"));
+}
+
+// In the work area of a small window the panel that opens is scrolled into view, its first
+// field taking the typing.
+TEST_F(TaskPageTest, APanelThatOpensIsShownWithItsFirstFieldFocused)
+{
+    const qint64 task = Builders::addTask(conn(), {});
+    openPage();
+    QScrollArea area;
+    area.setWidgetResizable(true);
+    area.resize(1230, 600);
+    area.setWidget(page.get());
+    area.show();
+    const auto inView = [&](const char* name) {
+        const QWidget* w = widget<QWidget>(QLatin1String(name));
+        const QRect at(w->mapTo(area.viewport(), QPoint(0, 0)), w->size());
+        return area.viewport()->rect().contains(at);
+    };
+    for (const auto& [button, panel, first] :
+         {std::tuple{"btnCreateMaintenance", "pnMakeService2", "edMakePMDay"},
+          std::tuple{"btnCreateService", "pnMakeService1", "edMakeServiceDate1"}}) {
+        area.verticalScrollBar()->setValue(0);
+        clickRow(task);
+        click(QLatin1String(button));
+        EXPECT_TRUE(inView(panel)) << panel;
+        const QWidget* focused = area.focusWidget();
+        const QWidget* field = widget<QWidget>(QLatin1String(first));
+        EXPECT_TRUE(focused && (focused == field || field->isAncestorOf(focused))) << first;
+        click(QLatin1String(button == std::string("btnCreateService") ? "btnCreateServiceCancel1"
+                                                                       : "btnCreateServiceCancel2"));
+    }
+    area.takeWidget();
 }
 
 TEST_F(TaskPageTest, CancelClosesThePanelAndFreesTheGrid)
@@ -268,8 +320,9 @@ TEST_F(RecurringTaskTest, TheScheduleStartsFromTodayAndTheLastOdometer)
     EXPECT_EQ(scheduledRows(), 1);
 }
 
-// A vehicle without readings has the last odometer 0, as the Main page shows it.
-TEST_F(RecurringTaskTest, AnOdometerIntervalCountsFromTheMainPagesLastOdometer)
+// A vehicle without fill-ups or readings has no last odometer to count from (the Main page shows
+// 0 for want of one): the next odometer stays empty until the first Perform sets it.
+TEST_F(RecurringTaskTest, WithoutAKnownOdometerThereIsNoNextOdometer)
 {
     const QString newCar = QStringLiteral("New car");
     Builders::addVehicle(conn(), {.idName = newCar});
@@ -283,7 +336,7 @@ TEST_F(RecurringTaskTest, AnOdometerIntervalCountsFromTheMainPagesLastOdometer)
     EXPECT_EQ(scalar("SELECT quote(NEXTODO) || '|' || quote(NEXTDATE) || '|' || quote(FREQDAY) || '|' || ACTIVE "
                      "FROM MAINTENANCE")
                   .toString(),
-              "5000.0|NULL|NULL|0");
+              "NULL|NULL|NULL|0");
 }
 
 TEST_F(RecurringTaskTest, RefusalsWriteNothing)

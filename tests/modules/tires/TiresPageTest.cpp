@@ -16,7 +16,7 @@
 
 namespace {
 
-const QString van = QStringLiteral("O'Neil's van");
+const QString tiresVan = QStringLiteral("O'Neil's van");
 const QString truck = QStringLiteral("Truck B");
 
 class TiresPageTest : public PageTest<TiresPage> {
@@ -24,9 +24,9 @@ protected:
     void SetUp() override
     {
         PageTest<TiresPage>::SetUp();
-        Builders::addVehicle(conn(), {.idName = van});
+        Builders::addVehicle(conn(), {.idName = tiresVan});
         Builders::addVehicle(conn(), {.idName = truck});
-        Session::instance().setCurrentVehicle(van);
+        Session::instance().setCurrentVehicle(tiresVan);
         fixToday(QDate(2024, 6, 15));
     }
     void TearDown() override
@@ -46,7 +46,7 @@ protected:
     void openTires()
     {
         showPage(std::make_unique<TiresPage>(dm));
-        page->filterByVehicle(van);
+        page->filterByVehicle(tiresVan);
         page->rowClick();
         page->prepare();
     }
@@ -67,7 +67,7 @@ protected:
 
 TEST_F(TiresPageTest, TheInventoryListsTheTiresOfEveryVehicle)
 {
-    Builders::addTire(conn(), {.tireId = QStringLiteral("A"), .vehicle = van, .position = 1});
+    Builders::addTire(conn(), {.tireId = QStringLiteral("A"), .vehicle = tiresVan, .position = 1});
     Builders::addTire(conn(), {.tireId = QStringLiteral("B"), .vehicle = truck, .position = 1});
     Builders::addTire(conn(), {.tireId = QStringLiteral("C")});
     openTires();
@@ -132,7 +132,7 @@ TEST_F(TiresPageTest, TheFirstOpeningCreatesTheConfigurationAndOffersItsPosition
 {
     const qint64 tire = Builders::addTire(conn(), {.tireId = QStringLiteral("A")});
     openTires();
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TIRECONFIG WHERE VEHICLEID = ?"), {van}), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TIRECONFIG WHERE VEHICLEID = ?"), {tiresVan}), 1);
     showWheels();
     EXPECT_EQ(offered(), (QStringList{"1", "4", "5", "8"}));
     EXPECT_EQ(widget<QComboBox>(QStringLiteral("cbmountposition"))->currentText(), QStringLiteral("1"));
@@ -140,7 +140,7 @@ TEST_F(TiresPageTest, TheFirstOpeningCreatesTheConfigurationAndOffersItsPosition
     tick(QStringLiteral("dbtireenabled3"));
     dialogs.expect(Kind::Information, QStringLiteral("successfully saved"));
     click(QStringLiteral("btnSaveTireConfig"));
-    EXPECT_EQ(count(QStringLiteral("SELECT ENABLED3 FROM TIRECONFIG WHERE VEHICLEID = ?"), {van}), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT ENABLED3 FROM TIRECONFIG WHERE VEHICLEID = ?"), {tiresVan}), 1);
     selectFree(tire);
     EXPECT_EQ(offered(), (QStringList{"1", "12", "4", "5", "8", "9"}));
 }
@@ -201,7 +201,7 @@ TEST_F(TiresPageTest, MountAndDismountFromThePage)
 TEST_F(TiresPageTest, ACreateRightAloneIsRefusedEveryOperation)
 {
     const qint64 free = Builders::addTire(conn(), {.tireId = QStringLiteral("A")});
-    const qint64 mounted = Builders::addTire(conn(), {.tireId = QStringLiteral("B"), .vehicle = van, .position = 1});
+    const qint64 mounted = Builders::addTire(conn(), {.tireId = QStringLiteral("B"), .vehicle = tiresVan, .position = 1});
     openTires();
     showWheels();
     Session::instance().setRights(QStringLiteral(",N,"), QString(), false);
@@ -226,7 +226,7 @@ TEST_F(TiresPageTest, ACreateRightAloneIsRefusedEveryOperation)
 
 TEST_F(TiresPageTest, AnInspectionTiedToAChosenTripCarriesItsLink)
 {
-    const qint64 tire = Builders::addTire(conn(), {.tireId = QStringLiteral("A"), .vehicle = van, .position = 5});
+    const qint64 tire = Builders::addTire(conn(), {.tireId = QStringLiteral("A"), .vehicle = tiresVan, .position = 5});
     const qint64 trip = Builders::insertRow(conn(), QStringLiteral("TRIP"),
                                             {{"TRIPID", "T1"}, {"NAME", "Rome"}, {"DATEFROM", "2024-05-02"}});
     openTires();
@@ -254,7 +254,7 @@ TEST_F(TiresPageTest, TakingAnAxleAwayTakesItsDualWheelsAndSaveKeepsTheCreationS
     openTires();
     conn().exec(QStringLiteral("UPDATE TIRECONFIG SET CREATEDON = '2020-01-02 03:04:05.000', MODIFIEDON = NULL"));
     // Opening again reads the row again.
-    page->filterByVehicle(van);
+    page->filterByVehicle(tiresVan);
     showWheels();
     tick(QStringLiteral("dbtiredual2"));
     EXPECT_TRUE(page->wheels()->drawing()->configuration()[1].dual);
@@ -265,7 +265,7 @@ TEST_F(TiresPageTest, TakingAnAxleAwayTakesItsDualWheelsAndSaveKeepsTheCreationS
     dialogs.expect(Kind::Information, QStringLiteral("Vehicle wheel configuration has been successfully saved!"));
     click(QStringLiteral("btnSaveTireConfig"));
     QSqlQuery q = conn().query(QStringLiteral("SELECT ENABLED2, DUAL2, CREATEDON, MODIFIEDON FROM TIRECONFIG WHERE VEHICLEID = ?"),
-                               {van});
+                               {tiresVan});
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), 0);
     EXPECT_EQ(q.value(1).toInt(), 0);
@@ -289,7 +289,7 @@ TEST_F(TiresPageTest, RefreshAsksAboutAnUnsavedWheelConfiguration)
     click(QStringLiteral("btnRefreshTires"));
     EXPECT_FALSE(widget<QCheckBox>(QStringLiteral("dbtireenabled3"))->isChecked());
     EXPECT_FALSE(page->wheels()->hasUnsavedEdits());
-    EXPECT_EQ(count(QStringLiteral("SELECT ENABLED3 FROM TIRECONFIG WHERE VEHICLEID = ?"), {van}), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT ENABLED3 FROM TIRECONFIG WHERE VEHICLEID = ?"), {tiresVan}), 0);
 }
 
 struct RefusedWheelSave {
@@ -315,11 +315,11 @@ TEST_P(TiresWheelSaveRefused, WritesNothingAndKeepsTheBoxes)
         Session::instance().setRights(QLatin1String(c.rights), QString(), false);
     tick(QStringLiteral("dbtireenabled3"));
     if (c.changedElsewhere)
-        Connection(db.path()).exec(QStringLiteral("UPDATE TIRECONFIG SET DRIVE2 = 1 WHERE VEHICLEID = ?"), {van});
+        Connection(db.path()).exec(QStringLiteral("UPDATE TIRECONFIG SET DRIVE2 = 1 WHERE VEHICLEID = ?"), {tiresVan});
     dialogs.expect(Kind::Warning, QLatin1String(c.message));
     click(QStringLiteral("btnSaveTireConfig"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT ENABLED3 FROM TIRECONFIG WHERE VEHICLEID = ?"), {van}).toInt(), 0);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT DRIVE2 FROM TIRECONFIG WHERE VEHICLEID = ?"), {van}).toInt(),
+    EXPECT_EQ(scalar(QStringLiteral("SELECT ENABLED3 FROM TIRECONFIG WHERE VEHICLEID = ?"), {tiresVan}).toInt(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT DRIVE2 FROM TIRECONFIG WHERE VEHICLEID = ?"), {tiresVan}).toInt(),
               c.changedElsewhere ? 1 : 0);
     EXPECT_TRUE(widget<QCheckBox>(QStringLiteral("dbtireenabled3"))->isChecked());
     EXPECT_TRUE(page->wheels()->hasUnsavedEdits());
@@ -330,5 +330,23 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RefusedWheelSave{"ChangedByAnotherInstallation", "", true, "Another user has changed"},
                       RefusedWheelSave{"WithoutTheSaveRight", ",N,D,", false, "You have no right to save!"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// Every position's number stands in the drawing, clear of every wheel (the wheels of the axle
+// in front once covered the numbers of the outer positions behind them).
+TEST(WheelDrawingTest, EveryNumberStandsClearOfEveryWheel)
+{
+    WheelDrawing drawing;
+    const QRect area(QPoint(0, 0), drawing.sizeHint());
+    for (int n = 1; n <= MountPosition::Positions; ++n) {
+        EXPECT_TRUE(area.contains(WheelDrawing::labelRect(n))) << n;
+        EXPECT_TRUE(area.contains(WheelDrawing::wheelRect(n))) << n;
+        for (int m = 1; m <= MountPosition::Positions; ++m)
+            EXPECT_FALSE(WheelDrawing::labelRect(n).intersects(WheelDrawing::wheelRect(m))) << n << " under " << m;
+    }
+}
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "pages/record/ReportPainter.h"
 #include "shell/ErrorLog.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 #include <algorithm>
@@ -30,12 +31,16 @@ protected:
         Fixture::SetUp();
         m_oldDir = QDir::currentPath();
         ASSERT_TRUE(m_dir.isValid());
-        QDir::setCurrent(m_dir.path());
+        ASSERT_TRUE(m_work.isValid());
+        // The program's folder holds the template; it runs in another folder.
+        RecordPrint::setTemplateFolder(m_dir.path());
+        QDir::setCurrent(m_work.path());
         RecordPrint::setPreview([this](const ReportTemplate& report, QWidget*) { previews.push_back(report); });
     }
     void TearDown() override
     {
         RecordPrint::setPreview(nullptr);
+        RecordPrint::setTemplateFolder(QString());
         QDir::setCurrent(m_oldDir);
         Fixture::TearDown();
     }
@@ -63,12 +68,16 @@ protected:
     }
     void copyTemplate(const QByteArray& replaced = {}, const QByteArray& by = {})
     {
+        copyTemplateInto(m_dir.path(), replaced, by);
+    }
+    void copyTemplateInto(const QString& folder, const QByteArray& replaced = {}, const QByteArray& by = {})
+    {
         QFile in(sampleTemplate);
         ASSERT_TRUE(in.open(QIODevice::ReadOnly));
         QByteArray xml = in.readAll();
         if (!replaced.isEmpty())
             xml.replace(replaced, by);
-        QFile out(QDir(m_dir.path()).filePath(QStringLiteral("travelorder.lrf")));
+        QFile out(QDir(folder).filePath(QStringLiteral("travelorder.lrf")));
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
         out.write(xml);
     }
@@ -79,6 +88,7 @@ protected:
 
 private:
     QTemporaryDir m_dir;
+    QTemporaryDir m_work;
     QString m_oldDir;
 };
 
@@ -201,35 +211,44 @@ TEST_F(TravelOrderPageTest, TheCompanyDetailsAreDecodedAndEmptyWhenUnset)
     EXPECT_EQ(previews[1].find("Memo44")->text, ""); // cleared
 }
 
-TEST_F(TravelOrderPageTest, PrintWithoutTheTemplateShowsHibaAndNoPreview)
+// The template is the one beside the program, not one in the working folder.
+TEST_F(TravelOrderPageTest, PrintWithoutTheTemplateSaysSoAndShowsNoPreview)
 {
     const qint64 id = addOrder();
+    copyTemplateInto(QDir::currentPath());
     openPage();
     clickRow(id);
     const qint64 logSize = errorLogSize();
-    dialogs.expect(Kind::Error, "Nem találom a jelentéshez szükséges LRF fájlt! Jelentés nem készült!");
+    dialogs.expect(Kind::Error, "The report template travelorder.lrf was not found. No report was made.");
     click("btnPrintTravelOrder");
     EXPECT_TRUE(previews.empty());
     ASSERT_FALSE(dialogs.shown().empty());
-    EXPECT_EQ(dialogs.shown().back().caption, "Hiba");
+    EXPECT_EQ(dialogs.shown().back().caption, "Print");
     EXPECT_EQ(errorLogSize(), logSize);
 }
 
-TEST_F(TravelOrderPageTest, ATemplateWithoutAnObjectEndsInHiba)
+// Without a folder set, the templates are those beside the program.
+TEST(RecordPrintFolder, TheProgramsFolderByDefault)
+{
+    RecordPrint::setTemplateFolder(QString());
+    EXPECT_EQ(RecordPrint::templateFolder(), QCoreApplication::applicationDirPath());
+}
+
+TEST_F(TravelOrderPageTest, ATemplateWithoutAnObjectIsToldInPlainWords)
 {
     const qint64 id = addOrder();
     copyTemplate("<Name Value=\"Memo50\"/>", "<Name Value=\"Memo500\"/>");
     openPage();
     clickRow(id);
     const qint64 logSize = errorLogSize();
-    dialogs.expect(Kind::Error, "keszites1Click: Memo50");
+    dialogs.expect(Kind::Error, "The report could not be made: Memo50");
     click("btnPrintTravelOrder");
     EXPECT_TRUE(previews.empty());
-    EXPECT_EQ(dialogs.shown().back().caption, "Hiba");
+    EXPECT_EQ(dialogs.shown().back().caption, "Print");
     EXPECT_EQ(errorLogSize(), logSize);
 
     copyTemplate("<LazReport>", "<LazReport><broken>");
-    dialogs.expect(Kind::Error, "keszites1Click: ");
+    dialogs.expect(Kind::Error, "The report could not be made: ");
     click("btnPrintTravelOrder");
     EXPECT_TRUE(previews.empty());
 }
@@ -242,6 +261,12 @@ TEST_F(TravelOrderPageTest, PrintIsOffUntilAStoredOrderIsClicked)
     EXPECT_FALSE(enabled("btnPrintTravelOrder"));
     click("btnCancelTravelOrder");
     clickRow(id);
+    EXPECT_TRUE(enabled("btnPrintTravelOrder"));
+
+    // An order just saved is the selected one: it prints without a click.
+    click("btnNewTravelOrder");
+    click("btnSaveTravelOrder");
+    ASSERT_EQ(count("SELECT COUNT(*) FROM TRAVELORDER"), 2);
     EXPECT_TRUE(enabled("btnPrintTravelOrder"));
 }
 

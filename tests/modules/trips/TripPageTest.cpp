@@ -7,6 +7,7 @@
 
 #include "data/MainFigures.h"
 #include "data/TripIncome.h"
+#include "shell/Clock.h"
 #include "support/CommitNotices.h"
 
 #include <QSqlQuery>
@@ -186,10 +187,10 @@ TEST_F(TripPageTest, AnotherInstallationsTransferIsFoundInsideTheTransaction)
     Builders::insertRow(conn(), QStringLiteral("LIST"), {{"TYPE", "23"}, {"VALUE", "Freight"}, {"ACTIVE", 1}});
     const qint64 id = addTrip({.income = 500.0});
     Connection other(db.path());
-    EXPECT_EQ(TripIncome::transfer(other, id, QStringLiteral("Freight"), QStringLiteral("bob"), QDateTime::currentDateTime()),
+    EXPECT_EQ(TripIncome::transfer(other, id, QStringLiteral("Freight"), QStringLiteral("bob"), Clock::now()),
               TripIncome::Outcome::Added);
     EXPECT_EQ(TripIncome::transfer(conn(), id, QStringLiteral("Freight"), QStringLiteral("admin"),
-                                   QDateTime::currentDateTime()),
+                                   Clock::now()),
               TripIncome::Outcome::AlreadyAdded);
     EXPECT_EQ(count("SELECT COUNT(*) FROM INCOME WHERE SID = ?", {id}), 1);
 }

@@ -3,6 +3,7 @@
 // anything else, and both follow the rights.
 #include "modules/vehicles/OdometerPage.h"
 #include "modules/vehicles/VehiclePagesFixture.h"
+#include "shell/Clock.h"
 
 #include <QSqlQuery>
 
@@ -133,7 +134,7 @@ TEST_P(OdometerAddManually, StoresATypedNumberAndRefusesTheRest)
         EXPECT_DOUBLE_EQ(q.value(0).toDouble(), c.stored);
         EXPECT_EQ(q.value(1).toString(), "User input");
         EXPECT_EQ(q.value(2).toString(), "admin");
-        EXPECT_EQ(q.value(3).toString(), QDate::currentDate().toString("yyyy-MM-dd"));
+        EXPECT_EQ(q.value(3).toString(), Clock::today().toString("yyyy-MM-dd"));
         EXPECT_EQ(page->dataset().rowCount(), 3);
     }
 }

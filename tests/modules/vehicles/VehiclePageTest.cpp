@@ -9,6 +9,7 @@
 #include "modules/vehicles/VehiclePagesFixture.h"
 #include "modules/vehicles/VehicleRowColour.h"
 
+#include "shell/Clock.h"
 #include "shell/CurrentVehicleFollow.h"
 #include "shell/ErrorLog.h"
 #include "pages/record/RowColouring.h"
@@ -350,7 +351,7 @@ TEST_F(VehiclePageTest, GridPaintsTheVehicleColours)
 {
     Builders::addVehicle(conn(), {.idName = "CAR1"});
     Builders::addVehicle(conn(), {.idName = "CAR2", .active = false});
-    Builders::addVehicle(conn(), {.idName = "CAR3", .renewal = QDate::currentDate().addDays(-1)});
+    Builders::addVehicle(conn(), {.idName = "CAR3", .renewal = Clock::today().addDays(-1)});
     setConfig(ConfigKeys::ColouredGrid, true);
     openPage();
     page->dataset().first(); // CAR1 is the selected row

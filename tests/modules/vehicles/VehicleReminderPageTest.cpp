@@ -4,6 +4,7 @@
 #include "data/CommitWatch.h"
 #include "modules/dashboard/MainReminderList.h"
 #include "modules/vehicles/VehicleReminderPage.h"
+#include "shell/Clock.h"
 #include "support/CommitNotices.h"
 
 #include <QLineEdit>
@@ -12,7 +13,7 @@ namespace {
 
 QString inDays(int days)
 {
-    return QDate::currentDate().addDays(days).toString(Qt::ISODate);
+    return Clock::today().addDays(days).toString(Qt::ISODate);
 }
 
 class VehicleReminderTab : public VehicleSubPageFixture {

@@ -51,7 +51,7 @@ std::unique_ptr<RecordPage> ownTab(DataModule& dm)
     return std::make_unique<Page>(dm);
 }
 
-QString inDays(int days)
+QString daysAhead(int days)
 {
     return Clock::today().addDays(days).toString(Qt::ISODate);
 }
@@ -71,7 +71,7 @@ std::vector<TabCase> tabCases()
          {{"DESCRIPTION", "Doors"}, {"VALUE", "3"}}},
         {"Emission", plainTab<&emission>, {{"dbemissioncertno", "EC-1"}}, {{"CERTNO", "EC-0"}}},
         {"Reminder", ownTab<VehicleReminderPage>,
-         {{"dbremindername", "Inspection"}, {"dbreminderstartdate", inDays(-1)}, {"dbreminderenddate", inDays(10)}},
+         {{"dbremindername", "Inspection"}, {"dbreminderstartdate", daysAhead(-1)}, {"dbreminderenddate", daysAhead(10)}},
          {{"NAME", "Old reminder"}}},
         {"Picture", ownTab<PicturePage>, {{"dbpicturename", "Front"}}, {{"NAME", "Old picture"}}},
     };

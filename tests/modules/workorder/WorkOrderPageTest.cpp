@@ -4,6 +4,7 @@
 
 #include "data/WorkOrderLines.h"
 #include "support/PageTest.h"
+#include "shell/Clock.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -26,7 +27,7 @@ protected:
         task = Builders::addTask(conn(), {.code = QStringLiteral("SI_1"), .name = QStringLiteral("Oil change"),
                                           .totalLabourPrice = 30.0});
     }
-    qint64 addLine() { return WorkOrderLines::addTask(conn(), order, task, {QStringLiteral("admin"), QDateTime::currentDateTime()}); }
+    qint64 addLine() { return WorkOrderLines::addTask(conn(), order, task, {QStringLiteral("admin"), Clock::now()}); }
     int lines() { return count("SELECT COUNT(*) FROM WOITEMS"); }
     int services() { return count("SELECT COUNT(*) FROM SERVICE"); }
 
@@ -147,7 +148,7 @@ TEST_F(WorkOrderPageTest, RightsAsATable)
 TEST_F(WorkOrderPageTest, UpdateOfAClosedOrderIsRefusedWhileClosedRecordsAreFrozen)
 {
     const qint64 line = addLine();
-    WorkOrderLines::send(conn(), order, {QStringLiteral("admin"), QDateTime::currentDateTime()});
+    WorkOrderLines::send(conn(), order, {QStringLiteral("admin"), Clock::now()});
     conn().exec(QStringLiteral("UPDATE SERVICE SET CLOSED = 1"));
     conn().exec(QStringLiteral("UPDATE WORKORDER SET CLOSED = 1"));
     for (const bool frozen : {true, false}) {

@@ -7,10 +7,10 @@
 #include "modules/vehicles/PicturePage.h"
 #include "modules/vehicles/VehicleSubPageFixture.h"
 #include "pages/record/AttachedFile.h"
+#include "support/DesktopRecorder.h"
 #include "support/SmallDisk.h"
 #include "support/StatementCounter.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,18 +21,6 @@
 #include <functional>
 
 namespace {
-
-// What the desktop was asked to open.
-class DesktopRecorder : public QObject {
-    Q_OBJECT
-public:
-    DesktopRecorder() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
-    ~DesktopRecorder() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
-    QList<QUrl> opened;
-
-public slots:
-    void open(const QUrl& url) { opened << url; }
-};
 
 struct FileCase {
     const char* name;
@@ -336,4 +324,3 @@ TEST_F(AttachedFileOnASmallDisk, ASaveFileThatFailsLeavesNoPartOfAFile)
 
 } // namespace
 
-#include "AttachedFileTest.moc"

@@ -35,7 +35,7 @@ void PrintTo(const ActiveCase& c, std::ostream* out)
 }
 
 template <class Page>
-std::unique_ptr<RecordPage> built(DataModule& dm)
+std::unique_ptr<RecordPage> builtPage(DataModule& dm)
 {
     return std::make_unique<Page>(dm);
 }
@@ -58,12 +58,12 @@ std::function<std::unique_ptr<RecordPage>(DataModule&)> plainPage(const char* da
 std::vector<ActiveCase> activeCases()
 {
     std::vector<ActiveCase> cases = {
-        {"Vehicle", built<VehiclePage>, false, "VEHICLE", "dbvehicleactive", {{"dbvehiclename", "Work van"}},
+        {"Vehicle", builtPage<VehiclePage>, false, "VEHICLE", "dbvehicleactive", {{"dbvehiclename", "Work van"}},
          {{"dbvehiclefueltype1", "Petrol"}}},
-        {"VehicleReminder", built<VehicleReminderPage>, true, "REMINDER", "dbreminderactive",
+        {"VehicleReminder", builtPage<VehicleReminderPage>, true, "REMINDER", "dbreminderactive",
          {{"dbremindername", "Inspection"}, {"dbreminderstartdate", "2024-01-01"}, {"dbreminderenddate", "2024-12-31"}},
          {}},
-        {"Licence", built<LicencePage>, true, "LICENCE", "dblicenseactive", {{"dblicensename", "Road permit"}}, {}},
+        {"Licence", builtPage<LicencePage>, true, "LICENCE", "dblicenseactive", {{"dblicensename", "Road permit"}}, {}},
     };
     // Every other table with an ACTIVE column, whichever page it gets.
     for (const auto& [dataset, table] : std::vector<std::pair<const char*, const char*>>{

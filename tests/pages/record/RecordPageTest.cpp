@@ -5,6 +5,7 @@
 #include "data/AppError.h"
 #include "data/Connection.h"
 #include "pages/record/RowColouring.h"
+#include "shell/Clock.h"
 
 #include <QDate>
 #include <QHeaderView>
@@ -105,7 +106,7 @@ TEST_F(RecordPageFixture, AuditStampsKeepTheCreatorAndMoveTheModifier)
     const qint64 stored = addAccident(
         {{"CREATEDBY", "first"}, {"CREATEDON", then}, {"MODIFIEDBY", "first"}, {"MODIFIEDON", then}});
     makePage();
-    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString today = Clock::today().toString(QStringLiteral("yyyy-MM-dd"));
 
     clickRow(stored);
     type("dbaccidentlocation", "Bridge");
@@ -225,7 +226,7 @@ TEST_F(RecordPageFixture, NewTwiceAppendsOneRowWithItsDefaults)
     EXPECT_EQ(count("ACCIDENT"), 1); // nothing reaches the database before Save
     EXPECT_EQ(page->dataset().field("VEHICLEID").toString(), "CAR1");
     EXPECT_EQ(page->dataset().field("COST").toDouble(), 0.0);
-    EXPECT_EQ(page->editorText("DATE"), QDate::currentDate().toString("yyyy-MM-dd"));
+    EXPECT_EQ(page->editorText("DATE"), Clock::today().toString("yyyy-MM-dd"));
     EXPECT_TRUE(enabled("btnSaveAccident"));
     EXPECT_TRUE(enabled("btnCancelAccident"));
     EXPECT_FALSE(enabled("btnDeleteAccident"));
@@ -445,7 +446,7 @@ TEST_F(RecordPageFixture, TypedNumbersAndDatesUseTheConfiguredFormats)
     EXPECT_EQ(q.value(0).toDouble(), 12345.5);
     EXPECT_EQ(q.value(1).toString(), "real");
     EXPECT_EQ(q.value(2).toString(), "2024-02-03");
-    EXPECT_EQ(q.value(3).toString(), QDate::currentDate().toString("yyyy-MM-dd"));
+    EXPECT_EQ(q.value(3).toString(), Clock::today().toString("yyyy-MM-dd"));
     const qint64 id = scalar("SELECT ID FROM ACCIDENT").toLongLong();
 
     // A number with the other separator is no number here: nothing is written.
@@ -522,9 +523,9 @@ TEST_F(RecordPageFixture, UnsavedDataGuardOfRefreshAndMain)
 TEST_F(RecordPageFixture, RowColoursFollowStateAndDueDate)
 {
     setConfig(ConfigKeys::ColouredGrid, true);
-    const QString yesterday = QDate::currentDate().addDays(-1).toString("yyyy-MM-dd");
-    const QString inTenDays = QDate::currentDate().addDays(10).toString("yyyy-MM-dd");
-    const QString inMonth = QDate::currentDate().addDays(30).toString("yyyy-MM-dd");
+    const QString yesterday = Clock::today().addDays(-1).toString("yyyy-MM-dd");
+    const QString inTenDays = Clock::today().addDays(10).toString("yyyy-MM-dd");
+    const QString inMonth = Clock::today().addDays(30).toString("yyyy-MM-dd");
     const qint64 closed = addAccident({{"CLOSED", 1}, {"DATEREPAIRED", yesterday}});
     const qint64 overdue = addAccident({{"DATEREPAIRED", yesterday}});
     const qint64 soon = addAccident({{"DATEREPAIRED", inTenDays}});

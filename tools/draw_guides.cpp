@@ -1,0 +1,424 @@
+// Draws the two guide pictures that the Settings page opens: how the consumption is computed
+// from full tank to full tank (with a partial and a missed fill-up), and what the odometer
+// offset does to the figures. The figures in them are computed by the program's own rules
+// (FuelAverageRule, Calculators), and the names of fields and columns are the catalogue's, so
+// the pictures say what the Fuel and Settings pages show.
+//
+//   draw_guides <fuelcalculation.png> <odometeraccuracy.png>
+#include "rules/Calculators.h"
+#include "rules/ConsumptionMethod.h"
+#include "rules/FuelAverageRule.h"
+#include "rules/NumberMask.h"
+#include "strings/Catalogue.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLocale>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStringList>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int Width = 1280;
+
+const QColor Ink(0x20, 0x2a, 0x36);
+const QColor Muted(0x5b, 0x66, 0x73);
+const QColor Accent(0x00, 0x73, 0xaa); // the colour of the program's selected rows
+const QColor Good(0x2e, 0x8b, 0x57);
+const QColor Partial(0xe0, 0x9a, 0x1b);
+const QColor Missed(0xc0, 0x39, 0x2b);
+const QColor Paper(0xfb, 0xfc, 0xfd);
+const QColor Band(0xea, 0xf2, 0xf8);
+
+QString number(double value, int decimals = 2)
+{
+    return NumberMask(decimals == 0 ? QStringLiteral("0") : QStringLiteral("0.") + QString(decimals, u'0'))
+        .format(value, QLatin1Char('.'));
+}
+
+// Thousands grouped, as odometer values are easier to read.
+QString odometer(double value)
+{
+    return QLocale(QLocale::English).toString(qint64(value));
+}
+
+QFont font(int pixelSize, bool bold = false)
+{
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(pixelSize);
+    f.setBold(bold);
+    return f;
+}
+
+class Picture {
+public:
+    explicit Picture(int height) : m_image(Width, height, QImage::Format_RGB32), m_painter(&m_image)
+    {
+        m_image.fill(Paper);
+        m_painter.setRenderHint(QPainter::Antialiasing);
+        m_painter.setRenderHint(QPainter::TextAntialiasing);
+    }
+
+    QPainter& p() { return m_painter; }
+
+    void title(const QString& text, const QString& subtitle)
+    {
+        m_painter.fillRect(0, 0, Width, 86, Accent);
+        m_painter.setPen(Qt::white);
+        m_painter.setFont(font(30, true));
+        m_painter.drawText(QRect(40, 10, Width - 80, 44), Qt::AlignLeft | Qt::AlignVCenter, text);
+        m_painter.setFont(font(17));
+        m_painter.drawText(QRect(40, 50, Width - 80, 28), Qt::AlignLeft | Qt::AlignVCenter, subtitle);
+    }
+
+    // Text in a box, wrapped; returns the height it took.
+    int text(const QRect& box, const QString& text, int size = 16, const QColor& colour = Ink, bool bold = false,
+             int flags = Qt::AlignLeft | Qt::AlignTop)
+    {
+        m_painter.setPen(colour);
+        m_painter.setFont(font(size, bold));
+        QRect used;
+        m_painter.drawText(box, flags | Qt::TextWordWrap, text, &used);
+        return used.height();
+    }
+
+    // A list of points with round bullets; returns the y below it.
+    int bullets(int x, int y, int width, const QStringList& points, int size = 16)
+    {
+        for (const QString& point : points) {
+            m_painter.setPen(Qt::NoPen);
+            m_painter.setBrush(Accent);
+            m_painter.drawEllipse(QPointF(x + 5, y + size * 0.65), 4, 4);
+            y += text(QRect(x + 18, y, width - 18, 200), point, size) + 8;
+        }
+        return y;
+    }
+
+    // A table with a shaded head row: each column as wide as its widest text, the room left
+    // shared out evenly.
+    void table(const QRect& area, const QStringList& head, const std::vector<QStringList>& rows,
+               const std::vector<QColor>& rowMarks)
+    {
+        const int rowHeight = 30;
+        const int pad = 8;
+        const int columns = int(head.size());
+        const QFontMetrics bold(font(14, true));
+        const QFontMetrics plain(font(14));
+        std::vector<int> widths(columns);
+        int used = 0;
+        for (int c = 0; c < columns; ++c) {
+            widths[c] = bold.horizontalAdvance(head.at(c));
+            for (const QStringList& row : rows)
+                widths[c] = std::max(widths[c], plain.horizontalAdvance(row.value(c)));
+            widths[c] += 2 * pad;
+            used += widths[c];
+        }
+        const int spare = std::max(0, area.width() - used) / columns;
+        std::vector<int> lefts(columns);
+        for (int c = 0, x = area.left(); c < columns; ++c) {
+            widths[c] += spare;
+            lefts[c] = x;
+            x += widths[c];
+        }
+        const auto cell = [&](int c, int top) { return QRect(lefts[c] + pad, top, widths[c] - 2 * pad, rowHeight); };
+        m_painter.fillRect(QRect(area.left(), area.top(), area.width(), rowHeight), Band);
+        m_painter.setFont(font(14, true));
+        m_painter.setPen(Ink);
+        for (int c = 0; c < columns; ++c)
+            m_painter.drawText(cell(c, area.top()), Qt::AlignVCenter | Qt::AlignLeft, head.at(c));
+        m_painter.setFont(font(14));
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            const int top = area.top() + rowHeight * int(r + 1);
+            m_painter.setPen(QPen(QColor(0xd5, 0xdd, 0xe5), 1));
+            m_painter.drawLine(area.left(), top, area.right(), top);
+            m_painter.fillRect(QRect(area.left(), top + 6, 4, rowHeight - 12), rowMarks.at(r));
+            m_painter.setPen(Ink);
+            for (int c = 0; c < columns; ++c)
+                m_painter.drawText(cell(c, top), Qt::AlignVCenter | Qt::AlignLeft, rows[r].value(c));
+        }
+    }
+
+    // A fuel pump mark: a round head in the fill-up's colour with its letter.
+    void pumpMark(QPointF centre, const QColor& colour, const QString& letter)
+    {
+        m_painter.setPen(QPen(Qt::white, 3));
+        m_painter.setBrush(colour);
+        m_painter.drawEllipse(centre, 17, 17);
+        m_painter.setPen(Qt::white);
+        m_painter.setFont(font(16, true));
+        m_painter.drawText(QRectF(centre.x() - 17, centre.y() - 17, 34, 34), Qt::AlignCenter, letter);
+    }
+
+    // A bracket under a stretch of road with its caption below.
+    void bracket(double left, double right, int y, const QColor& colour, const QStringList& lines, bool dashed = false)
+    {
+        QPen pen(colour, 3);
+        if (dashed)
+            pen.setStyle(Qt::DashLine);
+        m_painter.setPen(pen);
+        m_painter.setBrush(Qt::NoBrush);
+        QPainterPath path;
+        path.moveTo(left, y - 10);
+        path.lineTo(left, y);
+        path.lineTo(right, y);
+        path.lineTo(right, y - 10);
+        m_painter.drawPath(path);
+        int lineY = y + 8;
+        for (int i = 0; i < lines.size(); ++i) {
+            m_painter.setPen(i == 0 ? colour : Ink);
+            m_painter.setFont(font(i == 0 ? 16 : 15, i == 0));
+            m_painter.drawText(QRectF(left - 40, lineY, right - left + 80, 22), Qt::AlignHCenter | Qt::AlignTop,
+                               lines.at(i));
+            lineY += 22;
+        }
+    }
+
+    bool save(const QString& path)
+    {
+        m_painter.end();
+        return m_image.save(path, "PNG");
+    }
+
+private:
+    QImage m_image;
+    QPainter m_painter;
+};
+
+struct Sample {
+    double odometer;
+    double quantity;
+    bool full;
+    bool missed;
+};
+
+// Five fill-ups of one vehicle: a start, a partial one, the full one that closes the first
+// segment, a full one after a fill-up that was not recorded, and the full one that closes the
+// second segment.
+const Sample fillUps[] = {
+    {10000, 40, true, false}, {10300, 15, false, false}, {10650, 30, true, false},
+    {11500, 42, true, true},  {12100, 38, true, false},
+};
+
+std::vector<FillUp> computed(double offset, FuelAverageOutcome* outcome = nullptr)
+{
+    std::vector<FillUp> rows;
+    qint64 id = 1;
+    for (const Sample& s : fillUps)
+        rows.push_back({id++, QStringLiteral("Diesel"), s.odometer, QString(), s.quantity, s.full, s.missed, {}, {}, {}});
+    FuelAverageSettings settings;
+    settings.offset = offset;
+    settings.fuelType1 = QStringLiteral("Diesel");
+    const FuelAverageOutcome result = FuelAverageRule::compute(rows, settings);
+    if (outcome)
+        *outcome = result;
+    return rows;
+}
+
+bool drawFuelCalculation(const QString& path)
+{
+    FuelAverageOutcome outcome;
+    const std::vector<FillUp> rows = computed(1.0, &outcome);
+    const QString unit = ConsumptionMethod::unit(ConsumptionMethod::defaultMethod, QString(), QString());
+
+    Picture pic(800);
+    pic.title(tr_("set_btnFuelCalculation"),
+              QStringLiteral("The consumption is computed from full tank to full tank, here in %1 "
+                             "(quantity per 100 distance units)").arg(unit));
+
+    // The road: the odometer from the first to the last fill-up.
+    const double left = 190, right = Width - 110, road = 230;
+    const double first = fillUps[0].odometer, last = fillUps[std::size(fillUps) - 1].odometer;
+    const auto x = [&](double odo) { return left + (odo - first) / (last - first) * (right - left); };
+    QPainter& p = pic.p();
+    p.setPen(QPen(QColor(0x9a, 0xa5, 0xb1), 10, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(left - 30, road), QPointF(right + 30, road));
+    p.setPen(QPen(Qt::white, 2, Qt::DashLine));
+    p.drawLine(QPointF(left - 30, road), QPointF(right + 30, road));
+    pic.text(QRect(20, int(road) + 12, 120, 22), tr_("fuel_odometer"), 15, Muted, true);
+    pic.text(QRect(20, int(road) - 96, 120, 22), tr_("fuel_quantity"), 15, Muted, true);
+
+    for (std::size_t i = 0; i < std::size(fillUps); ++i) {
+        const Sample& s = fillUps[i];
+        const QColor colour = s.missed ? Missed : s.full ? Good : Partial;
+        const QString kind = s.missed ? tr_("fuel_missed") + QStringLiteral(" + ") + tr_("fuel_full")
+                             : s.full ? tr_("fuel_full")
+                                      : QStringLiteral("Partial (%1 not ticked)").arg(tr_("fuel_full"));
+        const QPointF at(x(s.odometer), road - 50);
+        p.setPen(QPen(colour, 2));
+        p.drawLine(at + QPointF(0, 17), QPointF(at.x(), road - 6));
+        pic.pumpMark(at, colour, QString::number(i + 1));
+        pic.text(QRect(int(at.x()) - 110, int(road) - 118, 220, 44), kind + QStringLiteral("\n") + number(s.quantity) + QStringLiteral(" l"),
+                 15, colour, true, Qt::AlignHCenter | Qt::AlignBottom);
+        pic.text(QRect(int(at.x()) - 70, int(road) + 12, 140, 22), odometer(s.odometer), 15, Ink, false, Qt::AlignHCenter);
+    }
+
+    // The segments, with the figures the rule gave the fill-ups that close them.
+    const FillUp& closeFirst = rows[2];
+    const FillUp& closeSecond = rows[4];
+    pic.bracket(x(fillUps[0].odometer), x(fillUps[2].odometer), int(road) + 58, Good,
+                {QStringLiteral("Segment 1: %1 → %2").arg(odometer(fillUps[0].odometer), odometer(fillUps[2].odometer)),
+                 QStringLiteral("%1 km, %2 l + %3 l = %4 l").arg(odometer(fillUps[2].odometer - fillUps[0].odometer),
+                                                                  number(fillUps[1].quantity), number(fillUps[2].quantity),
+                                                                  number(fillUps[1].quantity + fillUps[2].quantity)),
+                 QStringLiteral("%1 / %2 × 100 = %3 %4")
+                     .arg(number(fillUps[1].quantity + fillUps[2].quantity),
+                          odometer(fillUps[2].odometer - fillUps[0].odometer), number(closeFirst.consumption.value_or(0)), unit)});
+    pic.bracket(x(fillUps[2].odometer), x(fillUps[3].odometer), int(road) + 58, Missed,
+                {QStringLiteral("Not counted"), QStringLiteral("a fill-up here was not recorded:"),
+                 QStringLiteral("neither this distance nor %1 l").arg(number(fillUps[3].quantity))},
+                true);
+    pic.bracket(x(fillUps[3].odometer), x(fillUps[4].odometer), int(road) + 58, Good,
+                {QStringLiteral("Segment 2: %1 → %2").arg(odometer(fillUps[3].odometer), odometer(fillUps[4].odometer)),
+                 QStringLiteral("%1 km, %2 l").arg(odometer(fillUps[4].odometer - fillUps[3].odometer), number(fillUps[4].quantity)),
+                 QStringLiteral("%1 / %2 × 100 = %3 %4")
+                     .arg(number(fillUps[4].quantity), odometer(fillUps[4].odometer - fillUps[3].odometer),
+                          number(closeSecond.consumption.value_or(0)), unit)});
+
+    // How each kind of fill-up counts.
+    int y = 410;
+    y = pic.bullets(60, y, 560,
+                    {QStringLiteral("The first fill-up only starts the chain: fill the tank full."),
+                     QStringLiteral("A partial fill-up (%1 not ticked) gets no consumption; its quantity is added to "
+                                    "the segment.")
+                         .arg(tr_("fuel_full")),
+                     QStringLiteral("A full fill-up closes the segment that began at the previous full one and gets "
+                                    "its consumption: the quantity filled since then over the distance."),
+                     QStringLiteral("Tick \"%1\" when a fill-up before this one was not recorded: the chain breaks, "
+                                    "this one gets no consumption, its quantity counts nowhere, and a new segment "
+                                    "starts here.")
+                         .arg(tr_("fuel_missed")),
+                     QStringLiteral("Distances are multiplied by the odometer offset (%1).").arg(tr_("set_tab_odometer"))},
+                    15);
+
+    // The Fuel page's columns for these fill-ups, as the program computes them.
+    std::vector<QStringList> table;
+    std::vector<QColor> marks;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const FillUp& r = rows[i];
+        table.push_back({QString::number(i + 1), odometer(*r.odometer), number(r.quantity),
+                         r.full ? QStringLiteral("✓") : QString(), r.missed ? QStringLiteral("✓") : QString(),
+                         number(r.mileage.value_or(0)), number(r.consumption.value_or(0))});
+        marks.push_back(fillUps[i].missed ? Missed : fillUps[i].full ? Good : Partial);
+    }
+    pic.table(QRect(650, 410, 580, 30 * 6), {QStringLiteral("#"), tr_("title_2_2"), tr_("title_2_8"), tr_("fuel_full"),
+                                             tr_("fuel_missed"), tr_("title_2_10"), tr_("title_2_12")},
+              table, marks);
+    pic.text(QRect(650, 600, 580, 120),
+             QStringLiteral("%1: %2 l (every fill-up but the missed one)\n%3: %4 %5 (covered distance %6 → %7)")
+                 .arg(tr_("fuel_usedquantity"), outcome.type1.usedQuantity, tr_("fuel_avgconsumption"),
+                      outcome.type1.average, unit, odometer(first), odometer(last)),
+             15, Ink);
+    pic.text(QRect(60, 756, Width - 120, 30),
+             QStringLiteral("A fill-up with consumption 0 shows no figure of its own; the segment's figure goes to "
+                            "the full fill-up that closes it."),
+             14, Muted);
+    return pic.save(path);
+}
+
+bool drawOdometerAccuracy(const QString& path)
+{
+    const double actual = 1010, shown = 1000;
+    const auto offset = Calculators::odometerOffset(actual, shown);
+    if (!offset)
+        return false;
+    const double o = *offset;
+    const std::vector<FillUp> plain = computed(1.0);
+    const std::vector<FillUp> corrected = computed(o);
+    const QString unit = ConsumptionMethod::unit(ConsumptionMethod::defaultMethod, QString(), QString());
+
+    Picture pic(700);
+    pic.title(tr_("set_btnOdoAccuracy"),
+              QStringLiteral("An odometer that shows less (or more) than the distance travelled makes every "
+                             "consumption figure wrong by the same share"));
+    QPainter& p = pic.p();
+
+    // The measured stretch: what was travelled and what the trip odometer showed.
+    const double left = 110, right = Width - 110;
+    const double shownRight = left + (right - left) * shown / actual;
+    p.setPen(QPen(QColor(0x9a, 0xa5, 0xb1), 10, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(left, 190), QPointF(right, 190));
+    p.setPen(QPen(Qt::white, 2, Qt::DashLine));
+    p.drawLine(QPointF(left, 190), QPointF(right, 190));
+    pic.pumpMark(QPointF(left, 150), Accent, QStringLiteral("A"));
+    pic.pumpMark(QPointF(right, 150), Accent, QStringLiteral("B"));
+    pic.bracket(left, right, 240, Good,
+                {tr_("set_aval") + QStringLiteral(" = %1 km").arg(odometer(actual)),
+                 QStringLiteral("from a map, road signs or a satellite navigator")});
+    pic.bracket(left, shownRight, 320, Partial,
+                {tr_("set_tval") + QStringLiteral(" = %1 km").arg(odometer(shown)),
+                 QStringLiteral("reset the trip odometer at A, read it at B")});
+    // The part the odometer did not count, too short to read at scale: marked and named at the
+    // end of the stretch.
+    p.setPen(QPen(Missed, 3));
+    p.drawLine(QPointF(shownRight, 320), QPointF(right, 320));
+    pic.text(QRect(int(right) - 300, 328, 360, 22),
+             QStringLiteral("%1 km that the odometer did not count").arg(odometer(actual - shown)), 14, Missed, true,
+             Qt::AlignRight);
+
+    pic.text(QRect(60, 395, Width - 120, 34),
+             tr_("set_res") + QStringLiteral(" = %1 / %2 = %3").arg(odometer(actual), odometer(shown), number(o)), 22,
+             Accent, true);
+    pic.bullets(60, 455, 560,
+                {QStringLiteral("Type A and T on the Settings page (%1), press \"%2\", then \"%3\".")
+                     .arg(tr_("set_tab_odometer"), tr_("set_btnCalcOffset"), tr_("set_btnApplyOffset")),
+                 QStringLiteral("The odometer values you record stay as you typed them."),
+                 QStringLiteral("The distance between fill-ups (%1 on the Fuel page) is multiplied by O, and so "
+                                "is every consumption figure computed from it.")
+                     .arg(tr_("title_2_10")),
+                 QStringLiteral("An offset of 1.00 changes nothing. The longer the measured stretch, the more "
+                                "exact the offset.")},
+                15);
+
+    // One segment of the fuel guide's fill-ups, with and without the offset.
+    const FillUp& before = plain[2];
+    const FillUp& after = corrected[2];
+    pic.text(QRect(660, 452, 560, 30), QStringLiteral("The same fill-ups, segment 1 of the fuel calculation guide:"), 16, Ink,
+             true);
+    pic.table(QRect(660, 488, 560, 30 * 3), {QString(), tr_("title_2_10"), tr_("title_2_12")},
+              {{QStringLiteral("O = 1.00"),
+                number(plain[1].mileage.value_or(0) + before.mileage.value_or(0)) + QStringLiteral(" km"),
+                number(before.consumption.value_or(0)) + QStringLiteral(" ") + unit},
+               {QStringLiteral("O = %1").arg(number(o)),
+                number(corrected[1].mileage.value_or(0) + after.mileage.value_or(0)) + QStringLiteral(" km"),
+                number(after.consumption.value_or(0)) + QStringLiteral(" ") + unit}},
+              {Partial, Good});
+    pic.text(QRect(660, 590, 560, 100),
+             QStringLiteral("With the odometer %1 % short, the %2 l of the segment were used over %3 km, not %4 km: "
+                            "the true consumption is %5 %6, not %7.")
+                 .arg(number((o - 1) * 100, 0), number(fillUps[1].quantity + fillUps[2].quantity),
+                      number(corrected[1].mileage.value_or(0) + after.mileage.value_or(0)),
+                      number(plain[1].mileage.value_or(0) + before.mileage.value_or(0)),
+                      number(after.consumption.value_or(0)), unit, number(before.consumption.value_or(0))),
+             15, Ink);
+    return pic.save(path);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Drawing into an image needs no screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: draw_guides <fuelcalculation.png> <odometeraccuracy.png>\n");
+        return 2;
+    }
+    if (!drawFuelCalculation(QString::fromLocal8Bit(argv[1]))) {
+        std::fprintf(stderr, "draw_guides: %s could not be written\n", argv[1]);
+        return 1;
+    }
+    if (!drawOdometerAccuracy(QString::fromLocal8Bit(argv[2]))) {
+        std::fprintf(stderr, "draw_guides: %s could not be written\n", argv[2]);
+        return 1;
+    }
+    return 0;
+}
