@@ -3,6 +3,7 @@
 #include "shell/Session.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 
@@ -113,6 +114,19 @@ int main(int argc, char** argv)
     }
     std::printf("peak resident memory of the benchmark process: %.1f MB\n", double(peakResidentBytes()) / 1e6);
     return 0;
+}
+
+ShellOptions portableOptions(const QString& folder)
+{
+    ShellOptions options;
+    options.programFolder = folder;
+    options.userConfigFolder = folder;
+    options.userDataFolder = QDir(folder).filePath(QStringLiteral("data"));
+    options.startProgram = [] {};
+    options.quitProgram = [] {};
+    options.screenSize = [] { return QSize(1920, 1080); };
+    options.trayIcon = false;
+    return options;
 }
 
 PrintedDialogs::PrintedDialogs() : m_previous(Dialogs::setInstance(this)) {}

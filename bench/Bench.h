@@ -8,6 +8,7 @@
 // trovadex_rawread (SQLite's C interface, every cell through its accessor, nothing kept), on
 // a file opened as the program opens it (its page cache and memory-mapped reads); the bare
 // floor (SQLite's defaults) is printed beside it.
+#include "app/ShellOptions.h"
 #include "shell/Dialogs.h"
 
 #include <QString>
@@ -55,6 +56,11 @@ void printFigure(const QString& label, double value, const char* unit);
 // the C loop with the program's pragmas, the bare C loop, the sqlite3 shell.
 void printTiming(const QString& label, const Timing& t, const Timing* floor = nullptr,
                  const Timing* cli = nullptr, const Timing* bareFloor = nullptr);
+
+// The options of a window on a portable installation in this folder (its database and its
+// configuration there), which neither restarts nor quits the benchmark, on a 1920 x 1080 screen
+// without a tray icon.
+ShellOptions portableOptions(const QString& folder);
 
 // Any dialog would wait for a user: a bench prints it and answers it at once (Ok, no input,
 // no file). While it lives it is the program's dialogs service.

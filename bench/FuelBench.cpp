@@ -75,15 +75,7 @@ public:
             throw std::runtime_error("cannot copy the database");
         QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
         m_previous = Dialogs::setInstance(&m_dialogs);
-        ShellOptions options;
-        options.programFolder = m_folder.path();
-        options.userConfigFolder = m_folder.path();
-        options.userDataFolder = m_folder.filePath(QStringLiteral("data"));
-        options.startProgram = [] {};
-        options.quitProgram = [] {};
-        options.screenSize = [] { return QSize(1920, 1080); };
-        options.trayIcon = false;
-        m_window = std::make_unique<MainWindow>(options);
+        m_window = std::make_unique<MainWindow>(portableOptions(m_folder.path()));
         registerModulePages(*m_window);
         m_window->resize(1280, 1024);
         m_window->show();

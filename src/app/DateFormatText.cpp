@@ -1,5 +1,8 @@
 #include "app/DateFormatText.h"
 
+#include "data/Config.h"
+#include "data/DisplayFormats.h"
+
 namespace DateFormatText {
 
 namespace {
@@ -86,6 +89,27 @@ QString toQtDate(const QString& format, QChar separator)
 QString toQtTime(const QString& format, QChar separator)
 {
     return convert(format, QLatin1Char(':'), separator, timeLetter, true);
+}
+
+void applyConfigured()
+{
+    const Config& config = Config::instance();
+    DisplayFormats formats = DisplayFormats::current();
+    if (config.read(ConfigKeys::UseDefaultDateFormat)) {
+        const DisplayFormats system;
+        formats.shortDateFormat = system.shortDateFormat;
+        formats.longTimeFormat = system.longTimeFormat;
+    } else {
+        QString dateFormat = config.read(ConfigKeys::DefaultDateFormat);
+        if (dateFormat.isEmpty())
+            dateFormat = QString::fromUtf8(ConfigKeys::DefaultDateFormat.info().defaultValue);
+        const QString dateSep = config.read(ConfigKeys::DefaultDateSeparatorFormat);
+        const QString timeSep = config.read(ConfigKeys::DefaultTimeSeparatorFormat);
+        formats.shortDateFormat = toQtDate(dateFormat, dateSep.isEmpty() ? QLatin1Char('/') : dateSep.at(0));
+        formats.longTimeFormat =
+            toQtTime(config.read(ConfigKeys::DefaultLongTimeFormat), timeSep.isEmpty() ? QLatin1Char(':') : timeSep.at(0));
+    }
+    DisplayFormats::setCurrent(formats);
 }
 
 } // namespace DateFormatText

@@ -16,4 +16,8 @@ QString toQtDate(const QString& format, QChar separator);
 // the separator.
 QString toQtTime(const QString& format, QChar separator);
 
+// The configured date and time formats into the display formats, or the system's while
+// UseDefaultDateFormat is on; an empty format or separator falls back to the default one.
+void applyConfigured();
+
 } // namespace DateFormatText

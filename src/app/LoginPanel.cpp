@@ -1,6 +1,8 @@
 #include "app/LoginPanel.h"
+#include "app/AppIcons.h"
 #include "shell/CaptionRegistry.h"
 
+#include <QColor>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -71,4 +73,11 @@ void LoginPanel::setInputEnabled(bool enabled)
 {
     m_userName->setEnabled(enabled);
     m_password->setEnabled(enabled);
+}
+
+void LoginPanel::showPicture(QPixmap picture, const QString& userName)
+{
+    if (picture.isNull())
+        picture = AppIcons::tile(AppIcons::initials(userName).toUpper(), QColor(0x5A, 0x7F, 0xA8)).pixmap(64, 64);
+    m_picture->setPixmap(picture.scaled(m_picture->contentsRect().size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }

@@ -2,6 +2,7 @@
 // The login panel (pnlLogin): the user pick list, the masked password edit, the login button
 // and the chosen user's picture.
 #include <QFrame>
+#include <QPixmap>
 
 class QComboBox;
 class QLabel;
@@ -21,6 +22,8 @@ public:
     void setUserNames(const QStringList& names);
     // Enables or disables the user list and the password edit together.
     void setInputEnabled(bool enabled);
+    // The chosen user's stored picture, or a tile of the user's initials when there is none.
+    void showPicture(QPixmap picture, const QString& userName);
 
 signals:
     void loginRequested();

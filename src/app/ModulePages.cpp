@@ -1,14 +1,10 @@
 #include "app/ModulePages.h"
 #include "app/RibbonLayout.h"
-#include "app/MainPage.h"
 #include "app/MainWindow.h"
 #include "data/SiteFilter.h"
 #include "exchange/OnlineDataPage.h"
 
 #include "exchange/ImportPage.h"
-#include "modules/dashboard/DueAlarm.h"
-#include "modules/dashboard/MainSummaryPanel.h"
-#include "modules/dashboard/ReminderMail.h"
 #include "modules/analysis/CalculatorPage.h"
 #include "modules/analysis/LoanPage.h"
 #include "modules/comparison/ComparisonPage.h"
@@ -20,7 +16,6 @@
 #include "modules/accidents/AccidentPage.h"
 #include "modules/accidents/BreakdownPage.h"
 #include "modules/documents/NotePage.h"
-#include "modules/fuel/FuelPage.h"
 #include "modules/income/IncomePage.h"
 #include "modules/fuel/FuelContentPage.h"
 #include "modules/fuel/FuelPage.h"
@@ -56,76 +51,90 @@
 #include "settings/AdministrationPage.h"
 #include "settings/SettingsPage.h"
 
+namespace {
+
+// The page of a module that needs only the data module.
+template <class Page>
+void dataPage(MainWindow& window, const char* moduleKey)
+{
+    window.registerPage(QLatin1String(moduleKey), [&data = window.dataModule()] { return std::make_unique<Page>(data); });
+}
+
+} // namespace
+
 void registerModulePages(MainWindow& window)
 {
-    // One line per module page, as its module lands.
-    // The Main and About pages belong to the window itself.
-    window.registerPage(QStringLiteral("variables"), new VariablesPage(window.dataModule()));
-    auto* vehicles = new VehiclePage(window.dataModule());
-    // New vehicles take the site chosen on the Main page.
-    vehicles->setSiteFilterSource([&sites = window.dataModule().siteFilter()] { return sites.site(); });
-    addVehicleSubPages(*vehicles, window.dataModule());
-    window.registerPage(QStringLiteral("vehicle"), vehicles);
-    window.registerPage(QStringLiteral("odometer"), new OdometerPage(window.dataModule()));
-    window.registerPage(QStringLiteral("fleet"), new FleetPage);
-    window.registerPage(QStringLiteral("fuel"), new FuelPage(window.dataModule()));
-    window.registerPage(QStringLiteral("expense"), new ExpensePage(window.dataModule()));
-    // The Reminder page compares with the Main page's service total, and its scans serve the
-    // due-item alarm.
-    auto* reminders = new ReminderPage(window.dataModule(), &window.mainPage().summary().costSums());
-    QObject::connect(reminders, &ReminderPage::scanned, &window.dueAlarm(), &DueAlarm::take);
-    reminders->reminderMail().setListFolder(window.options().programFolder);
-    window.registerPage(QStringLiteral("reminder"), reminders);
-    window.registerPage(QStringLiteral("message"), new MessagePage(window.dataModule()));
-    window.registerPage(QStringLiteral("loan"), new LoanPage);
-    window.registerPage(QStringLiteral("calculator"), new CalculatorPage);
-    window.registerPage(QStringLiteral("people"), new PeoplePage(window.dataModule()));
-    window.registerPage(QStringLiteral("partners"), new PartnerPage(window.dataModule()));
-    window.registerPage(QStringLiteral("income"), new IncomePage(window.dataModule()));
-    window.registerPage(QStringLiteral("document"), new DocumentPage(window.dataModule()));
-    window.registerPage(QStringLiteral("note"), new NotePage(window.dataModule()));
-    window.registerPage(QStringLiteral("fuelreporting"), new FuelContentPage(window.dataModule()));
-    window.registerPage(QStringLiteral("fuelprice"), new FuelPricePage(window.dataModule()));
-    window.registerPage(QStringLiteral("consumptions"), new ConsumptionsPage(window.dataModule()));
+    // One line per module page; each is built when its module first opens. The Main and About
+    // pages belong to the window itself.
+    DataModule& data = window.dataModule();
+    dataPage<VariablesPage>(window, "variables");
+    window.registerPage(QStringLiteral("vehicle"), [&data] {
+        auto vehicles = std::make_unique<VehiclePage>(data);
+        // New vehicles take the site chosen on the Main page.
+        vehicles->setSiteFilterSource([&sites = data.siteFilter()] { return sites.site(); });
+        addVehicleSubPages(*vehicles, data);
+        return vehicles;
+    });
+    dataPage<OdometerPage>(window, "odometer");
+    window.registerPage(QStringLiteral("fleet"), [] { return std::make_unique<FleetPage>(); });
+    dataPage<FuelPage>(window, "fuel");
+    dataPage<ExpensePage>(window, "expense");
+    // The Reminder page shows the window's due-item list.
+    window.registerPage(QStringLiteral("reminder"),
+                        [&window, &data] { return std::make_unique<ReminderPage>(data, &window.reminderList()); });
+    dataPage<MessagePage>(window, "message");
+    window.registerPage(QStringLiteral("loan"), [] { return std::make_unique<LoanPage>(); });
+    window.registerPage(QStringLiteral("calculator"), [] { return std::make_unique<CalculatorPage>(); });
+    dataPage<PeoplePage>(window, "people");
+    dataPage<PartnerPage>(window, "partners");
+    dataPage<IncomePage>(window, "income");
+    dataPage<DocumentPage>(window, "document");
+    dataPage<NotePage>(window, "note");
+    dataPage<FuelContentPage>(window, "fuelreporting");
+    dataPage<FuelPricePage>(window, "fuelprice");
+    dataPage<ConsumptionsPage>(window, "consumptions");
     // The administration's backup and the Settings page's choice of another database end with
     // a restart, which the window makes; both run their long work on the window's jobs.
-    auto* administration =
-        new AdministrationPage(window.dataModule(), window.jobRunner(), window.options().programFolder);
-    window.followBackup(administration->backup());
-    administration->setModuleChoices(RibbonLayout::moduleChoices());
-    window.registerPage(QStringLiteral("administration"), administration);
-    auto* settings = new SettingsPage(window.dataModule(), window.jobRunner(), window.options().programFolder);
-    QObject::connect(settings, &SettingsPage::restartRequested, &window, &MainWindow::restartAfterMessage);
-    window.registerPage(QStringLiteral("settings"), settings);
-    window.registerPage(QStringLiteral("accident"), new AccidentPage(window.dataModule()));
-    window.registerPage(QStringLiteral("breakdown"), new BreakdownPage(window.dataModule()));
-    window.registerPage(QStringLiteral("site"), new SitePage(window.dataModule()));
-    window.registerPage(QStringLiteral("partlist"), new PartPage(window.dataModule()));
-    window.registerPage(QStringLiteral("partstock"), new PartInventoryPage(window.dataModule()));
-    window.registerPage(QStringLiteral("purchaseorder"), new PurchaseOrderPage(window.dataModule()));
-    window.registerPage(QStringLiteral("partsused"), new PartsUsedPage(window.dataModule()));
-    window.registerPage(QStringLiteral("material"), new MaterialPage(window.dataModule()));
-    window.registerPage(QStringLiteral("transaction"), new MovementPage(window.dataModule()));
-    window.registerPage(QStringLiteral("comparison"), new ComparisonPage(window.dataModule()));
-    // The index the page calculates is shown on the window's tool bar.
-    auto* reliability = new ReliabilityPage(window.dataModule());
-    QObject::connect(reliability, &ReliabilityPage::indexShown, &window, &MainWindow::showReliability);
-    window.registerPage(QStringLiteral("reliability"), reliability);
-    window.registerPage(QStringLiteral("depreciation"), new DepreciationPage(window.dataModule()));
+    window.registerPage(QStringLiteral("administration"), [&window, &data] {
+        auto administration =
+            std::make_unique<AdministrationPage>(data, window.jobRunner(), window.options().programFolder);
+        window.followBackup(administration->backup());
+        administration->setModuleChoices(RibbonLayout::moduleChoices());
+        return administration;
+    });
+    window.registerPage(QStringLiteral("settings"), [&window, &data] {
+        auto settings = std::make_unique<SettingsPage>(data, window.jobRunner(), window.options().programFolder);
+        QObject::connect(settings.get(), &SettingsPage::restartRequested, &window, &MainWindow::restartAfterMessage);
+        return settings;
+    });
+    dataPage<AccidentPage>(window, "accident");
+    dataPage<BreakdownPage>(window, "breakdown");
+    dataPage<SitePage>(window, "site");
+    dataPage<PartPage>(window, "partlist");
+    dataPage<PartInventoryPage>(window, "partstock");
+    dataPage<PurchaseOrderPage>(window, "purchaseorder");
+    dataPage<PartsUsedPage>(window, "partsused");
+    dataPage<MaterialPage>(window, "material");
+    dataPage<MovementPage>(window, "transaction");
+    dataPage<ComparisonPage>(window, "comparison");
+    // The page shows the window's reliability calculation, whose index the tool bar shows.
+    window.registerPage(QStringLiteral("reliability"),
+                        [&window, &data] { return std::make_unique<ReliabilityPage>(data, &window.reliability()); });
+    dataPage<DepreciationPage>(window, "depreciation");
     // The import log is saved beside the program.
     window.registerPage(QStringLiteral("databaseimport"),
-                        new ImportPage(window.dataModule(), window.options().programFolder));
-    window.registerPage(QStringLiteral("tires"), new TiresPage(window.dataModule()));
-    window.registerPage(QStringLiteral("tire"), new TirePage(window.dataModule()));
-    window.registerPage(QStringLiteral("querymaker"), new QueryMakerPage(window.dataModule()));
-    window.registerPage(QStringLiteral("reports"), new ReportPage(window.dataModule()));
-    window.registerPage(QStringLiteral("sql"), new SqlPage(window.dataModule()));
-    window.registerPage(QStringLiteral("search"), new SearchPage(window.dataModule()));
-    window.registerPage(QStringLiteral("online"), new OnlineDataPage(window.dataModule()));
-    window.registerPage(QStringLiteral("service"), new ServicePage(window.dataModule()));
-    window.registerPage(QStringLiteral("serviceitem"), new TaskPage(window.dataModule()));
-    window.registerPage(QStringLiteral("serviceplan"), new RecurringTaskPage(window.dataModule()));
-    window.registerPage(QStringLiteral("workorder"), new WorkOrderPage(window.dataModule()));
-    window.registerPage(QStringLiteral("trip"), new TripPage(window.dataModule()));
-    window.registerPage(QStringLiteral("travelorder"), new TravelOrderPage(window.dataModule()));
+                        [&window, &data] { return std::make_unique<ImportPage>(data, window.options().programFolder); });
+    dataPage<TiresPage>(window, "tires");
+    dataPage<TirePage>(window, "tire");
+    dataPage<QueryMakerPage>(window, "querymaker");
+    dataPage<ReportPage>(window, "reports");
+    dataPage<SqlPage>(window, "sql");
+    dataPage<SearchPage>(window, "search");
+    dataPage<OnlineDataPage>(window, "online");
+    dataPage<ServicePage>(window, "service");
+    dataPage<TaskPage>(window, "serviceitem");
+    dataPage<RecurringTaskPage>(window, "serviceplan");
+    dataPage<WorkOrderPage>(window, "workorder");
+    dataPage<TripPage>(window, "trip");
+    dataPage<TravelOrderPage>(window, "travelorder");
 }

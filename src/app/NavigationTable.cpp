@@ -1,5 +1,6 @@
 #include "app/NavigationTable.h"
 
+#include <QHash>
 #include <QStringList>
 
 namespace NavigationTable {
@@ -87,6 +88,21 @@ QString rightButton(const ModuleEntry& entry)
     if (entry.button == QLatin1String("btnOldTireModule"))
         return QStringLiteral("mbtn33");
     return entry.button;
+}
+
+QString shortcutTarget(const QString& name)
+{
+    static const QHash<QString, QString> targets = {
+        {QStringLiteral("leftsettings"), QStringLiteral("mbtn2")}, {QStringLiteral("leftfuel"), QStringLiteral("mbtn31")},
+        {QStringLiteral("leftservice"), QStringLiteral("mbtn38")}, {QStringLiteral("leftexpense"), QStringLiteral("mbtn32")},
+        {QStringLiteral("leftreminder"), QStringLiteral("mbtn20")}, {QStringLiteral("mesimg"), QStringLiteral("mbtn4")},
+        {QStringLiteral("alarm"), QStringLiteral("mbtn20")}};
+    return targets.value(name);
+}
+
+bool isToolbarIcon(const QString& name)
+{
+    return name == QLatin1String("mesimg") || name == QLatin1String("alarm");
 }
 
 QString pageName(int page)

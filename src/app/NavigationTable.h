@@ -31,6 +31,11 @@ const ModuleEntry* byPage(int page);
 // older tire page the Tires button it sits behind.
 QString rightButton(const ModuleEntry& entry);
 
+// The ribbon button a left-panel shortcut ("leftfuel") or a tool bar icon ("mesimg") leads to;
+// empty for any other name. An icon leads there only while that button is enabled and shown.
+QString shortcutTarget(const QString& name);
+bool isToolbarIcon(const QString& name);
+
 // The English name of a work-area page ("Main", "Vehicle", ...).
 QString pageName(int page);
 

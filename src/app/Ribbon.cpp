@@ -3,6 +3,8 @@
 #include "app/RibbonButton.h"
 #include "app/RibbonLayout.h"
 #include "app/RibbonPane.h"
+#include "shell/CaptionRegistry.h"
+#include "strings/Catalogue.h"
 
 #include <QHBoxLayout>
 #include <QTabBar>
@@ -147,4 +149,31 @@ void Ribbon::setStyleIndex(int index)
     const QColor pane(QLatin1String(c.pane));
     for (auto it = m_buttons.cbegin(); it != m_buttons.cend(); ++it)
         it.value()->setIcon(AppIcons::readableOn(m_icons.value(it.key()), pane));
+}
+
+void Ribbon::followCaptions()
+{
+    CaptionRegistry& captions = CaptionRegistry::instance();
+    const auto follows = [](const QString& id) { return !id.isEmpty() && Catalogue::contains(id); };
+    for (const RibbonTabSpec& tab : RibbonLayout::tabs()) {
+        if (follows(tab.captionId)) {
+            const QString name = tab.name;
+            captions.add(this, tab.captionId, [this, name](const QString& t) { setTabCaption(name, t); });
+        }
+        for (const RibbonPaneSpec& spec : tab.panes) {
+            if (follows(spec.captionId)) {
+                const QString name = spec.name;
+                captions.add(this, spec.captionId, [this, name](const QString& t) {
+                    if (RibbonPane* p = pane(name))
+                        p->setCaption(t);
+                });
+            }
+            for (const RibbonButtonSpec& b : spec.buttons) {
+                if (!follows(b.captionId))
+                    continue;
+                const QString name = b.name;
+                captions.add(this, b.captionId, [this, name](const QString& t) { setButtonCaption(name, t); });
+            }
+        }
+    }
 }

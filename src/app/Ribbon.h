@@ -28,6 +28,10 @@ public:
     // again when a button comes back.
     void updateVisibility();
 
+    // Tab, pane and button captions follow the language from now on; a caption the catalogue
+    // does not hold keeps its English text.
+    void followCaptions();
+
     // One of the styles of RibbonLayout::styleNames(); an unknown index keeps the current one.
     void setStyleIndex(int index);
     int styleIndex() const { return m_style; }

@@ -1,5 +1,7 @@
 #include "app/SupportDialog.h"
+#include "data/Config.h"
 #include "shell/CaptionRegistry.h"
+#include "shell/ErrorLog.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -37,4 +39,13 @@ SupportDialog::SupportDialog(bool hidden, QWidget* parent) : QDialog(parent), m_
     row->addWidget(ok);
     column->addLayout(row);
     setMinimumWidth(420);
+}
+
+void SupportDialog::ask(QWidget* parent)
+{
+    SupportDialog dialog(Config::instance().read(ConfigKeys::HideSupportPage), parent);
+    connect(&dialog, &SupportDialog::hideSupportPageChanged, &dialog, [](bool hide) {
+        guarded("hidesupportpageChange", [&] { Config::instance().write(ConfigKeys::HideSupportPage, hide); });
+    });
+    dialog.exec();
 }

@@ -10,6 +10,9 @@ class SupportDialog : public QDialog {
 public:
     explicit SupportDialog(bool hidden, QWidget* parent = nullptr);
 
+    // Shows the dialog as configured (HideSupportPage) and writes its box's changes at once.
+    static void ask(QWidget* parent);
+
 signals:
     // hidesupportpage changed: the new state is written to the configuration at once.
     void hideSupportPageChanged(bool hide);

@@ -11,7 +11,8 @@
 // holds for this import only.
 //
 // The main window registers it as the page of the module "databaseimport" (vehicle-bound):
-//   window.registerPage(QStringLiteral("databaseimport"), new ImportPage(dataModule, folder));
+//   window.registerPage(QStringLiteral("databaseimport"),
+//                       [&] { return std::make_unique<ImportPage>(dataModule, folder); });
 #include "exchange/ImportFormats.h"
 #include "exchange/ImportRows.h"
 #include "pages/record/ToolPage.h"

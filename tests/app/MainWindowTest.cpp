@@ -15,6 +15,7 @@
 #include "data/Connection.h"
 #include "data/IniFile.h"
 #include "data/TextEncoder.h"
+#include "modules/dashboard/ReminderList.h"
 #include "modules/dashboard/ReminderMail.h"
 #include "modules/dashboard/ReminderPage.h"
 #include "modules/message/MessagePage.h"
@@ -58,6 +59,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSqlQuery>
+#include <QStackedWidget>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -198,11 +200,42 @@ protected:
         find<QAbstractButton>("btnLogin")->click();
     }
     void click(const char* name) { find<QAbstractButton>(name)->click(); }
+    // A fake module page, built by the window when its module first opens; until then the
+    // registered factory keeps it.
     FakePage* registerFake(const char* key, const char* home, const char* newButton = "", int rows = 0)
     {
-        auto* page = new FakePage(QLatin1String(home), QLatin1String(newButton), rows);
-        window->registerPage(QLatin1String(key), page);
+        auto held = std::make_shared<std::unique_ptr<FakePage>>(
+            std::make_unique<FakePage>(QLatin1String(home), QLatin1String(newButton), rows));
+        FakePage* page = held->get();
+        window->registerPage(QLatin1String(key), [held] { return std::move(*held); });
         return page;
+    }
+    // Logged in as admin with AutoFirstRecord off, each module that has a page opened in turn
+    // as a user opens it (the Fleet page, whose function is off, refuses to open but is
+    // built); seen() gets each page on screen. Returns how many pages were seen.
+    int openEveryModule(const std::function<void(const ModuleEntry&, QWidget&)>& seen)
+    {
+        Config::instance().write(ConfigKeys::AutoFirstRecord, false);
+        login(QStringLiteral("admin"), QStringLiteral(TROVADEX_ADMIN_PASSWORD));
+        int pages = 0;
+        for (const ModuleEntry& entry : NavigationTable::entries()) {
+            if (!window->hasPage(entry.moduleKey))
+                continue;
+            if (entry.moduleKey == QLatin1String("fleet")) {
+                dialogs.expect(Kind::Information, QStringLiteral("Fleet management function is disabled"));
+                EXPECT_FALSE(window->openModule(entry.moduleKey));
+            } else {
+                EXPECT_TRUE(window->openModule(entry.moduleKey)) << entry.moduleKey.toStdString();
+            }
+            QWidget* page = window->modulePage(entry.moduleKey);
+            EXPECT_NE(page, nullptr) << entry.moduleKey.toStdString();
+            if (page) {
+                ++pages;
+                seen(entry, *page);
+            }
+            window->showMainPage();
+        }
+        return pages;
     }
     QList<QVariantList> logRows() const
     {
@@ -724,7 +757,10 @@ TEST_F(MainWindowTest, UpdateReminderIsEnabledByAVehiclePick)
     start();
     login(QStringLiteral("admin"), QStringLiteral(TROVADEX_ADMIN_PASSWORD));
     EXPECT_TRUE(find<QAbstractButton>("btnUpdateReminder")->isEnabled());
-    click("btnUpdateReminder"); // with no Reminder page in this window it only must not fail
+    // No module pages in this window: the window's own due-item list is scanned again.
+    QSignalSpy scanned(&window->reminderList(), &ReminderList::scanned);
+    click("btnUpdateReminder");
+    EXPECT_EQ(scanned.count(), 1);
     EXPECT_EQ(window->currentPage(), 0);
 }
 
@@ -984,7 +1020,7 @@ TEST_F(MainWindowTest, TheDocumentsSpeakOfPasswordsAsTheProgramIs)
 {
     start();
     registerModulePages(*window);
-    const bool administrationPage = window->modulePage(QStringLiteral("administration")) != nullptr;
+    const bool administrationPage = window->hasPage(QStringLiteral("administration"));
     const QRegularExpression promise(QStringLiteral("change (it|that password|the initial password)"),
                                      QRegularExpression::CaseInsensitiveOption);
     for (const char* path : {TROVADEX_BIN_DIR "/readme.txt", TROVADEX_BIN_DIR "/doc/userguide.html",
@@ -1046,7 +1082,8 @@ TEST_F(MainWindowTest, RibbonSymbolsReadInEveryStyle)
     }
 }
 
-// A login refreshes the due items of the Reminder page, which has not been opened.
+// A login refreshes the due-item list without the Reminder page, which is built only when
+// opened and then shows the list.
 TEST_F(MainWindowTest, ALoginFillsTheReminderListWithoutOpeningItsPage)
 {
     addVehicle(QStringLiteral("CAR-1"));
@@ -1057,14 +1094,62 @@ TEST_F(MainWindowTest, ALoginFillsTheReminderListWithoutOpeningItsPage)
         Builders::addInsurance(c, {.vehicle = QStringLiteral("CAR-1"), .company = QStringLiteral("Late Cover"),
                                    .dueDate = Clock::today().addDays(-2)});
     }
-    auto* list = find<QTableWidget>("remindertable");
-    ASSERT_NE(list, nullptr);
-    EXPECT_EQ(list->rowCount(), 0);
+    EXPECT_TRUE(window->reminderList().items().empty());
 
     login(QStringLiteral("admin"), QStringLiteral(TROVADEX_ADMIN_PASSWORD));
 
+    ASSERT_EQ(window->reminderList().items().size(), 1u);
+    EXPECT_EQ(window->reminderList().items().front().name, QStringLiteral("Late Cover"));
+    EXPECT_EQ(window->modulePage(QStringLiteral("reminder")), nullptr);
+    EXPECT_EQ(window->findChild<QTableWidget*>(QStringLiteral("remindertable")), nullptr);
+
+    click("leftreminder");
+    ASSERT_EQ(window->CurrentModule(), QStringLiteral("reminder"));
+    auto* list = find<QTableWidget>("remindertable");
+    ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->rowCount(), 1);
     EXPECT_EQ(list->item(0, ReminderPage::Name)->text(), QStringLiteral("Late Cover"));
+}
+
+// No module page is built at start or at login: each is built when its module first opens, and
+// then shows what the session stands at (the language in force, the current vehicle's rows);
+// opening the module again keeps the same page.
+TEST_F(MainWindowTest, AModulePageIsBuiltWhenItsModuleFirstOpens)
+{
+    addVehicle(QStringLiteral("CAR-1"));
+    addVehicle(QStringLiteral("CAR-2"));
+    {
+        Connection c(dbPath());
+        Builders::addFill(c, {.vehicle = QStringLiteral("CAR-1"), .odometer = 1000});
+        Builders::addFill(c, {.vehicle = QStringLiteral("CAR-2"), .odometer = 2000});
+        Builders::addFill(c, {.vehicle = QStringLiteral("CAR-2"), .odometer = 2500});
+    }
+    start();
+    registerModulePages(*window);
+    login(QStringLiteral("admin"), QStringLiteral(TROVADEX_ADMIN_PASSWORD));
+    for (const ModuleEntry& entry : NavigationTable::entries())
+        EXPECT_EQ(window->modulePage(entry.moduleKey), nullptr) << entry.moduleKey.toStdString();
+    auto* workarea = find<QStackedWidget>("workarea");
+    EXPECT_EQ(workarea->count(), 1) << "the Main page alone";
+
+    Catalogue::setTranslation({PoEntry{QStringLiteral("rec_save"), QStringLiteral("Save"), QStringLiteral("Speichern")}});
+    ApplyCaptions();
+    click("mbtn31");
+    const QString saveCaption = find<QAbstractButton>("btnSaveFuel")->text();
+    Catalogue::clearTranslation();
+    ApplyCaptions();
+    auto* fuel = qobject_cast<RecordPage*>(window->modulePage(QStringLiteral("fuel")));
+    ASSERT_NE(fuel, nullptr);
+    EXPECT_EQ(window->currentPage(), 2);
+    EXPECT_EQ(saveCaption, QStringLiteral("Speichern"));
+    EXPECT_EQ(fuel->dataset().rowCount(), 1) << "the rows of CAR-1, the current vehicle";
+
+    click("lefthome");
+    Session::instance().setCurrentVehicle(QStringLiteral("CAR-2"));
+    click("mbtn31");
+    EXPECT_EQ(window->modulePage(QStringLiteral("fuel")), fuel);
+    EXPECT_EQ(fuel->dataset().rowCount(), 2);
+    EXPECT_EQ(workarea->count(), 2);
 }
 
 // The Main page's cost analysis and the Reminder page's service-cost limit both need the cost
@@ -1095,8 +1180,9 @@ TEST_F(MainWindowTest, ALoginReadsEachCostSumOnce)
         EXPECT_EQ(it.value(), 1) << it.key().toStdString();
 }
 
-// The Main page's "Update reliability" runs the Reliability Index page's calculation: the tool
-// bar shows the index the page computes; another vehicle's pick empties it.
+// The Main page's "Update reliability" runs the reliability calculation without building the
+// Reliability Index page: the tool bar shows the index; the page, opened later, shows the same
+// calculation and its Calculate gives the same index; another vehicle's pick empties it.
 TEST_F(MainWindowTest, UpdateReliabilityShowsTheIndexUntilAnotherVehicleIsPicked)
 {
     addVehicle(QStringLiteral("CAR-1"));
@@ -1121,10 +1207,15 @@ TEST_F(MainWindowTest, UpdateReliabilityShowsTheIndexUntilAnotherVehicleIsPicked
     EXPECT_EQ(find<QLabel>("sumfact")->text(), QStringLiteral("-0.20"));
     EXPECT_FALSE(find<QLabel>("sumfact")->isHidden());
     EXPECT_FALSE(find<QLabel>("lblri")->isHidden());
-    auto* page = window->modulePage(QStringLiteral("reliability"));
-    ASSERT_NE(page, nullptr);
-    QMetaObject::invokeMethod(page, "btnCalcReliabilityIndexClick");
+    EXPECT_EQ(window->modulePage(QStringLiteral("reliability")), nullptr);
+
+    ASSERT_TRUE(window->openModule(QStringLiteral("reliability")));
+    EXPECT_EQ(find<QLineEdit>("fuelreference")->text(), QStringLiteral("5.00"));
+    EXPECT_EQ(find<QTableWidget>("reliabilitytable")->rowCount(), 1);
+    find<QLabel>("sumfact")->clear();
+    click("btnCalcReliabilityIndex");
     EXPECT_EQ(find<QLabel>("sumfact")->text(), QStringLiteral("-0.20"));
+    window->showMainPage();
 
     Session::instance().setCurrentVehicle(QStringLiteral("CAR-2"));
     ASSERT_EQ(find<QLineEdit>("vehicle")->text(), QStringLiteral("CAR-2"));
@@ -1237,18 +1328,16 @@ TEST_F(MainWindowTest, OpenNewIsRefusedWithoutTheModulesRight)
     dialogs.expect(Kind::Warning, QStringLiteral("You have no right to open this module!"));
     EXPECT_FALSE(window->openNew(QStringLiteral("fuel"), {{"NOTE", QStringLiteral("Trip")}}));
     EXPECT_EQ(window->currentPage(), 0);
-    auto* fuel = qobject_cast<RecordPage*>(window->modulePage(QStringLiteral("fuel")));
-    ASSERT_NE(fuel, nullptr);
-    EXPECT_FALSE(fuel->newRecordInProgress());
-    EXPECT_FALSE(fuel->dataset().isOpen() && fuel->dataset().hasChanges());
+    // Refused before the page was even built.
+    EXPECT_EQ(window->modulePage(QStringLiteral("fuel")), nullptr);
 }
 
-// A login scans the due items once: the Reminder page's scan serves the due-item icon too, and
-// without that page the icon looks for itself, once.
+// A login scans the due items once: the window's due-item list serves the due-item icon too,
+// with the module pages registered (none of them built) or without them.
 TEST_F(MainWindowTest, ALoginScansTheDueItemsOnce)
 {
     for (const bool reminderPage : {true, false}) {
-        SCOPED_TRACE(reminderPage ? "with the Reminder page" : "without it");
+        SCOPED_TRACE(reminderPage ? "with the module pages" : "without them");
         addVehicle(reminderPage ? QStringLiteral("CAR-1") : QStringLiteral("CAR-2"));
         {
             Connection c(dbPath());
@@ -1322,8 +1411,6 @@ TEST_F(MainWindowTest, TheWindowFitsA1280By768ScreenOnEveryPage)
     addVehicle(QStringLiteral("CAR-1"));
     start();
     registerModulePages(*window);
-    Config::instance().write(ConfigKeys::AutoFirstRecord, false);
-    login(QStringLiteral("admin"), QStringLiteral(TROVADEX_ADMIN_PASSWORD));
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
 
@@ -1338,22 +1425,8 @@ TEST_F(MainWindowTest, TheWindowFitsA1280By768ScreenOnEveryPage)
     const QRect screen = window->screen()->availableGeometry();
     EXPECT_LE(window->height(), screen.height());
     EXPECT_LE(window->width(), screen.width());
-    int pages = 0;
-    for (const ModuleEntry& entry : NavigationTable::entries()) {
-        if (!window->modulePage(entry.moduleKey))
-            continue;
-        // The fleet page says that its function is switched off and stays closed.
-        if (entry.moduleKey == QLatin1String("fleet")) {
-            dialogs.expect(Kind::Information, QStringLiteral("Fleet management function is disabled"));
-            EXPECT_FALSE(window->openModule(entry.moduleKey));
-            continue;
-        }
-        ASSERT_TRUE(window->openModule(entry.moduleKey)) << entry.moduleKey.toStdString();
-        ++pages;
-        fits(entry.moduleKey);
-        window->showMainPage();
-    }
-    EXPECT_GE(pages, 6);
+    const int pages = openEveryModule([&](const ModuleEntry& entry, QWidget&) { fits(entry.moduleKey); });
+    EXPECT_GE(pages, 40);
 }
 
 // The ribbon's styles go by plain names; the index an older configuration file keeps in
@@ -1428,14 +1501,12 @@ TEST_F(MainWindowTest, ExitEndsTheProgramWhenTheReminderEmailFailsInEveryWay)
 {
     start();
     registerModulePages(*window);
-    auto* reminders = qobject_cast<ReminderPage*>(window->modulePage(QStringLiteral("reminder")));
-    ASSERT_NE(reminders, nullptr);
     const QString notAFolder = QDir(folder.path()).filePath(QStringLiteral("not-a-folder"));
     {
         QFile f(notAFolder);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
-    reminders->reminderMail().setListFolder(notAFolder);
+    window->reminderList().mail().setListFolder(notAFolder);
     configureMail(closedPort());
     Config::instance().write(ConfigKeys::EmailSendClose, true);
     login(QStringLiteral("admin"), QStringLiteral(TROVADEX_ADMIN_PASSWORD));
@@ -1790,10 +1861,12 @@ protected:
         registerModulePages(*window);
         HttpOptions http;
         http.extraCaFile = server.certificate();
-        online = new OnlineDataPage(window->dataModule(), server.base(), http);
-        window->registerPage(QStringLiteral("online"), online);
-        // The page the registry made first goes now, so that its widgets are not found.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // The online page on the test's server, built when its module opens.
+        window->registerPage(QStringLiteral("online"), [this, http] {
+            auto page = std::make_unique<OnlineDataPage>(window->dataModule(), server.base(), http);
+            online = page.get();
+            return page;
+        });
         saved = DisplayFormats::current();
         DisplayFormats comma = saved;
         comma.decimalSeparator = QLatin1Char(',');
@@ -1946,6 +2019,7 @@ TEST_F(OnlineTakeOver, AUserWithoutTheFuelModuleGetsNoFuelPage)
 // width of the work area: nothing is reached only by scrolling sideways.
 TEST_F(MainWindowTest, EveryModulePageFitsTheWorkAreaOfAWindow1280Wide)
 {
+    addVehicle(QStringLiteral("CAR-1"));
     start();
     registerModulePages(*window);
     window->show();
@@ -1953,15 +2027,10 @@ TEST_F(MainWindowTest, EveryModulePageFitsTheWorkAreaOfAWindow1280Wide)
     // The work area's width in a window 1280 wide: the window less the panels beside it.
     const int room = 1280 - (window->width() - find("workarea")->width());
     ASSERT_GT(room, 1000);
-    int checked = 0;
-    for (const ModuleEntry& entry : NavigationTable::entries()) {
-        QWidget* page = window->modulePage(entry.moduleKey);
-        if (!page)
-            continue;
-        ++checked;
-        EXPECT_LE(page->minimumSizeHint().width(), room) << entry.moduleKey.toStdString();
-    }
-    EXPECT_GT(checked, 30);
+    const int checked = openEveryModule([&](const ModuleEntry& entry, QWidget& page) {
+        EXPECT_LE(page.minimumSizeHint().width(), room) << entry.moduleKey.toStdString();
+    });
+    EXPECT_GT(checked, 40);
 }
 
 } // namespace

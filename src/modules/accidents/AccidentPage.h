@@ -5,7 +5,7 @@
 // (MID 7) make up. The odometer is handed to the readings with the source "Accident".
 //
 // The main window registers it as the page of the module "accident":
-//   window.registerPage(QStringLiteral("accident"), new AccidentPage(window.dataModule()));
+//   window.registerPage(QStringLiteral("accident"), [&data] { return std::make_unique<AccidentPage>(data); });
 #include "modules/accidents/LinkedCostPage.h"
 
 class AccidentPage : public LinkedCostPage {

@@ -5,7 +5,7 @@
 // the expenses created from it (MID 6) make up.
 //
 // The main window registers it as the page of the module "breakdown":
-//   window.registerPage(QStringLiteral("breakdown"), new BreakdownPage(window.dataModule()));
+//   window.registerPage(QStringLiteral("breakdown"), [&data] { return std::make_unique<BreakdownPage>(data); });
 #include "modules/accidents/LinkedCostPage.h"
 
 class BreakdownPage : public LinkedCostPage {

@@ -7,7 +7,7 @@
 // leaves every result as it was. Main leaves at once and the calculators keep their contents.
 //
 // The main window registers it as the page of the module "calculator":
-//   window.registerPage(QStringLiteral("calculator"), new CalculatorPage);
+//   window.registerPage(QStringLiteral("calculator"), [] { return std::make_unique<CalculatorPage>(); });
 #include "pages/record/ToolPage.h"
 
 #include <memory>

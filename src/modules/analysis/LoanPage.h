@@ -4,7 +4,7 @@
 // is stored; Main leaves at once and the plan stays.
 //
 // The main window registers it as the page of the module "loan":
-//   window.registerPage(QStringLiteral("loan"), new LoanPage);
+//   window.registerPage(QStringLiteral("loan"), [] { return std::make_unique<LoanPage>(); });
 #include "pages/record/ToolPage.h"
 
 class QLineEdit;

@@ -5,7 +5,7 @@
 // keeps the table as it was.
 //
 // The main window registers it as the page of the module "comparison":
-//   window.registerPage(QStringLiteral("comparison"), new ComparisonPage(window.dataModule()));
+//   window.registerPage(QStringLiteral("comparison"), [&data] { return std::make_unique<ComparisonPage>(data); });
 #include "pages/record/ToolPage.h"
 
 class DataModule;

@@ -11,7 +11,7 @@
 // the largest first.
 //
 // The main window registers it as the page of the module "consumptions":
-//   window.registerPage(QStringLiteral("consumptions"), new ConsumptionsPage(window.dataModule()));
+//   window.registerPage(QStringLiteral("consumptions"), [&data] { return std::make_unique<ConsumptionsPage>(data); });
 #include "pages/record/RecordPage.h"
 #include "rules/MeterConsumption.h"
 

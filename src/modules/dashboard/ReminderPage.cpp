@@ -2,31 +2,14 @@
 
 #include "data/CommitWatch.h"
 #include "data/DataModule.h"
-#include "data/DecimalMask.h"
-#include "data/DisplayFormats.h"
-#include "data/StoredFormat.h"
-#include "modules/dashboard/MainCostSums.h"
-#include "modules/dashboard/ReminderMail.h"
+#include "modules/dashboard/ReminderList.h"
 #include "shell/CaptionRegistry.h"
-#include "shell/Session.h"
-#include "shell/WaitCursor.h"
-#include "shell/Clock.h"
 
 #include <QHeaderView>
 #include <QStyle>
 #include <QTableWidget>
 
 namespace {
-
-QString plainNumber(double value)
-{
-    return StoredFormat::formatNumber(value, 10, DisplayFormats::current().decimalSeparator);
-}
-
-QString money(double value)
-{
-    return DecimalMask::fromConfig().format(value, DisplayFormats::current().decimalSeparator);
-}
 
 ToolPageDecl reminderDecl()
 {
@@ -39,15 +22,14 @@ ToolPageDecl reminderDecl()
 
 } // namespace
 
-ReminderPage::ReminderPage(DataModule& dataModule, MainCostSums* costs, QWidget* parent)
-    : ToolPage(reminderDecl(), parent), m_dataModule(dataModule), m_costs(costs),
+ReminderPage::ReminderPage(DataModule& dataModule, ReminderList* list, QWidget* parent)
+    : ToolPage(reminderDecl(), parent), m_dataModule(dataModule), m_list(list),
       m_overdueIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning))
 {
-    if (!m_costs)
-        m_costs = new MainCostSums(m_dataModule, this);
-    onTool(QStringLiteral("btnReminderRefresh"), [this] { refresh(); });
-    m_mail = new ReminderMail(m_dataModule, this);
-    onTool(QStringLiteral("btnReminderEmail"), [this] { m_mail->send(listTexts(), window()); });
+    if (!m_list)
+        m_list = new ReminderList(m_dataModule, nullptr, this);
+    onTool(QStringLiteral("btnReminderRefresh"), [this] { m_list->refresh(); });
+    onTool(QStringLiteral("btnReminderEmail"), [this] { m_list->send(window()); });
 
     m_table = new QTableWidget(0, ColumnCount, this);
     m_table->setObjectName(QStringLiteral("remindertable"));
@@ -61,6 +43,10 @@ ReminderPage::ReminderPage(DataModule& dataModule, MainCostSums* costs, QWidget*
     m_table->horizontalHeader()->setStretchLastSection(true);
     addBody(m_table, 1);
 
+    // The page shows the list as it stands and follows it.
+    connect(m_list, &ReminderList::changed, this, [this] { showItems(m_list->items()); });
+    if (!m_list->items().empty())
+        showItems(m_list->items());
     // On screen, the list follows each commit of a table the scan reads; hidden, it is read
     // again when the page opens.
     new CommitWatch(m_dataModule, DueItemScan::tables(), [this](const CommitNotice&) {
@@ -75,9 +61,9 @@ bool ReminderPage::prepare()
     return true;
 }
 
-void ReminderPage::finishReminderEmail()
+ReminderMail& ReminderPage::reminderMail() const
 {
-    m_mail->finish();
+    return m_list->mail();
 }
 
 QList<QStringList> ReminderPage::listTexts() const
@@ -94,53 +80,25 @@ QList<QStringList> ReminderPage::listTexts() const
     return rows;
 }
 
-void ReminderPage::refresh()
-{
-    WaitCursor wait;
-    showItems({});
-    const QString vehicle = Session::instance().currentVehicle();
-    const Connection& connection = m_dataModule.connection();
-    // The Main page's service total of the current vehicle, for its service cost limit, as
-    // the sums stand after the commits heard so far.
-    std::optional<double> serviceTotal;
-    if (!vehicle.isEmpty()) {
-        m_costs->flush();
-        serviceTotal = m_costs->sums(vehicle).s5;
-    }
-    showItems(DueItemScan::run(connection, DueScanSettings::fromConfig(Clock::today(), vehicle, serviceTotal)));
-    emit scanned(m_items);
-}
-
 void ReminderPage::showItems(std::vector<DueItem> items)
 {
     m_items = std::move(items);
-    const QString dateFormat = DisplayFormats::current().shortDateFormat;
     m_table->setUpdatesEnabled(false);
     m_table->clearContents();
     m_table->setRowCount(int(m_items.size()));
     for (int r = 0; r < int(m_items.size()); ++r) {
         const DueItem& item = m_items[std::size_t(r)];
-        const auto cell = [&](int column, const QString& text) {
+        const QStringList texts = ReminderList::texts(item);
+        for (int column = RecordId; column < ColumnCount; ++column) {
+            const QString& text = texts.at(column - RecordId);
             if (text.isEmpty())
-                return;
+                continue;
             auto* shown = new QTableWidgetItem(text); // the table owns it
             // Numbers stand right-aligned, as in the record pages' grids.
             if (column == RecordId || column == DueOdometer || column == Cost || column == Quantity)
                 shown->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             m_table->setItem(r, column, shown);
-        };
-        cell(RecordId, QString::number(item.recordId));
-        cell(Module, item.module);
-        cell(Vehicle, item.vehicle);
-        cell(Person, item.person);
-        cell(Name, item.name);
-        if (item.dueDate)
-            cell(DueDate, item.dueDate->toString(dateFormat));
-        if (item.dueOdometer)
-            cell(DueOdometer, plainNumber(*item.dueOdometer));
-        if (item.cost)
-            cell(Cost, money(*item.cost));
-        cell(Quantity, item.quantity);
+        }
         // The overdue icon goes into the cell that is past due.
         if (item.overdue) {
             const int column = item.dueDate ? DueDate : item.dueOdometer ? DueOdometer : item.cost ? Cost : -1;

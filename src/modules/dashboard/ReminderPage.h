@@ -5,12 +5,9 @@
 // rows raises the alarm (alarmChanged). While on screen, the list follows each commit of a
 // table the scan reads. Its e-mail tool mails the list (ReminderMail).
 //
-// The service-cost limit compares with the Main page's service total: the Main page's cost
-// sums are handed over (without them the page keeps its own). A full scan is announced
-// (scanned), so that the due-item alarm takes it instead of scanning again.
-//
-// The main window registers it as the page of the module "reminder":
-//   window.registerPage(QStringLiteral("reminder"), new ReminderPage(window.dataModule(), costs));
+// The page shows the window's due-item list (ReminderList), which the window refreshes at
+// start-up, login and exit whether or not the page has been opened; without one the page keeps
+// its own.
 #include "modules/dashboard/DueItemScan.h"
 #include "pages/record/ToolPage.h"
 
@@ -19,8 +16,8 @@
 #include <vector>
 
 class DataModule;
-class MainCostSums;
 class QTableWidget;
+class ReminderList;
 class ReminderMail;
 
 class ReminderPage : public ToolPage {
@@ -29,7 +26,7 @@ public:
     // The columns of remindertable after its untitled first column.
     enum Column { RecordId = 1, Module, Vehicle, Person, Name, DueDate, DueOdometer, Cost, Quantity, ColumnCount };
 
-    explicit ReminderPage(DataModule& dataModule, MainCostSums* costs = nullptr, QWidget* parent = nullptr);
+    explicit ReminderPage(DataModule& dataModule, ReminderList* list = nullptr, QWidget* parent = nullptr);
 
     QTableWidget* reminderTable() const { return m_table; }
     // The list of the last refresh, as the reminder e-mail sends it.
@@ -40,36 +37,27 @@ public:
 
     // ModulePage: opening the page refreshes the list.
     bool prepare() override;
-    // ModulePage: the window's start-up, login, update and exit refresh the list.
-    void refreshForSession() override { btnReminderRefreshClick(); }
 
-    // Fills the list with items (the refresh's last step).
+    // Fills the list with items.
     void showItems(std::vector<DueItem> items);
 
     // The texts of the list's columns 1 to 9, row by row, as shown.
     QList<QStringList> listTexts() const;
-    ReminderMail& reminderMail() const { return *m_mail; }
+    ReminderMail& reminderMail() const;
 
 public slots:
     // The Refresh tool: the due-item scan into the list.
     void btnReminderRefreshClick() { runTool(QStringLiteral("btnReminderRefresh")); }
     // The e-mail tool: the list as it stands, written and mailed (a failure is logged).
     void btnReminderEmailClick() { runTool(QStringLiteral("btnReminderEmail")); }
-    // Waits for a send that is still running (the start-up, login and closing sends).
-    void finishReminderEmail();
 
 signals:
     void alarmChanged(bool visible);
-    // A refresh's whole list, as the scan found it.
-    void scanned(const std::vector<DueItem>& items);
 
 private:
-    void refresh();
-
     DataModule& m_dataModule;
-    MainCostSums* m_costs = nullptr;
+    ReminderList* m_list = nullptr;
     QTableWidget* m_table = nullptr;
-    ReminderMail* m_mail = nullptr;
     QIcon m_overdueIcon;
     std::vector<DueItem> m_items;
     bool m_alarm = false;

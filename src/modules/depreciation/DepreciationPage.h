@@ -4,7 +4,7 @@
 // tab the models' rates, edited in the grid, with a New that makes a model of 20 rates of 0.
 //
 // The main window registers it as the page of the module "depreciation":
-//   window.registerPage(QStringLiteral("depreciation"), new DepreciationPage(window.dataModule()));
+//   window.registerPage(QStringLiteral("depreciation"), [&data] { return std::make_unique<DepreciationPage>(data); });
 #include "pages/record/ToolPage.h"
 
 class ChartView;

@@ -7,7 +7,7 @@
 // documents"). Rows colour by their expiry date.
 //
 // The main window registers it as the page of the module "document":
-//   window.registerPage(QStringLiteral("document"), new DocumentPage(window.dataModule()));
+//   window.registerPage(QStringLiteral("document"), [&data] { return std::make_unique<DocumentPage>(data); });
 #include "pages/record/RecordPage.h"
 
 class AttachedFile;

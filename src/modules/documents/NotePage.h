@@ -7,7 +7,7 @@
 // Service page, and the note stays as it is.
 //
 // The main window registers it as the page of the module "note":
-//   window.registerPage(QStringLiteral("note"), new NotePage(window.dataModule()));
+//   window.registerPage(QStringLiteral("note"), [&data] { return std::make_unique<NotePage>(data); });
 #include "pages/record/RecordPage.h"
 
 class NotePage : public RecordPage {

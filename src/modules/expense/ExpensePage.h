@@ -13,7 +13,7 @@
 // to save; Save keeps their MID and SID.
 //
 // The main window registers it as the page of the module "expense":
-//   window.registerPage(QStringLiteral("expense"), new ExpensePage(window.dataModule()));
+//   window.registerPage(QStringLiteral("expense"), [&data] { return std::make_unique<ExpensePage>(data); });
 #include "pages/record/RecordPage.h"
 
 class ExpensePage : public RecordPage {

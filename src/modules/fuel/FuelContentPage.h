@@ -5,7 +5,7 @@
 // is not available" and an empty pie. Nothing is stored; Main leaves at once.
 //
 // The main window registers it as the page of the module "fuelreporting":
-//   window.registerPage(QStringLiteral("fuelreporting"), new FuelContentPage(window.dataModule()));
+//   window.registerPage(QStringLiteral("fuelreporting"), [&data] { return std::make_unique<FuelContentPage>(data); });
 #include "pages/record/ToolPage.h"
 
 class ChartView;

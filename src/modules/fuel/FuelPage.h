@@ -12,7 +12,7 @@
 // a fill-up takes from its batch checked and written by StockWithdrawal.
 //
 // The main window registers it as the page of the module "fuel":
-//   window.registerPage(QStringLiteral("fuel"), new FuelPage(window.dataModule()));
+//   window.registerPage(QStringLiteral("fuel"), [&data] { return std::make_unique<FuelPage>(data); });
 #include "data/StockWithdrawal.h"
 #include "modules/fuel/FuelFigures.h"
 #include "pages/record/RecordPage.h"

@@ -4,7 +4,7 @@
 // titles sort it. Nothing is stored; Main leaves at once.
 //
 // The main window registers it as the page of the module "fuelprice":
-//   window.registerPage(QStringLiteral("fuelprice"), new FuelPricePage(window.dataModule()));
+//   window.registerPage(QStringLiteral("fuelprice"), [&data] { return std::make_unique<FuelPricePage>(data); });
 #include "pages/record/ToolPage.h"
 
 class DataModule;

@@ -10,7 +10,7 @@
 // vehicle's rows again whenever it is opened.
 //
 // The main window registers it as the page of the module "income":
-//   window.registerPage(QStringLiteral("income"), new IncomePage(window.dataModule()));
+//   window.registerPage(QStringLiteral("income"), [&data] { return std::make_unique<IncomePage>(data); });
 #include "pages/record/RecordPage.h"
 
 class IncomePage : public RecordPage {

@@ -11,7 +11,7 @@
 // MESSAGE. The message being written is the one appended row of tblMessageSending.
 //
 // The main window registers it as the page of the module "message":
-//   window.registerPage(QStringLiteral("message"), new MessagePage(window.dataModule()));
+//   window.registerPage(QStringLiteral("message"), [&data] { return std::make_unique<MessagePage>(data); });
 #include "pages/record/ToolPage.h"
 
 class Connection;

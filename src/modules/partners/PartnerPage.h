@@ -9,7 +9,7 @@
 // partner that other records still name cannot be deleted: the user is told which records.
 //
 // The main window registers it as the page of the module "partners":
-//   window.registerPage(QStringLiteral("partners"), new PartnerPage(window.dataModule()));
+//   window.registerPage(QStringLiteral("partners"), [&data] { return std::make_unique<PartnerPage>(data); });
 #include "pages/record/RecordPage.h"
 
 class PartnerPage : public RecordPage {

@@ -13,7 +13,7 @@
 // selected kit with a quantity per kit above 0, and marks the item as a kit component.
 //
 // The main window registers it as the page of the module "partlist":
-//   window.registerPage(QStringLiteral("partlist"), new PartPage(window.dataModule()));
+//   window.registerPage(QStringLiteral("partlist"), [&data] { return std::make_unique<PartPage>(data); });
 #include "pages/record/RecordPage.h"
 
 class QAction;

@@ -10,7 +10,7 @@
 // edits; moving to another person while a training or penalty is unsaved asks first.
 //
 // The main window registers it as the page of the module "people":
-//   window.registerPage(QStringLiteral("people"), new PeoplePage(window.dataModule()));
+//   window.registerPage(QStringLiteral("people"), [&data] { return std::make_unique<PeoplePage>(data); });
 #include "pages/record/RecordPage.h"
 
 class PeoplePage : public RecordPage {

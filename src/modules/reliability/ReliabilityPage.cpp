@@ -1,19 +1,11 @@
 #include "modules/reliability/ReliabilityPage.h"
 
 #include "data/Config.h"
-#include "data/DataModule.h"
 #include "data/DecimalMask.h"
 #include "data/DisplayFormats.h"
-#include "data/FuelStat.h"
-#include "data/Odometer.h"
-#include "data/ReliabilityEvents.h"
-#include "data/StoredFormat.h"
 #include "pages/record/ChartView.h"
 #include "rules/ExpenseTax.h"
-#include "rules/ReliabilityIndex.h"
 #include "shell/CaptionRegistry.h"
-#include "shell/Session.h"
-#include "shell/WaitCursor.h"
 #include "strings/Catalogue.h"
 
 #include <QCheckBox>
@@ -21,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QSqlQuery>
 #include <QTableWidget>
 
 namespace {
@@ -30,7 +21,6 @@ const QString Inputs_ = QStringLiteral("ri_inputs");
 const QString Factors_ = QStringLiteral("ri_factors");
 const QString Series_ = QStringLiteral("line3");
 constexpr int Columns_ = 12; // an empty first column, then the eleven of the events
-constexpr quint32 Black_ = 0x000000;
 
 ToolPageDecl reliabilityDecl()
 {
@@ -51,17 +41,13 @@ QLabel* factorLabel(const QString& objectName)
     return label;
 }
 
-// The consumption methods that count distance per quantity: a higher figure uses less fuel.
-bool higherIsThriftier(int method)
-{
-    return method == 1 || method == 4 || method == 5;
-}
-
 } // namespace
 
-ReliabilityPage::ReliabilityPage(DataModule& dataModule, QWidget* parent)
-    : ToolPage(reliabilityDecl(), parent), m_dataModule(dataModule)
+ReliabilityPage::ReliabilityPage(DataModule& dataModule, ReliabilityCalculation* calculation, QWidget* parent)
+    : ToolPage(reliabilityDecl(), parent), m_calculation(calculation)
 {
+    if (!m_calculation)
+        m_calculation = new ReliabilityCalculation(dataModule, this);
     setObjectName(QStringLiteral("tab35"));
     m_reference = new QLineEdit;
     m_reference->setObjectName(QStringLiteral("fuelreference"));
@@ -100,8 +86,17 @@ ReliabilityPage::ReliabilityPage(DataModule& dataModule, QWidget* parent)
     calculate->setChecked(Config::instance().read(ConfigKeys::CalculateFuelReference));
     onTool(QStringLiteral("calculatefuelaverage"), [this] { calculatefuelaverageChange(); });
     onTool(QStringLiteral("btnCalcReliabilityIndex"), [this] { btnCalcReliabilityIndexClick(); });
-    // A typed or computed reference belongs to the vehicle it was made for.
-    connect(&Session::instance(), &Session::currentVehicleChanged, this, [this] { m_reference->clear(); });
+    // The edit is the calculation's reference, typed or computed.
+    m_reference->setText(m_calculation->reference());
+    connect(m_reference, &QLineEdit::textChanged, m_calculation, &ReliabilityCalculation::setReference);
+    connect(m_calculation, &ReliabilityCalculation::referenceChanged, this, [this](const QString& reference) {
+        if (m_reference->text() != reference)
+            m_reference->setText(reference);
+    });
+    connect(m_calculation, &ReliabilityCalculation::calculated, this, &ReliabilityPage::showOutcome);
+    connect(m_calculation, &ReliabilityCalculation::indexShown, this, &ReliabilityPage::indexShown);
+    if (m_calculation->outcome().enabled || !m_calculation->outcome().messageIds.isEmpty())
+        showOutcome(m_calculation->outcome());
 }
 
 void ReliabilityPage::calculatefuelaverageChange()
@@ -124,64 +119,25 @@ void ReliabilityPage::setCell(int row, int column, const QString& text)
 
 void ReliabilityPage::btnCalcReliabilityIndexClick()
 {
-    WaitCursor wait;
+    m_calculation->run();
+}
+
+void ReliabilityPage::showOutcome(const ReliabilityOutcome& outcome)
+{
     m_errors->clear();
-    const Config& config = Config::instance();
-    if (!config.read(ConfigKeys::ReliabilityEnabled)) {
-        emit indexShown(QString(), Black_, false);
-        addLine(QStringLiteral("msg_154"));
+    for (const QString& id : outcome.messageIds)
+        addLine(id);
+    if (!outcome.enabled)
         return;
-    }
-    emit indexShown(QString(), Black_, true);
     m_table->setRowCount(0);
     m_chart->clearPoints();
     for (QLabel* label : {m_fuel, m_service, m_breakdown, m_age})
         label->clear();
-
-    const Connection& connection = m_dataModule.connection();
-    const QString vehicle = Session::instance().currentVehicle();
-    QString year;
-    QString fuelType;
-    QSqlQuery row = connection.exec(QStringLiteral("SELECT \"YEAR\", FUELTYPE1 FROM VEHICLE WHERE IDNAME = ?"), {vehicle});
-    if (row.next()) {
-        year = row.value(0).toString().trimmed();
-        fuelType = row.value(1).toString();
-    }
-    bool yearOk = false;
-    const int modelYear = year.toInt(&yearOk);
-    if (!yearOk)
-        addLine(QStringLiteral("msg_150"));
-    if (vehicle.isEmpty())
-        addLine(QStringLiteral("msg_152"));
-    if (fuelType.isEmpty())
-        addLine(QStringLiteral("msg_151"));
-    if (m_errors->count() > 0)
+    if (!outcome.result)
         return;
-
+    const ReliabilityIndex::Result& result = *outcome.result;
     const DecimalMask mask = DecimalMask::fromConfig();
     const QChar separator = DisplayFormats::current().decimalSeparator;
-    const auto* calculate = qobject_cast<QCheckBox*>(tool(QStringLiteral("calculatefuelaverage")));
-    if (calculate->isChecked())
-        if (const std::optional<double> average = ReliabilityEvents::fuelReference(connection, vehicle, fuelType))
-            m_reference->setText(mask.format(*average, separator));
-    if (m_reference->text().trimmed().isEmpty()) {
-        addLine(QStringLiteral("msg_153"));
-        return;
-    }
-    const std::optional<double> reference = StoredFormat::parseNumber(m_reference->text(), separator);
-    if (!reference) {
-        addLine(QStringLiteral("ri_msg_badreference"));
-        return;
-    }
-
-    ReliabilityIndex::Inputs inputs;
-    inputs.modelYear = modelYear;
-    inputs.reference = *reference;
-    inputs.odometer = Odometer::lastOdometer(connection, vehicle);
-    inputs.higherIsThriftier = higherIsThriftier(FuelStat::compute(connection, vehicle).consumptionMethod);
-    const ReliabilityIndex::Result result =
-        ReliabilityIndex::compute(ReliabilityEvents::read(connection, vehicle, fuelType), inputs);
-
     const auto plain = [separator](const std::optional<double>& value) {
         return value ? ExpenseTax::plainNumber(*value, separator) : QString();
     };
@@ -211,10 +167,4 @@ void ReliabilityPage::btnCalcReliabilityIndexClick()
     m_service->setText(mask.format(result.service, separator));
     m_breakdown->setText(mask.format(result.breakdown, separator));
     m_age->setText(mask.format(result.age, separator));
-    const QString index = mask.format(result.index, separator);
-    const std::optional<double> shown = StoredFormat::parseNumber(index, separator);
-    const quint32 colour = shown ? ReliabilityIndex::colour(*shown, config.read(ConfigKeys::RIYellowLimit),
-                                                            config.read(ConfigKeys::RIRedLimit))
-                                 : Black_;
-    emit indexShown(index, colour, true);
 }

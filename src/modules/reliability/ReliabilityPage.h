@@ -4,9 +4,10 @@
 // factor sums, and the index as a line chart. The index itself is shown on the window's tool
 // bar, coloured against the configured limits: the page tells it through indexShown.
 //
-// The main window registers it as the page of the module "reliability" and connects
-// indexShown to its tool bar; the Main page's "Update reliability" runs
-// btnCalcReliabilityIndexClick.
+// The calculation itself is the window's (ReliabilityCalculation), which the Main page's
+// "Update reliability" runs too; the page shows its outcome and its fuel reference. Without
+// one the page keeps its own.
+#include "modules/reliability/ReliabilityCalculation.h"
 #include "pages/record/ToolPage.h"
 
 class ChartView;
@@ -20,7 +21,8 @@ class QTableWidget;
 class ReliabilityPage : public ToolPage {
     Q_OBJECT
 public:
-    explicit ReliabilityPage(DataModule& dataModule, QWidget* parent = nullptr);
+    explicit ReliabilityPage(DataModule& dataModule, ReliabilityCalculation* calculation = nullptr,
+                             QWidget* parent = nullptr);
 
 signals:
     // The tool bar's index: its text (empty: cleared), its colour ($BBGGRR) and whether the
@@ -34,10 +36,11 @@ public slots:
     void calculatefuelaverageChange();
 
 private:
+    void showOutcome(const ReliabilityOutcome& outcome);
     void addLine(const QString& textId);
     void setCell(int row, int column, const QString& text);
 
-    DataModule& m_dataModule;
+    ReliabilityCalculation* m_calculation = nullptr;
     QListWidget* m_errors = nullptr;
     QLineEdit* m_reference = nullptr;
     QTableWidget* m_table = nullptr;

@@ -5,7 +5,7 @@
 // charted as bars, and kept as a row of REPORT for the Report page.
 //
 // The main window registers it as the page of the module "querymaker":
-//   window.registerPage(QStringLiteral("querymaker"), new QueryMakerPage(window.dataModule()));
+//   window.registerPage(QStringLiteral("querymaker"), [&data] { return std::make_unique<QueryMakerPage>(data); });
 #include "pages/record/ToolPage.h"
 
 class ChartView;

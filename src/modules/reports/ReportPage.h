@@ -6,7 +6,7 @@
 // and Delete; new rows come from the Querymaker page.
 //
 // The main window registers it as the page of the module "reports":
-//   window.registerPage(QStringLiteral("reports"), new ReportPage(window.dataModule()));
+//   window.registerPage(QStringLiteral("reports"), [&data] { return std::make_unique<ReportPage>(data); });
 #include "pages/record/RecordPage.h"
 
 class ChartView;

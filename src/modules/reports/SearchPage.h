@@ -6,7 +6,7 @@
 // gate that lets only one reading statement through.
 //
 // The main window registers it as the page of the module "search":
-//   window.registerPage(QStringLiteral("search"), new SearchPage(window.dataModule()));
+//   window.registerPage(QStringLiteral("search"), [&data] { return std::make_unique<SearchPage>(data); });
 #include "pages/record/ToolPage.h"
 
 class DataModule;

@@ -8,7 +8,7 @@
 // "sql" beside the program.
 //
 // The main window registers it as the page of the module "sql":
-//   window.registerPage(QStringLiteral("sql"), new SqlPage(window.dataModule()));
+//   window.registerPage(QStringLiteral("sql"), [&data] { return std::make_unique<SqlPage>(data); });
 #include "pages/record/ToolPage.h"
 
 class DataModule;

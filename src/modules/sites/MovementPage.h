@@ -5,7 +5,7 @@
 // it. The "+" beside the site pickers add an active site of the typed name.
 //
 // The main window registers it as the page of the module "transaction":
-//   window.registerPage(QStringLiteral("transaction"), new MovementPage(window.dataModule()));
+//   window.registerPage(QStringLiteral("transaction"), [&data] { return std::make_unique<MovementPage>(data); });
 #include "pages/record/RecordPage.h"
 
 class QLineEdit;

@@ -5,7 +5,7 @@
 // that other records still name cannot be deleted, and the user is told which records.
 //
 // The main window registers it as the page of the module "site":
-//   window.registerPage(QStringLiteral("site"), new SitePage(window.dataModule()));
+//   window.registerPage(QStringLiteral("site"), [&data] { return std::make_unique<SitePage>(data); });
 #include "pages/record/RecordPage.h"
 
 class SitePage : public RecordPage {

@@ -5,7 +5,7 @@
 // "travelorder.lrf" with the selected order and the company details, and shows its preview.
 //
 // The main window registers it as the page of the module "travelorder":
-//   window.registerPage(QStringLiteral("travelorder"), new TravelOrderPage(window.dataModule()));
+//   window.registerPage(QStringLiteral("travelorder"), [&data] { return std::make_unique<TravelOrderPage>(data); });
 #include "pages/record/RecordPage.h"
 
 #include <QList>

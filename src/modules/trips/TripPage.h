@@ -8,7 +8,7 @@
 // ledger once.
 //
 // The main window registers it as the page of the module "trip":
-//   window.registerPage(QStringLiteral("trip"), new TripPage(window.dataModule()));
+//   window.registerPage(QStringLiteral("trip"), [&data] { return std::make_unique<TripPage>(data); });
 #include "modules/trips/TripLists.h"
 
 class TripPage : public RecordPage {

@@ -6,7 +6,7 @@
 // changed lookup value is written as soon as its row is left.
 //
 // The main window registers it as the page of the module "variables":
-//   window.registerPage(QStringLiteral("variables"), new VariablesPage(window.dataModule()));
+//   window.registerPage(QStringLiteral("variables"), [&data] { return std::make_unique<VariablesPage>(data); });
 #include "pages/record/ModulePage.h"
 
 #include <QWidget>

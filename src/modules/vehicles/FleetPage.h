@@ -3,7 +3,7 @@
 // (otherwise the opening says "Fleet management function is disabled!").
 //
 // The main window registers it as the page of the module "fleet":
-//   window.registerPage(QStringLiteral("fleet"), new FleetPage);
+//   window.registerPage(QStringLiteral("fleet"), [] { return std::make_unique<FleetPage>(); });
 #include "pages/record/ToolPage.h"
 
 class FleetPage : public ToolPage {

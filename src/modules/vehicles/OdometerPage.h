@@ -7,7 +7,7 @@
 // page's odometer figures follow.
 //
 // The main window registers it as the page of the module "odometer":
-//   window.registerPage(QStringLiteral("odometer"), new OdometerPage(window.dataModule()));
+//   window.registerPage(QStringLiteral("odometer"), [&data] { return std::make_unique<OdometerPage>(data); });
 #include "pages/record/RecordPage.h"
 
 class OdometerPage : public RecordPage {

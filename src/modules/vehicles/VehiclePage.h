@@ -13,7 +13,7 @@
 // when it left the active list the first active vehicle (or none) becomes current.
 //
 // The main window registers it as the page of the module "vehicle":
-//   window.registerPage(QStringLiteral("vehicle"), new VehiclePage(window.dataModule()));
+//   window.registerPage(QStringLiteral("vehicle"), [&data] { return std::make_unique<VehiclePage>(data); });
 #include "pages/record/RecordPage.h"
 
 #include <functional>

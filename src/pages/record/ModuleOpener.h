@@ -35,6 +35,7 @@ public:
     // in the active-module label and sets LeaveAllowed.
     virtual void showMainPage() = 0;
 
-    // The registered page of a module, or nullptr when it has none in this build.
+    // The page of a module once built (the page is built when its module first opens), or
+    // nullptr before that or when the module has none in this build.
     virtual QWidget* modulePage(const QString& moduleKey) const = 0;
 };

@@ -1,6 +1,7 @@
 #pragma once
 // The steps of opening a module that belong to the page itself. A page registered with the main
-// window may implement this next to being a QWidget; the opener calls it in this order:
+// window may implement this next to being a QWidget; the page is built when its module first
+// opens, and the opener calls these in this order each time:
 // filterByVehicle (vehicle-bound modules only), rowClick, prepare, and then, for a module that
 // starts a first record when empty, rowCount. The page's Main button (btnHome<N>) and New button
 // are found by their object names.
@@ -22,10 +23,4 @@ public:
 
     // Rows the page shows after filtering; -1 when the page has no master rows.
     virtual int rowCount() const { return -1; }
-
-    // The window asks every page at start-up, after a login, on the Main page's "update
-    // reminder" and before the reminder e-mail at exit: a page whose list the session relies
-    // on while the page is not shown (the due items and their alarm) reads it again. Most
-    // pages do nothing.
-    virtual void refreshForSession() {}
 };
