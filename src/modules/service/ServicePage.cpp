@@ -190,8 +190,8 @@ ServicePage::ServicePage(DataModule& dataModule, QWidget* parent) : RecordPage(d
     addDetailPage(m_partLines, QStringLiteral("srv_tab_parts"));
     m_labourLines = new ServiceLabourLines(dataModule, labourLinesDecl(), this);
     addDetailPage(m_labourLines, QStringLiteral("srv_tab_labor"));
-    addDetailPage(new ServiceBatchTab(dataModule, *this, this), QStringLiteral("srv_tab_available"));
-    addDetailPage(new ServiceLabourTab(dataModule, *this, this), QStringLiteral("srv_tab_availablelabor"));
+    addDetailPage(new ServiceBatchTab(dataModule, *m_partLines, this), QStringLiteral("srv_tab_available"));
+    addDetailPage(new ServiceLabourTab(dataModule, *m_labourLines, this), QStringLiteral("srv_tab_availablelabor"));
     m_partCheck = new CostSumCheck(*this, partMember(), m_partLines);
     m_labourCheck = new CostSumCheck(*this, labourMember(), m_labourLines);
     connect(button(QStringLiteral("btncalcservicecost")), &QPushButton::clicked, this,

@@ -5,6 +5,7 @@
 #include "data/StoredFormat.h"
 #include "data/WorkOrderLines.h"
 #include "modules/workorder/WorkOrderLinePage.h"
+#include "pages/record/OutsideWriter.h"
 #include "pages/record/RecordChecks.h"
 #include "pages/record/RoleSource.h"
 #include "shell/Clock.h"
@@ -177,21 +178,19 @@ void WorkOrderPage::btnAddtoWOClick()
         if (order < 1 || tasks.currentRow() < 0)
             return;
         const qint64 task = tasks.id(tasks.currentRow());
-        OutsideWrite add;
+        LineAppend add;
         add.button = Add_;
-        add.right = Rights::Operation::Create;
-        add.pendingConflict = false;
+        add.buttonWidget = button(Add_);
         add.collect = [&] {
-            if (refusedWhenBlocked(Add_))
-                return false;
             return Dialogs::instance().question(tr_("msg_85"), tr_("msg_100")) == Dialogs::Answer::Yes;
         };
-        add.write = [&](Connection& connection) {
-            WorkOrderLines::addTask(connection, order, task, {Session::instance().currentUser(), Clock::now()});
-        };
-        if (!writeOutsideSave(add))
+        add.values = [&](Connection& connection) { return WorkOrderLines::taskValues(connection, task); };
+        if (!m_lines->appendLine(add)) {
+            // An order closed or in use takes no more lines.
+            if (WorkOrderLines::closedOrInUse(dataModule().connection(), order))
+                button(Add_)->setEnabled(false);
             return;
-        m_lines->refreshClick();
+        }
         button(Add_)->setEnabled(false);
         Dialogs::instance().information(tr_("msg_85"), tr_("msg_101"));
     });
