@@ -60,6 +60,14 @@ void dataPage(MainWindow& window, const char* moduleKey)
     window.registerPage(QLatin1String(moduleKey), [&data = window.dataModule()] { return std::make_unique<Page>(data); });
 }
 
+// The page of a module whose long reads run as jobs of the window.
+template <class Page>
+void jobPage(MainWindow& window, const char* moduleKey)
+{
+    window.registerPage(QLatin1String(moduleKey),
+                        [&window] { return std::make_unique<Page>(window.dataModule(), window.jobRunner()); });
+}
+
 } // namespace
 
 void registerModulePages(MainWindow& window)
@@ -126,10 +134,10 @@ void registerModulePages(MainWindow& window)
                         [&window, &data] { return std::make_unique<ImportPage>(data, window.options().programFolder); });
     dataPage<TiresPage>(window, "tires");
     dataPage<TirePage>(window, "tire");
-    dataPage<QueryMakerPage>(window, "querymaker");
-    dataPage<ReportPage>(window, "reports");
+    jobPage<QueryMakerPage>(window, "querymaker");
+    jobPage<ReportPage>(window, "reports");
     dataPage<SqlPage>(window, "sql");
-    dataPage<SearchPage>(window, "search");
+    jobPage<SearchPage>(window, "search");
     dataPage<OnlineDataPage>(window, "online");
     dataPage<ServicePage>(window, "service");
     dataPage<TaskPage>(window, "serviceitem");

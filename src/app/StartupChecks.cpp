@@ -21,8 +21,14 @@ void checkForUpdate(const ShellOptions& options, QWidget* parent)
     settings.ownVersion = QStringLiteral(TROVADEX_VERSION);
     settings.http.extraCaFile = options.updateCaFile;
     settings.parent = parent;
-    if (UpdateCheck(std::move(settings)).CheckUpdates() == UpdateCheck::Outcome::Failed)
-        writeConfiguration("CheckUpdates", [] { Config::instance().write(ConfigKeys::CheckUpdate, false); });
+    // The description arrives while the window goes on; the check goes with the window.
+    auto* check = new UpdateCheck(std::move(settings), parent);
+    QObject::connect(check, &UpdateCheck::ended, check, [check](UpdateCheck::Outcome outcome) {
+        if (outcome == UpdateCheck::Outcome::Failed)
+            writeConfiguration("CheckUpdates", [] { Config::instance().write(ConfigKeys::CheckUpdate, false); });
+        check->deleteLater();
+    });
+    check->CheckUpdates();
 }
 
 void backupReminder()

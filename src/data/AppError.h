@@ -28,7 +28,9 @@ inline constexpr QLatin1StringView EditConflict{"EEditConflict"};
 inline constexpr QLatin1StringView DatabaseBusy{"EDatabaseBusy"};
 // The disk that holds the database has no room left for a write.
 inline constexpr QLatin1StringView DiskFull{"EDiskFull"};
-// A check inside a write's transaction refused it (WriteRefusal).
+// What the user asked for cannot be done, found out only inside the operation (another
+// installation took the last units or closed the record meanwhile, the user cancelled a
+// read): nothing was written, and the message, in the user's words, is all there is to say.
 inline constexpr QLatin1StringView Refused{"ERefused"};
 } // namespace ErrorClass
 
@@ -77,6 +79,12 @@ inline AppError databaseError(const QString& message)
 inline AppError conflictError(const QString& message)
 {
     return AppError(ErrorClass::EditConflict, message);
+}
+
+// A refusal found inside an operation; the message is shown as it stands, nothing is logged.
+inline AppError refusedError(const QString& message)
+{
+    return AppError(ErrorClass::Refused, message);
 }
 
 // A failed SQLite call by its result code (primary or extended): a database that another

@@ -64,6 +64,7 @@ Connection::Connection(const QString& path, Access access) : m_name(nextConnecti
         throw sqliteError(code, msg, path);
     }
     try {
+        harden(handle());
         if (access == Access::ReadWrite)
             exec(QStringLiteral("pragma journal_mode=wal;"));
         exec(QStringLiteral("pragma busy_timeout=500;"));
@@ -96,6 +97,13 @@ Connection::~Connection()
         }
     }
     QSqlDatabase::removeDatabase(m_name);
+}
+
+void Connection::harden(sqlite3* handle)
+{
+    int now = -1;
+    if (sqlite3_db_config(handle, SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, &now) != SQLITE_OK || now != 0)
+        throw databaseError(QStringLiteral("The full-text tokenizer function could not be switched off"));
 }
 
 QSqlDatabase Connection::db() const

@@ -32,6 +32,11 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
+    // What every handle of the program switches off, also the raw ones opened beside a
+    // Connection (backup copies, checks): the two-argument fts3_tokenizer(), with which a
+    // statement replaces a function pointer of the process. Throws AppError when it cannot.
+    static void harden(sqlite3* handle);
+
     const QString& path() const { return m_path; }
     QSqlDatabase db() const;
     // The raw handle of the same connection, for the calls Qt has no wrapper for.

@@ -118,6 +118,7 @@ void copy(Connection& source, const QString& target,
     std::unique_ptr<sqlite3, CloseDatabase> copyDb(rawCopy);
     if (opened != SQLITE_OK)
         throw copyError(rawCopy, opened, temporary.path());
+    Connection::harden(copyDb.get());
 
     {
         std::unique_ptr<sqlite3_backup, FinishBackup> backup(

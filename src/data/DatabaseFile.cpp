@@ -185,6 +185,7 @@ bool databaseFileBusy(const QString& path)
     const std::unique_ptr<sqlite3, SqliteCloser> db(raw);
     if (opened != SQLITE_OK)
         return false; // not ours to wait for: the next look says what is wrong
+    Connection::harden(db.get());
     // No busy time-out: the answer is for now.
     const int rc = sqlite3_exec(db.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)

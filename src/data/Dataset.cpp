@@ -196,7 +196,7 @@ void Dataset::setConnection(Connection* connection)
 void Dataset::setStatement(const QString& sql, const QVariantList& params)
 {
     close();
-    m_readWrapper = nullptr;
+    m_reader = nullptr;
     m_baseSql = sql;
     m_baseParams = params;
     composeStatement();
@@ -245,12 +245,9 @@ std::shared_ptr<const DatasetSnapshot> Dataset::read() const
 {
     if (!m_connection)
         throw databaseError(QStringLiteral("%1: no database connection").arg(m_name));
+    if (m_reader)
+        return m_reader(m_sql, m_params);
     sqlite3* db = m_connection->handle();
-    if (m_readWrapper) {
-        std::shared_ptr<const DatasetSnapshot> data;
-        m_readWrapper(*m_connection, [&] { data = Snapshot::read(db, m_sql, m_params); });
-        return data;
-    }
     if (!m_cache)
         return Snapshot::read(db, m_sql, m_params);
     // "SELECT * FROM FUEL" and "SELECT * FROM FUEL;" read the same rows.

@@ -86,11 +86,12 @@ public:
     // Shares rows with other datasets of the same cache that read the same statement over
     // the same unchanged database (nullptr: always read alone).
     void setSnapshotCache(SnapshotCache* cache) { m_cache = cache; }
-    // Every read of the rows (open, refresh, RefreshAll's re-read) runs inside `around`, as
-    // a gate that hides columns must also hide them when the rows are read again. Such reads
-    // share no rows with other datasets. A new statement drops it.
-    using ReadWrapper = std::function<void(const Connection& connection, const std::function<void()>& read)>;
-    void setReadWrapper(ReadWrapper around) { m_readWrapper = std::move(around); }
+    // Every read of the rows (open, refresh, RefreshAll's re-read) is made by `reader` from the
+    // statement and its values, instead of on the dataset's connection: a gate that hides
+    // columns hides them on every read, and a read that may take long runs where the user can
+    // cancel it. Such reads share no rows with other datasets. A new statement drops it.
+    using Reader = std::function<std::shared_ptr<const DatasetSnapshot>(const QString& sql, const QVariantList& params)>;
+    void setReader(Reader reader) { m_reader = std::move(reader); }
     // Updates and deletes find their row by ID alone.
     void setKeyOnly(bool keyOnly) { m_keyOnly = keyOnly; }
     bool keyOnly() const { return m_keyOnly; }
@@ -279,7 +280,7 @@ private:
     QString m_orderBy;
     QString m_sql;          // the statement with the condition: what is read
     QVariantList m_params;
-    ReadWrapper m_readWrapper;
+    Reader m_reader;
     bool m_keyOnly = false;
     SnapshotCache* m_cache = nullptr;
 

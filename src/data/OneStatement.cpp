@@ -88,14 +88,19 @@ QString OneStatement::compileFault(const Connection& connection, const QString& 
     return prepared == SQLITE_OK ? QString() : QString::fromUtf8(sqlite3_errmsg(db));
 }
 
-OneStatement::Result OneStatement::exec(DataModule& dataModule, const QString& sql)
+OneStatement::Result OneStatement::exec(DataModule& dataModule, const QString& sql,
+                                       std::optional<StatementGate::Kind> gate)
 {
     const QString path = QFileInfo(dataModule.connection().path()).absoluteFilePath();
     Connection own(path);
     CommitNotice written;
     own.setCommitListener([&written](const CommitNotice& notice) { written.merge(notice); });
     try {
-        const Result result = exec(own, sql);
+        Result result;
+        if (gate)
+            StatementGate::run(own, *gate, [&] { result = exec(own, sql); });
+        else
+            result = exec(own, sql);
         dataModule.announce(written);
         return result;
     } catch (...) {

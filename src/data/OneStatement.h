@@ -6,7 +6,11 @@
 // reaches the data module's commit notice as the main connection's writes do, so the pages and
 // figures follow it. The text behind the first statement is not run; the result says what it
 // was, so the caller can tell the user.
+#include "data/StatementGate.h"
+
 #include <QString>
+
+#include <optional>
 
 class Connection;
 class DataModule;
@@ -19,11 +23,13 @@ public:
         QString notRun;
     };
 
-    // On a connection of its own to the data module's file, on the window's thread; its
+    // On a connection of its own to the data module's file, on the window's thread, under the
+    // gate when one is given (StatementGate::run: what it refuses is thrown as a refusal); its
     // writes are announced before this returns. Throws AppError when the file cannot be
     // opened, the text holds no statement that compiles, or a step fails (the statement's own
     // writes are then rolled back by SQLite).
-    static Result exec(DataModule& dataModule, const QString& sql);
+    static Result exec(DataModule& dataModule, const QString& sql,
+                       std::optional<StatementGate::Kind> gate = std::nullopt);
     // The same on a connection the caller opened (a job's, on its thread); its writes go to
     // that connection's commit listener.
     static Result exec(Connection& connection, const QString& sql);

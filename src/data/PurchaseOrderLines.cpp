@@ -4,6 +4,7 @@
 #include "data/Connection.h"
 #include "data/DecimalMask.h"
 #include "data/StockBooking.h"
+#include "data/StockQuantity.h"
 #include "data/StoredFormat.h"
 
 #include <QSqlQuery>
@@ -56,12 +57,13 @@ bool orderClosed(const Connection& connection, qint64 orderId)
 
 double openQuantity(const Connection& connection, qint64 lineId)
 {
-    return connection.scalar(QStringLiteral("SELECT OPENORDER FROM POITEMS WHERE ID = ?"), {lineId}).toDouble();
+    return StockQuantity::counted(connection.scalar(QStringLiteral("SELECT OPENORDER FROM POITEMS WHERE ID = ?"), {lineId}));
 }
 
 qint64 addItem(Connection& connection, qint64 orderId, qint64 partId, double quantity, const QString& user,
                const QDateTime& now)
 {
+    StockQuantity::requireAbove0(quantity);
     Transaction tx(connection);
     const QSqlQuery order = rowOf(connection, QStringLiteral("PURCHASEORDER"), orderId);
     const QSqlQuery item = rowOf(connection, QStringLiteral("PART"), partId);
@@ -91,16 +93,15 @@ qint64 addItem(Connection& connection, qint64 orderId, qint64 partId, double qua
 BookIn bookIn(Connection& connection, qint64 lineId, double quantity, const QString& chosenSite, const QString& user,
               const QDateTime& now)
 {
+    StockQuantity::requireAbove0(quantity);
     Transaction tx(connection);
     const QSqlQuery line = rowOf(connection, QStringLiteral("POITEMS"), lineId);
     // A refusal has written nothing; its level ends as done.
-    if (!(line.value(QStringLiteral("OPENORDER")).toDouble() > 0)) {
+    if (!(StockQuantity::counted(line.value(QStringLiteral("OPENORDER"))) > 0)) {
         tx.commit();
         return {Outcome::NothingOpen, 0};
     }
-    connection.exec(QStringLiteral("UPDATE POITEMS SET OPENORDER = OPENORDER - ? WHERE ID = ? AND OPENORDER >= ?"),
-                    {quantity, lineId, quantity});
-    if (connection.changes() != 1) {
+    if (!StockQuantity::lower(connection, QStringLiteral("POITEMS"), QStringLiteral("OPENORDER"), lineId, quantity)) {
         tx.commit();
         return {Outcome::NotEnough, 0};
     }

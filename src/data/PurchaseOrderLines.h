@@ -19,13 +19,14 @@ namespace PurchaseOrderLines {
 // Whether the order (PURCHASEORDER.ID) is stored as closed.
 bool orderClosed(const Connection& connection, qint64 orderId);
 
-// The line's OPENORDER (0 when empty).
+// The line's OPENORDER as counted (0 when empty).
 double openQuantity(const Connection& connection, qint64 lineId);
 
 // Appends the catalogue item as a line of the order: the order's POID, POUSERID and supplier
 // (DEALER), the item's copied columns (empty texts as NULL), QUANTITY and OPENORDER, and with a
 // unit price TOTALPRICE = quantity x unit price rounded to the DefaultDecimal mask. Throws when
-// the order or the item is gone. Joins the caller's transaction; returns the line's ID.
+// the order or the item is gone, and when the quantity does not count above 0. Joins the
+// caller's transaction; returns the line's ID.
 qint64 addItem(Connection& connection, qint64 orderId, qint64 partId, double quantity, const QString& user,
                const QDateTime& now);
 
@@ -39,10 +40,11 @@ struct BookIn {
     qint64 batch = 0; // the batch's ID when booked
 };
 
-// Books the quantity of the line into stock: OPENORDER lowered exactly (never rounded) by
-// "UPDATE POITEMS SET OPENORDER = OPENORDER - ? WHERE ID = ? AND OPENORDER >= ?", which must
-// change one row, then the batch with the line's columns and movement 25 (35 per kit
-// component). A refusal writes nothing. Joins the caller's transaction.
+// Books the quantity of the line into stock: OPENORDER lowered by one guarded statement
+// (StockQuantity::lower, as counted: the last 0.1 of an order fits), which must change one row,
+// then the batch with the line's columns and movement 25 (35 per kit component). A refusal
+// writes nothing. A quantity that does not count above 0 throws (EInvalidArgument) before
+// anything is written. Joins the caller's transaction.
 BookIn bookIn(Connection& connection, qint64 lineId, double quantity, const QString& chosenSite, const QString& user,
               const QDateTime& now);
 

@@ -494,6 +494,7 @@ SqliteHandle openRaw(const QString& path, int flags)
     SqliteHandle handle(db);
     if (rc != SQLITE_OK)
         throw databaseError(QStringLiteral("%1: %2").arg(path, QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc))));
+    Connection::harden(db);
     sqlite3_busy_timeout(db, 500);
     return handle;
 }

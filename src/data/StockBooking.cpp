@@ -4,6 +4,7 @@
 #include "data/Connection.h"
 #include "data/DecimalMask.h"
 #include "data/MovementLog.h"
+#include "data/StockQuantity.h"
 #include "data/StoredFormat.h"
 
 #include <QSqlQuery>
@@ -35,7 +36,7 @@ TypedQuantity typedQuantity(const QString& text, QChar decimalSeparator)
     if (text.trimmed().isEmpty())
         return {std::nullopt, QStringLiteral("msg_37")};
     const std::optional<double> value = StoredFormat::parseNumber(text.trimmed(), decimalSeparator);
-    if (!value || !(*value > 0))
+    if (!value || !(StockQuantity::counted(*value) > 0))
         return {std::nullopt, QStringLiteral("stock_quantity")};
     return {value, QString()};
 }
@@ -55,6 +56,7 @@ QString refusalOf(const Connection& connection, qint64 partId)
 qint64 book(Connection& connection, const NewBatch& batch, const QString& chosenSite, const QString& user,
             const QDateTime& now)
 {
+    StockQuantity::requireAbove0(batch.quantity);
     Transaction tx(connection);
     QStringList names;
     QVariantList values;

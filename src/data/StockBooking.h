@@ -43,7 +43,8 @@ struct NewBatch {
     qint64 movementSource = 0; // PART.ID or POITEMS.ID
 };
 
-// Inserts the batch: INSTOCK = quantity, TOTALPRICE = quantity x UNITPRICE rounded to the
+// Inserts the batch (a quantity that does not count above 0 throws EInvalidArgument before
+// anything is written): INSTOCK = quantity, TOTALPRICE = quantity x UNITPRICE rounded to the
 // DefaultDecimal mask (NULL without a unit price), BOOKINGDATE and BOOKEDBY, the audit stamp;
 // then its movement rows. Joins the caller's transaction; returns the batch's ID.
 qint64 book(Connection& connection, const NewBatch& batch, const QString& chosenSite, const QString& user,

@@ -8,6 +8,7 @@
 #include "data/MovementLog.h"
 #include "data/SiteFilter.h"
 #include "data/StockBooking.h"
+#include "data/StockQuantity.h"
 #include "data/StoredFormat.h"
 #include "strings/Catalogue.h"
 
@@ -20,7 +21,9 @@ QString StockWithdrawal::batchLabel(qint64 id, const QString& partNumber, const 
     if (inStock.isValid() && !inStock.isNull()) {
         bool number = false;
         const double value = inStock.toDouble(&number);
-        stock = number ? StoredFormat::formatNumber(value, 10, DisplayFormats::current().decimalSeparator)
+        // As counted: a batch of 0.3 less 0.1 shows 0.2.
+        stock = number ? StoredFormat::formatNumber(StockQuantity::counted(value), StockQuantity::Decimals,
+                                                    DisplayFormats::current().decimalSeparator)
                        : inStock.toString();
     }
     return QStringList{QString::number(id), partNumber, stock, name}.join(QLatin1Char('-'));
@@ -29,7 +32,8 @@ QString StockWithdrawal::batchLabel(qint64 id, const QString& partNumber, const 
 QList<BatchChoice> StockWithdrawal::fuelBatches(const Connection& connection, const QString& site)
 {
     QSqlQuery q = connection.exec(QStringLiteral("SELECT ID, PARTNUMBER, INSTOCK, NAME, SITE FROM PARTINVENTORY "
-                                                 "WHERE FUEL = 1 AND INSTOCK > 0 ORDER BY ID"));
+                                                 "WHERE FUEL = 1 AND %1 > 0 ORDER BY ID")
+                                      .arg(StockQuantity::countedSql(QStringLiteral("INSTOCK"))));
     QList<BatchChoice> batches;
     while (q.next()) {
         if (!SiteFilter::accepts(site, q.value(4)))
@@ -43,7 +47,7 @@ QList<BatchChoice> StockWithdrawal::fuelBatches(const Connection& connection, co
 bool StockWithdrawal::holds(const Connection& connection, qint64 batchId, double quantity)
 {
     QSqlQuery q = connection.exec(QStringLiteral("SELECT INSTOCK FROM PARTINVENTORY WHERE ID = ?"), {batchId});
-    return q.next() && !q.value(0).isNull() && q.value(0).toDouble() >= quantity;
+    return q.next() && !q.value(0).isNull() && StockQuantity::counted(q.value(0)) >= StockQuantity::counted(quantity);
 }
 
 QStringList StockWithdrawal::labels(const QList<BatchChoice>& batches)
@@ -95,17 +99,18 @@ std::optional<FuelWithdrawal> StockWithdrawal::owedByFillUp(const Dataset& fuel,
 
 bool StockWithdrawal::lower(Connection& connection, qint64 batchId, double quantity)
 {
-    connection.exec(QStringLiteral("UPDATE PARTINVENTORY SET INSTOCK = INSTOCK - ? WHERE ID = ? AND INSTOCK >= ?"),
-                    {quantity, batchId, quantity});
-    return connection.changes() == 1;
+    return StockQuantity::lower(connection, QStringLiteral("PARTINVENTORY"), QStringLiteral("INSTOCK"), batchId, quantity);
 }
 
 void StockWithdrawal::withdrawFuel(Connection& connection, const FuelWithdrawal& w)
 {
+    StockQuantity::requireAbove0(w.quantity);
     Transaction tx(connection);
     QSqlQuery q = connection.exec(QStringLiteral("SELECT PARTNUMBER FROM PARTINVENTORY WHERE ID = ?"), {w.batchId});
-    if (!q.next() || !(w.quantity > 0) || !lower(connection, w.batchId, w.quantity))
-        throw databaseError(tr_("msg_171"));
+    // Another installation took the units (or the batch) since the page's check: the user's to
+    // know, not a failure; the whole save rolls back.
+    if (!q.next() || !lower(connection, w.batchId, w.quantity))
+        throw refusedError(tr_("msg_171"));
     const QString partNumber = q.value(0).toString();
     MovementLog::Entry entry;
     entry.kind = MovementLog::Kind::FuelWithdrawal;
@@ -126,8 +131,9 @@ void StockWithdrawal::withdrawFuel(Connection& connection, const FuelWithdrawal&
 StockWithdrawal::Statement StockWithdrawal::serviceBatches(bool kits, const QString& vehicle, const QString& site)
 {
     Statement s;
-    s.sql = QStringLiteral("SELECT * FROM PARTINVENTORY WHERE INSTOCK > 0 AND PARTKIT = ? AND FUEL = 0 "
-                           "AND (USEUP = '*' OR USEUP = ?)");
+    s.sql = QStringLiteral("SELECT * FROM PARTINVENTORY WHERE %1 > 0 AND PARTKIT = ? AND FUEL = 0 "
+                           "AND (USEUP = '*' OR USEUP = ?)")
+                .arg(StockQuantity::countedSql(QStringLiteral("INSTOCK")));
     s.values = {kits ? 1 : 0, vehicle};
     if (!site.isEmpty()) {
         s.sql += QStringLiteral(" AND ") + SiteFilter::condition(QStringLiteral("SITE"));
@@ -161,6 +167,7 @@ PartLineValues StockWithdrawal::lineValues(const QVariant& unitPrice, const QVar
 
 QVariantMap StockWithdrawal::takeForService(Connection& connection, const ServiceWithdrawal& w)
 {
+    StockQuantity::requireAbove0(w.quantity);
     Transaction tx(connection);
     QSqlQuery b = connection.exec(QStringLiteral("SELECT * FROM PARTINVENTORY WHERE ID = ?"), {w.batchId});
     // Another installation took the units (or the batch) since the page's check: nothing is
@@ -168,9 +175,14 @@ QVariantMap StockWithdrawal::takeForService(Connection& connection, const Servic
     if (!b.next() || !(w.quantity > 0))
         throw WriteRefusal(QStringLiteral("msg_77"), QStringLiteral("msg_83"), WriteRefusal::Kind::Error);
     const QSqlRecord batch = b.record();
-    QSqlQuery s = connection.exec(QStringLiteral("SELECT \"DATE\", ODOMETER FROM SERVICE WHERE ID = ?"), {w.serviceId});
+    QSqlQuery s =
+        connection.exec(QStringLiteral("SELECT \"DATE\", ODOMETER, CLOSED FROM SERVICE WHERE ID = ?"), {w.serviceId});
     if (!s.next())
         throw databaseError(QStringLiteral("No service %1").arg(w.serviceId));
+    // Read in the withdrawal's own transaction: another installation may have closed the
+    // service since the page read it. Nothing is written then.
+    if (StoredFormat::toBool(s.value(2)))
+        throw refusedError(tr_("msg_165"));
     if (!lower(connection, w.batchId, w.quantity))
         throw WriteRefusal(QStringLiteral("msg_77"), QStringLiteral("msg_83"), WriteRefusal::Kind::Error);
     const PartLineValues v =

@@ -3,7 +3,9 @@
 // for a service's part line, inside the caller's transaction with user and moment from the
 // caller. A batch is found by its ID and lowered by one guarded statement that changes it only
 // while it still holds the quantity (another installation may take from it at the same moment),
-// so stock never goes below 0; INSTOCK keeps the exact difference. BatchLabel names a batch for
+// so stock never goes below 0. Quantities are compared and subtracted as counted
+// (StockQuantity): the last 0.1 of a batch fits, and a batch whose remainder is below the
+// last decimal is empty, kept as 0 and offered by no picker. BatchLabel names a batch for
 // display only.
 #include "rules/NumberMask.h"
 
@@ -80,7 +82,9 @@ public:
                                                       const QString& user, const QDateTime& now);
     // The batch lowered, the movement row (origin 8) while movements are kept, the used-part row
     // of the fill-up (FUEL 1, PIID the batch, SID the fill-up). Throws (the caller's whole save
-    // rolls back) when the batch no longer holds the quantity.
+    // rolls back) when the batch no longer holds the quantity: a refusal (ERefused, msg_171),
+    // as another installation may have taken the units since the page's check; a quantity not
+    // above 0 throws EInvalidArgument.
     static void withdrawFuel(Connection& connection, const FuelWithdrawal& withdrawal);
 
     // The statement and its values of the batches a service of the vehicle (its IDNAME) may take:

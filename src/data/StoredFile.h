@@ -22,13 +22,17 @@ struct StoredFileColumns {
 
 namespace StoredFile {
 
-// Puts the bytes and the path into the row with this ID; a null QByteArray and an empty path
-// clear both (NULL). The row is found by its ID and the path it was read with (oldPath; null or
-// empty for none): when another user changed the row's file or deleted the row meanwhile, nothing is
-// written and EEditConflict is thrown. Bytes beyond what the database takes in one value
-// throw EInOutError before anything is written.
+// Puts the bytes and the path into the row with this ID. No bytes (an empty file, also a null
+// QByteArray) are kept as an empty blob: only clear() removes a file. The row is found by its
+// ID and the path it was read with (oldPath; null or empty for none): when another user changed
+// the row's file or deleted the row meanwhile, nothing is written and EEditConflict is thrown.
+// Bytes beyond what the database takes in one value throw EInOutError before anything is
+// written.
 void write(Connection& connection, const StoredFileColumns& columns, qint64 id, const QByteArray& bytes,
            const QString& path, const QVariant& oldPath);
+
+// Removes the file: both columns NULL, the row found as write() finds it.
+void clear(Connection& connection, const StoredFileColumns& columns, qint64 id, const QVariant& oldPath);
 
 // The largest value the connection stores, in bytes.
 qint64 largestValue(const Connection& connection);

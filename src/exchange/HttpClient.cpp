@@ -14,6 +14,8 @@ struct Transfer {
     QByteArray* memory = nullptr;
     QFile* file = nullptr;
     qint64 received = 0;
+    qint64 largest = -1; // into memory: the longest body taken
+    bool tooLarge = false;
     bool writeFailed = false;
     const HttpClient::Progress* progress = nullptr;
     bool cancelled = false;
@@ -29,6 +31,10 @@ size_t writeBody(char* data, size_t size, size_t count, void* user)
             return 0;
         }
     } else if (t->memory) {
+        if (t->largest >= 0 && t->received + qint64(bytes) > t->largest) {
+            t->tooLarge = true;
+            return 0; // curl breaks the transfer off
+        }
         t->memory->append(data, qsizetype(bytes));
     }
     t->received += qint64(bytes);
@@ -124,7 +130,10 @@ HttpResult run(const HttpOptions& options, const QString& url, Method method, co
     if (length >= 0)
         result.contentLength = qint64(length);
     result.cancelled = transfer.cancelled;
-    if (transfer.writeFailed)
+    result.tooLarge = transfer.tooLarge;
+    if (transfer.tooLarge)
+        result.error = QStringLiteral("The answer was broken off: it is longer than %1 bytes.").arg(transfer.largest);
+    else if (transfer.writeFailed)
         result.error = QStringLiteral("The downloaded file could not be written.");
     else if (code != CURLE_OK && !transfer.cancelled)
         result.error = QString::fromUtf8(curl_easy_strerror(code)); // names no address
@@ -133,11 +142,13 @@ HttpResult run(const HttpOptions& options, const QString& url, Method method, co
 
 } // namespace
 
-HttpResult HttpClient::get(const QString& url, const QByteArray& accept) const
+HttpResult HttpClient::get(const QString& url, const QByteArray& accept, const Progress& progress) const
 {
     QByteArray body;
     Transfer t;
     t.memory = &body;
+    t.largest = m_options.largestBody;
+    t.progress = &progress;
     HttpResult r = run(m_options, url, Method::Get, accept, t, false);
     r.body = std::move(body);
     return r;

@@ -11,6 +11,8 @@
 //   account in its path).
 // - The status and the bytes received are reported; a download reports its progress and
 //   stops when its progress handler says so.
+// - An answer read into memory has a largest size: a longer body is broken off as soon as it
+//   passes it (whatever length it announced), so a server cannot fill the memory.
 //
 // Requests block until they end; the caller lets its window's events run from the progress
 // handler where it must stay responsive.
@@ -25,6 +27,7 @@ struct HttpOptions {
     int connectTimeoutMs = 10000;
     int transferTimeoutMs = 30000; // in memory and HEAD: the whole request
     int stallTimeoutS = 30;        // into a file: the longest time without data
+    qint64 largestBody = 16 * 1024 * 1024; // in memory: the longest body taken
 };
 
 struct HttpResult {
@@ -35,6 +38,7 @@ struct HttpResult {
     std::optional<qint64> contentLength; // as the response announced it
     QString error;              // why no complete response arrived; empty when one did
     bool cancelled = false;     // the progress handler stopped it
+    bool tooLarge = false;      // in memory: broken off at the largest body (error says so)
 
     // A complete response with status 200.
     bool ok() const { return responded && error.isEmpty() && !cancelled && status == 200; }
@@ -49,8 +53,9 @@ public:
 
     static bool isHttps(const QString& url);
 
-    // GET into memory; `accept` is the Accept header's value (none when empty).
-    HttpResult get(const QString& url, const QByteArray& accept = {}) const;
+    // GET into memory; `accept` is the Accept header's value (none when empty). The progress
+    // handler, when given, may stop it.
+    HttpResult get(const QString& url, const QByteArray& accept = {}, const Progress& progress = {}) const;
     HttpResult head(const QString& url) const;
     // GET into a file, created anew for the body (the file holds what was received).
     HttpResult download(const QString& url, const QString& fileName, const Progress& progress) const;

@@ -18,6 +18,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QThread>
 #include <QTemporaryDir>
 
 namespace {
@@ -42,8 +43,16 @@ QByteArray sha256Hex(const QString& fileName)
 
 } // namespace
 
-UpdateCheck::UpdateCheck(UpdateSettings settings) : m_settings(std::move(settings))
+UpdateCheck::UpdateCheck(UpdateSettings settings, QObject* parent) : QObject(parent), m_settings(std::move(settings))
 {
+    m_settings.http.largestBody = std::min(m_settings.http.largestBody, largestDescription);
+}
+
+UpdateCheck::~UpdateCheck()
+{
+    m_stop = true;
+    if (m_fetch)
+        m_fetch->wait();
 }
 
 int UpdateCheck::draw(int bound) const
@@ -53,9 +62,9 @@ int UpdateCheck::draw(int bound) const
     return int(QRandomGenerator::global()->bounded(bound));
 }
 
-UpdateCheck::Outcome UpdateCheck::CheckUpdates()
+void UpdateCheck::CheckUpdates()
 {
-    Outcome outcome = Outcome::Done;
+    std::optional<QString> address;
     const bool ran = guarded("CheckUpdates", [&] {
         QFile list(QDir(m_settings.programFolder).filePath(QStringLiteral("updates.dat")));
         QStringList lines;
@@ -67,9 +76,27 @@ UpdateCheck::Outcome UpdateCheck::CheckUpdates()
             Dialogs::instance().error(tr_("msg_50"), tr_("msg_49"));
             return;
         }
-        const QString address = DecodeText(lines.at(chosen).trimmed());
-        // An address that is no HTTPS is refused like an address that does not answer.
-        const HttpResult answer = HttpClient(m_settings.http).get(address);
+        address = DecodeText(lines.at(chosen).trimmed());
+    });
+    if (!ran || !address) {
+        emit ended(ran ? Outcome::Done : Outcome::Failed);
+        return;
+    }
+    // The answer may take up to the time-out: the window goes on meanwhile.
+    m_fetch.reset(QThread::create([this, url = *address] {
+        m_answer = HttpClient(m_settings.http).get(url, {}, [this](qint64, qint64) { return !m_stop.load(); });
+    }));
+    connect(m_fetch.get(), &QThread::finished, this, &UpdateCheck::descriptionArrived, Qt::QueuedConnection);
+    m_fetch->start();
+}
+
+void UpdateCheck::descriptionArrived()
+{
+    m_fetch->wait();
+    const bool ran = guarded("CheckUpdates", [&] {
+        // An address that is no HTTPS, an address that does not answer and an answer longer
+        // than a description are all no description.
+        const HttpResult& answer = m_answer;
         if (!answer.ok()) {
             Dialogs::instance().error(tr_("msg_50"), tr_("msg_49"));
             return;
@@ -105,9 +132,7 @@ UpdateCheck::Outcome UpdateCheck::CheckUpdates()
             dialog.exec();
         // The folder and the setup program in it go when `folder` does.
     });
-    if (!ran)
-        outcome = Outcome::Failed;
-    return outcome;
+    emit ended(ran ? Outcome::Done : Outcome::Failed);
 }
 
 void UpdateCheck::DoUpgrade(UpdateDialog& dialog, const UpdateDescription::Description& d, const QTemporaryDir& folder)

@@ -305,6 +305,16 @@ void LogError(const QString& errorClass, const QString& message, const QString& 
             Qt::QueuedConnection);
         return;
     }
+    if (errorClass == ErrorClass::Refused) {
+        // Not a failure: what the user asked for could not be done, and the message says why.
+        try {
+            Dialogs::instance().warning(tr_("msg_1"), message);
+        } catch (...) {
+            const auto [cls, msg] = ErrorLog::describe(std::current_exception());
+            showHandlingFailure(cls, msg);
+        }
+        return;
+    }
     if (ErrorLog::isExpected(errorClass)) {
         // A situation of shared use, not a fault of the program: the user is told what
         // happened and what to do, and the log stays for what is unexpected.

@@ -1,8 +1,12 @@
 #include "shell/JobProgressDialog.h"
+#include "data/JobContext.h"
 #include "data/JobHandle.h"
+#include "data/JobRunner.h"
 #include "shell/ErrorLog.h"
 #include "strings/Catalogue.h"
 
+#include <QEventLoop>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -79,7 +83,7 @@ void JobProgressDialog::showProgress(qint64 done, qint64 total, const QString& t
 
 void JobProgressDialog::jobEnded()
 {
-    if (m_job && m_job->state() == JobHandle::State::Failed) {
+    if (m_job && m_job->state() == JobHandle::State::Failed && m_logsFailure) {
         const auto [errorClass, message] = ErrorLog::describe(m_job->error());
         const QString procedure = m_job->procedure();
         hide();
@@ -89,4 +93,71 @@ void JobProgressDialog::jobEnded()
     }
     hide();
     deleteLater();
+}
+
+void JobProgressDialog::waitModally(JobHandle& job, JobProgressDialog* progress)
+{
+    const QPointer<JobHandle> running(&job);
+    const QPointer<JobProgressDialog> window(progress);
+    if (running->hasEnded())
+        return;
+    if (window) {
+        const bool shown = window->isVisible();
+        window->hide();
+        window->setWindowModality(Qt::ApplicationModal);
+        if (shown)
+            window->show();
+    }
+    QEventLoop loop;
+    connect(running, &JobHandle::ended, &loop, &QEventLoop::quit);
+    // A quick job ends before its progress window would show: until then input waits, as it
+    // would for a window that is busy; afterwards the modal progress window takes it.
+    QTimer::singleShot(showAfterMs, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!running || running->hasEnded())
+        return;
+    if (window)
+        window->show();
+    // The progress window takes clicks: no busy cursor over its Cancel.
+    QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+    loop.exec();
+    QGuiApplication::restoreOverrideCursor();
+}
+
+ReadOnlyStatement::Runner JobProgressDialog::readRunner(JobRunner& jobs, QWidget* parent)
+{
+    const QPointer<QWidget> owner(parent);
+    return [&jobs, owner](const std::function<void(const Connection&)>& read) {
+        std::exception_ptr failure;
+        const QString reading = tr_("sql_reading");
+        Job job;
+        job.procedure = QStringLiteral("ReadRows");
+        job.access = Job::Access::Reads;
+        job.work = [&read, &failure, &reading](JobContext& context) {
+            context.progress(0, 0, reading);
+            try {
+                read(context.connection());
+            } catch (...) {
+                // Cancel interrupts the statement: the job ends as cancelled.
+                if (context.isCancelled())
+                    throw;
+                failure = std::current_exception();
+            }
+            return QVariant();
+        };
+        JobHandle* handle = jobs.start(std::move(job));
+        JobHandle::State state = JobHandle::State::Running;
+        connect(handle, &JobHandle::ended, handle, [&state, &failure, handle](JobHandle::State end) {
+            state = end;
+            if (end == JobHandle::State::Failed)
+                failure = handle->error(); // the connection could not be opened
+        });
+        auto* progress = new JobProgressDialog(*handle, reading, owner);
+        progress->m_logsFailure = false;
+        waitModally(*handle, progress);
+        if (state == JobHandle::State::Cancelled)
+            throw JobCancelled{};
+        if (failure)
+            std::rethrow_exception(failure);
+    };
 }

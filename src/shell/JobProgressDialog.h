@@ -4,10 +4,13 @@
 // (a job that ends at once shows nothing), follows the job's reports, and closes itself when
 // the job ends (Cancel, Escape and closing the window ask the job to stop). A failure is logged under the job's procedure name, on the window's thread,
 // as a guarded handler logs one.
+#include "data/ReadOnlyStatement.h"
+
 #include <QDialog>
 #include <QPointer>
 
 class JobHandle;
+class JobRunner;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -24,6 +27,18 @@ public:
     // Cancel, Escape and the window's close button: ask the job to stop.
     void reject() override;
 
+    // Returns once the job has ended, the window painting meanwhile: input waits until the
+    // progress window shows (a quick job ends before), which then takes it modally, so that
+    // nothing else starts on the window while the job runs.
+    static void waitModally(JobHandle& job, JobProgressDialog* progress);
+
+    // The runner of the reads that may take long (a statement a user typed or keeps): each
+    // read runs as a job on a read-only connection of its own and is waited for modally, its
+    // progress window saying that the query's rows are read; its Cancel makes the runner throw
+    // JobCancelled; what the read threw is thrown again on the window's thread (the caller's
+    // handler reports it), not logged here.
+    static ReadOnlyStatement::Runner readRunner(JobRunner& jobs, QWidget* parent);
+
 private:
     void showProgress(qint64 done, qint64 total, const QString& text);
     void jobEnded();
@@ -32,4 +47,5 @@ private:
     QLabel* m_text;
     QProgressBar* m_bar;
     QPushButton* m_cancel;
+    bool m_logsFailure = true; // false: the job's waiter reports it
 };

@@ -1831,8 +1831,10 @@ TEST_F(MainWindowTest, TheUpdateCheckAtStartUp)
     ErrorLog::setFileName(QDir(folder.path()).filePath(QStringLiteral("error.log")));
     dialogs.expect(Kind::Error, QStringLiteral("CheckUpdates"));
     start();
+    // The description arrives while the window goes on.
+    const bool told = QTest::qWaitFor([&] { return dialogs.pending() == 0u; }, 30000);
     ErrorLog::setFileName(savedLog);
-    EXPECT_EQ(dialogs.pending(), 0u);
+    ASSERT_TRUE(told);
     EXPECT_EQ(server.requests(), QStringList{QStringLiteral("GET /updatescript.txt")});
     EXPECT_FALSE(IniFile(iniPath()).readBool(QStringLiteral("Settings"), QStringLiteral("CheckUpdate"), true));
 }

@@ -96,6 +96,28 @@ TEST_F(PurchaseOrderLinesTest, OpenQuantityIsStoredExactly)
     EXPECT_EQ(open(line), 7.5);
 }
 
+// Deliveries in one-decimal parts book every part, the last one leaving nothing open.
+TEST_F(PurchaseOrderLinesTest, FractionalBookInsBehaveAsCounted)
+{
+    using O = PurchaseOrderLines::Outcome;
+    struct Split {
+        int orderedTenths;
+        int partTenths;
+    };
+    for (const Split c : {Split{3, 1}, Split{10, 1}, Split{7, 1}, Split{22, 2}, Split{9, 3}}) {
+        SCOPED_TRACE(QStringLiteral("%1 by %2 tenths").arg(c.orderedTenths).arg(c.partTenths).toStdString());
+        const double part = c.partTenths / 10.0;
+        const qint64 line = addLine(c.orderedTenths / 10.0);
+        const int before = batches();
+        for (int i = 0; i < c.orderedTenths / c.partTenths; ++i)
+            ASSERT_EQ(book(conn(), line, part).outcome, O::Booked) << "part " << i + 1;
+        EXPECT_EQ(open(line), 0.0);
+        EXPECT_EQ(PurchaseOrderLines::openQuantity(conn(), line), 0.0);
+        EXPECT_EQ(book(conn(), line, part).outcome, O::NothingOpen);
+        EXPECT_EQ(batches(), before + c.orderedTenths / c.partTenths);
+    }
+}
+
 TEST_F(PurchaseOrderLinesTest, TwoInstallationsBookingSixOfTenBookOnce)
 {
     const qint64 line = addLine(10);

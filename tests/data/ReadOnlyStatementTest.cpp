@@ -3,6 +3,7 @@
 // value are refused before anything runs.
 #include "data/AppError.h"
 #include "data/DataModule.h"
+#include "data/OneStatement.h"
 #include "data/ReadOnlyStatement.h"
 #include "support/Builders.h"
 #include "support/TempDatabase.h"
@@ -100,6 +101,69 @@ TEST_F(ReadOnlyStatementTest, ReadingTheRowsAgainKeepsThePasswordHidden)
     // The same text reopened outside the gate (as the program's own reads are) shows the column.
     dm.reopen(QStringLiteral("tblStatistics"), sql);
     EXPECT_FALSE(dm.dataset(QStringLiteral("tblStatistics")).value(0, 1).isNull());
+}
+
+// Functions run through the gate only from the list of a report's or a search's: every other
+// one is refused before anything runs, by its name; fts3_tokenizer() above all, which shows a
+// code address and with a second argument replaces one.
+TEST_F(ReadOnlyStatementTest, FunctionsOutsideTheReportsListAreRefused)
+{
+    const char* refused[][2] = {
+        {"SELECT hex(fts3_tokenizer('simple'))", "fts3_tokenizer"},
+        {"SELECT fts3_tokenizer('simple', X'4141414141414141')", "fts3_tokenizer"},
+        {"SELECT load_extension('libnothing')", "load_extension"},
+        {"SELECT length(zeroblob(1000000000))", "zeroblob"},
+        {"SELECT randomblob(16)", "randomblob"},
+        {"SELECT sqlite_compileoption_get(0)", "sqlite_compileoption_get"},
+        {"SELECT json_extract('{}', '$.a')", "json_extract"},
+        {"SELECT ODOMETER FROM FUEL WHERE ODOMETER > (SELECT fts3_tokenizer('porter'))", "fts3_tokenizer"},
+    };
+    for (const auto& [sql, function] : refused) {
+        const QString why = ReadOnlyStatement::reopen(dm, QStringLiteral("tblStatistics"), QString::fromUtf8(sql));
+        EXPECT_TRUE(why.contains(QLatin1String(function))) << sql << ": " << why.toStdString();
+        EXPECT_FALSE(dm.dataset(QStringLiteral("tblStatistics")).isOpen()) << sql;
+    }
+}
+
+// What the query maker builds (its five aggregates) and what a stored report or a search
+// plausibly computes still runs.
+TEST_F(ReadOnlyStatementTest, TheFunctionsOfReportsAndSearchesRun)
+{
+    const char* statements[] = {
+        "SELECT \"DATE\", SUM(QUANTITY) FROM FUEL WHERE FUELTYPE = 'Diesel' GROUP BY \"DATE\" ORDER BY \"DATE\" ASC;",
+        "SELECT COUNT(ID), MIN(ODOMETER), MAX(ODOMETER), AVG(QUANTITY), TOTAL(COST) FROM FUEL",
+        "SELECT * FROM FUEL WHERE VEHICLEID LIKE '%' || 'AR' || '%'",
+        "SELECT strftime('%Y-%m', \"DATE\"), date(\"DATE\", '+1 month'), julianday('2024-02-01') - julianday(\"DATE\"), "
+        "datetime('now') IS NOT NULL, unixepoch('2024-01-01') FROM FUEL",
+        "SELECT round(COST / NULLIF(QUANTITY, 0), 2), abs(-ODOMETER), ifnull(NOTE, ''), coalesce(NOTE, '-'), "
+        "iif(FULL = 1, 'full', 'part'), CAST(ODOMETER AS TEXT) FROM FUEL",
+        "SELECT upper(VEHICLEID), lower(VEHICLEID), substr(VEHICLEID, 1, 2), length(VEHICLEID), "
+        "replace(VEHICLEID, 'A', 'B'), trim(' x '), instr(VEHICLEID, 'A'), printf('%.2f', ODOMETER), "
+        "group_concat(VEHICLEID, ',') FROM FUEL",
+        "SELECT VEHICLEID, row_number() OVER (ORDER BY ODOMETER), lag(ODOMETER) OVER (ORDER BY ODOMETER) FROM FUEL",
+        "SELECT typeof(ODOMETER), floor(ODOMETER / 1000), sqrt(ODOMETER) FROM FUEL",
+    };
+    for (const char* sql : statements) {
+        EXPECT_EQ(ReadOnlyStatement::reopen(dm, QStringLiteral("tblStatistics"), QString::fromUtf8(sql)), QString())
+            << sql;
+        EXPECT_TRUE(dm.dataset(QStringLiteral("tblStatistics")).isOpen()) << sql;
+    }
+}
+
+// The two-argument fts3_tokenizer() is off on every connection the program opens, also where
+// no gate stands: the window's connection, a one-statement handle and a job's connection.
+TEST_F(ReadOnlyStatementTest, NoConnectionTakesATokenizerAddress)
+{
+    const QString set = QStringLiteral("SELECT fts3_tokenizer('simple', X'4141414141414141')");
+    EXPECT_THROW(dm.connection().scalar(set), AppError);
+    Connection own(db.path());
+    EXPECT_THROW(own.scalar(set), AppError);
+    Connection readOnly(db.path(), Connection::Access::ReadOnly);
+    EXPECT_THROW(readOnly.scalar(set), AppError);
+    EXPECT_THROW(OneStatement::exec(dm, set), AppError);
+    // The tokenizer is still the one SQLite registered.
+    const QString address = QStringLiteral("SELECT hex(fts3_tokenizer('simple'))");
+    EXPECT_EQ(own.scalar(address), dm.connection().scalar(address));
 }
 
 } // namespace

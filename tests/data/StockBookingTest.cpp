@@ -80,7 +80,9 @@ TEST_F(StockBookingTest, TypedQuantities)
     };
     for (const Case& c : {Case{"2", 2.0, ""}, Case{"0,25", 0.25, ""}, Case{"", std::nullopt, "msg_37"},
                           Case{"0", std::nullopt, "stock_quantity"}, Case{"0,00", std::nullopt, "stock_quantity"},
-                          Case{"-1", std::nullopt, "stock_quantity"}, Case{"abc", std::nullopt, "stock_quantity"}}) {
+                          Case{"-1", std::nullopt, "stock_quantity"}, Case{"abc", std::nullopt, "stock_quantity"},
+                          // Below the last decimal a stock quantity is counted with: nothing.
+                          Case{"0,000001", 0.000001, ""}, Case{"0,0000001", std::nullopt, "stock_quantity"}}) {
         const StockBooking::TypedQuantity q = StockBooking::typedQuantity(QString::fromUtf8(c.text), QLatin1Char(','));
         EXPECT_EQ(q.value, c.value) << c.text;
         EXPECT_EQ(q.refusal, QString::fromUtf8(c.refusal)) << c.text;

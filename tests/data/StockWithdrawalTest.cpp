@@ -8,6 +8,7 @@
 #include "data/Dataset.h"
 #include "data/ConfigKeys.h"
 #include "data/StockBooking.h"
+#include "data/StockQuantity.h"
 #include "data/StoredFormat.h"
 
 #include "support/Builders.h"
@@ -269,6 +270,150 @@ TEST_F(StockWithdrawalTest, FuelBatchesFollowTheSite)
     ASSERT_EQ(choices.size(), 1);
     EXPECT_EQ(choices[0].id, tank);
     EXPECT_EQ(choices[0].label, QStringLiteral("%1-PRT_7-35-Diesel").arg(tank));
+}
+
+// A batch split into equal parts as a user takes them, in tenths so that the expected texts are
+// exact: every part fits, the batch's label shows what is left as counted, and the last part
+// leaves an empty batch (0) that no picker offers any more.
+struct StockSplit {
+    const char* name;
+    int inStockTenths;
+    int partTenths;
+};
+
+class FractionalSplit : public StockWithdrawalTest, public ::testing::WithParamInterface<StockSplit> {
+protected:
+    int times() const { return GetParam().inStockTenths / GetParam().partTenths; }
+    double part() const { return GetParam().partTenths / 10.0; }
+    // The label's stock as the user counts it after `taken` parts.
+    QString left(int taken) const
+    {
+        return QString::number((GetParam().inStockTenths - taken * GetParam().partTenths) / 10.0);
+    }
+    QString label(qint64 id)
+    {
+        return StockWithdrawal::batchLabel(id, QStringLiteral("PRT_7"),
+                                           scalar("SELECT INSTOCK FROM PARTINVENTORY WHERE ID = ?", {id}),
+                                           QStringLiteral("Filter"));
+    }
+};
+
+TEST_P(FractionalSplit, AServiceTakesEveryPartAndLeavesAnEmptyBatch)
+{
+    const qint64 id = batch(GetParam().inStockTenths / 10.0);
+    double taken = 0;
+    for (int i = 0; i < times(); ++i) {
+        ASSERT_EQ(label(id), QStringLiteral("%1-PRT_7-%2-Filter").arg(id).arg(left(i))) << "before part " << i + 1;
+        ASSERT_TRUE(offered(false, car, QString()).contains(id)) << "before part " << i + 1;
+        ASSERT_TRUE(StockWithdrawal::holds(conn(), id, part())) << "part " << i + 1;
+        const auto line = take(conn(), id, part());
+        ASSERT_TRUE(line) << "part " << i + 1;
+        taken += line->value(QStringLiteral("QUANTITY")).toDouble();
+    }
+    EXPECT_EQ(stock(id), 0.0);
+    EXPECT_EQ(label(id), QStringLiteral("%1-PRT_7-0-Filter").arg(id));
+    EXPECT_FALSE(offered(false, car, QString()).contains(id));
+    EXPECT_FALSE(take(conn(), id, part()));
+    EXPECT_NEAR(taken, GetParam().inStockTenths / 10.0, 1e-9);
+}
+
+TEST_P(FractionalSplit, FillUpsTakeEveryPartAndLeaveAnEmptyBatch)
+{
+    const qint64 id = batch(GetParam().inStockTenths / 10.0, {{"FUEL", 1}});
+    const auto choices = [&] {
+        QList<qint64> ids;
+        for (const BatchChoice& c : StockWithdrawal::fuelBatches(conn(), QString()))
+            ids << c.id;
+        return ids;
+    };
+    for (int i = 0; i < times(); ++i) {
+        ASSERT_TRUE(choices().contains(id)) << "before part " << i + 1;
+        const QString typed = QString::number(part());
+        ASSERT_EQ(StockWithdrawal::fuelRefusal(conn(), label(id), id, typed, QLatin1Char('.')), QString())
+            << "part " << i + 1;
+        FuelWithdrawal w;
+        w.fillUpId = Builders::addFill(conn(), {.vehicle = car, .odometer = 1000.0 + i, .quantity = part()});
+        w.batchId = id;
+        w.vehicle = car;
+        w.batchLabel = label(id);
+        w.fuelType = QStringLiteral("Diesel");
+        w.quantity = part();
+        w.user = QStringLiteral("admin");
+        w.now = QDateTime(QDate(2026, 5, 1), QTime(8, 0));
+        ASSERT_NO_THROW(StockWithdrawal::withdrawFuel(conn(), w)) << "part " << i + 1;
+    }
+    EXPECT_EQ(stock(id), 0.0);
+    EXPECT_FALSE(choices().contains(id));
+    EXPECT_EQ(StockWithdrawal::fuelRefusal(conn(), label(id), id, QString::number(part()), QLatin1Char('.')),
+              QStringLiteral("msg_171"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Splits, FractionalSplit,
+                         ::testing::Values(StockSplit{"threeTenthsByTenths", 3, 1}, StockSplit{"oneByTenths", 10, 1},
+                                           StockSplit{"sevenTenthsByTenths", 7, 1},
+                                           StockSplit{"elevenTenthsByTenths", 11, 1},
+                                           StockSplit{"twoPointTwoByTwoTenths", 22, 2},
+                                           StockSplit{"ninetenthsByThreeTenths", 9, 3},
+                                           StockSplit{"fourPointFiveByOnePointFive", 45, 15}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A stock value stored by an older version with the binary remainder keeps its meaning: 0.3
+// less two tenths stored as 0.09999999999999998 still holds the last 0.1, and a remainder of
+// 1.4e-16 is an empty batch.
+TEST_F(StockWithdrawalTest, StoredRemaindersCountAsTheUserCountsThem)
+{
+    const qint64 last = batch(0.3 - 0.1 - 0.1);
+    ASSERT_LT(stock(last), 0.1);
+    EXPECT_TRUE(StockWithdrawal::holds(conn(), last, 0.1));
+    EXPECT_TRUE(take(conn(), last, 0.1));
+    EXPECT_EQ(stock(last), 0.0);
+    double residue = 1.0;
+    for (int i = 0; i < 10; ++i)
+        residue -= 0.1;
+    ASSERT_GT(residue, 0.0);
+    const qint64 empty = batch(residue);
+    EXPECT_FALSE(offered(false, car, QString()).contains(empty));
+    EXPECT_FALSE(take(conn(), empty, 0.000001));
+}
+
+// Another installation closed the service after the page read it: the withdrawal reads CLOSED
+// in its own transaction and refuses, writing nothing.
+TEST_F(StockWithdrawalTest, AServiceClosedMeanwhileTakesNoPart)
+{
+    const qint64 id = batch(5);
+    Connection other(db.path());
+    other.exec(QStringLiteral("UPDATE SERVICE SET CLOSED = 1 WHERE ID = ?"), {service});
+    try {
+        take(conn(), id, 1);
+        FAIL() << "taken from a closed service";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.className(), ErrorClass::Refused);
+        EXPECT_EQ(e.message(), QStringLiteral("This service has already been closed, so part can not be added!"));
+    }
+    EXPECT_EQ(stock(id), 5.0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PARTUSED"), 0);
+}
+
+// The page checked the batch before the save; another installation took the last units in
+// between: the save is refused with the page's own plain message, not as a failure.
+TEST_F(StockWithdrawalTest, AFillUpThatLosesTheLastUnitsIsARefusal)
+{
+    const qint64 id = batch(10, {{"FUEL", 1}});
+    Connection other(db.path());
+    other.exec(QStringLiteral("UPDATE PARTINVENTORY SET INSTOCK = 4 WHERE ID = ?"), {id});
+    FuelWithdrawal w;
+    w.fillUpId = Builders::addFill(conn(), {.vehicle = car, .odometer = 1000, .quantity = 6});
+    w.batchId = id;
+    w.vehicle = car;
+    w.quantity = 6;
+    try {
+        StockWithdrawal::withdrawFuel(conn(), w);
+        FAIL() << "taken";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.className(), ErrorClass::Refused);
+        EXPECT_EQ(e.message(), QStringLiteral("Fuel quantity is not enough in the selected inventory stock! Fill-up is not possible!"));
+    }
+    EXPECT_EQ(stock(id), 4.0);
 }
 
 } // namespace

@@ -48,17 +48,22 @@ TEST_F(StoredFileTest, WritesTheBytesAndThePathAndNothingElse)
     StoredFile::write(db, documentFile, id, QByteArray("new"), QStringLiteral("/tmp/b.txt"),
                       QStringLiteral("/home/u/scan.pdf"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT FILE FROM DOCUMENT WHERE ID = ?"), {id}).toByteArray(), "new");
-    StoredFile::write(db, documentFile, id, QByteArray(), QString(), QStringLiteral("/tmp/b.txt"));
+    StoredFile::clear(db, documentFile, id, QStringLiteral("/tmp/b.txt"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT FILE IS NULL AND PATH IS NULL FROM DOCUMENT WHERE ID = ?"), {id}).toInt(), 1);
     EXPECT_EQ(otherColumns(id), before);
 }
 
 TEST_F(StoredFileTest, AnEmptyFileIsKeptAsAnEmptyFile)
 {
-    const qint64 id = Builders::addDocument(db, {});
-    StoredFile::write(db, documentFile, id, QByteArray(""), QStringLiteral("/tmp/empty"), QVariant());
-    EXPECT_EQ(scalar(QStringLiteral("SELECT typeof(FILE) || length(FILE) FROM DOCUMENT WHERE ID = ?"), {id}).toString(),
-              "blob0");
+    // Reading an empty file gives an empty or a null array; neither removes a stored file.
+    for (const QByteArray& empty : {QByteArray(""), QByteArray()}) {
+        const qint64 id = Builders::addDocument(db, {.file = QByteArray("kept"), .path = QStringLiteral("/old.pdf")});
+        StoredFile::write(db, documentFile, id, empty, QStringLiteral("/tmp/empty"), QStringLiteral("/old.pdf"));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT typeof(FILE) || length(FILE) || PATH FROM DOCUMENT WHERE ID = ?"), {id})
+                      .toString(),
+                  "blob0/tmp/empty")
+            << (empty.isNull() ? "null" : "empty");
+    }
 }
 
 TEST_F(StoredFileTest, AnotherUsersChangeOfTheFileOrDeleteIsAConflict)
@@ -75,8 +80,7 @@ TEST_F(StoredFileTest, AnotherUsersChangeOfTheFileOrDeleteIsAConflict)
     EXPECT_EQ(scalar(QStringLiteral("SELECT FILE FROM DOCUMENT WHERE ID = ?"), {id}).toByteArray(), "theirs");
 
     db.exec(QStringLiteral("DELETE FROM DOCUMENT WHERE ID = ?"), {id});
-    EXPECT_THROW(StoredFile::write(db, documentFile, id, QByteArray(), QString(), QStringLiteral("/theirs.txt")),
-                 AppError);
+    EXPECT_THROW(StoredFile::clear(db, documentFile, id, QStringLiteral("/theirs.txt")), AppError);
 }
 
 TEST_F(StoredFileTest, JoinsTheCallersTransaction)

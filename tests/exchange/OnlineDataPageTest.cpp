@@ -125,6 +125,12 @@ INSTANTIATE_TEST_SUITE_P(
                         static QTemporaryDir other;
                         ca = other.filePath(QStringLiteral("other.pem"));
                         HttpsServer::makeCertificate(ca, other.filePath(QStringLiteral("other.key")));
+                    }},
+        // A records file with a note past the largest answer taken: broken off, not read whole.
+        FailureCase{"longerThanAnyRecordsFile",
+                    [](HttpsServer& s, QString&, QString&) {
+                        s.serve(QStringLiteral("online/files/alice_fuels_s3cret.csv"),
+                                records + QByteArray(HttpOptions{}.largestBody, 'x') + "\r\n");
                     }}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -87,7 +88,13 @@ protected:
                 d.findChild<QPushButton*>(QStringLiteral("btndoupgrade"))->click();
             downloadButtonEnabled = d.findChild<QPushButton*>(QStringLiteral("btndoupgrade"))->isEnabled();
         };
-        return UpdateCheck(std::move(s)).CheckUpdates();
+        UpdateCheck check(std::move(s));
+        QSignalSpy ended(&check, &UpdateCheck::ended);
+        check.CheckUpdates();
+        if (ended.isEmpty() && !ended.wait(30000))
+            return UpdateCheck::Outcome::Failed;
+        EXPECT_EQ(ended.size(), 1);
+        return ended.first().first().value<UpdateCheck::Outcome>();
     }
     QString logged() const
     {
@@ -175,6 +182,42 @@ TEST_F(UpdateCheckTest, AMissingOrEmptyAddressFileOrNoAnswerSaysTheSpecification
     writeAddresses({QStringLiteral("http://127.0.0.1:%1/updatescript.txt").arg(server.port())});
     expectMissing();
     EXPECT_EQ(server.requests(), QStringList{QStringLiteral("GET /nothing.txt")});
+}
+
+// The description is a few lines: an answer past the largest description is broken off and
+// counts as no answer, with the message of a missing description.
+TEST_F(UpdateCheckTest, AnAnswerLongerThanADescriptionIsBrokenOff)
+{
+    QStringList lines = description(QStringLiteral("9.0"), 10, QStringLiteral("setup.sh"));
+    lines[3] = QString(UpdateCheck::largestDescription, QLatin1Char('x'));
+    describe(lines);
+    dialogs.expect(Kind::Error, QStringLiteral("Update specification file is missing!"));
+    EXPECT_EQ(check(), UpdateCheck::Outcome::Done);
+    EXPECT_EQ(dialogs.pending(), 0u);
+    EXPECT_EQ(dialogsShown, 0);
+}
+
+// The description is fetched while the window goes on: CheckUpdates returns before it has
+// arrived, and events keep being handled until it has.
+TEST_F(UpdateCheckTest, TheWindowGoesOnWhileTheDescriptionIsFetched)
+{
+    describe(description(QStringLiteral("2.4.10"), 10, QStringLiteral("setup.sh")));
+    UpdateSettings s;
+    s.programFolder = folder.path();
+    s.ownVersion = QStringLiteral("2.4.10");
+    s.http.extraCaFile = server.certificate();
+    UpdateCheck check(std::move(s));
+    QSignalSpy ended(&check, &UpdateCheck::ended);
+    int ticks = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
+    tick.start(0);
+    check.CheckUpdates();
+    EXPECT_TRUE(ended.isEmpty());
+    const int ticksAtReturn = ticks;
+    ASSERT_TRUE(ended.wait(30000));
+    EXPECT_GT(ticks, ticksAtReturn);
+    EXPECT_EQ(ended.first().first().value<UpdateCheck::Outcome>(), UpdateCheck::Outcome::Done);
 }
 
 TEST_F(UpdateCheckTest, TheLastAddressLineIsNeverRequested)

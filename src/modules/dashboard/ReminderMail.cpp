@@ -10,9 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QSaveFile>
-#include <QTimer>
 
 #include <set>
 
@@ -139,22 +137,5 @@ void ReminderMail::finish()
 {
     if (!isSending())
         return;
-    if (m_progress) {
-        const bool shown = m_progress->isVisible();
-        m_progress->hide();
-        m_progress->setWindowModality(Qt::ApplicationModal);
-        if (shown)
-            m_progress->show();
-    }
-    QEventLoop loop;
-    connect(m_job, &JobHandle::ended, &loop, &QEventLoop::quit);
-    // A quick send ends before its progress window would show: until then input waits, as it
-    // would for a window that is busy; afterwards the modal progress window takes it.
-    QTimer::singleShot(JobProgressDialog::showAfterMs, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    if (!isSending())
-        return;
-    if (m_progress)
-        m_progress->show();
-    loop.exec();
+    JobProgressDialog::waitModally(*m_job, m_progress);
 }

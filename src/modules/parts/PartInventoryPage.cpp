@@ -2,6 +2,7 @@
 
 #include "data/DataModule.h"
 #include "data/Dataset.h"
+#include "data/StockQuantity.h"
 #include "pages/record/RowColouring.h"
 #include "shell/ErrorLog.h"
 
@@ -57,7 +58,7 @@ void PartInventoryPage::cbZeroStockClick(bool excluded)
         // The site is narrowed by the page itself; the box only leaves the empty batches out.
         if (excluded)
             setExtraFilter(
-                [](const Dataset::RowView& row) { return row.value(QStringLiteral("INSTOCK")).toDouble() != 0; });
+                [](const Dataset::RowView& row) { return StockQuantity::counted(row.value(QStringLiteral("INSTOCK"))) != 0; });
         else
             setExtraFilter(nullptr);
     });
@@ -75,7 +76,7 @@ bool PartInventoryPage::liftOwnFilter()
 
 quint32 PartInventoryPage::rowColour(int row) const
 {
-    const double inStock = dataset().value(row, QStringLiteral("INSTOCK")).toDouble();
+    const double inStock = StockQuantity::counted(dataset().value(row, QStringLiteral("INSTOCK")));
     if (inStock > 0)
         return 0xA6ECB0;
     return inStock < 0 ? 0x9393FF : 0xC1FFFF;

@@ -13,6 +13,7 @@
 #include "shell/Clock.h"
 #include "shell/Dialogs.h"
 #include "shell/ErrorLog.h"
+#include "shell/JobProgressDialog.h"
 #include "shell/Session.h"
 #include "shell/WaitCursor.h"
 #include "strings/Catalogue.h"
@@ -79,8 +80,8 @@ QString supportAddress()
 
 } // namespace
 
-QueryMakerPage::QueryMakerPage(DataModule& dataModule, QWidget* parent)
-    : ToolPage(queryMakerDecl(), parent), m_dataModule(dataModule)
+QueryMakerPage::QueryMakerPage(DataModule& dataModule, JobRunner& jobs, QWidget* parent)
+    : ToolPage(queryMakerDecl(), parent), m_dataModule(dataModule), m_jobs(jobs)
 {
     setObjectName(QStringLiteral("tab3"));
     const QStringList aggregates = {"COUNT", "SUM", "MIN", "MAX", "AVG"};
@@ -256,7 +257,8 @@ void QueryMakerPage::btnTestQueryClick()
         if (sql.trimmed().isEmpty())
             return;
         WaitCursor wait;
-        const QString refused = ReadOnlyStatement::reopen(m_dataModule, Result_, sql);
+        const QString refused =
+            ReadOnlyStatement::reopen(m_dataModule, Result_, sql, {}, JobProgressDialog::readRunner(m_jobs, this));
         if (!refused.isEmpty()) {
             Dialogs::instance().warning(tr_("sql_refused_caption"), refused);
             return;

@@ -5,11 +5,12 @@
 // charted as bars, and kept as a row of REPORT for the Report page.
 //
 // The main window registers it as the page of the module "querymaker":
-//   window.registerPage(QStringLiteral("querymaker"), [&data] { return std::make_unique<QueryMakerPage>(data); });
+//   window.registerPage(QStringLiteral("querymaker"), [&window, &data] { return std::make_unique<QueryMakerPage>(data, window.jobRunner()); });
 #include "pages/record/ToolPage.h"
 
 class ChartView;
 class DataModule;
+class JobRunner;
 class PickCombo;
 class QCheckBox;
 class QComboBox;
@@ -21,7 +22,7 @@ class RecordGrid;
 class QueryMakerPage : public ToolPage {
     Q_OBJECT
 public:
-    explicit QueryMakerPage(DataModule& dataModule, QWidget* parent = nullptr);
+    QueryMakerPage(DataModule& dataModule, JobRunner& jobs, QWidget* parent = nullptr);
 
     RecordGrid* grid() const { return m_grid; }
     ChartView* chart() const { return m_chart; }
@@ -45,6 +46,7 @@ private:
     QString table() const;
 
     DataModule& m_dataModule;
+    JobRunner& m_jobs;
     PickCombo* m_module = nullptr;
     PickCombo* m_x = nullptr;
     PickCombo* m_math1 = nullptr;

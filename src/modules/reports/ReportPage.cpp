@@ -12,6 +12,7 @@
 #include "shell/CaptionRegistry.h"
 #include "shell/Dialogs.h"
 #include "shell/ErrorLog.h"
+#include "shell/JobProgressDialog.h"
 #include "shell/Session.h"
 #include "shell/WaitCursor.h"
 #include "strings/Catalogue.h"
@@ -58,7 +59,8 @@ RecordPageDecl reportDecl()
 
 } // namespace
 
-ReportPage::ReportPage(DataModule& dataModule, QWidget* parent) : RecordPage(dataModule, reportDecl(), parent)
+ReportPage::ReportPage(DataModule& dataModule, JobRunner& jobs, QWidget* parent)
+    : RecordPage(dataModule, reportDecl(), parent), m_jobs(jobs)
 {
     setObjectName(QStringLiteral("tab33"));
     m_result = new RecordGrid(dataModule.dataset(ReportResult_));
@@ -147,7 +149,8 @@ void ReportPage::btnRunReportClick()
         if (sql.trimmed().isEmpty())
             return;
         WaitCursor wait;
-        const QString refused = ReadOnlyStatement::reopen(dataModule(), ReportResult_, sql);
+        const QString refused =
+            ReadOnlyStatement::reopen(dataModule(), ReportResult_, sql, {}, JobProgressDialog::readRunner(m_jobs, this));
         if (!refused.isEmpty()) {
             Dialogs::instance().warning(tr_("sql_refused_caption"), refused);
             return;

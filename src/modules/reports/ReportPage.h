@@ -6,16 +6,17 @@
 // and Delete; new rows come from the Querymaker page.
 //
 // The main window registers it as the page of the module "reports":
-//   window.registerPage(QStringLiteral("reports"), [&data] { return std::make_unique<ReportPage>(data); });
+//   window.registerPage(QStringLiteral("reports"), [&window, &data] { return std::make_unique<ReportPage>(data, window.jobRunner()); });
 #include "pages/record/RecordPage.h"
 
 class ChartView;
+class JobRunner;
 class QRadioButton;
 
 class ReportPage : public RecordPage {
     Q_OBJECT
 public:
-    explicit ReportPage(DataModule& dataModule, QWidget* parent = nullptr);
+    ReportPage(DataModule& dataModule, JobRunner& jobs, QWidget* parent = nullptr);
 
     RecordGrid* resultGrid() const { return m_result; }
     ChartView* chart() const { return m_chart; }
@@ -34,6 +35,7 @@ protected:
 private:
     QString storedText(const QString& column) const;
 
+    JobRunner& m_jobs;
     RecordGrid* m_result = nullptr;
     ChartView* m_chart = nullptr;
     QRadioButton* m_bar = nullptr;

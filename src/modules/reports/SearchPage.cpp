@@ -8,6 +8,7 @@
 #include "shell/CaptionRegistry.h"
 #include "shell/Dialogs.h"
 #include "shell/ErrorLog.h"
+#include "shell/JobProgressDialog.h"
 #include "shell/WaitCursor.h"
 #include "strings/Catalogue.h"
 
@@ -41,8 +42,8 @@ PickCombo* pickCombo(const QString& objectName, const QStringList& items)
 
 } // namespace
 
-SearchPage::SearchPage(DataModule& dataModule, QWidget* parent)
-    : ToolPage(searchDecl(), parent), m_dataModule(dataModule)
+SearchPage::SearchPage(DataModule& dataModule, JobRunner& jobs, QWidget* parent)
+    : ToolPage(searchDecl(), parent), m_dataModule(dataModule), m_jobs(jobs)
 {
     setObjectName(QStringLiteral("tab42"));
     addRow(Group_, QStringLiteral("search_table"), m_table = pickCombo(QStringLiteral("cbsearchtable"), TableSearch::tables()));
@@ -116,7 +117,8 @@ void SearchPage::btnTableSearchClick()
             TableSearch::build(m_dataModule.connection(), m_table->value(), m_column->value(), m_operator->value(),
                                m_value->text(), m_date->isChecked());
         m_sql->setText(st.shown);
-        const QString refused = ReadOnlyStatement::reopen(m_dataModule, SearchResult_, st.sql, st.params);
+        const QString refused = ReadOnlyStatement::reopen(m_dataModule, SearchResult_, st.sql, st.params,
+                                                          JobProgressDialog::readRunner(m_jobs, this));
         if (!refused.isEmpty())
             Dialogs::instance().warning(tr_("sql_refused_caption"), refused);
     });
@@ -130,7 +132,8 @@ void SearchPage::btnSearchQueryClick()
             return;
         WaitCursor wait;
         closeResult();
-        const QString refused = ReadOnlyStatement::reopen(m_dataModule, SearchResult_, sql);
+        const QString refused =
+            ReadOnlyStatement::reopen(m_dataModule, SearchResult_, sql, {}, JobProgressDialog::readRunner(m_jobs, this));
         if (!refused.isEmpty())
             Dialogs::instance().warning(tr_("sql_refused_caption"), refused);
     });

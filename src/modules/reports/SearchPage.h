@@ -3,13 +3,16 @@
 // writing SQL. The table, column and operator are picked, the value typed; Search builds the
 // statement (the value bound), shows it with the value written in, and lists the rows in a
 // read-only grid. The shown statement may be changed and run again with Query, through the
-// gate that lets only one reading statement through.
+// gate that lets only one reading statement through. The rows are read by a job, with a
+// progress window and its Cancel, so that a statement that reads for long never holds the
+// window.
 //
 // The main window registers it as the page of the module "search":
-//   window.registerPage(QStringLiteral("search"), [&data] { return std::make_unique<SearchPage>(data); });
+//   window.registerPage(QStringLiteral("search"), [&window, &data] { return std::make_unique<SearchPage>(data, window.jobRunner()); });
 #include "pages/record/ToolPage.h"
 
 class DataModule;
+class JobRunner;
 class PickCombo;
 class QCheckBox;
 class QLineEdit;
@@ -18,7 +21,7 @@ class RecordGrid;
 class SearchPage : public ToolPage {
     Q_OBJECT
 public:
-    explicit SearchPage(DataModule& dataModule, QWidget* parent = nullptr);
+    SearchPage(DataModule& dataModule, JobRunner& jobs, QWidget* parent = nullptr);
 
     RecordGrid* grid() const { return m_grid; }
 
@@ -35,6 +38,7 @@ private:
     void closeResult();
 
     DataModule& m_dataModule;
+    JobRunner& m_jobs;
     PickCombo* m_table = nullptr;
     PickCombo* m_column = nullptr;
     PickCombo* m_operator = nullptr;

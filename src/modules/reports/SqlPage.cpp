@@ -2,7 +2,9 @@
 
 #include "data/AppError.h"
 #include "data/DataModule.h"
+#include "data/Dataset.h"
 #include "data/OneStatement.h"
+#include "data/StatementGate.h"
 #include "pages/record/RecordChecks.h"
 #include "pages/record/RecordGrid.h"
 #include "pages/record/SpreadsheetExport.h"
@@ -10,6 +12,7 @@
 #include "shell/CaptionRegistry.h"
 #include "shell/Dialogs.h"
 #include "shell/ErrorLog.h"
+#include "shell/Session.h"
 #include "shell/WaitCursor.h"
 #include "strings/Catalogue.h"
 
@@ -21,6 +24,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSaveFile>
+
+#include <functional>
 
 namespace {
 
@@ -46,6 +51,23 @@ ToolPageDecl sqlDecl()
 
 const QString Filter_ = QStringLiteral("SQL command (*.sql)");
 
+StatementGate::Kind consoleGate()
+{
+    return Session::instance().isAdmin() ? StatementGate::Kind::Administrator : StatementGate::Kind::Console;
+}
+
+// Runs `work` under the console's gate of the logged-in user.
+void gated(const Connection& connection, const std::function<void()>& work)
+{
+    StatementGate::run(connection, consoleGate(), work);
+}
+
+// The users' table, which the console of a user who is no administrator only reads.
+bool usersTable(const QString& table)
+{
+    return table.compare(QLatin1String("USERS"), Qt::CaseInsensitive) == 0;
+}
+
 } // namespace
 
 SqlPage::SqlPage(DataModule& dataModule, QWidget* parent) : ToolPage(sqlDecl(), parent), m_dataModule(dataModule)
@@ -68,13 +90,17 @@ SqlPage::SqlPage(DataModule& dataModule, QWidget* parent) : ToolPage(sqlDecl(), 
     m_grid->setStyleSheet(QStringLiteral("QTableView#DBGrid5::item:selected { color: #FFFFFF; background: #FF0000; }"));
     addExportEntry(m_grid, QStringLiteral("MenuItemSqlExport"), dataModule.dataset(SqlResult_));
     addBody(m_grid, 1);
-    // Cells change in place only where the rows can be written back (one table's columns).
+    // Cells change in place only where the rows can be written back (one table's columns),
+    // never a password hash (it reads as NULL here), and in the users' table only for an
+    // administrator.
     connect(&dataModule.dataset(SqlResult_), &Dataset::reset, this, [this] {
         const Dataset& ds = m_dataModule.dataset(SqlResult_);
         QStringList editable;
-        if (ds.isOpen() && !ds.table().isEmpty())
+        const bool users = usersTable(ds.table());
+        if (ds.isOpen() && !ds.table().isEmpty() && (!users || Session::instance().isAdmin()))
             for (int c = 0; c < ds.columnCount(); ++c)
-                if (!ds.columnType(c).isEmpty() && !ds.isBlobColumn(c))
+                if (!ds.columnType(c).isEmpty() && !ds.isBlobColumn(c)
+                    && !(users && ds.columnName(c).compare(QLatin1String("PASSWORD"), Qt::CaseInsensitive) == 0))
                     editable.append(ds.columnName(c));
         m_grid->gridModel()->setEditableColumns(editable);
     });
@@ -119,7 +145,16 @@ void SqlPage::run()
     if (!compiles(sql))
         return;
     WaitCursor wait;
-    m_dataModule.reopen(SqlResult_, sql);
+    Dataset& ds = m_dataModule.dataset(SqlResult_);
+    ds.setStatement(sql);
+    // Read again under the gate as well (a refresh after a commit of another page).
+    ds.setReader([&dataModule = m_dataModule](const QString& statement, const QVariantList& values) {
+        std::shared_ptr<const DatasetSnapshot> rows;
+        const Connection& connection = dataModule.connection();
+        gated(connection, [&] { rows = DatasetSnapshot::read(connection.handle(), statement, values); });
+        return rows;
+    });
+    ds.open();
 }
 
 bool SqlPage::applyEdits()
@@ -133,7 +168,7 @@ bool SqlPage::applyEdits()
     }
     Connection& connection = m_dataModule.connection();
     Transaction tx(connection);
-    ds.applyUpdates();
+    gated(connection, [&] { ds.applyUpdates(); });
     tx.commit();
     m_dataModule.rememberDataVersion();
     return true;
@@ -188,7 +223,8 @@ void SqlPage::btnDeleteSQLClick()
         }
         if (Dialogs::instance().question(tr_("msg_18"), tr_("msg_19")) != Dialogs::Answer::Yes)
             return;
-        RecordChecks::writeOrDrop(m_dataModule.connection(), ds, [&] { ds.deleteRow(row); });
+        Connection& connection = m_dataModule.connection();
+        gated(connection, [&] { RecordChecks::writeOrDrop(connection, ds, [&] { ds.deleteRow(row); }); });
         m_dataModule.rememberDataVersion();
     });
 }
@@ -200,7 +236,7 @@ void SqlPage::btnRunExecSQLClick()
         if (sql.trimmed().isEmpty() || !compiles(sql))
             return;
         WaitCursor wait;
-        const OneStatement::Result result = OneStatement::exec(m_dataModule, sql);
+        const OneStatement::Result result = OneStatement::exec(m_dataModule, sql, consoleGate());
         if (!result.notRun.isEmpty())
             Dialogs::instance().information(tr_("msg_122"), tr_("sql_notrun").arg(result.notRun));
     });

@@ -7,6 +7,11 @@
 // says so when text behind it was not run. Commands are kept in ".sql" files in the folder
 // "sql" beside the program.
 //
+// Everything the page runs, writes back or reads runs under the console's gate
+// (StatementGate): for a user who is no administrator the users' table, which holds the
+// accounts and their rights, is read only, and so is what would write it later (triggers, the
+// schema table); the password hashes read as NULL for everyone.
+//
 // The main window registers it as the page of the module "sql":
 //   window.registerPage(QStringLiteral("sql"), [&data] { return std::make_unique<SqlPage>(data); });
 #include "pages/record/ToolPage.h"

@@ -165,6 +165,10 @@ bool WorkOrderPage::refusedWhenBlocked(const QString& buttonName)
 void WorkOrderPage::btnLoadServiceItemClick()
 {
     guarded("btnLoadServiceItemClick", [&] {
+        // The items are read again with every other open dataset, which takes no unsaved
+        // change of this order: the user is asked first, as Refresh asks.
+        if (!dropUnsavedChanges())
+            return;
         m_tasks->refreshClick();
         enableLineButtons();
     });

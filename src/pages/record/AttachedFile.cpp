@@ -2,6 +2,7 @@
 
 #include "data/AppError.h"
 #include "data/Config.h"
+#include "data/DataModule.h"
 #include "data/StoredFile.h"
 #include "pages/record/RecordChecks.h"
 #include "pages/record/RecordPage.h"
@@ -118,8 +119,11 @@ bool AttachedFile::writeContent(const QString& button, const std::function<bool(
         return ask(content);
     };
     write.write = [&](Connection& connection) {
-        StoredFile::write(connection, {m_page.decl().table, m_decl.bytesColumn, m_decl.pathColumn}, id,
-                          content.bytes, content.path, oldPath);
+        const StoredFileColumns columns{m_page.decl().table, m_decl.bytesColumn, m_decl.pathColumn};
+        if (content.clear)
+            StoredFile::clear(connection, columns, id, oldPath);
+        else
+            StoredFile::write(connection, columns, id, content.bytes, content.path, oldPath);
     };
     write.rereadRows = true;
     if (!m_page.writeOutsideSave(write))
@@ -136,6 +140,16 @@ void AttachedFile::attachClick()
             const QString file = Dialogs::instance().openFile(tr_("file_attach"), attachmentFolder(), AllFiles_);
             if (file.isEmpty() || !QFileInfo(file).isFile())
                 return false;
+            // A file the database cannot keep is not read at all.
+            const qint64 size = QFileInfo(file).size();
+            const qint64 largest = StoredFile::largestValue(m_page.dataModule().connection());
+            if (size > largest) {
+                Dialogs::instance().warning(tr_("msg_24"), tr_("file_toolarge")
+                                                               .arg(QFileInfo(file).fileName())
+                                                               .arg(size)
+                                                               .arg(largest));
+                return false;
+            }
             WaitCursor wait;
             QFile in(file);
             if (!in.open(QIODevice::ReadOnly))
@@ -161,7 +175,8 @@ void AttachedFile::removeClick()
         Dataset& ds = m_page.dataset();
         const QString name =
             QFileInfo(ds.originalValue(storedRow(), ds.column(m_decl.pathColumn)).toString()).fileName();
-        writeContent(m_decl.remove, [name](Content&) {
+        writeContent(m_decl.remove, [name](Content& content) {
+            content.clear = true;
             return RecordChecks::confirmDelete(tr_("delete_file").arg(name));
         });
     });

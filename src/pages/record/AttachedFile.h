@@ -60,10 +60,12 @@ public slots:
     void removeClick();
 
 private:
-    // What a write puts into the row: the bytes and the full name (null bytes clear both).
+    // What a write puts into the row: the bytes and the full name, or nothing at all (clear:
+    // both columns emptied, which only Delete File does).
     struct Content {
         QByteArray bytes;
         QString path;
+        bool clear = false;
     };
     // The current row when it is stored, else -1.
     int storedRow() const;

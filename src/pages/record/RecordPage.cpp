@@ -698,16 +698,23 @@ void RecordPage::cancelRecord()
     restorePosition(id, recordNumber, true);
 }
 
+bool RecordPage::dropUnsavedChanges()
+{
+    if (!unsavedDataGuard(false))
+        return false;
+    cancelRecord();
+    m_lines->cancelAll();
+    return true;
+}
+
 void RecordPage::refreshClick()
 {
     guardedAs(procedure(m_decl.buttons.refresh, "Click"), [&] {
         WaitCursor wait;
         Dataset& ds = dataset();
         const int recordNumber = ds.currentRow();
-        if (!unsavedDataGuard(false))
+        if (!dropUnsavedChanges())
             return;
-        cancelRecord();
-        m_lines->cancelAll();
         m_dataModule.RefreshAll();
         refreshLists();
         setButtonsAtRest();

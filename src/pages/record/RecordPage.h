@@ -294,6 +294,10 @@ protected:
     // UnsavedDataGuard: false when the user keeps the page. With saveButtons, an enabled Save
     // button counts as pending too (Main); Refresh asks about the datasets only.
     bool unsavedDataGuard(bool saveButtons);
+    // What Refresh does before it reads again: the unsaved-data question about the datasets,
+    // then every unsaved change of the page and its line pages dropped. False (nothing
+    // dropped) when the user keeps them.
+    bool dropUnsavedChanges();
     // DirtyMarker: a stored row the user changed enables Save and Cancel.
     void markDirty();
     // ClosedRecordLock on a stored row: true (after msg_16) when it may not change.

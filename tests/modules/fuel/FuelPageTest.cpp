@@ -8,6 +8,7 @@
 #include "modules/dashboard/MainSummaryPanel.h"
 #include "shell/Clock.h"
 #include "shell/CurrentVehicleFollow.h"
+#include "shell/ErrorLog.h"
 #include "support/StatementCounter.h"
 #include "support/CommitNotices.h"
 #include "modules/fuel/PopupNote.h"
@@ -505,7 +506,8 @@ TEST_F(FuelPageTest, ABatchLoweredByAnotherInstallationAfterThePickerWasFilled)
 }
 
 // The guarded statement is the last word: when the batch was emptied between the check and the
-// write, the whole save rolls back and the fill-up keeps STOCKOK unset.
+// write, the whole save rolls back and the fill-up keeps STOCKOK unset. The user is told so in
+// the page's own plain words; it is no failure of the program, so nothing is logged.
 TEST_F(FuelPageTest, AWithdrawalThatLosesTheRaceWritesNothing)
 {
     const qint64 tank = Builders::addBatch(conn(), {.partNumber = QStringLiteral("FUEL"), .inStock = 35});
@@ -517,9 +519,12 @@ TEST_F(FuelPageTest, AWithdrawalThatLosesTheRaceWritesNothing)
     // Another installation empties the batch once the fill-up row is written.
     conn().exec(QStringLiteral("CREATE TEMP TRIGGER race AFTER INSERT ON FUEL BEGIN "
                                "UPDATE PARTINVENTORY SET INSTOCK = 5 WHERE ID = %1; END").arg(tank));
-    dialogs.expect(Kind::Error, "Fuel quantity is not enough");
+    ErrorLog::ErrProc.clear();
+    dialogs.expect(Kind::Warning, "Fuel quantity is not enough in the selected inventory stock! Fill-up is not possible!");
     click(QStringLiteral("btnSaveFuel"));
     conn().exec(QStringLiteral("DROP TRIGGER race"));
+    EXPECT_EQ(dialogs.pending(), 0u);
+    EXPECT_TRUE(ErrorLog::ErrProc.isEmpty()) << ErrorLog::ErrProc.toStdString();
     EXPECT_EQ(fillUps(), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM PARTUSED"), 0);
     EXPECT_EQ(scalar("SELECT INSTOCK FROM PARTINVENTORY WHERE ID = ?", {tank}).toDouble(), 35.0);

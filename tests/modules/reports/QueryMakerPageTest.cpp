@@ -5,7 +5,9 @@
 #include "pages/record/PickCombo.h"
 #include "rules/MailtoLink.h"
 #include "support/ChartPointPrint.h"
+#include "data/JobRunner.h"
 #include "support/PageTest.h"
+#include "support/ProgressCancel.h"
 
 #include <QComboBox>
 #include <QtCharts/QChart>
@@ -16,6 +18,8 @@ namespace {
 
 class QueryMakerPageTest : public PageTest<QueryMakerPage> {
 protected:
+    // The page reads its rows by jobs of the window's runner.
+    QueryMakerPage& openPage() { return PageTest<QueryMakerPage>::openPage(jobs); }
     void SetUp() override
     {
         PageTest<QueryMakerPage>::SetUp();
@@ -27,6 +31,8 @@ protected:
     void setMemo(const QString& sql) { widget<QPlainTextEdit>(QStringLiteral("reportsql"))->setPlainText(sql); }
     QStringList items(const QString& combo) { return widget<PickCombo>(combo)->items(); }
     Dataset& result() { return dm.dataset(QStringLiteral("tblStatistics")); }
+
+    JobRunner jobs{dm};
 };
 
 TEST_F(QueryMakerPageTest, AModuleOffersItsColumnsAndEnablesTheCommands)
@@ -150,6 +156,19 @@ TEST(MailtoLinkTest, SubjectAndBodyArePercentEncoded)
     const QString text = link.toString(QUrl::FullyEncoded);
     EXPECT_EQ(text, QStringLiteral("mailto:help@example.org?subject=A%20%26%20B%2C%20&body="
                                    "SELECT%20%22X%22%0AWHERE%20A%3D%271%232%27%20AND%20B%3D3%2B4%3B"));
+}
+
+// A test run that never ends reads in a job whose Cancel stops it; the user is told so.
+TEST_F(QueryMakerPageTest, ATestThatNeverEndsIsCancelled)
+{
+    openPage();
+    setMemo(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT count(*) FROM c"));
+    ProgressCancel cancel;
+    dialogs.expect(Kind::Warning, QStringLiteral("The query was cancelled"));
+    click(QStringLiteral("btnTestQuery"));
+    EXPECT_EQ(cancel.pressed(), 1);
+    EXPECT_FALSE(result().isOpen());
+    EXPECT_FALSE(enabled(QStringLiteral("btnCreateChart")));
 }
 
 } // namespace

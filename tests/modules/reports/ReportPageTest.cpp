@@ -3,7 +3,9 @@
 #include "modules/reports/ReportPage.h"
 #include "pages/record/ChartView.h"
 #include "support/ChartPointPrint.h"
+#include "data/JobRunner.h"
 #include "support/PageTest.h"
+#include "support/ProgressCancel.h"
 
 #include <QFile>
 #include <QRadioButton>
@@ -13,6 +15,8 @@ namespace {
 
 class ReportPageTest : public PageTest<ReportPage> {
 protected:
+    // The page reads its rows by jobs of the window's runner.
+    ReportPage& openPage() { return PageTest<ReportPage>::openPage(jobs); }
     qint64 addReport(const QString& user, const QString& name, const QString& sql, bool isPublic = false)
     {
         return Builders::insertRow(conn(), QStringLiteral("REPORT"),
@@ -33,6 +37,8 @@ protected:
         click(QStringLiteral("btnRunReport"));
     }
     Dataset& result() { return dm.dataset(QStringLiteral("tblStatistics")); }
+
+    JobRunner jobs{dm};
 };
 
 TEST_F(ReportPageTest, AUserSeesHisOwnAndThePublicQueries)
@@ -143,6 +149,20 @@ TEST_F(ReportPageTest, TheStoredQueryIsEditedWithTheRecordPageRules)
     type(QStringLiteral("dbrepname"), QStringLiteral("New name"));
     click(QStringLiteral("btnSaveReport"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT NAME FROM REPORT WHERE ID = ?"), {id}).toString(), QStringLiteral("New name"));
+}
+
+// A stored report that never ends (a cross join of a large table with itself, or an unbounded
+// recursion) runs in a job whose Cancel stops it; the user is told so, nothing is shown.
+TEST_F(ReportPageTest, AReportThatNeverEndsIsCancelled)
+{
+    const qint64 id = addReport(Session::instance().currentUser(), QStringLiteral("Endless"), QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT count(*) FROM c"));
+    openPage();
+    ProgressCancel cancel;
+    dialogs.expect(Kind::Warning, QStringLiteral("The query was cancelled"));
+    run(id);
+    EXPECT_EQ(cancel.pressed(), 1);
+    EXPECT_FALSE(result().isOpen());
+    EXPECT_FALSE(enabled(QStringLiteral("btnCreateGraph")));
 }
 
 } // namespace

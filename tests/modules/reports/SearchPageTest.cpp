@@ -2,7 +2,9 @@
 // value bound and shows it with the value written in, and Query runs the shown statement again.
 #include "modules/reports/SearchPage.h"
 #include "pages/record/PickCombo.h"
+#include "data/JobRunner.h"
 #include "support/PageTest.h"
+#include "support/ProgressCancel.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -11,6 +13,8 @@ namespace {
 
 class SearchPageTest : public PageTest<SearchPage> {
 protected:
+    // The page reads its rows by jobs of the window's runner.
+    SearchPage& openPage() { return PageTest<SearchPage>::openPage(jobs); }
     void SetUp() override
     {
         PageTest<SearchPage>::SetUp();
@@ -20,6 +24,8 @@ protected:
         openPage();
     }
     Dataset& result() { return dm.dataset(QStringLiteral("qryAdHocNoConn")); }
+
+    JobRunner jobs{dm};
     void search(const QString& table, const QString& column, const QString& op, const QString& value)
     {
         pick(QStringLiteral("cbsearchtable"), table);
@@ -70,6 +76,24 @@ TEST_F(SearchPageTest, DateSearchComparesTheDatePart)
     search(QStringLiteral("FUEL"), QStringLiteral("DATE"), QStringLiteral(">="), QStringLiteral("2020-01-01"));
     EXPECT_EQ(text(QStringLiteral("edtSearchSQL")), QStringLiteral("SELECT * FROM \"FUEL\" WHERE DATE(\"DATE\") >= '2020-01-01'"));
     EXPECT_EQ(result().rowCount(), 1);
+}
+
+// A statement that never ends (a recursive WITH without a bound) reads in a job: the window
+// stays alive, its progress window's Cancel stops the read, the user is told so in plain words
+// and the page works on.
+TEST_F(SearchPageTest, AReadThatNeverEndsIsCancelled)
+{
+    type(QStringLiteral("edtSearchSQL"), QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT count(*) FROM c"));
+    ProgressCancel cancel;
+    dialogs.expect(Kind::Warning, QStringLiteral("The query was cancelled"));
+    click(QStringLiteral("btnSearchQuery"));
+    EXPECT_EQ(cancel.pressed(), 1);
+    EXPECT_EQ(dialogs.pending(), 0u);
+    EXPECT_FALSE(result().isOpen());
+
+    type(QStringLiteral("edtSearchSQL"), QStringLiteral("SELECT * FROM VEHICLE"));
+    click(QStringLiteral("btnSearchQuery"));
+    EXPECT_EQ(result().rowCount(), 2);
 }
 
 } // namespace

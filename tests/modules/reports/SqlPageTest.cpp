@@ -5,6 +5,7 @@
 #include "data/export/WorkbookReader.h"
 #include "modules/reports/SqlPage.h"
 #include "shell/ErrorLog.h"
+#include "shell/Session.h"
 #include "support/PageTest.h"
 
 #include <QDir>
@@ -226,6 +227,86 @@ TEST_F(SqlPageTest, AnEmptyMemoDoesNothing)
     EXPECT_FALSE(result().isOpen());
     EXPECT_EQ(conn().totalChanges(), changes);
     EXPECT_TRUE(dialogs.shown().empty());
+}
+
+// The users' table holds the accounts and their rights: on the SQL page of a user who is no
+// administrator every way of writing it (or of having it written later) is refused with a plain
+// message, nothing logged and nothing changed, while other tables stay his to change.
+TEST_F(SqlPageTest, AUserWhoIsNoAdministratorCannotChangeTheUsers)
+{
+    Builders::addUser(conn(), {.name = QStringLiteral("bob")});
+    Session::instance().setRights(QString(), QString(), false);
+    ErrorLog::ErrProc.clear();
+    const QString before = scalar("SELECT group_concat(USERNAME || ADMINISTRATOR || quote(PASSWORD) || "
+                                  "quote(ACCESSMODULE) || quote(ACCESSLEVEL)) FROM USERS").toString();
+    const char* statements[] = {
+        "UPDATE USERS SET ADMINISTRATOR = 1 WHERE USERNAME = 'bob'",
+        "UPDATE users SET ACCESSLEVEL = ',N,S,D,'",
+        "INSERT INTO USERS (USERNAME, ADMINISTRATOR) VALUES ('eve', 1)",
+        "REPLACE INTO USERS (ID, USERNAME, ADMINISTRATOR) SELECT ID, USERNAME, 1 FROM USERS",
+        "DELETE FROM USERS WHERE USERNAME = 'admin'",
+        "DROP TABLE USERS",
+        "ALTER TABLE USERS RENAME TO OLDUSERS",
+        "CREATE TRIGGER up AFTER INSERT ON FUEL BEGIN UPDATE USERS SET ADMINISTRATOR = 1; END",
+        "CREATE TEMP TRIGGER up AFTER INSERT ON FUEL BEGIN SELECT 1; END",
+        "PRAGMA writable_schema = 1",
+    };
+    for (const char* sql : statements) {
+        command(QString::fromUtf8(sql));
+        dialogs.expect(Kind::Warning, QStringLiteral("Only an administrator"));
+        click(QStringLiteral("btnRunExecSQL"));
+        EXPECT_EQ(dialogs.pending(), 0u) << sql;
+    }
+    EXPECT_EQ(scalar("SELECT group_concat(USERNAME || ADMINISTRATOR || quote(PASSWORD) || quote(ACCESSMODULE) || "
+                     "quote(ACCESSLEVEL)) FROM USERS").toString(),
+              before);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger'")), 0);
+
+    // The rows read show no password hash and take no edit; Delete Row is refused too.
+    command(QStringLiteral("SELECT * FROM USERS WHERE USERNAME = 'bob'"));
+    click(QStringLiteral("btnRunSQL"));
+    ASSERT_EQ(result().rowCount(), 1);
+    EXPECT_TRUE(result().value(0, QStringLiteral("PASSWORD")).isNull());
+    RecordGridModel* model = page->grid()->gridModel();
+    EXPECT_FALSE(model->flags(model->index(0, result().column(QStringLiteral("ADMINISTRATOR")))) & Qt::ItemIsEditable);
+    result().first();
+    dialogs.expect(Kind::Question, QStringLiteral("Are you sure to delete?"), Answer::Yes)
+        .expect(Kind::Warning, QStringLiteral("Only an administrator"));
+    click(QStringLiteral("btnDeleteSQL"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM USERS WHERE USERNAME = 'bob'")), 1);
+
+    // Other tables are his to change.
+    command(QStringLiteral("UPDATE SETTINGS SET VALUE = 'his' WHERE PARAMETER = 'TESTKEY'"));
+    click(QStringLiteral("btnRunExecSQL"));
+    EXPECT_EQ(testValue().toString(), QStringLiteral("his"));
+    EXPECT_TRUE(ErrorLog::ErrProc.isEmpty()) << ErrorLog::ErrProc.toStdString(); // nothing logged
+}
+
+// An administrator's SQL page stays the console it is; only the password hashes read as NULL
+// (also where a statement would copy them into another column), and the rows of the users'
+// table are still written back by their old values.
+TEST_F(SqlPageTest, AnAdministratorChangesTheUsersButReadsNoHash)
+{
+    Builders::addUser(conn(), {.name = QStringLiteral("bob")});
+    Session::instance().setRights(QString(), QString(), true);
+    const QString hash = scalar("SELECT PASSWORD FROM USERS WHERE USERNAME = 'bob'").toString();
+    ASSERT_FALSE(hash.isEmpty());
+    command(QStringLiteral("UPDATE USERS SET FULLNAME = PASSWORD, ADMINISTRATOR = 1 WHERE USERNAME = 'bob'"));
+    click(QStringLiteral("btnRunExecSQL"));
+    EXPECT_EQ(scalar("SELECT ADMINISTRATOR FROM USERS WHERE USERNAME = 'bob'").toInt(), 1);
+    EXPECT_TRUE(scalar("SELECT FULLNAME FROM USERS WHERE USERNAME = 'bob'").isNull());
+
+    command(QStringLiteral("SELECT * FROM USERS WHERE USERNAME = 'bob'"));
+    click(QStringLiteral("btnRunSQL"));
+    ASSERT_EQ(result().rowCount(), 1);
+    EXPECT_TRUE(result().value(0, QStringLiteral("PASSWORD")).isNull());
+    RecordGridModel* model = page->grid()->gridModel();
+    EXPECT_FALSE(model->flags(model->index(0, result().column(QStringLiteral("PASSWORD")))) & Qt::ItemIsEditable);
+    editCell(QStringLiteral("USERNAME"), QStringLiteral("bob"), QStringLiteral("DEPARTMENT"), QStringLiteral("Garage"));
+    click(QStringLiteral("btnSaveSQL"));
+    EXPECT_EQ(scalar("SELECT DEPARTMENT FROM USERS WHERE USERNAME = 'bob'").toString(), QStringLiteral("Garage"));
+    EXPECT_EQ(scalar("SELECT PASSWORD FROM USERS WHERE USERNAME = 'bob'").toString(), hash);
+    EXPECT_TRUE(result().value(0, QStringLiteral("PASSWORD")).isNull());
 }
 
 } // namespace

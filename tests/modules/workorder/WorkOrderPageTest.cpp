@@ -2,7 +2,9 @@
 // page, the closing check, the Delete refusals of orders and lines, and the rights.
 #include "modules/workorder/WorkOrderPage.h"
 
+#include "data/ConfigKeys.h"
 #include "data/WorkOrderLines.h"
+#include "shell/ErrorLog.h"
 #include "support/PageTest.h"
 #include "shell/Clock.h"
 
@@ -106,6 +108,31 @@ TEST_F(WorkOrderPageTest, ClosingWithAnOpenLineSavesTheOrderOpen)
     widget<QCheckBox>("dbwoclosed")->click();
     click("btnSaveWorkorder");
     EXPECT_EQ(count("SELECT CLOSED FROM WORKORDER"), 1);
+}
+
+// Loading the service items reads every open dataset again, which an unsaved change of the
+// order would not survive: the unsaved-data question comes first, as Refresh asks it. No keeps
+// the change and loads nothing; Yes drops it and loads. Nothing is an error.
+TEST_F(WorkOrderPageTest, LoadServiceItemsAsksAboutAnUnsavedChangeFirst)
+{
+    setConfig(ConfigKeys::ConfirmNoSave, true);
+    openPage();
+    clickRow(order);
+    type("dbwoname", "Spring check, edited");
+    ErrorLog::ErrProc.clear();
+    dialogs.expect(Kind::Question, "Unsaved data!", Dialogs::Answer::No);
+    click("btnLoadServiceItem");
+    EXPECT_EQ(text("dbwoname"), "Spring check, edited");
+    EXPECT_TRUE(page->dataset().hasChanges());
+
+    dialogs.expect(Kind::Question, "Unsaved data!", Dialogs::Answer::Yes);
+    click("btnLoadServiceItem");
+    EXPECT_EQ(dialogs.pending(), 0u);
+    EXPECT_FALSE(page->dataset().hasChanges());
+    EXPECT_EQ(text("dbwoname"), "Spring check");
+    EXPECT_EQ(scalar("SELECT NAME FROM WORKORDER").toString(), "Spring check");
+    EXPECT_GE(page->tasks()->dataset().find(QStringLiteral("ID"), task), 0);
+    EXPECT_TRUE(ErrorLog::ErrProc.isEmpty()) << ErrorLog::ErrProc.toStdString();
 }
 
 TEST_F(WorkOrderPageTest, AnEditedCodeKeepsTheLinesAndTheDeleteRefusals)

@@ -20,6 +20,8 @@
 
 #include <functional>
 
+#include <sqlite3.h>
+
 namespace {
 
 struct FileCase {
@@ -213,6 +215,46 @@ TEST_P(AttachedFileTest, AChangeOfTheFileByAnotherUserIsAConflict)
     dialogs.expect(Kind::Warning, "");
     click(c().attach);
     EXPECT_EQ(stored("PATH", id).toString(), "/theirs");
+}
+
+// An empty file is a file: attaching it keeps an empty file in place of the stored one and
+// never removes it (removing is Delete File's, with its right and its question).
+TEST_P(AttachedFileTest, AnEmptyFileIsAttachedAsAnEmptyFileNotAsNone)
+{
+    const qint64 id = addRow(QByteArray("the stored scan"), QStringLiteral("/old/scan.pdf"));
+    openTab();
+    clickRow(id);
+    const QString empty = makeFile(QStringLiteral("empty.txt"), 0);
+    dialogs.expectFile(Kind::OpenFile, empty);
+    click(c().attach);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT typeof(\"%1\") || length(\"%1\") FROM %2 WHERE ID = ?")
+                         .arg(QLatin1String(c().bytesColumn), QLatin1String(c().table)),
+                     {id})
+                  .toString(),
+              "blob0");
+    EXPECT_EQ(stored("PATH", id).toString(), QFileInfo(empty).absoluteFilePath());
+    // The row keeps a file, so it can be saved (and deleted where the page has Delete File).
+    EXPECT_TRUE(enabled(c().save));
+}
+
+// A file larger than the database keeps in one value is refused with a plain message that
+// names the limit, before its bytes are read; the stored file stays.
+TEST_P(AttachedFileTest, AFileOverTheDatabaseLimitIsRefusedWithAPlainMessage)
+{
+    const qint64 id = addRow(QByteArray("kept"), QStringLiteral("/old/kept.pdf"));
+    openTab();
+    clickRow(id);
+    const int before = sqlite3_limit(conn().handle(), SQLITE_LIMIT_LENGTH, 1000);
+    const QString big = makeFile(QStringLiteral("big.bin"), 1001);
+    dialogs.expectFile(Kind::OpenFile, big);
+    dialogs.expect(Kind::Warning, "at most 1000 bytes");
+    click(c().attach);
+    sqlite3_limit(conn().handle(), SQLITE_LIMIT_LENGTH, before);
+    EXPECT_EQ(dialogs.pending(), 0u);
+    EXPECT_TRUE(dialogs.shown().back().text.contains(QStringLiteral("big.bin")));
+    EXPECT_TRUE(dialogs.shown().back().text.contains(QStringLiteral("1001")));
+    EXPECT_EQ(stored(c().bytesColumn, id).toByteArray(), "kept");
+    EXPECT_EQ(stored("PATH", id).toString(), "/old/kept.pdf");
 }
 
 // The pages that have a Delete File (the document page).
