@@ -367,7 +367,7 @@ bool Dataset::mayHold(const QSet<qint64>& rowIds) const
 {
     if (!isOpen())
         return false;
-    if (rowIds.isEmpty() || m_data->idColumn < 0 || m_readWrapper)
+    if (rowIds.isEmpty() || m_data->idColumn < 0 || m_reader)
         return true;
     for (const qint64 id : rowIds)
         if (handleOfId(id, true) >= 0)
