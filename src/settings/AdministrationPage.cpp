@@ -5,12 +5,11 @@
 #include "data/StoredFormat.h"
 #include "data/UserAccounts.h"
 #include "pages/record/RowColouring.h"
-#include "rules/PasswordRule.h"
 #include "settings/BackupRun.h"
+#include "settings/BackupStatus.h"
 #include "settings/LevelAccessPicker.h"
 #include "settings/ModuleAccessPicker.h"
 #include "shell/CaptionRegistry.h"
-#include "shell/Clock.h"
 #include "shell/Dialogs.h"
 #include "shell/ErrorLog.h"
 #include "shell/Session.h"
@@ -19,20 +18,13 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
-
-#include <optional>
 
 namespace {
 
 const QString UserName = QStringLiteral("USERNAME");
 const QString AccessModule = QStringLiteral("ACCESSMODULE");
 const QString Administrator = QStringLiteral("ADMINISTRATOR");
-const QString NewUser = QStringLiteral("btnNewUser");
-const QString ChangePassword = QStringLiteral("btnChangePassword");
-const QString Backup = QStringLiteral("btnBackup");
 
 // The colours of the users' rows ($BBGGRR).
 constexpr quint32 UserColour = 0x8EE69B;
@@ -79,24 +71,13 @@ RecordPageDecl usersDecl()
         field.enabledIf(notReserved);
     d.required = {UserName};
     d.arrangement = Arrangement::GridBesideForm;
-    d.tools = {{NewUser, QStringLiteral("adm_new"), ToolPlace::AfterRefresh},
-               {ChangePassword, QStringLiteral("adm_changepassword"), ToolPlace::AfterRefresh},
-               {Backup, QStringLiteral("adm_backup"), ToolPlace::AfterRefresh}};
+    d.tools = {{AdministrationPage::NewUser, QStringLiteral("adm_new"), ToolPlace::AfterRefresh},
+               {AdministrationPage::ChangePassword, QStringLiteral("adm_changepassword"), ToolPlace::AfterRefresh},
+               {AdministrationPage::Backup, QStringLiteral("adm_backup"), ToolPlace::AfterRefresh}};
     d.deleteCaptionId = QStringLiteral("msg_2");
     d.deleteTextId = QStringLiteral("msg_13");
     d.changeHandler = QStringLiteral("dbUserChange");
     return d;
-}
-
-QString passwordRefusal(PasswordRule::Fault fault)
-{
-    switch (fault) {
-    case PasswordRule::Fault::Empty: return tr_("adm_pwdempty");
-    case PasswordRule::Fault::Mismatch: return tr_("adm_pwdmismatch");
-    case PasswordRule::Fault::EqualsName: return tr_("adm_pwdname");
-    case PasswordRule::Fault::None: break;
-    }
-    return QString();
 }
 
 QCheckBox* captionedBox(const char* objectName, const char* captionId, QWidget* parent)
@@ -138,28 +119,12 @@ AdministrationPage::AdministrationPage(DataModule& dataModule, JobRunner& jobs, 
         dataModule, {QStringLiteral("SETTINGS")}, [this](const CommitNotice&) { showSwitches(); }, this);
 
     // The backup's progress, shown while a copy runs.
-    m_backupStatus = new QWidget(this);
-    m_backupStatus->setObjectName(QStringLiteral("backupstatus"));
-    auto* status = new QHBoxLayout(m_backupStatus);
-    status->setContentsMargins(0, 0, 0, 0);
-    m_remaining = new QLabel(m_backupStatus);
-    m_remaining->setObjectName(QStringLiteral("lbremaining"));
-    m_pageCount = new QLabel(m_backupStatus);
-    m_pageCount->setObjectName(QStringLiteral("lbpagecount"));
-    m_remainingShare = new QLabel(m_backupStatus);
-    m_remainingShare->setObjectName(QStringLiteral("lbbackup"));
-    status->addWidget(m_remaining);
-    status->addWidget(m_pageCount);
-    status->addWidget(m_remainingShare);
-    status->addStretch(1);
+    m_backupStatus = new BackupStatus(*m_backup, this);
     addPanelRow(0, QString(), m_backupStatus);
-    m_backupStatus->hide();
     connect(m_backup, &BackupRun::runningChanged, this, [this](bool running) {
-        m_backupStatus->setVisible(running);
         if (QPushButton* b = button(Backup))
             b->setEnabled(!running);
     });
-    connect(m_backup, &BackupRun::progressed, this, &AdministrationPage::showBackupProgress);
 
     connect(button(NewUser), &QPushButton::clicked, this, &AdministrationPage::btnNewUserClick);
     connect(button(ChangePassword), &QPushButton::clicked, this, &AdministrationPage::btnChangePasswordClick);
@@ -265,102 +230,6 @@ quint32 AdministrationPage::rowColour(int row) const
     return StoredFormat::toBool(ds.value(row, ds.column(Administrator))) ? AdministratorColour : UserColour;
 }
 
-void AdministrationPage::btnNewUserClick()
-{
-    guarded("btnNewUserClick", [&] {
-        Dialogs& dialogs = Dialogs::instance();
-        QString name;
-        QString password;
-        bool taken = false;
-        std::optional<qint64> id;
-        // The typed passwords never reach a log or a message while they are in hand.
-        std::optional<ErrorLog::ScopedSecret> first;
-        std::optional<ErrorLog::ScopedSecret> again;
-        OutsideWrite add;
-        add.button = NewUser;
-        add.right = Rights::Operation::Create;
-        add.rereadRows = true;
-        add.collect = [&] {
-            const std::optional<QString> typed = dialogs.input(tr_("msg_2"), tr_("msg_3"), QString());
-            if (!typed || typed->trimmed().isEmpty())
-                return false;
-            name = typed->trimmed();
-            if (UserAccounts::exists(dataModule().connection(), name)) {
-                dialogs.warning(tr_("msg_2"), tr_("adm_nametaken").arg(name));
-                return false;
-            }
-            const std::optional<QString> typedPassword = dialogs.maskedInput(tr_("msg_2"), tr_("adm_newpassword"));
-            if (!typedPassword)
-                return false;
-            first.emplace(*typedPassword);
-            const std::optional<QString> typedAgain = dialogs.maskedInput(tr_("msg_2"), tr_("adm_newpasswordagain"));
-            if (!typedAgain)
-                return false;
-            again.emplace(*typedAgain);
-            const PasswordRule::Fault fault = PasswordRule::newUser(name, *typedPassword, *typedAgain);
-            if (fault != PasswordRule::Fault::None) {
-                dialogs.warning(tr_("msg_2"), passwordRefusal(fault));
-                return false;
-            }
-            password = *typedPassword;
-            return true;
-        };
-        add.write = [&](Connection& connection) {
-            id = UserAccounts::create(connection, name, password, Session::instance().currentUser(), Clock::now());
-            taken = !id;
-        };
-        if (!writeOutsideSave(add))
-            return;
-        if (taken) {
-            // Another installation took the name meanwhile.
-            dialogs.warning(tr_("msg_2"), tr_("adm_nametaken").arg(name));
-            return;
-        }
-        dataset().locateId(*id);
-        setButtonsAtRest();
-        pageExtras();
-        dialogs.information(tr_("msg_2"), tr_("msg_4"));
-    });
-}
-
-void AdministrationPage::btnChangePasswordClick()
-{
-    guarded("btnChangePasswordClick", [&] {
-        Dataset& ds = dataset();
-        const int row = ds.currentRow();
-        const qint64 id = row >= 0 ? ds.id(row) : 0;
-        if (id < 1)
-            return;
-        Dialogs& dialogs = Dialogs::instance();
-        QString password;
-        std::optional<ErrorLog::ScopedSecret> secret;
-        OutsideWrite change;
-        change.button = ChangePassword;
-        change.right = Rights::Operation::Save;
-        change.rereadRows = true;
-        change.collect = [&] {
-            const std::optional<QString> typed = dialogs.maskedInput(tr_("msg_20"), tr_("msg_21"));
-            if (!typed || typed->isEmpty()) {
-                dialogs.warning(tr_("msg_20"), tr_("msg_23"));
-                return false;
-            }
-            secret.emplace(*typed);
-            password = *typed;
-            return true;
-        };
-        change.write = [&](Connection& connection) {
-            if (!UserAccounts::setPassword(connection, id, password, Session::instance().currentUser(), Clock::now()))
-                throw conflictError(QStringLiteral("The user has been deleted meanwhile"));
-        };
-        if (!writeOutsideSave(change))
-            return;
-        ds.locateId(id);
-        setButtonsAtRest();
-        pageExtras();
-        dialogs.information(tr_("msg_20"), tr_("msg_22"));
-    });
-}
-
 void AdministrationPage::btnSaveSpecialSettingsClick()
 {
     guarded("btnSaveSpecialSettingsClick", [&] {
@@ -396,12 +265,4 @@ void AdministrationPage::showSwitches()
         m_userLog->setChecked(switches.userLog);
         m_closedFrozen->setChecked(switches.closedFrozen);
     });
-}
-
-void AdministrationPage::showBackupProgress(qint64 remaining, qint64 pageCount, int remainingPercent)
-{
-    m_remaining->setText(tr_("msg_250") + QStringLiteral(": ") + QString::number(remaining));
-    m_pageCount->setText(tr_("msg_251") + QStringLiteral(": ") + QString::number(pageCount));
-    m_remainingShare->setText(tr_("msg_252") + QStringLiteral(": ") + QString::number(remainingPercent)
-                              + QStringLiteral(" %"));
 }

@@ -22,14 +22,19 @@
 #include "shell/Rights.h"
 
 class BackupRun;
+class BackupStatus;
 class CommitWatch;
 class JobRunner;
 class QCheckBox;
-class QLabel;
 
 class AdministrationPage : public RecordPage {
     Q_OBJECT
 public:
+    // The object names of the page's own tools.
+    static inline const QString NewUser = QStringLiteral("btnNewUser");
+    static inline const QString ChangePassword = QStringLiteral("btnChangePassword");
+    static inline const QString Backup = QStringLiteral("btnBackup");
+
     AdministrationPage(DataModule& dataModule, JobRunner& jobs, const QString& programFolder,
                        QWidget* parent = nullptr);
 
@@ -60,7 +65,6 @@ private:
     // The administrator's right of this page: true, or false after the refusal.
     bool adminAllowed() const;
     void showSwitches();
-    void showBackupProgress(qint64 remaining, qint64 pageCount, int remainingPercent);
 
     BackupRun* m_backup = nullptr;
     CommitWatch* m_settingsWatch = nullptr;
@@ -68,8 +72,5 @@ private:
     QCheckBox* m_hideDbPath = nullptr;
     QCheckBox* m_userLog = nullptr;
     QCheckBox* m_closedFrozen = nullptr;
-    QWidget* m_backupStatus = nullptr;
-    QLabel* m_remaining = nullptr;
-    QLabel* m_pageCount = nullptr;
-    QLabel* m_remainingShare = nullptr;
+    BackupStatus* m_backupStatus = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "data/DisplayFormats.h"
 #include "data/StoredFormat.h"
+#include "modules/analysis/AlcoholReport.h"
 #include "modules/analysis/CalculatorTab.h"
 #include "pages/record/CalculatorInput.h"
 #include "pages/record/CaptionedItems.h"
@@ -62,12 +63,6 @@ QWidget* withUnit(QLineEdit* edit, QComboBox* unit)
     row->addWidget(unit);
     row->addStretch(1);
     return pair;
-}
-
-QString dateTimeText(const QDateTime& moment)
-{
-    const DisplayFormats& f = DisplayFormats::current();
-    return moment.toString(f.shortDateFormat + QLatin1Char(' ') + f.longTimeFormat);
 }
 
 } // namespace
@@ -254,7 +249,6 @@ void AlcoholmeterTab::btnAlcoholCalculateClick()
 
     reorderDrinks(order);
     const NumberFormat three = NumberFormat::decimals(3);
-    const NumberFormat plain = NumberFormat::plain();
     for (int row = 0; row < m_drinks->rowCount(); ++row) {
         QString bac;
         if (cumulative) {
@@ -264,40 +258,10 @@ void AlcoholmeterTab::btnAlcoholCalculateClick()
         setCell(row, Bac, bac);
     }
 
-    const QString none = QStringLiteral("0% (0\u2030)");
-    const auto percent = [&](double bac) {
-        return QStringLiteral("%1% (%2\u2030)").arg(three.text(bac), three.text(10 * bac));
-    };
-    const QDateTime now = Clock::now();
-    const double ml = e.ounces * Alcoholmeter::reportMlPerOunce;
-    const double grams = ml * 0.789;
-    const double legalHours = e.legalHours > e.soberHours ? e.soberHours : std::max(0.0, e.legalHours);
-    const QString legalText = e.legalHours < 0 ? QStringLiteral("00:00:00") : NumberFormat::elapsed(legalHours);
-
-    QStringList lines;
-    lines << tr_("msg_199") << tr_(cumulative ? "msg_213" : "msg_200") << tr_(cumulative ? "msg_214" : "msg_201")
-          << dateTimeText(now) << QString() << tr_("msg_202");
+    std::vector<AlcoholReport::ListedDrink> shown;
     for (int row = 0; row < m_drinks->rowCount(); ++row)
-        lines << tr_("alc_drink_line").arg(cell(row, Quantity), cell(row, Percent), cell(row, Volume));
-    lines << QString() << tr_("msg_203");
-    lines << tr_("alc_data_amount").arg(three.text(e.ounces)) << tr_("alc_data_ml").arg(three.text(ml))
-          << tr_("alc_data_oz").arg(three.text(grams * 0.03527396195)) << tr_("alc_data_g").arg(three.text(grams))
-          << tr_("alc_data_weight").arg(three.text(person.pounds))
-          << tr_("alc_data_kg").arg(three.text(person.pounds * 0.45359237))
-          << tr_("alc_data_rate").arg(plain.text(e.rate));
-    if (!cumulative)
-        lines << tr_("alc_data_elapsed").arg(plain.text(e.hours));
-    lines << tr_("alc_data_limit").arg(plain.text(*legalLimit)) << QString();
-
-    const QString later = tr_("msg_215") + plain.text(e.hours);
-    lines << tr_(cumulative ? "msg_218" : "msg_209") + percent(e.peak)
-          << later + tr_("msg_216") + (e.now < 0 ? none : percent(e.now)) << QString()
-          << tr_(cumulative ? "msg_219" : "msg_210") + percent(Alcoholmeter::breath(e.peak))
-          << later + tr_("msg_217") + (e.now < 0 ? none : percent(Alcoholmeter::breath(e.now))) << QString()
-          << tr_("msg_211") + NumberFormat::elapsed(e.soberHours)
-          << tr_("alc_legal_duration").arg(tr_("msg_212"), plain.text(*legalLimit), legalText) << QString()
-          << tr_("msg_220") + dateTimeText(Alcoholmeter::momentAfter(now, e.hours, e.soberHours))
-          << tr_("msg_221") + dateTimeText(Alcoholmeter::momentAfter(now, e.hours, legalHours));
+        shown.push_back({cell(row, Quantity), cell(row, Percent), cell(row, Volume)});
+    const QStringList lines = AlcoholReport::lines(e, shown, person.pounds, *legalLimit, cumulative, Clock::now());
     m_report->setPlainText(lines.join(QLatin1Char('\n')));
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // The Calculator page: a tab control of stand-alone calculators that read edits and write
 // their results into read-only edits; none touches the database. This class holds fuel
-// consumption, the distance a tank lasts, speed, volume and consumption units, trip cost and
-// the date and odometer estimation; the route calculator and the alcoholmeter are tabs of
-// their own. A calculator checks every input before it writes its first result, so a refusal
+// consumption, the distance a tank lasts and speed; the unit conversions, trip cost, the date
+// and odometer estimation, the route calculator and the alcoholmeter are tabs of their own.
+// A calculator checks every input before it writes its first result, so a refusal
 // leaves every result as it was. Main leaves at once and the calculators keep their contents.
 //
 // The main window registers it as the page of the module "calculator":
@@ -13,11 +13,11 @@
 #include <memory>
 
 class AlcoholmeterTab;
-class DateEdit;
-class QComboBox;
+class EstimationTab;
 class QLineEdit;
-class RadioGroup;
 class RouteCalculator;
+class TripCostTab;
+class UnitConversionTabs;
 
 class CalculatorPage : public ToolPage {
     Q_OBJECT
@@ -27,11 +27,6 @@ public:
 
     void btnCalcFuelClick();
     void btnCalcFuel1Click();
-    void btnCalcVolumeClick();
-    void btnCalcConsumptionClick();
-    void btnCalcTripcostClick();
-    void btnCalcOdometerClick();
-    void btnCalcDateClick();
 
 private:
     // Typing in a calculator's edits that convert at once.
@@ -59,31 +54,10 @@ private:
     QLineEdit* m_resmph1;
     QLineEdit* m_orimph1;
     QLineEdit* m_reskm1;
-    // Volume
-    QLineEdit* m_from5;
-    QComboBox* m_mesfrom5;
-    QComboBox* m_mesto5;
-    QLineEdit* m_to5;
-    // Consumption units
-    QLineEdit* m_input2;
-    QComboBox* m_measures2;
-    QList<QLineEdit*> m_economy; // kpledt2, l100edt2, mpgukedt2, mpgusedt2, mpledt2
-    // Trip cost
-    QLineEdit* m_average3;
-    QLineEdit* m_distance3;
-    QLineEdit* m_unitprice3;
-    RadioGroup* m_calcmethod3;
-    QLineEdit* m_requiredfuel3;
-    QLineEdit* m_fuelcost3;
-    // Date and odometer estimation
-    QLineEdit* m_averageedt4;
-    DateEdit* m_lastfilledt4;
-    QLineEdit* m_lastodo4;
-    DateEdit* m_date14;
-    QLineEdit* m_odo14;
-    QLineEdit* m_odo24;
-    DateEdit* m_date24;
 
+    std::unique_ptr<UnitConversionTabs> m_conversions;
+    std::unique_ptr<TripCostTab> m_tripCost;
+    std::unique_ptr<EstimationTab> m_estimation;
     std::unique_ptr<RouteCalculator> m_route;
     std::unique_ptr<AlcoholmeterTab> m_alcohol;
 };

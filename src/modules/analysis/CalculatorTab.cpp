@@ -15,4 +15,9 @@ QLineEdit* numberEdit(const QString& objectName, bool readOnly)
     return edit;
 }
 
+bool isEmpty(const QLineEdit* edit)
+{
+    return edit->text().trimmed().isEmpty();
+}
+
 } // namespace CalculatorTab

@@ -18,5 +18,7 @@ using Place = std::function<void(const QString& group, const QString& captionId,
 
 // An edit for a number, right-aligned and as wide as a long number; read-only for a result.
 QLineEdit* numberEdit(const QString& objectName, bool readOnly = false);
+// Whether nothing but blanks is typed into the edit.
+bool isEmpty(const QLineEdit* edit);
 
 } // namespace CalculatorTab

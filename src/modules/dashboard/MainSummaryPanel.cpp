@@ -1,7 +1,6 @@
 #include "modules/dashboard/MainSummaryPanel.h"
 
 #include "data/Config.h"
-#include "data/ConfigNotice.h"
 #include "data/DataModule.h"
 #include "data/DecimalMask.h"
 #include "data/DisplayFormats.h"
@@ -10,6 +9,7 @@
 #include "data/Odometer.h"
 #include "data/CostBoxesConfig.h"
 #include "rules/CostSummary.h"
+#include "modules/dashboard/MainCostBoxes.h"
 #include "modules/dashboard/MainCostSums.h"
 #include "modules/dashboard/QuickReport.h"
 #include "modules/dashboard/UpdateReminder.h"
@@ -34,61 +34,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// The boxes of the "Settings" tab, each kept in the configuration key of its name.
-QList<ConfigFieldDecl> boxFields()
-{
-    using ConfigField::check;
-    return {
-        check(ConfigKeys::Vf1, "Vf1", "main_vf1"),    check(ConfigKeys::Vf2, "Vf2", "main_vf2"),
-        check(ConfigKeys::Vv1, "Vv1", "main_vv1"),    check(ConfigKeys::Vv2, "Vv2", "main_vv2"),
-        check(ConfigKeys::Vv3, "Vv3", "main_vv3"),    check(ConfigKeys::Vv4, "Vv4", "main_vv4"),
-        check(ConfigKeys::Vv5, "Vv5", "main_vv5"),    check(ConfigKeys::Vs1, "Vs1", "main_vs1"),
-        check(ConfigKeys::Vs2, "Vs2", "main_vs2"),    check(ConfigKeys::Vs3, "Vs3", "main_vs3"),
-        check(ConfigKeys::Vs4, "Vs4", "main_vs4"),    check(ConfigKeys::Vs5, "Vs5", "main_vs5"),
-        check(ConfigKeys::Vs6, "Vs6", "main_vs6"),    check(ConfigKeys::Vs7, "Vs7", "main_vs7"),
-        check(ConfigKeys::Vs8, "Vs8", "main_vs8"),    check(ConfigKeys::Vs9, "Vs9", "main_vs9"),
-        check(ConfigKeys::Vs10, "Vs10", "main_vs10"), check(ConfigKeys::Vt1, "Vt1", "main_vt1"),
-        check(ConfigKeys::Vt2, "Vt2", "main_vt2"),    check(ConfigKeys::Vt3, "Vt3", "main_vt3"),
-        check(ConfigKeys::Vt4, "Vt4", "main_vt4"),    check(ConfigKeys::Va1, "Va1", "main_va1"),
-        check(ConfigKeys::Va2, "Va2", "main_va2"),    check(ConfigKeys::Vb1, "Vb1", "main_vb1"),
-        check(ConfigKeys::Vb2, "Vb2", "main_vb2"),    check(ConfigKeys::Vo1, "Vo1", "main_vo1"),
-        check(ConfigKeys::Vo2, "Vo2", "main_vo2"),
-    };
-}
-
-// A box that, checked, unchecks and disables others (unchecked, it enables them again), or
-// unchecks its one partner.
-struct Coupling {
-    BoolKey key;
-    QStringList others;
-    bool disables;
-};
-
-const std::vector<Coupling>& couplings()
-{
-    static const std::vector<Coupling> list = {
-        {ConfigKeys::Vv1, {"Vv2"}, false},
-        {ConfigKeys::Vv2, {"Vv1"}, false},
-        {ConfigKeys::Vs5, {"Vs1", "Vs2", "Vs3", "Vs4"}, true},
-        {ConfigKeys::Vs10, {"Vs6", "Vs7", "Vs8", "Vs9"}, true},
-    };
-    return list;
-}
-
-// The coupling once its box's key has changed.
-void applyCoupling(const MainSummaryPanel& panel, const Coupling& c)
-{
-    const bool checked = Config::instance().read(c.key);
-    for (const QString& other : c.others) {
-        QCheckBox* box = panel.box(other);
-        // Unchecking the box writes its key, as a click on it would.
-        if (checked && box->isChecked())
-            box->setChecked(false);
-        if (c.disables)
-            box->setEnabled(!checked);
-    }
-}
 
 // An amount of money as the grids show one: with the DefaultDecimal mask.
 QString moneyText(double value)
@@ -236,19 +181,11 @@ QCheckBox* MainSummaryPanel::box(const QString& objectName) const
 
 void MainSummaryPanel::buildSettings()
 {
-    m_boxForm = new ConfigForm(boxFields(), 14, m_tabs);
+    m_boxForm = MainCostBoxes::build(m_tabs);
     // The margins a tab's own layout has.
     const int margin = m_boxForm->style()->pixelMetric(QStyle::PM_LayoutLeftMargin);
     m_boxForm->setContentsMargins(margin, margin, margin, margin);
     addTab(m_boxForm, QStringLiteral("main_tab_settings"));
-    // The boxes that a checked box disables start disabled; afterwards the couplings follow
-    // each change of their box's key.
-    for (const Coupling& c : couplings()) {
-        if (c.disables && Config::instance().read(c.key))
-            for (const QString& other : c.others)
-                box(other)->setEnabled(false);
-        ConfigNotice::follow(c.key, this, [this, &c] { applyCoupling(*this, c); });
-    }
 }
 
 void MainSummaryPanel::setReminderSteps(std::function<void(const QString&)> steps)

@@ -3,11 +3,11 @@
 #include "data/DataModule.h"
 #include "data/DepreciationModels.h"
 #include "pages/record/CalculatorInput.h"
-#include "pages/record/ChartView.h"
 #include "pages/record/NumberDisplay.h"
 #include "pages/record/NumberFormat.h"
 #include "pages/record/PickCombo.h"
 #include "modules/depreciation/DepreciationRates.h"
+#include "modules/depreciation/DepreciationResults.h"
 #include "pages/record/RecordChecks.h"
 #include "rules/Depreciation.h"
 #include "shell/CaptionRegistry.h"
@@ -19,11 +19,9 @@
 #include "strings/Catalogue.h"
 
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTableWidget>
 
 namespace {
 
@@ -33,7 +31,6 @@ const QString Figures_ = QStringLiteral("depr_figures");
 const QString Models_ = QStringLiteral("depr_models");
 const QString NewPriceCaption_ = QStringLiteral("depr_newprice");
 const QString ActualPriceCaption_ = QStringLiteral("depr_actualprice");
-const QString ChartSeries_ = QStringLiteral("ListChartSource2");
 
 ToolPageDecl depreciationDecl()
 {
@@ -107,25 +104,8 @@ DepreciationPage::DepreciationPage(DataModule& dataModule, QWidget* parent)
         addRow(Figures_, QStringLiteral("depr_dst%1").arg(i), figure);
     }
 
-    m_table = new QTableWidget(0, 4);
-    m_table->setObjectName(QStringLiteral("deprvalue"));
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->verticalHeader()->hide();
-    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    const char* titles[] = {"depr_col_age", "depr_col_rate", "depr_col_cost", "depr_col_resale"};
-    for (int column = 0; column < 4; ++column)
-        CaptionRegistry::instance().addHeader(m_table, column, QString::fromLatin1(titles[column]));
-    addRow(Results_, QString(), m_table);
-
-    ChartDecl chart;
-    chart.objectName = QStringLiteral("deprchart");
-    // Navy, $BBGGRR.
-    chart.series = {ChartSeriesDecl::line(ChartSeries_).colour(0x800000).width(4).withPoints()
-                        .marks(MarkFormat::significant(9))};
-    m_chart = new ChartView(chart, this);
-    m_chart->setMinimumHeight(220);
-    CaptionRegistry::instance().add(m_chart, QStringLiteral("depr_chart"), [this](const QString& title) { m_chart->setTitle(title); });
-    addRow(Results_, QString(), m_chart);
+    m_results = std::make_unique<DepreciationResults>(
+        [this](QWidget* control) { addRow(Results_, QString(), control); }, this);
 
     m_manageModel = new PickCombo;
     m_manageModel->setObjectName(QStringLiteral("deprmodelmanage"));
@@ -149,6 +129,8 @@ DepreciationPage::DepreciationPage(DataModule& dataModule, QWidget* parent)
 
     m_new->setChecked(true);
 }
+
+DepreciationPage::~DepreciationPage() = default;
 
 RecordPage* DepreciationPage::rateEditor() const
 {
@@ -232,28 +214,9 @@ void DepreciationPage::btnCalcDepreciationClick()
     }
 
     const NumberFormat masked = NumberFormat::defaultDecimal();
-    const NumberFormat plain = NumberFormat::plain();
     if (used)
         m_newPrice->setText(masked.text(table->priceNew));
-    m_table->setRowCount(0);
-    QList<ChartPoint> points;
-    bool first = true;
-    for (const Depreciation::Row& r : table->rows) {
-        const int row = m_table->rowCount();
-        m_table->insertRow(row);
-        const QStringList cells = first ? QStringList{QString::number(r.age), QStringLiteral("0"), QStringLiteral("0"),
-                                                      masked.text(r.resale)}
-                                        : QStringList{QString::number(r.age), plain.text(r.rate), masked.text(r.cost),
-                                                      masked.text(r.resale)};
-        for (int column = 0; column < cells.size(); ++column) {
-            auto* item = new QTableWidgetItem(cells.at(column));
-            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            m_table->setItem(row, column, item);
-        }
-        points.append({static_cast<double>(r.age), r.resale, QString::number(r.age)});
-        first = false;
-    }
-    m_chart->setPoints(ChartSeries_, points);
+    m_results->show(table->rows);
     const QString percent = QStringLiteral(" %");
     m_figures[0]->setText(masked.text(table->totalCost));
     m_figures[1]->setText(masked.text(table->totalPercent) + percent);

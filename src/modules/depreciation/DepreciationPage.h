@@ -7,19 +7,21 @@
 //   window.registerPage(QStringLiteral("depreciation"), [&data] { return std::make_unique<DepreciationPage>(data); });
 #include "pages/record/ToolPage.h"
 
-class ChartView;
+#include <memory>
+
 class DataModule;
 class DepreciationRates;
+class DepreciationResults;
 class PickCombo;
 class QLineEdit;
 class QRadioButton;
-class QTableWidget;
 class RecordPage;
 
 class DepreciationPage : public ToolPage {
     Q_OBJECT
 public:
     explicit DepreciationPage(DataModule& dataModule, QWidget* parent = nullptr);
+    ~DepreciationPage() override;
 
     // Opening: both model lists read again, the first model's rates shown on Manage Models.
     bool prepare() override;
@@ -47,9 +49,8 @@ private:
     PickCombo* m_carYear = nullptr;
     PickCombo* m_ownYear = nullptr;
     PickCombo* m_model = nullptr;
-    QTableWidget* m_table = nullptr;
     QList<QLineEdit*> m_figures;
-    ChartView* m_chart = nullptr;
+    std::unique_ptr<DepreciationResults> m_results;
     PickCombo* m_manageModel = nullptr;
     DepreciationRates* m_rates = nullptr;
 };

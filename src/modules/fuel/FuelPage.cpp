@@ -12,9 +12,6 @@
 #include "modules/fuel/FuelCalculators.h"
 #include "modules/fuel/FuelFigures.h"
 #include "modules/fuel/FuelPageDecl.h"
-#include "rules/Arithmetic.h"
-#include "pages/record/CurrencyConverter.h"
-#include "pages/record/FieldCalculator.h"
 #include "shell/Dialogs.h"
 #include "shell/ErrorLog.h"
 #include "shell/Session.h"
@@ -29,11 +26,6 @@
 
 namespace {
 
-const QString Odometer_ = QStringLiteral("ODOMETER");
-const QString Mileage_ = QStringLiteral("MILEAGE");
-const QString Quantity_ = QStringLiteral("QUANTITY");
-const QString UnitPrice_ = QStringLiteral("UNITPRICE");
-const QString Cost_ = QStringLiteral("COST");
 const QString FromStock_ = QStringLiteral("FROMSTOCK");
 const QString StockId_ = QStringLiteral("STOCKID");
 const QString StockOk_ = QStringLiteral("STOCKOK");
@@ -54,12 +46,12 @@ constexpr quint32 MissedColour = 0xCAE4FF;
 constexpr quint32 FullColour = 0xA6ECB0;
 constexpr quint32 PartialColour = 0xD6F5DB;
 
-QChar separator()
+} // namespace
+
+QChar FuelPage::separator()
 {
     return DisplayFormats::current().decimalSeparator;
 }
-
-} // namespace
 
 FuelPage::FuelPage(DataModule& dataModule, QWidget* parent)
     : RecordPage(dataModule, FuelPageDecl::fillUps(), parent), m_figures(dataModule, *this)
@@ -162,49 +154,6 @@ void FuelPage::dbfuelodometerChange()
                 b->setEnabled(true);
         if (Config::instance().read(ConfigKeys::CalculateFuelMileage))
             btncalcfuelmileageClick();
-    });
-}
-
-// --- calculators ----------------------------------------------------------------------------
-
-void FuelPage::calculate(const char* procedure, const QString& target, const QString& first, const QString& second,
-                         Calculation calculation)
-{
-    guarded(procedure, [&] { FieldCalculator::apply(*this, target, first, second, calculation); });
-}
-
-void FuelPage::btncalcfuelcostClick()
-{
-    calculate("btncalcfuelcostClick", Cost_, Quantity_, UnitPrice_, Arithmetic::product);
-}
-
-void FuelPage::btncalcfuelquantityClick()
-{
-    calculate("btncalcfuelquantityClick", Quantity_, Cost_, UnitPrice_, Arithmetic::quotient);
-}
-
-void FuelPage::btncalcfuelunitpriceClick()
-{
-    calculate("btncalcfuelunitpriceClick", UnitPrice_, Cost_, Quantity_, Arithmetic::quotient);
-}
-
-void FuelPage::btncalcfuelmileageClick()
-{
-    guarded("btncalcfuelmileageClick", [&] {
-        const std::optional<double> odometer = FuelCalculators::typedOdometer(editorText(Odometer_), separator());
-        if (!odometer)
-            return; // nothing typed yet, or a text that Save refuses
-        const FuelCalculators::Mileage mileage = FuelCalculators::mileage(
-            *odometer, FuelRecords::previousOdometer(dataModule().connection(), vehicle(), *odometer));
-        setEditorText(Mileage_, StoredFormat::formatNumber(mileage.distance, 10, separator()));
-        setMileageEditable(mileage.editable);
-    });
-}
-
-void FuelPage::btnexchangeClick()
-{
-    guarded("btnexchangeClick", [&] {
-        CurrencyConverter::run(dataModule(), this, [this](const QString& amount) { setEditorText(Cost_, amount); });
     });
 }
 

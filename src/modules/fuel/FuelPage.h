@@ -53,6 +53,15 @@ protected:
     void loadLists() override;
 
 private:
+    // The FUEL columns that both the calculators and the checks of a save name.
+    static inline const QString Odometer_ = QStringLiteral("ODOMETER");
+    static inline const QString Mileage_ = QStringLiteral("MILEAGE");
+    static inline const QString Quantity_ = QStringLiteral("QUANTITY");
+    static inline const QString UnitPrice_ = QStringLiteral("UNITPRICE");
+    static inline const QString Cost_ = QStringLiteral("COST");
+    // The decimal separator in force.
+    static QChar separator();
+
     // The used quantities and averages of the vehicle's stored fill-ups, read now.
     void showSummary();
     // The figures of the vehicle's fill-ups inside the open transaction of a save or delete;

@@ -3,12 +3,9 @@
 #include "data/CommitWatch.h"
 #include "data/DataModule.h"
 #include "data/Dataset.h"
-#include "data/DisplayFormats.h"
-#include "data/StoredFormat.h"
-#include "data/TextEncoder.h"
 #include "modules/message/MessageStore.h"
+#include "modules/message/MessageWidgets.h"
 #include "pages/record/RecordGrid.h"
-#include "pages/record/RowColouring.h"
 #include "shell/CaptionRegistry.h"
 #include "shell/Clock.h"
 #include "shell/Dialogs.h"
@@ -18,15 +15,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFormLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QVBoxLayout>
+
+using messageWidgets::named;
 
 namespace {
 
@@ -36,47 +30,6 @@ ToolPageDecl messageDecl()
     d.home = QStringLiteral("btnHome30");
     d.homeOnToolBar = false; // each tab has its Main
     return d;
-}
-
-template <class W>
-W* named(W* widget, const char* objectName)
-{
-    widget->setObjectName(QLatin1String(objectName));
-    return widget;
-}
-
-QLineEdit* readOnlyEdit(const char* objectName)
-{
-    auto* edit = named(new QLineEdit, objectName);
-    edit->setReadOnly(true);
-    return edit;
-}
-
-QPlainTextEdit* memo(const char* objectName, bool readOnly)
-{
-    auto* m = named(new QPlainTextEdit, objectName);
-    m->setReadOnly(readOnly);
-    m->setMinimumHeight(80);
-    return m;
-}
-
-QLabel* caption(const char* id, QWidget* buddy)
-{
-    auto* label = new QLabel;
-    CaptionRegistry::instance().addProperty(label, "text", QLatin1String(id));
-    label->setBuddy(buddy);
-    return label;
-}
-
-// A stored date-time in the program's date and time formats.
-QString shownDateTime(const QVariant& stored)
-{
-    const std::optional<QDateTime> when = StoredFormat::parseDateTime(stored.toString());
-    if (!when)
-        return stored.toString();
-    const DisplayFormats& formats = DisplayFormats::current();
-    return when->date().toString(formats.shortDateFormat) + QLatin1Char(' ')
-           + when->time().toString(formats.longTimeFormat);
 }
 
 } // namespace
@@ -126,107 +79,6 @@ MessagePage::MessagePage(DataModule& dataModule, QWidget* parent)
     setWriting(false);
 }
 
-QWidget* MessagePage::buildReader(Reader& reader, const QString& datasetName, const ReaderNames& names)
-{
-    auto* tab = named(new QWidget, names.tab);
-    reader.dataset = &m_dataModule.dataset(datasetName);
-    reader.grid = named(new RecordGrid(*reader.dataset, tab), names.grid);
-    const bool incoming = reader.dataset == &m_dataModule.dataset(QStringLiteral("tblMessage"));
-    reader.grid->setColumns({{QStringLiteral("ID"), QStringLiteral("mesgrid_id")},
-                             incoming ? GridColumn{QStringLiteral("SENDER"), QStringLiteral("mesgrid_sender")}
-                                      : GridColumn{QStringLiteral("RECEIVER"), QStringLiteral("mesgrid_receiver")},
-                             {QStringLiteral("DATE"), QStringLiteral("mesgrid_date")},
-                             {QStringLiteral("SUBJECT"), QStringLiteral("mesgrid_subject")},
-                             {QStringLiteral("READDATE"), QStringLiteral("mesgrid_readdate")},
-                             {QStringLiteral("STATUS"), QStringLiteral("mesgrid_status")}});
-    reader.sender = readOnlyEdit(names.sender);
-    reader.receiver = readOnlyEdit(names.receiver);
-    reader.date = readOnlyEdit(names.date);
-    reader.subject = readOnlyEdit(names.subject);
-    reader.text = memo(names.text, true);
-    reader.decoded = memo(names.decoded, true);
-    reader.text->hide();
-    reader.decoded->hide();
-    reader.remove = captionedButton(tab, QLatin1String(names.remove), QStringLiteral("rec_delete"));
-    reader.remove->setEnabled(false);
-
-    auto* form = new QFormLayout;
-    form->addRow(caption("mes_sender", reader.sender), reader.sender);
-    form->addRow(caption("mes_receiver", reader.receiver), reader.receiver);
-    form->addRow(caption("mes_sendingtime", reader.date), reader.date);
-    form->addRow(caption("mes_subject", reader.subject), reader.subject);
-    auto* texts = new QVBoxLayout;
-    texts->addWidget(reader.text);
-    texts->addWidget(reader.decoded);
-    form->addRow(caption("mes_message", reader.text), texts);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(reader.remove);
-    buttons->addStretch(1);
-    buttons->addWidget(homeButton(tab, QLatin1String(names.home)));
-    auto* column = new QVBoxLayout(tab);
-    column->addLayout(form);
-    column->addLayout(buttons);
-    column->addWidget(reader.grid, 1);
-
-    // The fields follow the list's current message, as fields bound to it would.
-    connect(reader.dataset, &Dataset::currentRowChanged, this, [this, &reader] { showCurrent(reader, false); });
-    connect(reader.dataset, &Dataset::reset, this, [this, &reader] { showCurrent(reader, false); });
-    return tab;
-}
-
-QWidget* MessagePage::buildSending()
-{
-    auto* tab = named(new QWidget, "mestab3");
-    m_receiver = named(new QComboBox, "dbnewmesreceiver");
-    m_receiver->setEditable(true); // any text may be typed; Send checks it
-    m_receiver->setInsertPolicy(QComboBox::NoInsert);
-    m_subject = named(new QLineEdit, "dbnewmessubject");
-    m_text = memo("dbnewmestext", false);
-    m_encodedText = memo("encyptedmessage", false);
-    m_encodedText->hide();
-    m_encoded = named(new QCheckBox, "cbMes");
-    CaptionRegistry::instance().addProperty(m_encoded, "text", QStringLiteral("mes_useencrypted"));
-    connect(m_encoded, &QCheckBox::toggled, this, &MessagePage::cbMesChange);
-    m_new = captionedButton(tab, QStringLiteral("btnNewMessage"), QStringLiteral("rec_new"));
-    m_send = captionedButton(tab, QStringLiteral("btnSendMessage"), QStringLiteral("mes_send"));
-    m_cancel = captionedButton(tab, QStringLiteral("btnCancelMessage"), QStringLiteral("rec_cancel"));
-    connect(m_new, &QPushButton::clicked, this, &MessagePage::btnNewMessageClick);
-    connect(m_send, &QPushButton::clicked, this, &MessagePage::btnSendMessageClick);
-    connect(m_cancel, &QPushButton::clicked, this, &MessagePage::btnCancelMessageClick);
-
-    auto* form = new QFormLayout;
-    form->addRow(caption("mes_receiver", m_receiver), m_receiver);
-    form->addRow(caption("mes_subject", m_subject), m_subject);
-    form->addRow(caption("mes_message", m_text), m_text);
-    auto* encodedBox = named(new QGroupBox, "gbencrypted");
-    CaptionRegistry::instance().addProperty(encodedBox, "title", QStringLiteral("mes_encryptedgroup"));
-    auto* encodedColumn = new QVBoxLayout(encodedBox);
-    encodedColumn->addWidget(m_encoded);
-    encodedColumn->addWidget(m_encodedText);
-    auto* notice = named(new QLabel, "lbmesnotice");
-    notice->setWordWrap(true);
-    CaptionRegistry::instance().addProperty(notice, "text", QStringLiteral("mes_notice"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(m_new);
-    buttons->addWidget(m_send);
-    buttons->addWidget(m_cancel);
-    buttons->addStretch(1);
-    buttons->addWidget(homeButton(tab, QStringLiteral("btnHome38")));
-    auto* column = new QVBoxLayout(tab);
-    column->addLayout(form);
-    column->addWidget(encodedBox);
-    column->addWidget(notice);
-    column->addLayout(buttons);
-    column->addStretch(1);
-    return tab;
-}
-
-bool MessagePage::isWriting() const
-{
-    return m_dataModule.isOpen(QStringLiteral("tblMessageSending"))
-           && m_dataModule.dataset(QStringLiteral("tblMessageSending")).hasChanges();
-}
-
 bool MessagePage::prepare()
 {
     endWriting();
@@ -261,29 +113,6 @@ void MessagePage::refreshLists()
     }
 }
 
-void MessagePage::showCurrent(Reader& reader, bool showText)
-{
-    const Dataset& ds = *reader.dataset;
-    const int row = ds.isOpen() ? ds.currentRow() : -1;
-    const auto value = [&](const char* column) {
-        return row >= 0 ? ds.value(row, QLatin1String(column)) : QVariant();
-    };
-    reader.sender->setText(value("SENDER").toString());
-    reader.receiver->setText(value("RECEIVER").toString());
-    reader.date->setText(row >= 0 ? shownDateTime(value("DATE")) : QString());
-    reader.subject->setText(value("SUBJECT").toString());
-    const bool encoded = StoredFormat::toBool(value("CRYPTED"));
-    const QString stored = value("TEXT").toString();
-    reader.text->setPlainText(stored);
-    reader.decoded->setPlainText(encoded ? DecodeText(stored) : QString());
-    if (row < 0) {
-        reader.text->hide();
-        reader.decoded->hide();
-    } else if (showText) {
-        reader.text->setVisible(!encoded);
-        reader.decoded->setVisible(encoded);
-    }
-}
 
 void MessagePage::DBGrid6CellClick()
 {
@@ -346,78 +175,6 @@ void MessagePage::btnDeleteSentMessageClick()
     });
 }
 
-void MessagePage::btnNewMessageClick()
-{
-    guarded("btnNewMessageClick", [&] {
-        if (isWriting())
-            return;
-        // Every user may receive, active or not, the sender too; a name may also be typed.
-        Dataset& users =
-            m_dataModule.reopen(QStringLiteral("tblUsersReceiver"), QStringLiteral("SELECT USERNAME FROM USERS ORDER BY ID"));
-        QStringList names;
-        for (int r = 0; r < users.rowCount(); ++r) {
-            const QString name = users.value(r, 0).toString();
-            if (!name.isEmpty())
-                names.append(name);
-        }
-        m_receiver->clear();
-        m_receiver->addItems(names);
-        m_receiver->setCurrentIndex(-1);
-        m_receiver->clearEditText();
-        m_subject->clear();
-        m_text->clear();
-        m_encodedText->clear();
-        Dataset& draft = MessageStore::openDraft(m_dataModule);
-        draft.appendRow();
-        setWriting(true);
-        m_receiver->setFocus();
-    });
-}
-
-void MessagePage::btnSendMessageClick()
-{
-    guarded("btnSendMessageClick", [&] {
-        if (!isWriting())
-            return;
-        if (!Session::instance().checkOperation(Rights::Operation::Create))
-            return;
-        Dataset& draft = m_dataModule.dataset(QStringLiteral("tblMessageSending"));
-        const int row = draft.currentRow();
-        const bool encoded = m_encoded->isChecked();
-        const QString receiver = m_receiver->currentText().trimmed();
-        draft.setValue(row, QStringLiteral("RECEIVER"), receiver.isEmpty() ? QVariant() : QVariant(receiver));
-        draft.setValue(row, QStringLiteral("SUBJECT"), m_subject->text());
-        draft.setValue(row, QStringLiteral("TEXT"),
-                       encoded ? EncodeText(m_encodedText->toPlainText()) : m_text->toPlainText());
-        draft.setValue(row, QStringLiteral("CRYPTED"), encoded);
-        switch (MessageStore::send(draft, Session::instance().currentUser(), Clock::now())) {
-        case MessageStore::SendResult::NoReceiver:
-            Dialogs::instance().warning(tr_("msg_31"), tr_("msg_39"));
-            return;
-        case MessageStore::SendResult::UnknownReceiver:
-            Dialogs::instance().warning(tr_("msg_31"), tr_("mes_unknownreceiver").arg(receiver));
-            return;
-        case MessageStore::SendResult::Sent:
-            break;
-        }
-        m_dataModule.rememberDataVersion();
-        endWriting();
-        Dialogs::instance().information(tr_("msg_31"), tr_("msg_32"));
-    });
-}
-
-void MessagePage::btnCancelMessageClick()
-{
-    guarded("btnCancelMessageClick", [&] { endWriting(); });
-}
-
-void MessagePage::cbMesChange()
-{
-    // The encoded form is typed into its own editor.
-    const bool encoded = m_encoded->isChecked();
-    m_text->setVisible(!encoded);
-    m_encodedText->setVisible(encoded);
-}
 
 bool MessagePage::mayLeave()
 {
@@ -425,33 +182,3 @@ bool MessagePage::mayLeave()
     return true;
 }
 
-void MessagePage::endWriting()
-{
-    if (m_dataModule.isOpen(QStringLiteral("tblMessageSending")))
-        m_dataModule.dataset(QStringLiteral("tblMessageSending")).close();
-    if (m_dataModule.isOpen(QStringLiteral("tblUsersReceiver")))
-        m_dataModule.dataset(QStringLiteral("tblUsersReceiver")).close();
-    m_receiver->clear();
-    m_subject->clear();
-    m_text->clear();
-    m_encodedText->clear();
-    setWriting(false);
-}
-
-void MessagePage::setWriting(bool on)
-{
-    m_new->setEnabled(!on);
-    m_send->setEnabled(on);
-    m_cancel->setEnabled(on);
-    for (QWidget* input : std::initializer_list<QWidget*>{m_receiver, m_subject, m_text, m_encoded, m_encodedText})
-        input->setEnabled(on);
-    // The receiver is yellow while a message is written, as a required field of a new record.
-    QPalette palette;
-    if (on) {
-        const QColor yellow = RowColouring::toColor(RowColouring::NewRecordMarker);
-        palette = m_receiver->palette();
-        palette.setColor(QPalette::Base, yellow);
-        palette.setColor(QPalette::Button, yellow);
-    }
-    m_receiver->setPalette(palette);
-}

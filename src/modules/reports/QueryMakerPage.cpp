@@ -2,6 +2,7 @@
 
 #include "data/DataModule.h"
 #include "data/QueryMaker.h"
+#include "modules/reports/QueryPickers.h"
 #include "data/ReadOnlyStatement.h"
 #include "data/ResultChart.h"
 #include "pages/record/ChartView.h"
@@ -19,13 +20,10 @@
 #include "strings/Catalogue.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QDesktopServices>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QSplitter>
 
 #ifndef TROVADEX_SUPPORT_MAIL
@@ -58,14 +56,6 @@ ToolPageDecl queryMakerDecl()
     return d;
 }
 
-PickCombo* combo(const QString& objectName, const QStringList& items = {})
-{
-    auto* c = new PickCombo;
-    c->setObjectName(objectName);
-    c->setItems(items);
-    return c;
-}
-
 template <class W>
 W* named(W* widget, const QString& objectName)
 {
@@ -84,34 +74,8 @@ QueryMakerPage::QueryMakerPage(DataModule& dataModule, JobRunner& jobs, QWidget*
     : ToolPage(queryMakerDecl(), parent), m_dataModule(dataModule), m_jobs(jobs)
 {
     setObjectName(QStringLiteral("tab3"));
-    const QStringList aggregates = {"COUNT", "SUM", "MIN", "MAX", "AVG"};
-    QStringList modules;
-    for (const QueryMaker::Module& m : QueryMaker::modules())
-        modules.append(m.text);
-    addRow(Query_, QStringLiteral("qm_module"), m_module = combo(QStringLiteral("reportmodule"), modules));
-    addRow(Query_, QStringLiteral("qm_x"), m_x = combo(QStringLiteral("reportxfields")));
-    addRow(Query_, QStringLiteral("qm_math1"), m_math1 = combo(QStringLiteral("math1"), aggregates));
-    addRow(Query_, QStringLiteral("qm_y"), m_y = combo(QStringLiteral("reportyfields")));
-    addRow(Query_, QStringLiteral("qm_math2"), m_math2 = combo(QStringLiteral("math2"), aggregates));
-    addRow(Query_, QStringLiteral("qm_cond0"), m_cond0 = combo(QStringLiteral("cond0")));
-    addRow(Query_, QStringLiteral("qm_cond1"), m_cond1 = combo(QStringLiteral("cond1"), {"<", "<=", "=", ">=", ">"}));
-    m_cond2 = named(new QComboBox, QStringLiteral("cond2"));
-    m_cond2->setEditable(true);
-    m_cond2->setInsertPolicy(QComboBox::NoInsert);
-    addRow(Query_, QStringLiteral("qm_cond2"), m_cond2);
-    addRow(Query_, QStringLiteral("qm_group"), m_group = combo(QStringLiteral("group")));
-    addRow(Query_, QStringLiteral("qm_order"), m_order = combo(QStringLiteral("order")));
-    auto* direction = new QWidget;
-    auto* directionRow = new QHBoxLayout(direction);
-    directionRow->setContentsMargins(0, 0, 0, 0);
-    m_asc = named(new QRadioButton, QStringLiteral("asc"));
-    m_desc = named(new QRadioButton, QStringLiteral("desc"));
-    m_asc->setChecked(true);
-    CaptionRegistry::instance().addProperty(m_asc, "text", QStringLiteral("qm_asc"));
-    CaptionRegistry::instance().addProperty(m_desc, "text", QStringLiteral("qm_desc"));
-    directionRow->addWidget(m_asc);
-    directionRow->addWidget(m_desc);
-    addRow(Query_, QString(), direction);
+    m_pickers = std::make_unique<QueryPickers>(
+        [this](const QString& captionId, QWidget* control) { addRow(Query_, captionId, control); });
 
     m_sql = named(new QPlainTextEdit, QStringLiteral("reportsql"));
     addRow(Command_, QStringLiteral("qm_sql"), m_sql);
@@ -149,8 +113,8 @@ QueryMakerPage::QueryMakerPage(DataModule& dataModule, JobRunner& jobs, QWidget*
     // Without a mailbox to send commands to, there is nothing to submit.
     button(Submit_)->setVisible(!supportAddress().isEmpty());
 
-    connect(m_module, &PickCombo::edited, this, &QueryMakerPage::reportmoduleChange);
-    connect(m_cond0, &PickCombo::edited, this, &QueryMakerPage::cond0Change);
+    connect(m_pickers->module(), &PickCombo::edited, this, &QueryMakerPage::reportmoduleChange);
+    connect(m_pickers->condition(), &PickCombo::edited, this, &QueryMakerPage::cond0Change);
     connect(m_sql, &QPlainTextEdit::textChanged, this, &QueryMakerPage::reportsqlChange);
     onTool(Create_, [this] { btnCreateQueryClick(); });
     onTool(Test_, [this] { btnTestQueryClick(); });
@@ -159,10 +123,7 @@ QueryMakerPage::QueryMakerPage(DataModule& dataModule, JobRunner& jobs, QWidget*
     onTool(Submit_, [this] { btnSubmitQueryClick(); });
 }
 
-QString QueryMakerPage::table() const
-{
-    return QueryMaker::tableOf(m_module->value());
-}
+QueryMakerPage::~QueryMakerPage() = default;
 
 bool QueryMakerPage::prepare()
 {
@@ -174,24 +135,12 @@ bool QueryMakerPage::prepare()
 void QueryMakerPage::reportmoduleChange()
 {
     guarded("reportmoduleChange", [&] {
-        for (PickCombo* c : {m_x, m_y, m_cond0, m_order, m_group})
-            c->setItems({});
+        m_pickers->clearColumns();
         // The module's rows are not read here: the condition's values are asked of the
         // database, and the rows come with Test.
         m_dataModule.dataset(Result_).close();
-        if (table().isEmpty())
+        if (!m_pickers->offerColumns(m_dataModule.connection()))
             return;
-        QStringList offered, numbers;
-        for (const QueryMaker::Column& c : QueryMaker::columns(m_dataModule.connection(), table())) {
-            if (!c.offered())
-                continue;
-            offered.append(c.name);
-            if (c.numeric())
-                numbers.append(c.name);
-        }
-        for (PickCombo* c : {m_cond0, m_order, m_group, m_x})
-            c->setItems(offered);
-        m_y->setItems(numbers);
         button(Create_)->setEnabled(true);
         button(Test_)->setEnabled(true);
     });
@@ -200,19 +149,7 @@ void QueryMakerPage::reportmoduleChange()
 void QueryMakerPage::cond0Change()
 {
     guarded("cond0Change", [&] {
-        if (m_cond0->value().isEmpty() || table().isEmpty())
-            return;
-        for (const QueryMaker::Column& c : QueryMaker::columns(m_dataModule.connection(), table())) {
-            if (c.name != m_cond0->value())
-                continue;
-            QStringList ops = QueryMaker::operators(c.kind);
-            ops.removeAll(QString()); // the picker's own first entry is the empty one
-            if (!ops.isEmpty())
-                m_cond1->setItems(ops);
-            m_cond2->clear();
-            m_cond2->addItems(QueryMaker::distinctValues(m_dataModule.connection(), table(), c.name));
-            m_cond2->setEditText(QString());
-        }
+        m_pickers->offerCondition(m_dataModule.connection());
     });
 }
 
@@ -225,21 +162,7 @@ void QueryMakerPage::btnCreateQueryClick()
 {
     guarded("btnCreateQueryClick", [&] {
         m_grid->hide();
-        QueryMaker::Choice choice;
-        choice.module = m_module->value();
-        choice.x = m_x->value();
-        choice.math1 = m_math1->value();
-        choice.y = m_y->value();
-        choice.math2 = m_math2->value();
-        choice.condColumn = m_cond0->value();
-        choice.condOperator = m_cond1->value();
-        choice.condValue = m_cond2->currentText();
-        choice.group = m_group->value();
-        choice.order = m_order->value();
-        choice.direction = m_asc->isChecked()    ? QueryMaker::Order::Ascending
-                           : m_desc->isChecked() ? QueryMaker::Order::Descending
-                                                 : QueryMaker::Order::None;
-        const QueryMaker::Built built = QueryMaker::build(m_dataModule.connection(), choice);
+        const QueryMaker::Built built = QueryMaker::build(m_dataModule.connection(), m_pickers->choice());
         if (!built.refusal.isEmpty()) {
             Dialogs::instance().warning(tr_("msg_109"), built.refusal);
             return;
@@ -274,7 +197,7 @@ void QueryMakerPage::btnTestQueryClick()
 void QueryMakerPage::btnCreateChartClick()
 {
     guarded("btnCreateChartClick", [&] {
-        if (table().isEmpty())
+        if (m_pickers->table().isEmpty())
             return;
         const ResultChart::Points made = ResultChart::of(m_dataModule.dataset(Result_));
         m_chart->clearPoints();

@@ -8,21 +8,22 @@
 //   window.registerPage(QStringLiteral("querymaker"), [&window, &data] { return std::make_unique<QueryMakerPage>(data, window.jobRunner()); });
 #include "pages/record/ToolPage.h"
 
+#include <memory>
+
 class ChartView;
 class DataModule;
 class JobRunner;
-class PickCombo;
 class QCheckBox;
-class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
-class QRadioButton;
+class QueryPickers;
 class RecordGrid;
 
 class QueryMakerPage : public ToolPage {
     Q_OBJECT
 public:
     QueryMakerPage(DataModule& dataModule, JobRunner& jobs, QWidget* parent = nullptr);
+    ~QueryMakerPage() override;
 
     RecordGrid* grid() const { return m_grid; }
     ChartView* chart() const { return m_chart; }
@@ -43,22 +44,9 @@ protected:
     bool mayLeave() override;
 
 private:
-    QString table() const;
-
     DataModule& m_dataModule;
     JobRunner& m_jobs;
-    PickCombo* m_module = nullptr;
-    PickCombo* m_x = nullptr;
-    PickCombo* m_math1 = nullptr;
-    PickCombo* m_y = nullptr;
-    PickCombo* m_math2 = nullptr;
-    PickCombo* m_cond0 = nullptr;
-    PickCombo* m_cond1 = nullptr;
-    QComboBox* m_cond2 = nullptr;
-    PickCombo* m_group = nullptr;
-    PickCombo* m_order = nullptr;
-    QRadioButton* m_asc = nullptr;
-    QRadioButton* m_desc = nullptr;
+    std::unique_ptr<QueryPickers> m_pickers;
     QPlainTextEdit* m_sql = nullptr;
     QLineEdit* m_name = nullptr;
     QLineEdit* m_note = nullptr;

@@ -1,6 +1,5 @@
 #include "modules/reports/SqlPage.h"
 
-#include "data/AppError.h"
 #include "data/DataModule.h"
 #include "data/Dataset.h"
 #include "data/OneStatement.h"
@@ -8,7 +7,6 @@
 #include "pages/record/RecordChecks.h"
 #include "pages/record/RecordGrid.h"
 #include "pages/record/SpreadsheetExport.h"
-#include "rules/FileNames.h"
 #include "shell/CaptionRegistry.h"
 #include "shell/Dialogs.h"
 #include "shell/ErrorLog.h"
@@ -16,21 +14,15 @@
 #include "shell/WaitCursor.h"
 #include "strings/Catalogue.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 
 #include <functional>
 
 namespace {
 
 const QString SqlResult_ = QStringLiteral("qrySql");
-const QString SaveFile_ = QStringLiteral("btnSaveSQLCommand");
 const QString Commands_ = QStringLiteral("sql_commands");
 
 ToolPageDecl sqlDecl()
@@ -44,12 +36,10 @@ ToolPageDecl sqlDecl()
                PageTool::button(QStringLiteral("btnDeleteSQL"), QStringLiteral("sql_deleterow")),
                PageTool::button(QStringLiteral("btnRunExecSQL"), QStringLiteral("sql_exec")),
                PageTool::button(QStringLiteral("btnOpenSQLCommand"), QStringLiteral("sql_openfile")).inGroup(Commands_),
-               PageTool::button(SaveFile_, QStringLiteral("sql_savefile")).inGroup(Commands_),
+               PageTool::button(SqlPage::SaveFile_, QStringLiteral("sql_savefile")).inGroup(Commands_),
                PageTool::button(QStringLiteral("btnSaveAsSQLCommand"), QStringLiteral("sql_saveasfile")).inGroup(Commands_)};
     return d;
 }
-
-const QString Filter_ = QStringLiteral("SQL command (*.sql)");
 
 StatementGate::Kind consoleGate()
 {
@@ -114,13 +104,6 @@ SqlPage::SqlPage(DataModule& dataModule, QWidget* parent) : ToolPage(sqlDecl(), 
     onTool(QStringLiteral("btnOpenSQLCommand"), [this] { btnOpenSQLCommandClick(); });
     onTool(SaveFile_, [this] { btnSaveSQLCommandClick(); });
     onTool(QStringLiteral("btnSaveAsSQLCommand"), [this] { btnSaveAsSQLCommandClick(); });
-}
-
-QString SqlPage::commandFolder() const
-{
-    const QString folder = m_folder.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/sql") : m_folder;
-    QDir().mkpath(folder);
-    return folder;
 }
 
 bool SqlPage::prepare()
@@ -239,58 +222,6 @@ void SqlPage::btnRunExecSQLClick()
         const OneStatement::Result result = OneStatement::exec(m_dataModule, sql, consoleGate());
         if (!result.notRun.isEmpty())
             Dialogs::instance().information(tr_("msg_122"), tr_("sql_notrun").arg(result.notRun));
-    });
-}
-
-void SqlPage::btnOpenSQLCommandClick()
-{
-    guarded("btnOpenSQLCommandClick", [&] {
-        const QString path = Dialogs::instance().openFile(tr_("sql_openfile"), commandFolder(), Filter_);
-        if (path.isEmpty())
-            return;
-        m_file->clear();
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-            throw AppError(ErrorClass::InOutError, QStringLiteral("%1: %2").arg(path, file.errorString()));
-        m_command->setPlainText(QString::fromUtf8(file.readAll()));
-        m_file->setText(path);
-        button(SaveFile_)->setEnabled(true);
-    });
-}
-
-void SqlPage::writeCommandFile(const QString& path)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        throw AppError(ErrorClass::InOutError, QStringLiteral("%1: %2").arg(path, file.errorString()));
-    file.write(m_command->toPlainText().toUtf8());
-    if (!file.commit())
-        throw AppError(ErrorClass::InOutError, QStringLiteral("%1: %2").arg(path, file.errorString()));
-}
-
-void SqlPage::btnSaveSQLCommandClick()
-{
-    guarded("btnSaveSQLCommandClick", [&] {
-        const QString named = m_file->text();
-        if (named.isEmpty() || !QFileInfo::exists(named))
-            return;
-        writeCommandFile(FileNames::withExtension(named, QStringLiteral(".sql")));
-    });
-}
-
-void SqlPage::btnSaveAsSQLCommandClick()
-{
-    guarded("btnSaveAsSQLCommandClick", [&] {
-        Dialogs& dialogs = Dialogs::instance();
-        const QString chosen = dialogs.saveFile(tr_("sql_saveasfile"), commandFolder(), Filter_);
-        if (chosen.isEmpty())
-            return;
-        const QString path = FileNames::withExtension(chosen, QStringLiteral(".sql"));
-        if (QFileInfo::exists(path) && dialogs.question(tr_("msg_122"), tr_("msg_139")) != Dialogs::Answer::Yes)
-            return;
-        writeCommandFile(path);
-        m_file->setText(path);
-        button(SaveFile_)->setEnabled(true);
     });
 }
 

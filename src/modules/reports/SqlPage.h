@@ -24,6 +24,9 @@ class RecordGrid;
 class SqlPage : public ToolPage {
     Q_OBJECT
 public:
+    // The object name of the tool that saves the command into the file it was opened from.
+    static inline const QString SaveFile_ = QStringLiteral("btnSaveSQLCommand");
+
     explicit SqlPage(DataModule& dataModule, QWidget* parent = nullptr);
 
     RecordGrid* grid() const { return m_grid; }

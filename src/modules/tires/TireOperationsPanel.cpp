@@ -7,7 +7,6 @@
 #include "modules/tires/TireTripPicker.h"
 #include "modules/tires/WheelConfigPanel.h"
 #include "modules/tires/WheelDrawing.h"
-#include "pages/record/CalculatorInput.h"
 #include "pages/record/ListAddButton.h"
 #include "pages/record/ListLoader.h"
 #include "pages/record/PickCombo.h"
@@ -76,19 +75,13 @@ TireOperationsPanel::TireOperationsPanel(DataModule& dataModule, WheelConfigPane
     layout->addWidget(m_tabs);
 }
 
-QLineEdit* TireOperationsPanel::lineEdit(const QByteArray& name)
+PickCombo* TireOperationsPanel::roleCombo(const QString& name, const char* captionId, const char* addButton,
+                                          bool technician, QWidget* parent)
 {
-    auto* edit = new QLineEdit(this);
-    edit->setObjectName(QLatin1String(name));
-    return edit;
-}
-
-PickCombo* TireOperationsPanel::roleCombo(const QByteArray& name, const char* addButton, bool technician, QWidget* parent)
-{
-    auto* combo = new PickCombo(parent);
-    combo->setObjectName(QLatin1String(name));
+    auto* row = new QWidget(parent);
+    auto* combo = static_cast<PickCombo*>(m_inputs.add(name, QLatin1String(captionId), Values::pick(), row));
     (technician ? m_technicians : m_garages).append(combo);
-    auto* add = new QPushButton(QStringLiteral("+"), parent);
+    auto* add = new QPushButton(QStringLiteral("+"), row);
     add->setObjectName(QLatin1String(addButton));
     add->setFixedWidth(28);
     connect(add, &QPushButton::clicked, this, [this, combo, technician, addButton] {
@@ -98,11 +91,8 @@ PickCombo* TireOperationsPanel::roleCombo(const QByteArray& name, const char* ad
                 [this] { loadLists(); }, [combo](const QString& value) { combo->setValue(value); });
         });
     });
-    auto* row = new QWidget(parent);
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(0, 0, 0, 0);
-    combo->setParent(row);
-    add->setParent(row);
     h->addWidget(combo, 1);
     h->addWidget(add);
     row->setProperty("pickerRow", true);
@@ -112,15 +102,18 @@ PickCombo* TireOperationsPanel::roleCombo(const QByteArray& name, const char* ad
 void TireOperationsPanel::addInputs(QFormLayout* form, const char* side, const char* technicianAdd,
                                     const char* garageAdd, QWidget* tab)
 {
-    const auto name = [side](const char* input) { return QByteArray("tire") + side + input; };
-    form->addRow(tr_("tires_odometer"), lineEdit(name("odometer")));
-    form->addRow(tr_("tires_cost"), lineEdit(name("cost")));
-    form->addRow(tr_("tires_tread"), lineEdit(name("tread")));
-    form->addRow(tr_("tires_pressure"), lineEdit(name("pressure")));
-    form->addRow(tr_("tires_technician"), roleCombo(name("technician"), technicianAdd, true, tab)->parentWidget());
-    form->addRow(tr_("tires_garage"), roleCombo(name("garage"), garageAdd, false, tab)->parentWidget());
-    auto* note = new QPlainTextEdit(tab);
-    note->setObjectName(QLatin1String(name("note")));
+    const auto name = [side](const char* input) { return QLatin1String("tire") + QLatin1String(side) + QLatin1String(input); };
+    const auto add = [&](const char* input, const char* captionId, ValueKindPtr kind) {
+        form->addRow(tr_(captionId), m_inputs.add(name(input), QLatin1String(captionId), std::move(kind), tab));
+    };
+    // The odometer is needed; cost, tread and pressure may stay empty.
+    add("odometer", "tires_odometer", Values::number({.required = true}));
+    add("cost", "tires_cost", Values::number());
+    add("tread", "tires_tread", Values::number());
+    add("pressure", "tires_pressure", Values::number());
+    form->addRow(tr_("tires_technician"), roleCombo(name("technician"), "tires_technician", technicianAdd, true, tab)->parentWidget());
+    form->addRow(tr_("tires_garage"), roleCombo(name("garage"), "tires_garage", garageAdd, false, tab)->parentWidget());
+    QWidget* note = m_inputs.add(name("note"), QStringLiteral("tires_note"), Values::memo(), tab);
     note->setMaximumHeight(60);
     form->addRow(tr_("tires_note"), note);
 }
@@ -142,7 +135,7 @@ QWidget* TireOperationsPanel::availableTab()
     form->addRow(tr_("tires_position"), m_position);
     form->addRow(tr_("tires_date"), m_mountDate);
     addInputs(form, "mount", "btnadd83", "btnadd84", tab);
-    form->addRow(QString(), namedButton(Mount_, "tires_mount", tab));
+    form->addRow(QString(), m_mount = namedButton(Mount_, "tires_mount", tab));
     auto* layout = new QVBoxLayout(tab);
     layout->addWidget(m_availableGrid, 1);
     layout->addLayout(form);
@@ -160,15 +153,18 @@ QWidget* TireOperationsPanel::mountedTab()
     m_dismountDate = new QDateEdit(tab);
     m_dismountDate->setObjectName(QStringLiteral("tiredismountdate"));
     m_dismountDate->setCalendarPopup(true);
-    m_other = lineEdit("tiredismountother");
+    m_other = static_cast<QLineEdit*>(
+        m_inputs.add(QStringLiteral("tiredismountother"), QStringLiteral("tires_otheroperation"), Values::text(), tab));
     auto* form = new QFormLayout;
     form->addRow(tr_("tires_date"), m_dismountDate);
     addInputs(form, "dismount", "btnadd85", "btnadd86", tab);
     form->addRow(tr_("tires_otheroperation"), m_other);
     auto* buttons = new QHBoxLayout;
     const char* captions[] = {"tires_dismount", "tires_repair", "tires_inspection", "tires_other"};
-    for (int i = 0; i < MountedOperations_.size(); ++i)
-        buttons->addWidget(namedButton(MountedOperations_[i], captions[i], tab));
+    for (int i = 0; i < MountedOperations_.size(); ++i) {
+        m_operations << namedButton(MountedOperations_[i], captions[i], tab);
+        buttons->addWidget(m_operations.last());
+    }
     form->addRow(QString(), buttons);
 
     auto* trip = m_tripPicker = new TireTripPicker(tab);
@@ -195,23 +191,23 @@ Dataset& TireOperationsPanel::mounted() const
 
 QString TireOperationsPanel::odometerText(bool mount) const
 {
-    return findChild<QLineEdit*>(mount ? QStringLiteral("tiremountodometer") : QStringLiteral("tiredismountodometer"))->text();
+    return m_inputs.text(mount ? QStringLiteral("tiremountodometer") : QStringLiteral("tiredismountodometer"));
 }
 
 bool TireOperationsPanel::takeInputs(bool mount, TireRecords::Operation& op) const
 {
-    const QByteArray side = mount ? "mount" : "dismount";
-    const auto edit = [&](const char* input) { return findChild<QLineEdit*>(QLatin1String("tire" + side + input)); };
-    const std::optional<double> odometer = CalculatorInput::number(edit("odometer"), QStringLiteral("tires_odometer"));
-    if (!odometer || !CalculatorInput::optionalNumber(edit("cost"), QStringLiteral("tires_cost"), op.cost)
-        || !CalculatorInput::optionalNumber(edit("tread"), QStringLiteral("tires_tread"), op.tread)
-        || !CalculatorInput::optionalNumber(edit("pressure"), QStringLiteral("tires_pressure"), op.pressure))
+    const QString side = mount ? QStringLiteral("tiremount") : QStringLiteral("tiredismount");
+    std::optional<double> odometer;
+    if (!m_inputs.number(side + QLatin1String("odometer"), odometer)
+        || !m_inputs.number(side + QLatin1String("cost"), op.cost)
+        || !m_inputs.number(side + QLatin1String("tread"), op.tread)
+        || !m_inputs.number(side + QLatin1String("pressure"), op.pressure))
         return false;
-    op.odometer = *odometer;
+    op.odometer = odometer.value_or(0);
     op.date = (mount ? m_mountDate : m_dismountDate)->date();
-    op.technician = m_technicians[mount ? 0 : 1]->value();
-    op.garage = m_garages[mount ? 0 : 1]->value();
-    op.note = findChild<QPlainTextEdit*>(QLatin1String("tire" + side + "note"))->toPlainText();
+    op.technician = m_inputs.text(side + QLatin1String("technician"));
+    op.garage = m_inputs.text(side + QLatin1String("garage"));
+    op.note = m_inputs.text(side + QLatin1String("note"));
     return true;
 }
 
@@ -245,7 +241,7 @@ void TireOperationsPanel::refreshGrids()
     // builds it.
     const Dataset& free = available();
     const int row = free.currentRow();
-    findChild<QPushButton*>(Mount_)->setEnabled(row >= 0 && free.id(row) >= 1);
+    m_mount->setEnabled(row >= 0 && free.id(row) >= 1);
     DBGrid64CellClick();
 }
 
@@ -269,7 +265,7 @@ void TireOperationsPanel::DBGrid63CellClick()
     m_position->clear();
     if (tire)
         m_position->addItems(m_wheels.freePositions());
-    findChild<QPushButton*>(Mount_)->setEnabled(tire);
+    m_mount->setEnabled(tire);
 }
 
 void TireOperationsPanel::DBGrid64CellClick()
@@ -277,8 +273,8 @@ void TireOperationsPanel::DBGrid64CellClick()
     const Dataset& ds = mounted();
     const int row = ds.currentRow();
     const bool tire = row >= 0 && ds.id(row) >= 1;
-    for (const QString& name : MountedOperations_)
-        findChild<QPushButton*>(name)->setEnabled(tire);
+    for (QPushButton* operation : std::as_const(m_operations))
+        operation->setEnabled(tire);
     m_wheels.drawing()->setMark(tire ? ds.value(row, QStringLiteral("POSITION")).toInt() : 0);
 }
 

@@ -5,6 +5,7 @@
 // trip an operation may be tied to (TireTripPicker). The panel shows and collects; the Tires page
 // runs the operations.
 #include "data/TireRecords.h"
+#include "pages/record/values/PlainValues.h"
 
 #include <QDate>
 #include <QString>
@@ -63,8 +64,8 @@ public slots:
 private:
     QWidget* availableTab();
     QWidget* mountedTab();
-    QLineEdit* lineEdit(const QByteArray& name);
-    PickCombo* roleCombo(const QByteArray& name, const char* addButton, bool technician, QWidget* parent);
+    PickCombo* roleCombo(const QString& name, const char* captionId, const char* addButton, bool technician,
+                         QWidget* parent);
     // The inputs both sides have, named tire<side><input>, with their "+" buttons.
     void addInputs(QFormLayout* form, const char* side, const char* technicianAdd, const char* garageAdd, QWidget* tab);
 
@@ -78,6 +79,10 @@ private:
     QDateEdit* m_mountDate = nullptr;
     QDateEdit* m_dismountDate = nullptr;
     QLineEdit* m_other = nullptr;
+    QPushButton* m_mount = nullptr;
+    QList<QPushButton*> m_operations; // dismount, repair, inspection, other
+    // The inputs of both sides, named tire<side><input> (tiremountodometer, tiredismountnote).
+    PlainValues m_inputs;
     TireTripPicker* m_tripPicker = nullptr;
     QList<PickCombo*> m_technicians;
     QList<PickCombo*> m_garages;

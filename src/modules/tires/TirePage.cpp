@@ -8,9 +8,7 @@
 #include "data/OriginExpense.h"
 #include "data/StoredFormat.h"
 #include "data/TireRecords.h"
-#include "pages/record/CalculatorInput.h"
 #include "pages/record/CurrencyConverter.h"
-#include "pages/record/DateEdit.h"
 #include "pages/record/FieldCalculator.h"
 #include "pages/record/PickCombo.h"
 #include "rules/Arithmetic.h"
@@ -20,11 +18,9 @@
 #include "shell/Session.h"
 #include "strings/Catalogue.h"
 
-#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 
 namespace {
@@ -34,9 +30,9 @@ using TirePageDecl::tireCosts;
 
 const QString Add_ = QStringLiteral("btnAddCost");
 const QString CancelCost_ = QStringLiteral("btnCancelCost");
-const QStringList CostEdits_ = {QStringLiteral("dbaddcostname"), QStringLiteral("dbaddcosttotal"),
-                                QStringLiteral("dbaddcostreference"), QStringLiteral("dbaddcostnet"),
-                                QStringLiteral("dbaddcosttax"), QStringLiteral("dbaddcostdiscount")};
+const QString CostDate_ = QStringLiteral("dbaddcostdate");
+const QString CostName_ = QStringLiteral("dbaddcostname");
+const QString CostTotal_ = QStringLiteral("dbaddcosttotal");
 
 } // namespace
 
@@ -51,8 +47,7 @@ TirePage::TirePage(DataModule& dataModule, QWidget* parent)
     addDetailPage(m_costs, QStringLiteral("tire_cost_tab_list"));
     m_check = new CostSumCheck(*this, tireCosts(), m_costs);
 
-    auto* note = new QPlainTextEdit(this);
-    note->setObjectName(QStringLiteral("dbaddcostcomment"));
+    QWidget* note = toolValues().add(QStringLiteral("dbaddcostcomment"), QStringLiteral("tire_cost_note"), Values::memo(), this);
     note->setMaximumHeight(60);
     addPanelRow(AddCost, QStringLiteral("tire_cost_note"), note);
     auto* buttons = new QWidget(this);
@@ -72,7 +67,7 @@ TirePage::TirePage(DataModule& dataModule, QWidget* parent)
     addPanelRow(AddCost, QString(), buttons);
     button(CancelCost_)->setEnabled(false);
     button(Add_)->setEnabled(false); // until a stored record is chosen
-    findChild<DateEdit*>(QStringLiteral("dbaddcostdate"))->setStoredValue(StoredFormat::dateValue(Clock::today()));
+    toolValues().show(CostDate_, StoredFormat::dateValue(Clock::today()));
 
     connect(button(QStringLiteral("btncalctire")), &QPushButton::clicked, this, &TirePage::btncalctireClick);
     connect(button(QStringLiteral("btncalctire1")), &QPushButton::clicked, this, &TirePage::btncalctire1Click);
@@ -156,7 +151,7 @@ void TirePage::btncalctire3Click()
 void TirePage::btnexchange6Click()
 {
     guarded("btnexchange6Click", [&] {
-        CurrencyConverter::run(dataModule(), this, findChild<QLineEdit*>(QStringLiteral("dbaddcosttotal")));
+        CurrencyConverter::run(dataModule(), this, static_cast<QLineEdit*>(toolValues().widget(CostTotal_)));
     });
 }
 
@@ -170,24 +165,23 @@ void TirePage::btnAddCostClick()
             dialogs.warning(tr_("msg_24"), tr_("msg_72"));
             return;
         }
-        const auto edit = [this](const QByteArray& name) { return findChild<QLineEdit*>(QLatin1String(name)); };
+        PlainValues& inputs = toolValues();
         for (const char* name : {"dbaddcostnet", "dbaddcosttax", "dbaddcostdiscount"})
-            if (edit(name)->text().isEmpty())
-                edit(name)->setText(QStringLiteral("0"));
-        if (edit("dbaddcostname")->text().isEmpty() || edit("dbaddcosttotal")->text().isEmpty()) {
+            if (inputs.text(QLatin1String(name)).isEmpty())
+                inputs.setText(QLatin1String(name), QStringLiteral("0"));
+        if (inputs.text(CostName_).isEmpty() || inputs.text(CostTotal_).isEmpty()) {
             dialogs.error(tr_("msg_1"), tr_("msg_37"));
             return;
         }
-        // The amounts in this order, each from its edit dbaddcost<x>, captioned tire_cost_<x>.
+        // The amounts in this order, each from its input dbaddcost<x>.
         QVariantMap amounts;
         for (const char* amount : {"total", "net", "tax", "discount"}) {
-            const std::optional<double> value =
-                CalculatorInput::number(edit(QByteArray("dbaddcost") + amount), QLatin1String("tire_cost_") + QLatin1String(amount));
+            const std::optional<QVariant> value = inputs.value(QLatin1String("dbaddcost") + QLatin1String(amount));
             if (!value)
                 return;
             amounts.insert(QString::fromLatin1(amount).toUpper(), *value);
         }
-        const auto date = findChild<DateEdit*>(QStringLiteral("dbaddcostdate"))->storedValue();
+        const std::optional<QVariant> date = inputs.value(CostDate_);
         if (!date)
             return;
         const Dataset& ds = dataset();
@@ -199,12 +193,12 @@ void TirePage::btnAddCostClick()
         expense.sid = ds.id(row);
         expense.vehicle = vehicle();
         expense.values = {{"DATE", *date},
-                          {"NAME", edit("dbaddcostname")->text()},
-                          {"PAIDTO", findChild<PickCombo*>(QStringLiteral("dbaddcostpaidto"))->value()},
-                          {"TYPE", findChild<PickCombo*>(QStringLiteral("dbaddcosttype"))->value()},
-                          {"REFERENCE", edit("dbaddcostreference")->text()},
-                          {"NOTE", findChild<QPlainTextEdit*>(QStringLiteral("dbaddcostcomment"))->toPlainText()},
-                          {"CLOSED", findChild<QCheckBox*>(QStringLiteral("dbaddcostclosed"))->isChecked()}};
+                          {"NAME", inputs.text(CostName_)},
+                          {"PAIDTO", inputs.text(QStringLiteral("dbaddcostpaidto"))},
+                          {"TYPE", inputs.text(QStringLiteral("dbaddcosttype"))},
+                          {"REFERENCE", inputs.text(QStringLiteral("dbaddcostreference"))},
+                          {"NOTE", inputs.text(QStringLiteral("dbaddcostcomment"))},
+                          {"CLOSED", inputs.text(QStringLiteral("dbaddcostclosed")) == QLatin1String("1")}};
         expense.values.insert(amounts);
         OutsideWrite add;
         add.button = Add_;
@@ -233,12 +227,7 @@ void TirePage::btnCancelCostClick()
 
 void TirePage::clearCostInputs()
 {
-    for (const QString& name : CostEdits_)
-        findChild<QLineEdit*>(name)->clear();
-    findChild<DateEdit*>(QStringLiteral("dbaddcostdate"))->setStoredValue(StoredFormat::dateValue(Clock::today()));
-    findChild<PickCombo*>(QStringLiteral("dbaddcostpaidto"))->setValue(QString());
-    findChild<PickCombo*>(QStringLiteral("dbaddcosttype"))->setValue(QString());
-    findChild<QCheckBox*>(QStringLiteral("dbaddcostclosed"))->setChecked(false);
-    findChild<QPlainTextEdit*>(QStringLiteral("dbaddcostcomment"))->clear();
+    toolValues().clear();
+    toolValues().show(CostDate_, StoredFormat::dateValue(Clock::today()));
     button(CancelCost_)->setEnabled(false);
 }

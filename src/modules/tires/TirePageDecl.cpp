@@ -74,13 +74,13 @@ RecordPageDecl TirePageDecl::tireDecl()
     };
     d.tools = {panel("dbaddcostdate", "tire_cost_date", ToolKind::Date),
                panel("dbaddcostname", "tire_cost_name", ToolKind::Edit),
-               panel("dbaddcosttotal", "tire_cost_total", ToolKind::Edit),
+               panel("dbaddcosttotal", "tire_cost_total", ToolKind::Number),
                panel("dbaddcostpaidto", "tire_cost_paidto", ToolKind::Picker),
                panel("dbaddcosttype", "tire_cost_type", ToolKind::Picker, 9),
                panel("dbaddcostreference", "tire_cost_reference", ToolKind::Edit),
-               panel("dbaddcostnet", "tire_cost_net", ToolKind::Edit),
-               panel("dbaddcosttax", "tire_cost_tax", ToolKind::Edit),
-               panel("dbaddcostdiscount", "tire_cost_discount", ToolKind::Edit),
+               panel("dbaddcostnet", "tire_cost_net", ToolKind::Number),
+               panel("dbaddcosttax", "tire_cost_tax", ToolKind::Number),
+               panel("dbaddcostdiscount", "tire_cost_discount", ToolKind::Number),
                panel("dbaddcostclosed", "tire_cost_closed", ToolKind::CheckBox)};
     d.tools[3].roleSource = RoleSource::partners();
     return d;

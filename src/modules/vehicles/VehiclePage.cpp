@@ -260,6 +260,8 @@ void VehiclePage::announcePageVehicle()
 
 void VehiclePage::rowClick()
 {
+    // The filter radios are the record page's own widgets, made from the declaration above and
+    // offered by no call of the page: the All radio is found by the name declared for it.
     if (auto* all = findChild<QRadioButton*>(QStringLiteral("vehicleall")); all && !all->isChecked())
         all->setChecked(true);
     const QString current = Session::instance().currentVehicle();

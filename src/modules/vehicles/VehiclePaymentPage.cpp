@@ -60,8 +60,7 @@ VehiclePaymentPage::VehiclePaymentPage(DataModule& dataModule, QWidget* parent)
     onChecked(0, &VehiclePaymentPage::paymentpurchaseChange);
     onChecked(1, &VehiclePaymentPage::paymentleasingChange);
     onChecked(2, &VehiclePaymentPage::paymentinsuranceChange);
-    if (auto* date = qobject_cast<DateEdit*>(tool(Date)))
-        date->setStoredValue(StoredFormat::dateValue(Clock::today()));
+    toolValues().show(Date, StoredFormat::dateValue(Clock::today()));
 
     // After the record page has followed the owner row (its rows are the new vehicle's then).
     const Dataset& owner = dataModule.dataset(Vehicles);
@@ -74,11 +73,6 @@ VehiclePaymentPage::VehiclePaymentPage(DataModule& dataModule, QWidget* parent)
 RadioGroup* VehiclePaymentPage::kinds() const
 {
     return qobject_cast<RadioGroup*>(tool(QStringLiteral("paymentkind")));
-}
-
-QLineEdit* VehiclePaymentPage::edit(const char* objectName) const
-{
-    return qobject_cast<QLineEdit*>(tool(QLatin1String(objectName)));
 }
 
 int VehiclePaymentPage::kind() const
@@ -138,8 +132,8 @@ void VehiclePaymentPage::kindChosen(int mid, const char* procedure)
                                               NumberDisplay::ofColumn(column, shown.columnType(shown.column(column))), 10)
                              .toString();
             }
-            edit("vehicletransactionname")->setText(tr_(QLatin1String(k.word)));
-            edit("vehiclepaymentamount")->setText(amount);
+            toolValues().setText(TransactionName, tr_(QLatin1String(k.word)));
+            toolValues().setText(Amount, amount);
         }
     });
 }
@@ -156,43 +150,31 @@ void VehiclePaymentPage::onRowClick(int row)
 
 bool VehiclePaymentPage::collect(OriginExpense& payment) const
 {
-    Dialogs& dialogs = Dialogs::instance();
-    QLineEdit* name = edit("vehicletransactionname");
-    QLineEdit* amount = edit("vehiclepaymentamount");
-    if (name->text().isEmpty() || amount->text().isEmpty()) {
-        dialogs.error(tr_("msg_1"), tr_("msg_37"));
+    const PlainValues& inputs = toolValues();
+    if (inputs.text(TransactionName).isEmpty() || inputs.text(Amount).isEmpty()) {
+        Dialogs::instance().error(tr_("msg_1"), tr_("msg_37"));
         return false;
     }
-    const QChar separator = DisplayFormats::current().decimalSeparator;
-    const std::optional<double> total = StoredFormat::parseNumber(amount->text(), separator);
+    const std::optional<QVariant> total = inputs.value(Amount);
     if (!total)
-        return Refusal::refuse(amount, Refusal::notANumber(Refusal::fieldName(QStringLiteral("payment_amount"),
-                                                                              QStringLiteral("TOTAL")),
-                                                           amount->text()));
-    auto* date = qobject_cast<DateEdit*>(tool(Date));
-    const std::optional<QVariant> day = date->storedValue();
+        return false;
+    const std::optional<QVariant> day = inputs.value(Date);
     if (!day)
-        return Refusal::refuse(date, Refusal::notADate(Refusal::fieldName(QStringLiteral("payment_date"),
-                                                                          QStringLiteral("DATE")),
-                                                       date->text(), date->displayFormat()));
+        return false;
     const Dataset& vehicles = dataModule().dataset(Vehicles);
     const int row = vehicles.currentRow();
     payment.mid = kind();
     payment.sid = ownerKey().toLongLong();
     payment.vehicle = row >= 0 ? vehicles.originalValue(row, vehicles.column(QStringLiteral("IDNAME"))).toString()
                                : QString();
-    const auto picked = [this](const char* objectName) {
-        const auto* picker = qobject_cast<PickCombo*>(tool(QLatin1String(objectName)));
-        return picker ? picker->value() : QString();
-    };
     payment.values = {
         {QStringLiteral("DATE"), *day},
-        {QStringLiteral("NAME"), name->text()},
+        {QStringLiteral("NAME"), inputs.text(TransactionName)},
         {QStringLiteral("TOTAL"), *total},
-        {QStringLiteral("PAIDTO"), picked("vehiclepaymentpaidto")},
-        {QStringLiteral("TYPE"), picked("vehiclepaymenttype")},
-        {QStringLiteral("REFERENCE"), edit("vehiclereference")->text()},
-        {QStringLiteral("NOTE"), edit("vehiclecomment")->text()},
+        {QStringLiteral("PAIDTO"), inputs.text(QStringLiteral("vehiclepaymentpaidto"))},
+        {QStringLiteral("TYPE"), inputs.text(QStringLiteral("vehiclepaymenttype"))},
+        {QStringLiteral("REFERENCE"), inputs.text(QStringLiteral("vehiclereference"))},
+        {QStringLiteral("NOTE"), inputs.text(QStringLiteral("vehiclecomment"))},
         {QStringLiteral("CLOSED"), true},
     };
     return true;
@@ -220,7 +202,7 @@ void VehiclePaymentPage::btnVehiclePaymentClick()
         if (!writeOutsideSave(pay))
             return;
         // One click, one instalment: the amount is typed again for the next.
-        edit("vehiclepaymentamount")->clear();
+        toolValues().clear({Amount});
         setButtonsAtRest();
         if (Config::instance().read(ConfigKeys::AddCostMessage))
             Dialogs::instance().information(tr_("msg_73"), tr_("msg_74"));

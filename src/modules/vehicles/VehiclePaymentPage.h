@@ -36,7 +36,6 @@ protected:
 
 private:
     RadioGroup* kinds() const;
-    QLineEdit* edit(const char* objectName) const;
     // The kind's word and the vehicle's amount for it, and the kind's rows.
     void kindChosen(int kind, const char* procedure);
     // Another page vehicle: its purchase payments, as a vehicle opens on them.

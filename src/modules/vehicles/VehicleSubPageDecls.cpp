@@ -250,7 +250,7 @@ RecordPageDecl payment()
     type.addButton = QStringLiteral("btnadd11");
     d.tools = {kind,
                panel("vehicletransactionname", "payment_name", ToolKind::Edit),
-               panel("vehiclepaymentamount", "payment_amount", ToolKind::Edit),
+               panel("vehiclepaymentamount", "payment_amount", ToolKind::Number),
                panel("vehicletransactiondate", "payment_date", ToolKind::Date),
                paidTo,
                type,

@@ -4,6 +4,7 @@
 #include "data/StoredFormat.h"
 #include "pages/record/DateEdit.h"
 #include "pages/record/Refusal.h"
+#include "pages/record/values/ValueKind.h"
 #include "strings/Catalogue.h"
 
 #include <QLineEdit>
@@ -21,50 +22,49 @@ QString field(const QString& captionId, const QWidget* editor)
 
 } // namespace
 
+namespace {
+
+// The input read by its value kind; nothing after the kind's refusal at the editor.
+std::optional<QVariant> readInput(const ValueKind& kind, QWidget* editor, const QString& captionId)
+{
+    const ValueRead read = kind.read(editor, {field(captionId, editor)});
+    if (!read.ok()) {
+        Refusal::refuse(editor, read.refusal);
+        return std::nullopt;
+    }
+    return read.value.value_or(QVariant());
+}
+
+} // namespace
+
 std::optional<double> number(QLineEdit* edit, const QString& captionId)
 {
-    const QString typed = edit->text();
-    const std::optional<double> value = StoredFormat::parseNumber(typed, DisplayFormats::current().decimalSeparator);
-    if (!value)
-        Refusal::refuse(edit, Refusal::notANumber(field(captionId, edit), typed));
-    return value;
+    const std::optional<QVariant> value = readInput(*Values::number({.required = true}), edit, captionId);
+    return value ? std::optional<double>(value->toDouble()) : std::nullopt;
 }
 
 bool optionalNumber(QLineEdit* edit, const QString& captionId, std::optional<double>& value)
 {
     value.reset();
-    if (edit->text().trimmed().isEmpty())
-        return true;
-    value = number(edit, captionId);
-    return value.has_value();
+    const std::optional<QVariant> read = readInput(*Values::number(), edit, captionId);
+    if (read && !read->isNull())
+        value = read->toDouble();
+    return read.has_value();
 }
 
 std::optional<int> wholeNumber(QLineEdit* edit, const QString& captionId, int minimum, int maximum)
 {
-    const std::optional<double> value = number(edit, captionId);
-    if (!value)
-        return std::nullopt;
-    const QString name = field(captionId, edit);
-    if (*value != std::trunc(*value)) {
-        Refusal::refuse(edit, Refusal::notWhole(name, edit->text()));
-        return std::nullopt;
-    }
-    if (*value < minimum) {
-        Refusal::refuse(edit, Refusal::tooSmall(name, edit->text(), QString::number(minimum)));
-        return std::nullopt;
-    }
-    if (*value > maximum) {
-        Refusal::refuse(edit, Refusal::tooLarge(name, edit->text(), QString::number(maximum)));
-        return std::nullopt;
-    }
-    return int(*value);
+    const NumberRule rule{.minimum = double(minimum), .maximum = double(maximum), .whole = true, .required = true};
+    const std::optional<QVariant> value = readInput(*Values::number(rule), edit, captionId);
+    return value ? std::optional<int>(int(value->toDouble())) : std::nullopt;
 }
 
 std::optional<QDate> date(DateEdit* edit, const QString& captionId)
 {
-    const std::optional<QVariant> stored = edit->storedValue();
+    const std::optional<QVariant> stored = readInput(*Values::date(), edit, captionId);
     const std::optional<QDate> day = stored ? StoredFormat::parseDate(stored->toString()) : std::nullopt;
-    if (!day)
+    // An empty date is no date either.
+    if (stored && !day)
         Refusal::refuse(edit, Refusal::notADate(field(captionId, edit), edit->text(), edit->displayFormat()));
     return day;
 }

@@ -13,50 +13,33 @@
 // integer key, within its bounds; anything else is not written and leaving the field with it
 // is refused. A text field of a secret key shows its text masked.
 #include "data/ConfigKeys.h"
+#include "pages/record/values/ValueKind.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <optional>
 
-enum class ConfigFieldKind {
-    Check,  // check box of a Boolean key
-    Number, // line edit of a number, written as the key's type (a text key gets the typed text)
-    Text,   // line edit of a text key
-    Pick,   // fixed items: a text key stores the item's text, an integer key its position
-};
-
 struct ConfigFieldDecl {
     const ConfigKeyInfo* key = nullptr;
-    ConfigFieldKind kind = ConfigFieldKind::Text;
+    ValueKindPtr value; // the control's kind: its widget, display, reading and enabling
     QString objectName;
     QString captionId;
     QString group;                 // catalogue id of the framed group; empty: none
-    std::optional<double> minimum; // Number: the smallest value taken
-    std::optional<double> maximum; // Number: the largest value taken
-    QStringList items;             // Pick: the items (texts, or catalogue ids with captionedItems)
-    bool captionedItems = false;   // Pick: the items are catalogue ids that follow the language
+    // What a number field takes, and the items of a pick (texts, or catalogue ids that follow
+    // the language with itemCaptions); the value kind is made from them.
+    std::optional<NumberRule> number;
+    QStringList items;
+    bool captionedItems = false;
 
     ConfigFieldDecl& inGroup(const QString& groupCaptionId)
     {
         group = groupCaptionId;
         return *this;
     }
-    ConfigFieldDecl& atLeast(double value)
-    {
-        minimum = value;
-        return *this;
-    }
-    ConfigFieldDecl& atMost(double value)
-    {
-        maximum = value;
-        return *this;
-    }
-    ConfigFieldDecl& itemCaptions()
-    {
-        captionedItems = true;
-        return *this;
-    }
+    ConfigFieldDecl& atLeast(double value);
+    ConfigFieldDecl& atMost(double value);
+    ConfigFieldDecl& itemCaptions();
 
     ConfigType type() const { return key->type; }
 };

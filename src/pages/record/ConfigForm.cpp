@@ -32,48 +32,33 @@ ConfigKey<Type> typed(const ConfigKeyInfo* key)
     return ConfigKey<Type>{std::size_t(key - ConfigRegistry)};
 }
 
-QChar separator()
-{
-    return DisplayFormats::current().decimalSeparator;
-}
-
-QString numberText(double value)
-{
-    return StoredFormat::formatNumber(value, 10, separator());
-}
-
 QByteArray changeProcedure(const ConfigFieldDecl& field)
 {
     return (field.objectName + QStringLiteral("Change")).toUtf8();
 }
 
-// The text a number or text field shows for the stored value.
-QString storedText(const ConfigFieldDecl& field)
+ValueContext contextOf(const ConfigFieldDecl& field)
+{
+    return {Refusal::fieldName(field.captionId, field.objectName)};
+}
+
+// The stored value of a field's key, as its value kind shows it.
+QVariant storedValue(const ConfigFieldDecl& field)
 {
     const Config& config = Config::instance();
     switch (field.type()) {
+    case ConfigType::Bool:
+        return config.read(typed<ConfigType::Bool>(field.key));
     case ConfigType::Int:
-        return QString::number(config.read(typed<ConfigType::Int>(field.key)));
+        return config.read(typed<ConfigType::Int>(field.key));
     case ConfigType::Float:
-        return numberText(config.read(typed<ConfigType::Float>(field.key)));
+        return config.read(typed<ConfigType::Float>(field.key));
     case ConfigType::Text:
         return config.read(typed<ConfigType::Text>(field.key));
-    case ConfigType::Bool:
     case ConfigType::Date:
         break;
     }
-    return QString();
-}
-
-// The position of the stored value among a pick's items; -1 when it is none of them.
-int storedItem(const ConfigFieldDecl& field)
-{
-    const Config& config = Config::instance();
-    if (field.type() == ConfigType::Int) {
-        const int index = config.read(typed<ConfigType::Int>(field.key));
-        return index >= 0 && index < field.items.size() ? index : -1;
-    }
-    return int(field.items.indexOf(config.read(typed<ConfigType::Text>(field.key))));
+    return QVariant();
 }
 
 } // namespace
@@ -114,7 +99,7 @@ ConfigForm::ConfigForm(QList<ConfigFieldDecl> fields, int rowsPerColumn, QWidget
             ++placed;
             columns = std::max(columns, 2 * block + 2);
             QWidget* control = build(i, area);
-            if (field.kind == ConfigFieldKind::Check) {
+            if (field.value->captionInside()) {
                 grid->addWidget(control, row, 2 * block, 1, 2);
                 continue;
             }
@@ -143,41 +128,16 @@ ConfigForm::ConfigForm(QList<ConfigFieldDecl> fields, int rowsPerColumn, QWidget
 QWidget* ConfigForm::build(int index, QWidget* parent)
 {
     const ConfigFieldDecl& field = m_fields.at(index);
-    QWidget* control = nullptr;
-    switch (field.kind) {
-    case ConfigFieldKind::Check: {
-        auto* box = new QCheckBox(parent);
-        CaptionRegistry::instance().addProperty(box, "text", field.captionId);
-        connect(box, &QCheckBox::toggled, this, [this, index] { write(index); });
-        control = box;
-        break;
-    }
-    case ConfigFieldKind::Number:
-    case ConfigFieldKind::Text: {
-        auto* edit = new QLineEdit(parent);
-        if (field.kind == ConfigFieldKind::Number) {
-            edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("0000000000")) + 12);
+    QWidget* control = field.value->make(parent);
+    if (field.value->captionInside())
+        field.value->setCaption(control, field.captionId);
+    // Each change is written at once; a number that is not good yet is refused on leaving.
+    field.value->onEdited(control, this, [this, index] { write(index); }, EditSignal::Any);
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+        if (field.number)
             connect(edit, &QLineEdit::editingFinished, this, [this, index] { left(index); });
-        }
         if (field.key->flags & ConfigFlag::Secret)
             edit->setEchoMode(QLineEdit::Password);
-        connect(edit, &QLineEdit::textChanged, this, [this, index] { write(index); });
-        control = edit;
-        break;
-    }
-    case ConfigFieldKind::Pick: {
-        auto* combo = new QComboBox(parent);
-        for (int i = 0; i < field.items.size(); ++i) {
-            combo->addItem(field.items.at(i));
-            if (field.captionedItems)
-                CaptionRegistry::instance().add(combo, field.items.at(i), [combo, i](const QString& text) {
-                    combo->setItemText(i, text);
-                });
-        }
-        connect(combo, &QComboBox::currentIndexChanged, this, [this, index] { write(index); });
-        control = combo;
-        break;
-    }
     }
     control->setObjectName(field.objectName);
     m_controls.insert(field.objectName, control);
@@ -197,19 +157,7 @@ void ConfigForm::writeLoaded()
         if (Config::instance().exists(*field.key))
             continue;
         QWidget* control = m_controls.value(field.objectName);
-        bool differs = false;
-        switch (field.kind) {
-        case ConfigFieldKind::Check:
-            differs = static_cast<QCheckBox*>(control)->isChecked();
-            break;
-        case ConfigFieldKind::Number:
-        case ConfigFieldKind::Text:
-            differs = !static_cast<QLineEdit*>(control)->text().isEmpty();
-            break;
-        case ConfigFieldKind::Pick:
-            differs = static_cast<QComboBox*>(control)->currentIndex() > 0;
-            break;
-        }
+        const bool differs = !field.value->isBlank(control);
         if (differs)
             write(i);
     }
@@ -222,42 +170,8 @@ void ConfigForm::showStored(int index)
         QWidget* control = m_controls.value(field.objectName);
         // The stored value is shown, not written back.
         const QSignalBlocker block(control);
-        switch (field.kind) {
-        case ConfigFieldKind::Check:
-            static_cast<QCheckBox*>(control)->setChecked(Config::instance().read(typed<ConfigType::Bool>(field.key)));
-            break;
-        case ConfigFieldKind::Number:
-        case ConfigFieldKind::Text:
-            static_cast<QLineEdit*>(control)->setText(storedText(field));
-            break;
-        case ConfigFieldKind::Pick:
-            static_cast<QComboBox*>(control)->setCurrentIndex(storedItem(field));
-            break;
-        }
+        field.value->show(control, storedValue(field), contextOf(field));
     });
-}
-
-std::optional<QString> ConfigForm::numberRefusal(const ConfigFieldDecl& field, const QString& text)
-{
-    const QString name = Refusal::fieldName(field.captionId, field.objectName);
-    const QString typed = text.trimmed();
-    const std::optional<double> value = StoredFormat::parseNumber(typed, separator());
-    if (!value)
-        return Refusal::notANumber(name, typed);
-    std::optional<double> minimum = field.minimum;
-    std::optional<double> maximum = field.maximum;
-    if (field.type() == ConfigType::Int) {
-        if (std::trunc(*value) != *value)
-            return Refusal::notWhole(name, typed);
-        // An integer key holds what an int holds.
-        minimum = std::max(minimum.value_or(-INFINITY), double(std::numeric_limits<int>::min()));
-        maximum = std::min(maximum.value_or(INFINITY), double(std::numeric_limits<int>::max()));
-    }
-    if (minimum && *value < *minimum)
-        return Refusal::tooSmall(name, typed, numberText(*minimum));
-    if (maximum && *value > *maximum)
-        return Refusal::tooLarge(name, typed, numberText(*maximum));
-    return std::nullopt;
 }
 
 void ConfigForm::write(int index)
@@ -274,41 +188,29 @@ void ConfigForm::write(int index)
             const auto restore = qScopeGuard([&] { m_writing = outer; });
             writeConfiguration(procedure.constData(), write);
         };
-        switch (field.kind) {
-        case ConfigFieldKind::Check: {
-            const bool checked = static_cast<QCheckBox*>(control)->isChecked();
-            run([&] { config.write(typed<ConfigType::Bool>(field.key), checked); });
+        // A text on its way to a good number is no error; leaving the field with it is.
+        const ValueRead read = field.value->read(control, contextOf(field));
+        if (!read.ok() || !read.value)
+            return;
+        const QVariant value = *read.value;
+        switch (field.type()) {
+        case ConfigType::Bool:
+            run([&] { config.write(typed<ConfigType::Bool>(field.key), StoredFormat::toBool(value)); });
             break;
-        }
-        case ConfigFieldKind::Number: {
-            const QString text = static_cast<QLineEdit*>(control)->text().trimmed();
-            // A text on its way to a good number is no error; leaving the field with it is.
-            if (numberRefusal(field, text))
-                return;
-            const double value = *StoredFormat::parseNumber(text, separator());
-            if (field.type() == ConfigType::Int)
-                run([&] { config.write(typed<ConfigType::Int>(field.key), int(value)); });
-            else if (field.type() == ConfigType::Float)
-                run([&] { config.write(typed<ConfigType::Float>(field.key), value); });
-            else
-                run([&] { config.writeText(*field.key, text); });
+        case ConfigType::Int:
+            run([&] { config.write(typed<ConfigType::Int>(field.key), int(value.toDouble())); });
             break;
-        }
-        case ConfigFieldKind::Text: {
-            const QString text = static_cast<QLineEdit*>(control)->text();
+        case ConfigType::Float:
+            run([&] { config.write(typed<ConfigType::Float>(field.key), value.toDouble()); });
+            break;
+        case ConfigType::Text: {
+            // A number of a text key is kept as typed; a text as it stands.
+            const QString text = field.number ? field.value->text(control).trimmed() : value.toString();
             run([&] { config.writeText(*field.key, text); });
             break;
         }
-        case ConfigFieldKind::Pick: {
-            const int item = static_cast<QComboBox*>(control)->currentIndex();
-            if (item < 0)
-                return;
-            if (field.type() == ConfigType::Int)
-                run([&] { config.write(typed<ConfigType::Int>(field.key), item); });
-            else
-                run([&] { config.writeText(*field.key, field.items.at(item)); });
+        case ConfigType::Date:
             break;
-        }
         }
     });
 }
@@ -316,7 +218,7 @@ void ConfigForm::write(int index)
 void ConfigForm::left(int index)
 {
     const ConfigFieldDecl& field = m_fields.at(index);
-    auto* edit = control<QLineEdit>(field.objectName);
-    if (const std::optional<QString> refusal = numberRefusal(field, edit->text()))
-        Refusal::refuse(edit, *refusal);
+    QWidget* control = m_controls.value(field.objectName);
+    if (const ValueRead read = field.value->read(control, contextOf(field)); !read.ok())
+        Refusal::refuse(control, read.refusal);
 }

@@ -46,9 +46,6 @@ public:
     void writeLoaded();
 
 private:
-    // Why a text cannot be taken by a number field (the refusal's text); nothing when it can.
-    static std::optional<QString> numberRefusal(const ConfigFieldDecl& field, const QString& text);
-
     // The control of the field at this position of m_fields, connected to its writes.
     QWidget* build(int index, QWidget* parent);
     void showStored(int index);

@@ -19,54 +19,6 @@
 
 #include <cmath>
 
-namespace {
-
-// The length a one-line edit takes (QLineEdit's own default limit).
-constexpr int oneLineLimit = 32767;
-
-QVariant textOrNull(const QString& text)
-{
-    return text.isEmpty() ? QVariant() : QVariant(text);
-}
-
-QMetaProperty metaProperty(const QWidget* editor, const QByteArray& name)
-{
-    const QMetaObject* meta = editor->metaObject();
-    return meta->property(meta->indexOfProperty(name.constData()));
-}
-
-bool isDateType(const QString& declaredType)
-{
-    return declaredType.contains(QLatin1String("DATE"));
-}
-
-// A stored value as an editor shows it.
-QString shownText(const QVariant& value, const QString& column, const QString& declaredType)
-{
-    if (value.isNull())
-        return QString();
-    switch (value.typeId()) {
-    case QMetaType::LongLong:
-    case QMetaType::Int:
-    case QMetaType::Double:
-        return NumberDisplay::shown(value, NumberDisplay::ofColumn(column, declaredType), 10).toString();
-    default:
-        break;
-    }
-    const QString text = value.toString();
-    if (isDateType(declaredType)) {
-        const DisplayFormats& f = DisplayFormats::current();
-        if (declaredType.contains(QLatin1String("TIME"))) {
-            if (const auto dt = StoredFormat::parseDateTime(text))
-                return dt->toString(f.shortDateFormat + QLatin1Char(' ') + f.longTimeFormat);
-        } else if (const auto d = StoredFormat::parseDate(text)) {
-            return d->toString(f.shortDateFormat);
-        }
-    }
-    return text;
-}
-
-} // namespace
 
 EditBinder::EditBinder(Dataset& dataset, QObject* parent) : QObject(parent), m_dataset(dataset)
 {
@@ -90,45 +42,20 @@ EditBinder::EditBinder(Dataset& dataset, QObject* parent) : QObject(parent), m_d
 
 void EditBinder::bind(const FieldDecl& field, QWidget* editor)
 {
-    const QString& column = field.column;
-    const FieldKind kind = field.kind;
-    m_bindings.push_back({column, kind, editor, field.captionId, field.property, field.enabledWhen, {}});
+    m_bindings.push_back({field.column, field.kind, field.value, editor, field.captionId, field.enabledWhen, {}});
     const std::size_t index = m_bindings.size() - 1;
-    const auto edited = [this, index] {
-        guarded(m_procedure.constData(), [&] { userEdit(m_bindings[index]); });
-    };
-    if (!field.property.isEmpty()) {
-        const QMetaProperty property = metaProperty(editor, field.property);
-        if (!property.isValid() || !property.isWritable())
-            throw AppError(ErrorClass::InvalidArgument, QStringLiteral("%1 has no writable property %2")
-                                                            .arg(field.objectName, QLatin1String(field.property)));
-        // A property without a notify signal is shown, and written only through setText.
-        if (property.hasNotifySignal())
-            connect(editor, property.notifySignal(), this,
-                    metaObject()->method(metaObject()->indexOfSlot("propertyEdited()")));
-    } else if (auto* picture = qobject_cast<PictureView*>(editor)) {
+    if (auto* picture = qobject_cast<PictureView*>(editor)) {
         // The current row's picture, read when the view is on screen.
+        const QString column = field.column;
         picture->setSource([this, column]() -> QByteArray {
             const int row = m_dataset.currentRow();
             const int c = m_dataset.isOpen() ? m_dataset.columnIndex(column) : -1;
             return row >= 0 && c >= 0 && m_dataset.hasBlob(row, c) ? m_dataset.blob(row, c) : QByteArray();
         });
-    } else if (auto* combo = qobject_cast<PickCombo*>(editor)) {
-        connect(combo, &PickCombo::edited, this, edited);
-    } else if (auto* date = qobject_cast<DateEdit*>(editor)) {
-        connect(date, &DateEdit::edited, this, edited);
-    } else if (auto* box = qobject_cast<QCheckBox*>(editor)) {
-        connect(box, &QCheckBox::toggled, this, edited);
-    } else if (auto* memo = qobject_cast<QPlainTextEdit*>(editor)) {
-        connect(memo, &QPlainTextEdit::textChanged, this, edited);
-    } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
-        if (kind != FieldKind::ReadOnly)
-            connect(line, &QLineEdit::textEdited, this, edited);
-    } else {
-        throw AppError(ErrorClass::InvalidArgument,
-                       QStringLiteral("No editor of a known kind for %1").arg(column));
     }
-    NumberDisplay::shapeEditor(kind, editor);
+    field.value->onEdited(editor, this, [this, index] {
+        guarded(m_procedure.constData(), [&] { userEdit(m_bindings[index]); });
+    });
     fillOne(m_bindings.back());
 }
 
@@ -162,16 +89,6 @@ void EditBinder::refill(const QString& column)
         fillOne(*b);
 }
 
-void EditBinder::propertyEdited()
-{
-    for (const Binding& b : m_bindings) {
-        if (b.editor == sender()) {
-            guarded(m_procedure.constData(), [&] { userEdit(b); });
-            return;
-        }
-    }
-}
-
 void EditBinder::applyRules()
 {
     const RowValues row(m_dataset, m_dataset.currentRow());
@@ -179,7 +96,7 @@ void EditBinder::applyRules()
         if (!b.enabledWhen || !b.editor)
             continue;
         const bool on = b.enabledWhen(row);
-        b.editor->setEnabled(on);
+        b.value->enable(b.editor, on);
         for (const QPointer<QWidget>& w : b.companions)
             if (w)
                 w->setEnabled(on);
@@ -210,54 +127,22 @@ void EditBinder::fillOne(const Binding& b)
     const int row = m_dataset.currentRow();
     const int column = m_dataset.isOpen() ? m_dataset.columnIndex(b.column) : -1;
     const QVariant value = row >= 0 && column >= 0 ? m_dataset.value(row, column) : QVariant();
-    const QString type = column >= 0 ? m_dataset.columnType(column) : QString();
     const bool wasFilling = m_filling;
     m_filling = true;
-    if (!b.property.isEmpty()) {
-        const QMetaProperty property = metaProperty(b.editor, b.property);
-        // NULL as the property type's empty value, so that a typed property takes it.
-        const bool anyType = property.metaType().id() == QMetaType::QVariant;
-        property.write(b.editor, value.isNull() && !anyType ? QVariant(property.metaType()) : value);
-    } else if (auto* picture = qobject_cast<PictureView*>(b.editor)) {
-        picture->invalidate();
-    } else if (auto* combo = qobject_cast<PickCombo*>(b.editor)) {
-        combo->setValue(value.toString());
-    } else if (auto* date = qobject_cast<DateEdit*>(b.editor)) {
-        date->setStoredValue(value);
-    } else if (auto* box = qobject_cast<QCheckBox*>(b.editor)) {
-        box->setChecked(StoredFormat::toBool(value));
-    } else if (auto* memo = qobject_cast<QPlainTextEdit*>(b.editor)) {
-        if (memo->toPlainText() != value.toString())
-            memo->setPlainText(value.toString());
-    } else if (auto* line = qobject_cast<QLineEdit*>(b.editor)) {
-        const QString text = shownText(value, b.column, type);
-        if (b.kind == FieldKind::ReadOnly && NumberDisplay::isNumericType(type))
-            line->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        // A stored text longer than the usual limit is shown whole, so that no save cuts it.
-        line->setMaxLength(std::max(oneLineLimit, int(text.size())));
-        line->setText(text);
-    }
+    b.value->show(b.editor, value, context(b));
     m_filling = wasFilling;
+}
+
+ValueContext EditBinder::context(const Binding& b) const
+{
+    const int column = m_dataset.isOpen() ? m_dataset.columnIndex(b.column) : -1;
+    return {Refusal::fieldName(b.captionId, b.column), b.column, column >= 0 ? m_dataset.columnType(column) : QString()};
 }
 
 QString EditBinder::text(const QString& column) const
 {
     const Binding* b = find(column);
-    if (!b || !b->editor)
-        return QString();
-    if (!b->property.isEmpty())
-        return b->editor->property(b->property.constData()).toString();
-    if (auto* combo = qobject_cast<PickCombo*>(b->editor))
-        return combo->value();
-    if (auto* date = qobject_cast<DateEdit*>(b->editor))
-        return date->text();
-    if (auto* box = qobject_cast<QCheckBox*>(b->editor))
-        return box->isChecked() ? QStringLiteral("1") : QString();
-    if (auto* memo = qobject_cast<QPlainTextEdit*>(b->editor))
-        return memo->toPlainText();
-    if (auto* line = qobject_cast<QLineEdit*>(b->editor))
-        return line->text();
-    return QString();
+    return b && b->editor ? b->value->text(b->editor) : QString();
 }
 
 void EditBinder::setText(const QString& column, const QString& text)
@@ -267,58 +152,14 @@ void EditBinder::setText(const QString& column, const QString& text)
         throw AppError(ErrorClass::InvalidArgument, QStringLiteral("No editor for %1").arg(column));
     const bool wasFilling = m_filling;
     m_filling = true;
-    if (!b->property.isEmpty())
-        b->editor->setProperty(b->property.constData(), text);
-    else if (auto* combo = qobject_cast<PickCombo*>(b->editor))
-        combo->setValue(text);
-    else if (auto* date = qobject_cast<DateEdit*>(b->editor))
-        date->setText(text);
-    else if (auto* box = qobject_cast<QCheckBox*>(b->editor))
-        box->setChecked(!text.isEmpty() && text != QLatin1String("0"));
-    else if (auto* memo = qobject_cast<QPlainTextEdit*>(b->editor))
-        memo->setPlainText(text);
-    else if (auto* line = qobject_cast<QLineEdit*>(b->editor))
-        line->setText(text);
+    b->value->setText(b->editor, text);
     m_filling = wasFilling;
     userEdit(*b);
 }
 
-std::optional<QVariant> EditBinder::typedValue(const Binding& b) const
-{
-    if (!b.property.isEmpty()) {
-        const QVariant value = b.editor->property(b.property.constData());
-        if (value.isNull() || (value.typeId() == QMetaType::QString && value.toString().isEmpty()))
-            return QVariant();
-        return value;
-    }
-    if (auto* combo = qobject_cast<PickCombo*>(b.editor))
-        return textOrNull(combo->value());
-    if (auto* date = qobject_cast<DateEdit*>(b.editor))
-        return date->storedValue();
-    if (auto* box = qobject_cast<QCheckBox*>(b.editor))
-        return QVariant(StoredFormat::boolValue(box->isChecked()));
-    if (auto* memo = qobject_cast<QPlainTextEdit*>(b.editor))
-        return textOrNull(memo->toPlainText());
-    auto* line = qobject_cast<QLineEdit*>(b.editor);
-    const QString text = line ? line->text() : QString();
-    if (b.kind != FieldKind::Number)
-        return textOrNull(text);
-    if (text.trimmed().isEmpty())
-        return QVariant();
-    const auto number = StoredFormat::parseNumber(text, DisplayFormats::current().decimalSeparator);
-    if (!number)
-        return std::nullopt;
-    const double whole = std::trunc(*number);
-    const int column = m_dataset.columnIndex(b.column);
-    if (whole == *number && column >= 0 && m_dataset.columnType(column).contains(QLatin1String("INT"))
-        && std::abs(whole) < 9.0e15)
-        return QVariant(qlonglong(whole));
-    return QVariant(*number);
-}
-
 void EditBinder::userEdit(const Binding& b)
 {
-    if (m_filling || !b.editor || b.kind == FieldKind::ReadOnly)
+    if (m_filling || !b.editor || !b.value->editable())
         return;
     const int row = m_dataset.currentRow();
     if (row < 0) {
@@ -328,14 +169,14 @@ void EditBinder::userEdit(const Binding& b)
     m_typed.insert(b.column);
     if (auto* line = qobject_cast<QLineEdit*>(b.editor); line && b.kind == FieldKind::Text)
         tellLengthLimit(b, line);
-    const auto value = typedValue(b);
-    if (!value) {
+    const ValueRead read = b.value->read(b.editor, context(b));
+    if (!read.ok()) {
         setUnparsed(b, text(b.column));
-    } else {
+    } else if (read.value) {
         setUnparsed(b, std::nullopt);
         m_writing = true;
         try {
-            m_dataset.setValue(row, b.column, *value);
+            m_dataset.setValue(row, b.column, *read.value);
         } catch (...) {
             m_writing = false;
             throw;
@@ -371,18 +212,14 @@ bool EditBinder::acceptTyped(const QStringList& notNegative) const
     for (const Binding& b : m_bindings) {
         if (!b.editor || !m_typed.contains(b.column))
             continue;
-        const QString name = Refusal::fieldName(b.captionId, b.column);
-        const QString typed = text(b.column).trimmed();
-        if (m_unparsed.contains(b.column)) {
-            if (auto* date = qobject_cast<DateEdit*>(b.editor))
-                return Refusal::refuse(b.editor, Refusal::notADate(name, typed, date->displayFormat()));
-            return Refusal::refuse(b.editor, Refusal::notANumber(name, typed));
-        }
+        const ValueRead read = b.value->read(b.editor, context(b));
+        if (!read.ok())
+            return Refusal::refuse(b.editor, read.refusal);
         if (b.kind != FieldKind::Number || !notNegative.contains(b.column, Qt::CaseInsensitive))
             continue;
-        const auto value = typedValue(b);
-        if (value && !value->isNull() && value->toDouble() < 0)
-            return Refusal::refuse(b.editor, Refusal::negative(name, typed));
+        if (read.value && !read.value->isNull() && read.value->toDouble() < 0)
+            return Refusal::refuse(b.editor,
+                                   Refusal::negative(Refusal::fieldName(b.captionId, b.column), text(b.column).trimmed()));
     }
     return true;
 }

@@ -63,17 +63,13 @@ signals:
     // The user changed the value of a column.
     void edited(const QString& column);
 
-private slots:
-    // The notify signal of a property-bound editor.
-    void propertyEdited();
-
 private:
     struct Binding {
         QString column;
         FieldKind kind;
+        ValueKindPtr value;
         QPointer<QWidget> editor;
         QString captionId;
-        QByteArray property; // bound through this property; empty: by the editor's kind
         EnabledWhen enabledWhen;
         QList<QPointer<QWidget>> companions;
     };
@@ -81,8 +77,8 @@ private:
     const Binding* find(const QString& column) const;
     void fillOne(const Binding& binding);
     void userEdit(const Binding& binding);
-    // The editor's value in stored form; nothing when it does not parse.
-    std::optional<QVariant> typedValue(const Binding& binding) const;
+    // How the binding's value is named and what its column is.
+    ValueContext context(const Binding& binding) const;
     // Marks the column's typed text as not parsing (or parsing again: nothing).
     void setUnparsed(const Binding& binding, const std::optional<QString>& text);
     void tellLengthLimit(const Binding& binding, QLineEdit* line);

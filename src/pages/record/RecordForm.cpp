@@ -486,31 +486,14 @@ void RecordForm::buildTools()
     for (const ToolDecl& tool : m_decl.tools) {
         QWidget* control = nullptr;
         QWidget* named = nullptr; // the control that carries the tool's name
-        switch (tool.kind) {
-        case ToolKind::Button:
-            control = captionedButton(&m_page, tool.objectName, tool.captionId);
-            break;
-        case ToolKind::CheckBox:
-            control = new QCheckBox(&m_page);
-            CaptionRegistry::instance().addProperty(control, "text", tool.captionId);
-            break;
-        case ToolKind::Edit:
-            control = new QLineEdit(&m_page);
-            break;
-        case ToolKind::Date:
-            control = new DateEdit(DateEdit::Mode::Date, &m_page);
-            break;
-        case ToolKind::Radio: {
-            auto* group = new RadioGroup(tool.options, &m_page);
-            CaptionRegistry::instance().addProperty(group, "title", tool.captionId);
-            control = group;
-            break;
+        if (const ValueKindPtr value = tool.valueKind()) {
+            control = named = m_toolValues.add(tool.objectName, tool.captionId, value, &m_page);
+        } else {
+            control = named = captionedButton(&m_page, tool.objectName, tool.captionId);
         }
-        case ToolKind::Picker: {
-            auto* combo = new PickCombo(&m_page);
+        if (tool.kind == ToolKind::Picker) {
+            auto* combo = static_cast<PickCombo*>(named);
             m_toolPickers.append({combo, &tool});
-            named = combo;
-            control = combo;
             if (!tool.addButton.isEmpty()) {
                 control = new QWidget(&m_page);
                 auto* h = new QHBoxLayout(control);
@@ -518,10 +501,7 @@ void RecordForm::buildTools()
                 h->addWidget(combo, 1);
                 m_toolAddButtons.append({addPlusButton(control, tool.addButton), &tool});
             }
-            break;
         }
-        }
-        (named ? named : control)->setObjectName(tool.objectName);
         if (tool.place == ToolPlace::Panel) {
             // A button spans the row with its caption, a radio box with its title; other
             // controls are captioned beside.
@@ -530,10 +510,11 @@ void RecordForm::buildTools()
         } else {
             // A picker or an edit on the tool bar has its caption left of it.
             QList<QWidget*> parts{control};
-            if ((tool.kind == ToolKind::Picker || tool.kind == ToolKind::Edit) && !tool.captionId.isEmpty()) {
+            if ((tool.kind == ToolKind::Picker || tool.kind == ToolKind::Edit || tool.kind == ToolKind::Number)
+                && !tool.captionId.isEmpty()) {
                 auto* label = new QLabel(&m_page);
                 CaptionRegistry::instance().addProperty(label, "text", tool.captionId);
-                label->setBuddy(named ? named : control);
+                label->setBuddy(named);
                 parts.prepend(label);
             }
             // A caption wraps with its control.
@@ -605,53 +586,12 @@ void RecordForm::showTab(int tab)
 
 QWidget* RecordForm::buildEditor(const FieldDecl& field)
 {
-    QWidget* editor = nullptr;
-    switch (field.kind) {
-    case FieldKind::Text:
-    case FieldKind::Number:
-        editor = new QLineEdit(&m_page);
-        break;
-    case FieldKind::ReadOnly: {
-        auto* line = new QLineEdit(&m_page);
-        line->setReadOnly(true);
-        editor = line;
-        break;
-    }
-    case FieldKind::Memo:
-        editor = new QPlainTextEdit(&m_page);
-        break;
-    case FieldKind::Date:
-        editor = new DateEdit(DateEdit::Mode::Date, &m_page);
-        break;
-    case FieldKind::DateTime:
-        editor = new DateEdit(DateEdit::Mode::DateTime, &m_page);
-        break;
-    case FieldKind::Check:
-        editor = new QCheckBox(&m_page);
-        break;
-    case FieldKind::Pick: {
-        auto* combo = new PickCombo(&m_page);
-        m_pickers.append({combo, &field});
-        editor = combo;
-        break;
-    }
-    case FieldKind::Radio: {
-        auto* group = new RadioGroup(field.options, &m_page);
-        CaptionRegistry::instance().addProperty(group, "title", field.captionId);
-        editor = group;
-        break;
-    }
-    case FieldKind::Picture:
-        editor = new PictureView(&m_page);
-        break;
-    case FieldKind::Property:
-        if (field.makeWidget)
-            editor = field.makeWidget(&m_page);
-        if (!editor)
-            throw AppError(ErrorClass::InvalidArgument, QStringLiteral("No editor made for %1").arg(field.column));
-        editor->setParent(&m_page);
-        break;
-    }
+    QWidget* editor = field.value->make(&m_page);
+    if (field.kind == FieldKind::Pick)
+        m_pickers.append({static_cast<PickCombo*>(editor), &field});
+    // A radio box carries its caption as its title; the other editors get a label beside them.
+    if (field.kind == FieldKind::Radio)
+        field.value->setCaption(editor, field.captionId);
     editor->setObjectName(field.objectName);
     if (field.height > 0) {
         // A memo of a given height does not grow: were it to claim the form's spare height

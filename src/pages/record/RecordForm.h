@@ -10,6 +10,7 @@
 // buttons and binder that it finds here. Every widget is a child of the page, so the page
 // finds them by their object names as well.
 #include "pages/record/RecordPageDecl.h"
+#include "pages/record/values/PlainValues.h"
 
 #include <QHash>
 #include <QList>
@@ -58,6 +59,8 @@ public:
     const QList<QPair<QPushButton*, const FieldDecl*>>& addButtons() const { return m_addButtons; }
     const QList<QPair<PickCombo*, const ToolDecl*>>& toolPickers() const { return m_toolPickers; }
     const QList<QPair<QPushButton*, const ToolDecl*>>& toolAddButtons() const { return m_toolAddButtons; }
+    // The values of the tools that hold one (all but buttons).
+    PlainValues& toolValues() { return m_toolValues; }
 
     // A control of the page's own as a row of a tab's panel, captioned or across the row.
     void addPanelRow(int tab, const QString& captionId, QWidget* field);
@@ -115,4 +118,5 @@ private:
     QList<QPair<QPushButton*, const FieldDecl*>> m_addButtons;
     QList<QPair<PickCombo*, const ToolDecl*>> m_toolPickers;
     QList<QPair<QPushButton*, const ToolDecl*>> m_toolAddButtons;
+    PlainValues m_toolValues;
 };

@@ -265,6 +265,11 @@ QWidget* RecordPage::tool(const QString& objectName) const
     return objectName.isEmpty() ? nullptr : findChild<QWidget*>(objectName);
 }
 
+PlainValues& RecordPage::toolValues() const
+{
+    return m_form->toolValues();
+}
+
 QAction* RecordPage::menuAction(const QString& objectName) const
 {
     return m_form->grid()->findChild<QAction*>(objectName, Qt::FindDirectChildrenOnly);

@@ -41,6 +41,7 @@
 #include "pages/record/ModulePage.h"
 #include "pages/record/OutsideWriter.h"
 #include "pages/record/RecordPageDecl.h"
+#include "pages/record/values/PlainValues.h"
 
 #include "data/AppError.h"
 #include "data/Dataset.h"
@@ -100,6 +101,8 @@ public:
     QPushButton* button(const QString& objectName) const;
     QLineEdit* figure(const QString& objectName) const;
     QWidget* tool(const QString& objectName) const;
+    // The values of the declared tools that hold one (edits, numbers, dates, pickers, boxes).
+    PlainValues& toolValues() const;
     // An entry of the grid's declared context menu (RecordPageDecl::gridMenu).
     QAction* menuAction(const QString& objectName) const;
 

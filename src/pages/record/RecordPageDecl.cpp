@@ -56,11 +56,13 @@ namespace Field {
 
 namespace {
 
-FieldDecl make(const QString& column, FieldKind kind, const QString& objectName, const QString& captionId)
+FieldDecl make(const QString& column, FieldKind kind, const QString& objectName, const QString& captionId,
+               ValueKindPtr value)
 {
     FieldDecl f;
     f.column = column;
     f.kind = kind;
+    f.value = std::move(value);
     f.objectName = objectName;
     f.captionId = captionId;
     return f;
@@ -70,49 +72,49 @@ FieldDecl make(const QString& column, FieldKind kind, const QString& objectName,
 
 FieldDecl text(const QString& column, const QString& objectName, const QString& captionId)
 {
-    return make(column, FieldKind::Text, objectName, captionId);
+    return make(column, FieldKind::Text, objectName, captionId, Values::text());
 }
 
 FieldDecl number(const QString& column, const QString& objectName, const QString& captionId)
 {
-    return make(column, FieldKind::Number, objectName, captionId);
+    return make(column, FieldKind::Number, objectName, captionId, Values::number());
 }
 
 FieldDecl memo(const QString& column, const QString& objectName, const QString& captionId)
 {
-    return make(column, FieldKind::Memo, objectName, captionId);
+    return make(column, FieldKind::Memo, objectName, captionId, Values::memo());
 }
 
 FieldDecl date(const QString& column, const QString& objectName, const QString& captionId)
 {
-    return make(column, FieldKind::Date, objectName, captionId);
+    return make(column, FieldKind::Date, objectName, captionId, Values::date());
 }
 
 FieldDecl dateTime(const QString& column, const QString& objectName, const QString& captionId)
 {
-    return make(column, FieldKind::DateTime, objectName, captionId);
+    return make(column, FieldKind::DateTime, objectName, captionId, Values::dateTime());
 }
 
 FieldDecl check(const QString& column, const QString& objectName, const QString& captionId)
 {
-    return make(column, FieldKind::Check, objectName, captionId);
+    return make(column, FieldKind::Check, objectName, captionId, Values::check());
 }
 
 FieldDecl readOnly(const QString& column, const QString& objectName, const QString& captionId)
 {
-    return make(column, FieldKind::ReadOnly, objectName, captionId);
+    return make(column, FieldKind::ReadOnly, objectName, captionId, Values::readOnly());
 }
 
 FieldDecl pick(const QString& column, const QString& objectName, const QString& captionId, int list)
 {
-    FieldDecl f = make(column, FieldKind::Pick, objectName, captionId);
+    FieldDecl f = make(column, FieldKind::Pick, objectName, captionId, Values::pick());
     f.list = list;
     return f;
 }
 
 FieldDecl role(const QString& column, const QString& objectName, const QString& captionId, RoleSource source)
 {
-    FieldDecl f = make(column, FieldKind::Pick, objectName, captionId);
+    FieldDecl f = make(column, FieldKind::Pick, objectName, captionId, Values::pick());
     f.roleSource = std::move(source);
     return f;
 }
@@ -120,15 +122,12 @@ FieldDecl role(const QString& column, const QString& objectName, const QString& 
 FieldDecl radios(const QString& column, const QString& objectName, const QString& captionId,
                  QList<RadioOption> options)
 {
-    FieldDecl f = make(column, FieldKind::Radio, objectName, captionId);
-    f.options = std::move(options);
-    f.property = "value";
-    return f;
+    return make(column, FieldKind::Radio, objectName, captionId, Values::radios(std::move(options)));
 }
 
 FieldDecl picture(const QString& column, const QString& objectName, PictureLinks links)
 {
-    FieldDecl f = make(column, FieldKind::Picture, objectName, QString());
+    FieldDecl f = make(column, FieldKind::Picture, objectName, QString(), Values::picture());
     f.pictureLinks = std::move(links);
     return f;
 }
@@ -136,10 +135,7 @@ FieldDecl picture(const QString& column, const QString& objectName, PictureLinks
 FieldDecl bound(const QString& column, const QString& objectName, const QString& captionId, MakeWidget makeEditor,
                 const QByteArray& property)
 {
-    FieldDecl f = make(column, FieldKind::Property, objectName, captionId);
-    f.makeWidget = std::move(makeEditor);
-    f.property = property;
-    return f;
+    return make(column, FieldKind::Property, objectName, captionId, Values::property(std::move(makeEditor), property));
 }
 
 QList<FieldDecl> inGroup(const QString& captionId, QList<FieldDecl> fields)
@@ -150,6 +146,27 @@ QList<FieldDecl> inGroup(const QString& captionId, QList<FieldDecl> fields)
 }
 
 } // namespace Field
+
+ValueKindPtr ToolDecl::valueKind() const
+{
+    switch (kind) {
+    case ToolKind::Button:
+        break;
+    case ToolKind::CheckBox:
+        return Values::check();
+    case ToolKind::Picker:
+        return Values::pick();
+    case ToolKind::Edit:
+        return Values::text();
+    case ToolKind::Number:
+        return Values::number({.required = true});
+    case ToolKind::Date:
+        return Values::date();
+    case ToolKind::Radio:
+        return Values::radios(options);
+    }
+    return nullptr;
+}
 
 int RowValues::columnOf(const QString& column) const
 {

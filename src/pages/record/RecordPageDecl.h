@@ -62,6 +62,7 @@
 //   };
 #include "pages/record/RoleSource.h"
 #include "pages/record/RowColouring.h"
+#include "pages/record/values/ValueKind.h"
 
 #include "data/ConfigKeys.h"
 #include "data/OwnedRows.h"
@@ -92,13 +93,6 @@ enum class FieldKind {
     Radio,    // framed radio buttons (RadioGroup): the checked button's value is the column's
     Picture,  // a stored picture (blob) with links that change and clear it
     Property, // a widget of any kind, bound through one of its properties
-};
-
-// One button of a radio group: the value it stores, its object name and its caption.
-struct RadioOption {
-    QVariant value;
-    QString objectName;
-    QString captionId;
 };
 
 // The links under a picture. "Change" loads a picture file into the row, which the next Save
@@ -132,8 +126,6 @@ private:
 // When a field may be changed: its editor, its caption and its buttons follow the rule after
 // every change of the row or of a value.
 using EnabledWhen = std::function<bool(const RowValues& row)>;
-// Makes the editor of a Property field.
-using MakeWidget = std::function<QWidget*(QWidget* parent)>;
 
 // A small button right of a field's editor: the calculator "=", the converter "E", "...".
 // The page connects it to its handler (button(objectName)).
@@ -158,7 +150,8 @@ NewValue recordCode(TextKey prefixKey);
 
 struct FieldDecl {
     QString column;     // "ODOMETER"
-    FieldKind kind = FieldKind::Text;
+    FieldKind kind = FieldKind::Text; // where and how the form places the editor
+    ValueKindPtr value; // the editor's kind: its widget, display, reading and enabling
     QString objectName; // "dbfuelodometer"
     QString captionId;  // catalogue id of the label
     int list = 0;       // Pick: LIST number
@@ -169,10 +162,7 @@ struct FieldDecl {
     QString group;      // catalogue id of the framed box the field sits in on its tab; empty: none
     QList<BesideButton> beside; // buttons right of the editor, in this order
     bool hidden = false; // kept with the row and bound, never shown
-    QList<RadioOption> options; // Radio: its buttons, in this order
     PictureLinks pictureLinks;  // Picture
-    MakeWidget makeWidget;      // Property: makes the editor
-    QByteArray property;        // Radio and Property: the editor's property that holds the value
     EnabledWhen enabledWhen;    // empty: always enabled
     int height = 0;             // the editor's greatest height in pixels; 0: its own
     int cellRow = -1;           // .atCell: the field's cell in its box's table; -1: a row of its form
@@ -329,6 +319,7 @@ enum class ToolKind {
     CheckBox,
     Picker, // a picker of a LIST number or a role source, filled by the list loader, with its "+" when named
     Edit,   // a one-line edit
+    Number, // a one-line edit of a number typed with the configured decimal separator
     Date,   // a date edit that may be empty (DateEdit)
     Radio,  // radio buttons in a box titled by the caption (RadioGroup of `options`)
 };
@@ -342,6 +333,9 @@ struct ToolDecl {
     int tab = 0;       // Panel: the detail tab
     std::optional<RoleSource> roleSource{}; // Picker: people, partners, ... instead of a LIST
     QList<RadioOption> options{};          // Radio: its buttons, in this order
+
+    // The kind of its value; nothing for a button.
+    ValueKindPtr valueKind() const;
 };
 
 // An entry of the grid's context menu: an action of this object name and caption on the grid.

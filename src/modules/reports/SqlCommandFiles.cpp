@@ -1,0 +1,82 @@
+// The SQL page's command files: ".sql" files opened into the command, saved over or saved as.
+#include "modules/reports/SqlPage.h"
+
+#include "data/AppError.h"
+#include "rules/FileNames.h"
+#include "shell/Dialogs.h"
+#include "shell/ErrorLog.h"
+#include "strings/Catalogue.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSaveFile>
+
+namespace {
+
+const QString Filter_ = QStringLiteral("SQL command (*.sql)");
+
+} // namespace
+
+QString SqlPage::commandFolder() const
+{
+    const QString folder = m_folder.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/sql") : m_folder;
+    QDir().mkpath(folder);
+    return folder;
+}
+
+void SqlPage::btnOpenSQLCommandClick()
+{
+    guarded("btnOpenSQLCommandClick", [&] {
+        const QString path = Dialogs::instance().openFile(tr_("sql_openfile"), commandFolder(), Filter_);
+        if (path.isEmpty())
+            return;
+        m_file->clear();
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+            throw AppError(ErrorClass::InOutError, QStringLiteral("%1: %2").arg(path, file.errorString()));
+        m_command->setPlainText(QString::fromUtf8(file.readAll()));
+        m_file->setText(path);
+        button(SaveFile_)->setEnabled(true);
+    });
+}
+
+void SqlPage::writeCommandFile(const QString& path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+        throw AppError(ErrorClass::InOutError, QStringLiteral("%1: %2").arg(path, file.errorString()));
+    file.write(m_command->toPlainText().toUtf8());
+    if (!file.commit())
+        throw AppError(ErrorClass::InOutError, QStringLiteral("%1: %2").arg(path, file.errorString()));
+}
+
+void SqlPage::btnSaveSQLCommandClick()
+{
+    guarded("btnSaveSQLCommandClick", [&] {
+        const QString named = m_file->text();
+        if (named.isEmpty() || !QFileInfo::exists(named))
+            return;
+        writeCommandFile(FileNames::withExtension(named, QStringLiteral(".sql")));
+    });
+}
+
+void SqlPage::btnSaveAsSQLCommandClick()
+{
+    guarded("btnSaveAsSQLCommandClick", [&] {
+        Dialogs& dialogs = Dialogs::instance();
+        const QString chosen = dialogs.saveFile(tr_("sql_saveasfile"), commandFolder(), Filter_);
+        if (chosen.isEmpty())
+            return;
+        const QString path = FileNames::withExtension(chosen, QStringLiteral(".sql"));
+        if (QFileInfo::exists(path) && dialogs.question(tr_("msg_122"), tr_("msg_139")) != Dialogs::Answer::Yes)
+            return;
+        writeCommandFile(path);
+        m_file->setText(path);
+        button(SaveFile_)->setEnabled(true);
+    });
+}
