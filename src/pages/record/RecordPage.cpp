@@ -7,7 +7,6 @@
 #include "data/Connection.h"
 #include "data/DataModule.h"
 #include "data/SiteFilter.h"
-#include "data/export/SpreadsheetExporter.h"
 #include "pages/record/CommitFollower.h"
 #include "pages/record/ConsumptionUnit.h"
 #include "pages/record/ConstraintRefusal.h"
@@ -16,7 +15,6 @@
 #include "pages/record/LinePages.h"
 #include "pages/record/ModuleOpener.h"
 #include "pages/record/OwnerLink.h"
-#include "pages/record/PickCombo.h"
 #include "pages/record/RecordChecks.h"
 #include "pages/record/RecordForm.h"
 #include "pages/record/RecordGrid.h"
@@ -45,13 +43,6 @@
 #include <utility>
 
 namespace {
-
-// Runs a handler body in the error guard under a name held as text.
-template <class Body>
-bool guardedAs(const QByteArray& procedure, Body&& body)
-{
-    return guarded(procedure.constData(), std::forward<Body>(body));
-}
 
 // The datasets whose row change the data module guards against unsaved edits.
 bool hasScrollGuard(const QString& dataset)
@@ -151,7 +142,7 @@ void RecordPage::connectForm()
             });
     m_form->grid()->gridModel()->setRowColour([this](int row) {
         quint32 colour = RowColouring::Default;
-        guardedAs(procedure(m_decl.grid, "PrepareCanvas"), [&] {
+        guarded(procedure(m_decl.grid, "PrepareCanvas"), [&] {
             if (Config::instance().read(ConfigKeys::ColouredGrid))
                 colour = rowColour(row);
         });
@@ -403,7 +394,7 @@ void RecordPage::showEvent(QShowEvent* event)
 void RecordPage::enableScrollGuard()
 {
     m_scrollGuard = m_dataModule.setUnsavedDataGuard(m_decl.dataset, [this] {
-        guardedAs(procedure(m_decl.dataset, "BeforeScroll"), [&] {
+        guarded(procedure(m_decl.dataset, "BeforeScroll"), [&] {
             const QPushButton* save = button(m_decl.buttons.save);
             if (!save || !save->isEnabled() || !Session::instance().startupDone())
                 return;
@@ -458,7 +449,7 @@ int RecordPage::rowCount() const
 
 void RecordPage::LoadLists()
 {
-    guardedAs(m_decl.listLoader.toLatin1(), [&] { loadLists(); });
+    guarded(m_decl.listLoader.toLatin1(), [&] { loadLists(); });
 }
 
 void RecordPage::loadLists()
@@ -477,7 +468,7 @@ void RecordPage::newClick()
 {
     const QByteArray name = procedure(m_decl.buttons.newButton, "Click");
     if (!m_decl.save.onLeave) {
-        guardedAs(name, [&] { newRecord(); });
+        guarded(name, [&] { newRecord(); });
         return;
     }
     // New writes the row it leaves: its failure is shown as Save's would be.
@@ -547,7 +538,7 @@ void RecordPage::newRecord()
 bool RecordPage::newWith(const QVariantMap& values)
 {
     bool filled = false;
-    guardedAs(procedure(m_decl.buttons.newButton, "Click"), [&] {
+    guarded(procedure(m_decl.buttons.newButton, "Click"), [&] {
         // Checked first, so that a new record already in progress takes no values either.
         if (!RecordChecks::operationAllowed(Rights::Operation::Create))
             return;
@@ -582,7 +573,7 @@ bool RecordPage::newWith(const QVariantMap& values)
 bool RecordPage::saveClick()
 {
     bool saved = false;
-    guardedAs(procedure(m_decl.buttons.save, "Click"), [&] {
+    guarded(procedure(m_decl.buttons.save, "Click"), [&] {
         try {
             saved = save();
         } catch (const WriteRefusal& refusal) {
@@ -663,7 +654,7 @@ qint64 RecordPage::appendOwned(Connection& connection, const QString& ownerKey, 
 
 void RecordPage::deleteClick()
 {
-    guardedAs(procedure(m_decl.buttons.remove, "Click"), [&] {
+    guarded(procedure(m_decl.buttons.remove, "Click"), [&] {
         if (!m_save->remove())
             return;
         setButtonsAtRest();
@@ -678,7 +669,7 @@ void RecordPage::deleteClick()
 
 void RecordPage::cancelClick()
 {
-    guardedAs(procedure(m_decl.buttons.cancel, "Click"), [&] { cancelRecord(); });
+    guarded(procedure(m_decl.buttons.cancel, "Click"), [&] { cancelRecord(); });
 }
 
 void RecordPage::cancelRecord()
@@ -714,7 +705,7 @@ bool RecordPage::dropUnsavedChanges()
 
 void RecordPage::refreshClick()
 {
-    guardedAs(procedure(m_decl.buttons.refresh, "Click"), [&] {
+    guarded(procedure(m_decl.buttons.refresh, "Click"), [&] {
         WaitCursor wait;
         Dataset& ds = dataset();
         const int recordNumber = ds.currentRow();
@@ -731,7 +722,7 @@ void RecordPage::refreshClick()
 bool RecordPage::homeClick()
 {
     bool left = false;
-    guardedAs(procedure(m_decl.buttons.home, "Click"), [&] {
+    guarded(procedure(m_decl.buttons.home, "Click"), [&] {
         WaitCursor wait;
         if (!unsavedDataGuard(true))
             return;
@@ -748,17 +739,17 @@ bool RecordPage::homeClick()
 
 void RecordPage::firstClick()
 {
-    guardedAs(procedure(m_decl.buttons.first, "Click"), [&] { dataset().first(); });
+    guarded(procedure(m_decl.buttons.first, "Click"), [&] { dataset().first(); });
 }
 
 void RecordPage::lastClick()
 {
-    guardedAs(procedure(m_decl.buttons.last, "Click"), [&] { dataset().last(); });
+    guarded(procedure(m_decl.buttons.last, "Click"), [&] { dataset().last(); });
 }
 
 void RecordPage::exportClick()
 {
-    guardedAs(procedure(m_decl.buttons.exportButton, "Click"), [&] {
+    guarded(procedure(m_decl.buttons.exportButton, "Click"), [&] {
         ExportToSpreadsheet(m_decl.exporter ? *m_decl.exporter : FPSExport1(), spreadsheetSource(dataset()),
                             QCoreApplication::applicationDirPath());
     });
@@ -766,7 +757,7 @@ void RecordPage::exportClick()
 
 void RecordPage::cellClick()
 {
-    guardedAs(procedure(m_decl.grid, "CellClick"), [&] {
+    guarded(procedure(m_decl.grid, "CellClick"), [&] {
         Dataset& ds = dataset();
         if (m_newInProgress) {
             ds.last(); // an unsaved new row cannot be left by clicking
@@ -788,7 +779,7 @@ void RecordPage::cellClick()
 
 void RecordPage::dirtyMarker()
 {
-    guardedAs(m_decl.changeHandler.toLatin1(), [&] { markDirty(); });
+    guarded(m_decl.changeHandler.toLatin1(), [&] { markDirty(); });
 }
 
 void RecordPage::markDirty()
