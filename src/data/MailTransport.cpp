@@ -306,7 +306,7 @@ MailResult send(const MailServer& server, const MailMessage& message, const std:
     }
     Upload upload;
     try {
-        upload.bytes = compose(message, QDateTime::currentDateTime());
+        upload.bytes = compose(message, message.date);
     } catch (const AppError& e) {
         return {e.message(), false};
     }

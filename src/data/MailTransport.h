@@ -40,6 +40,7 @@ struct MailMessage {
     QString receiver;
     QString subject;
     QString body; // plain text, lines ending in "\n"
+    QDateTime date; // its Date header: when the sender sends it, by the program's clock
     QList<MailAttachment> attachments;
 };
 

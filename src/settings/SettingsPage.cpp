@@ -458,6 +458,7 @@ void SettingsPage::btnTestEmailClick()
     message.senderAddress = config.read(ConfigKeys::EmailSenderEmail);
     message.receiver = config.read(ConfigKeys::EmailReceiverEmail);
     const QDateTime now = Clock::now();
+    message.date = now;
     const DisplayFormats& formats = DisplayFormats::current();
     message.subject = TestSubject + now.date().toString(formats.shortDateFormat) + QLatin1Char(' ')
                       + now.time().toString(formats.longTimeFormat);

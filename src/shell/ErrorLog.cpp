@@ -2,6 +2,7 @@
 
 #include "data/AppError.h"
 #include "data/Config.h"
+#include "shell/Clock.h"
 #include "shell/Dialogs.h"
 #include "strings/Catalogue.h"
 
@@ -331,8 +332,7 @@ void LogError(const QString& errorClass, const QString& message, const QString& 
         ErrorLog::ErrMsg = ErrorLog::scrub(message, ErrorLog::secrets());
         ErrorLog::ErrProc = procedureName;
         try {
-            ErrorLog::append(ErrorLog::ErrProc, ErrorLog::ErrClass, ErrorLog::ErrMsg,
-                             QDateTime::currentDateTime());
+            ErrorLog::append(ErrorLog::ErrProc, ErrorLog::ErrClass, ErrorLog::ErrMsg, Clock::now());
         } catch (...) {
             // The line is lost; say so, then still explain the failure itself.
             const auto [cls, msg] = ErrorLog::describe(std::current_exception());

@@ -12,6 +12,8 @@
 #include "support/ScriptedDialogs.h"
 #include "support/SmallDisk.h"
 #include "support/UserInput.h"
+#include "support/TestFiles.h"
+#include "support/TestWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -27,12 +29,6 @@ namespace {
 
 using Kind = Dialogs::Kind;
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 int vehiclesNamed(const QString& path, const QString& name)
 {
     const Connection c(path, Connection::Access::ReadOnly);
@@ -43,13 +39,7 @@ int vehiclesNamed(const QString& path, const QString& name)
 
 TEST(FullDisk, SaveAndStartSayPlainlyThatTheDiskIsFullAndWriteNothing)
 {
-    if (!SmallDisk::inChild()) {
-        const SmallDisk::Run run = SmallDisk::runThisTest(4096);
-        if (run.unavailable)
-            GTEST_SKIP() << run.output.toStdString();
-        EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
-        return;
-    }
+    RUN_ON_SMALL_DISK(4096);
     const QString disk = SmallDisk::folder();
     ASSERT_FALSE(disk.isEmpty());
     // The program, its configuration and the error log stay on the ordinary disk.
@@ -97,16 +87,11 @@ TEST(FullDisk, SaveAndStartSayPlainlyThatTheDiskIsFullAndWriteNothing)
     // Start: the file is looked at, found sound, and cannot be opened for want of room; the
     // message says so, and the file keeps every byte.
     {
-        const QByteArray before = readAll(db);
+        const QByteArray before = TestFiles::readAll(db);
         const QString filler = SmallDisk::fill(disk);
-        ShellOptions options;
-        options.programFolder = elsewhere.filePath(QStringLiteral("bin"));
-        options.userDataFolder = elsewhere.filePath(QStringLiteral("data"));
-        options.userConfigFolder = elsewhere.filePath(QStringLiteral("config"));
-        options.startProgram = [] {};
-        options.quitProgram = [] {};
-        options.screenSize = [] { return QSize(1920, 1080); };
-        options.trayIcon = false;
+        const ShellOptions options =
+            TestWindow::optionsIn(elsewhere.filePath(QStringLiteral("bin")), elsewhere.filePath(QStringLiteral("data")),
+                                  elsewhere.filePath(QStringLiteral("config")));
         QDir().mkpath(options.programFolder);
         IniFile(QDir(options.userConfigFolder).filePath(QStringLiteral("Trovadex.ini")))
             .writeString(QStringLiteral("Settings"), QStringLiteral("DatabaseName"), EncodeText(db));
@@ -119,10 +104,10 @@ TEST(FullDisk, SaveAndStartSayPlainlyThatTheDiskIsFullAndWriteNothing)
             EXPECT_FALSE(window.dataModule().isConnected());
         }
         Config::install(std::make_unique<IniFile>());
-        EXPECT_TRUE(readAll(db) == before) << "the database changed";
+        EXPECT_TRUE(TestFiles::readAll(db) == before) << "the database changed";
         QFile::remove(filler);
         EXPECT_EQ(vehiclesNamed(db, QStringLiteral("FULL-1")), 1);
     }
-    EXPECT_FALSE(QFileInfo::exists(ErrorLog::fileName())) << readAll(ErrorLog::fileName()).toStdString();
+    EXPECT_FALSE(QFileInfo::exists(ErrorLog::fileName())) << TestFiles::readAll(ErrorLog::fileName()).toStdString();
     ErrorLog::setFileName(previousLog);
 }

@@ -34,6 +34,7 @@
 #include "support/CommitNotices.h"
 #include "support/ScriptedDialogs.h"
 #include "support/StatementCounter.h"
+#include "support/TestWindow.h"
 #include "support/SmtpSink.h"
 #include "support/HttpsServer.h"
 #include "data/DisplayFormats.h"
@@ -109,50 +110,8 @@ private:
     int m_rows;
 };
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public TestWindow, public ::testing::Test {
 protected:
-    QTemporaryDir folder;
-    ScriptedDialogs dialogs;
-    ShellOptions options;
-    std::unique_ptr<MainWindow> window;
-    int restarts = 0;
-    int quits = 0;
-
-    MainWindowTest()
-    {
-        QDir(folder.path()).mkpath(QStringLiteral("database"));
-        QFile::copy(QStringLiteral(TROVADEX_DEFAULT_DB), dbPath());
-        QFile::setPermissions(dbPath(), QFile::ReadOwner | QFile::WriteOwner);
-        options.programFolder = folder.path();
-        // The user's folders of a test: the configuration beside the database copy, as in a
-        // portable installation, and nothing outside the temporary folder.
-        options.userConfigFolder = folder.path();
-        options.userDataFolder = folder.filePath(QStringLiteral("data"));
-        options.startProgram = [this] { ++restarts; };
-        options.quitProgram = [this] { ++quits; };
-        options.screenSize = [] { return QSize(1920, 1080); };
-        options.trayIcon = false;
-    }
-
-    ~MainWindowTest() override
-    {
-        window.reset();
-        // The session outlives the window: the next test starts with nobody logged in.
-        Session::instance().reset();
-        Clock::reset();
-        // Later tests read an in-memory configuration, not this folder's file.
-        Config::install(std::make_unique<IniFile>());
-    }
-
-    QString dbPath() const { return QDir(folder.path()).filePath(QStringLiteral("database/Trovadex.db3")); }
-    QString iniPath() const { return QDir(folder.path()).filePath(QStringLiteral("Trovadex.ini")); }
-
-    // Writes to the copy before the window opens it.
-    void sql(const QString& statement, const QVariantList& params = {})
-    {
-        Connection c(dbPath());
-        c.exec(statement, params);
-    }
     void setSwitch(const char* parameter, const char* value)
     {
         sql(QStringLiteral("UPDATE SETTINGS SET VALUE = ? WHERE PARAMETER = ?"),
@@ -167,12 +126,6 @@ protected:
     void addVehicle(const QString& idName)
     {
         sql(QStringLiteral("INSERT INTO VEHICLE (IDNAME, PLATE, ACTIVE) VALUES (?, ?, 1)"), {idName, idName});
-    }
-
-    void start()
-    {
-        window = std::make_unique<MainWindow>(options);
-        window->FormShow();
     }
 
     template <class T = QWidget>
@@ -192,12 +145,6 @@ protected:
                 enabled.append(name);
         }
         return enabled;
-    }
-    void login(const QString& user, const QString& password)
-    {
-        find<QComboBox>("username")->setCurrentText(user);
-        find<QLineEdit>("password")->setText(password);
-        find<QAbstractButton>("btnLogin")->click();
     }
     void click(const char* name) { find<QAbstractButton>(name)->click(); }
     // A fake module page, built by the window when its module first opens; until then the

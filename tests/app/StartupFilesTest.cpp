@@ -10,6 +10,8 @@
 #include "data/TextEncoder.h"
 #include "shell/ErrorLog.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TestFiles.h"
+#include "support/TestWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -32,12 +34,6 @@ namespace {
 
 using Kind = Dialogs::Kind;
 
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 class StartupFilesTest : public ::testing::Test {
 protected:
     QTemporaryDir folder;
@@ -49,13 +45,8 @@ protected:
     {
         QDir(folder.path()).mkpath(QStringLiteral("bin/database"));
         QFile::copy(QStringLiteral(TROVADEX_DEFAULT_DB), templatePath());
-        options.programFolder = folder.filePath(QStringLiteral("bin"));
-        options.userDataFolder = folder.filePath(QStringLiteral("data"));
-        options.userConfigFolder = folder.filePath(QStringLiteral("config"));
-        options.startProgram = [] {};
-        options.quitProgram = [] {};
-        options.screenSize = [] { return QSize(1920, 1080); };
-        options.trayIcon = false;
+        options = TestWindow::optionsIn(folder.filePath(QStringLiteral("bin")), folder.filePath(QStringLiteral("data")),
+                                        folder.filePath(QStringLiteral("config")));
     }
     ~StartupFilesTest() override
     {
@@ -72,7 +63,7 @@ protected:
     }
     QStringList logLines() const
     {
-        return QString::fromUtf8(fileBytes(ErrorLog::fileName())).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        return QString::fromUtf8(TestFiles::readAll(ErrorLog::fileName())).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
     void start()
     {
@@ -80,21 +71,6 @@ protected:
         window->FormShow();
     }
 };
-
-// Runs SQL through a plain SQLite handle, as an earlier release of Trovadex or a tool would:
-// foreign keys off, the journal the file has.
-void runRaw(const QString& path, const QByteArray& sql)
-{
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
-              SQLITE_OK);
-    char* error = nullptr;
-    const int rc = sqlite3_exec(db, sql.constData(), nullptr, nullptr, &error);
-    const std::string message = error ? error : "";
-    sqlite3_free(error);
-    sqlite3_close(db);
-    ASSERT_EQ(rc, SQLITE_OK) << message;
-}
 
 QStringList filesIn(const QString& folder)
 {
@@ -111,7 +87,7 @@ TEST_F(StartupFilesTest, APortableDatabaseIsUsedWithTheConfigurationBesideItEven
     ASSERT_TRUE(QDir().mkpath(options.userDataFolder));
     ASSERT_TRUE(QFile::copy(templatePath(), workingPath()));
     writeIni(QStringLiteral("DatabaseName"), EncodeText(workingPath()));
-    const QByteArray homeIni = fileBytes(iniPath());
+    const QByteArray homeIni = TestFiles::readAll(iniPath());
     const QString portable = folder.filePath(QStringLiteral("bin/database/Trovadex.db3"));
     ASSERT_TRUE(QFile::copy(templatePath(), portable));
     {
@@ -126,7 +102,7 @@ TEST_F(StartupFilesTest, APortableDatabaseIsUsedWithTheConfigurationBesideItEven
     const QString besideIni = folder.filePath(QStringLiteral("bin/Trovadex.ini"));
     EXPECT_EQ(DecodeText(IniFile(besideIni).readString(QStringLiteral("Settings"), QStringLiteral("DatabaseName"), {})),
               portable);
-    EXPECT_EQ(fileBytes(iniPath()), homeIni);
+    EXPECT_EQ(TestFiles::readAll(iniPath()), homeIni);
 }
 
 // An older file that passes the look and then fails its upgrade is left as it was: still in
@@ -138,8 +114,8 @@ TEST_F(StartupFilesTest, AnOlderFileWhoseUpgradeFailsIsLeftInItsOwnJournalByteFo
     QFile script(QStringLiteral(TROVADEX_FIXTURES "/upgrade/v01.sql"));
     ASSERT_TRUE(script.open(QIODevice::ReadOnly));
     // A breakdown the rebuilt table cannot hold stops the first step.
-    runRaw(workingPath(), script.readAll() + "\nUPDATE BREAKDOWN SET NAME = NULL WHERE ID = 2;");
-    const QByteArray before = fileBytes(workingPath());
+    TestFiles::runRaw(workingPath(), script.readAll() + "\nUPDATE BREAKDOWN SET NAME = NULL WHERE ID = 2;");
+    const QByteArray before = TestFiles::readAll(workingPath());
     ASSERT_EQ(before.at(18), 1);
     writeIni(QStringLiteral("DatabaseName"), EncodeText(workingPath()));
     dialogs.expect(Kind::Error, QStringLiteral("stays at version 1; nothing was changed"))
@@ -149,7 +125,7 @@ TEST_F(StartupFilesTest, AnOlderFileWhoseUpgradeFailsIsLeftInItsOwnJournalByteFo
 
     EXPECT_FALSE(window->dataModule().isConnected());
     window.reset();
-    EXPECT_TRUE(fileBytes(workingPath()) == before) << "the file changed";
+    EXPECT_TRUE(TestFiles::readAll(workingPath()) == before) << "the file changed";
     EXPECT_EQ(filesIn(options.userDataFolder), QStringList({QStringLiteral("Trovadex.db3"), QStringLiteral("Trovadex.db3.v1.bak")}));
 }
 
@@ -167,7 +143,7 @@ TEST_P(StartupWhileAnotherRepairs, TheSecondWaitsWithTheBusyMessageAndOpensTheRe
 {
     ASSERT_TRUE(QDir().mkpath(options.userDataFolder));
     ASSERT_TRUE(QFile::copy(templatePath(), workingPath()));
-    runRaw(workingPath(), QByteArray(GetParam().writeAheadLog ? "PRAGMA journal_mode=WAL;" : "PRAGMA journal_mode=DELETE;")
+    TestFiles::runRaw(workingPath(), QByteArray(GetParam().writeAheadLog ? "PRAGMA journal_mode=WAL;" : "PRAGMA journal_mode=DELETE;")
                               + "DROP INDEX UX_VEHICLE_IDNAME;"
                                 "INSERT INTO VEHICLE (IDNAME, PLATE, ACTIVE) VALUES ('VAN', 'V-1', 1), ('VAN', 'V-2', 1);");
     writeIni(QStringLiteral("DatabaseName"), EncodeText(workingPath()));
@@ -214,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(Journals, StartupWhileAnotherRepairs,
 
 TEST_F(StartupFilesTest, WithoutAWorkingDatabaseOneIsMadeFromTheTemplateInTheUsersFolder)
 {
-    const QByteArray templateBytes = fileBytes(templatePath());
+    const QByteArray templateBytes = TestFiles::readAll(templatePath());
     start();
 
     EXPECT_TRUE(window->dataModule().isConnected());
@@ -222,7 +198,7 @@ TEST_F(StartupFilesTest, WithoutAWorkingDatabaseOneIsMadeFromTheTemplateInTheUse
     EXPECT_EQ(window->dataModule().connection().path(), workingPath());
     EXPECT_EQ(DecodeText(IniFile(iniPath()).readString(QStringLiteral("Settings"), QStringLiteral("DatabaseName"), {})),
               workingPath());
-    EXPECT_EQ(fileBytes(templatePath()), templateBytes);
+    EXPECT_EQ(TestFiles::readAll(templatePath()), templateBytes);
     EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("bin/Trovadex.ini"))));
     EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("bin/database/Trovadex.db3"))));
 }

@@ -7,6 +7,7 @@
 #include "support/Builders.h"
 #include "support/TempDatabase.h"
 #include "support/UnprivilegedUser.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,19 +17,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 struct Cancelled {};
 
@@ -76,7 +64,7 @@ TEST_F(DatabaseBackupTest, ACopyMadeWhileAnotherConnectionWritesIsCompleteAndSou
 TEST_F(DatabaseBackupTest, TheOpenDatabaseIsNeverTheTarget)
 {
     Connection source(db.path(), Connection::Access::ReadOnly);
-    const QByteArray before = readAll(db.path());
+    const QByteArray before = TestFiles::readAll(db.path());
     const QFileInfo file(db.path());
     // The same file however it is spelt.
     for (const QString& spelling : {db.path(), file.absolutePath() + QStringLiteral("/./") + file.fileName(),
@@ -86,17 +74,17 @@ TEST_F(DatabaseBackupTest, TheOpenDatabaseIsNeverTheTarget)
         EXPECT_THROW(DatabaseBackup::copy(source, spelling, [](int, int) {}), AppError) << spelling.toStdString();
     }
     EXPECT_FALSE(DatabaseBackup::sameFile(db.path(), target()));
-    EXPECT_EQ(readAll(db.path()), before);
+    EXPECT_EQ(TestFiles::readAll(db.path()), before);
 }
 
 TEST_F(DatabaseBackupTest, ACancelledCopyLeavesTheTargetAsItWasAndNoTemporaryFile)
 {
-    writeAll(target(), "an older backup");
+    TestFiles::writeAll(target(), "an older backup");
     Connection source(db.path(), Connection::Access::ReadOnly);
 
     EXPECT_THROW(DatabaseBackup::copy(source, target(), [](int, int) { throw Cancelled{}; }), Cancelled);
 
-    EXPECT_EQ(readAll(target()), QByteArray("an older backup"));
+    EXPECT_EQ(TestFiles::readAll(target()), QByteArray("an older backup"));
     EXPECT_FALSE(QFileInfo::exists(DatabaseBackup::temporaryPath(target())));
     const QStringList left = QDir(dir.path()).entryList(QDir::Files);
     EXPECT_EQ(left, QStringList{QStringLiteral("backup.db3")});
@@ -114,7 +102,7 @@ TEST_F(DatabaseBackupTest, AFolderThatCannotBeWrittenFailsAndLeavesTheTargetAsIt
                                                      | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther));
     ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("locked"))));
     const QString lockedTarget = dir.filePath(QStringLiteral("locked/backup.db3"));
-    writeAll(lockedTarget, "an older backup");
+    TestFiles::writeAll(lockedTarget, "an older backup");
     ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
                                                       | QFile::ReadOther | QFile::ExeOther));
     ASSERT_TRUE(QFile::setPermissions(dir.filePath(QStringLiteral("locked")), QFile::ReadOwner | QFile::WriteOwner
@@ -134,7 +122,7 @@ TEST_F(DatabaseBackupTest, AFolderThatCannotBeWrittenFailsAndLeavesTheTargetAsIt
     });
 
     EXPECT_EQ(result, 0) << "1: the copy went through, 2: not an AppError, 3: a temporary file was left";
-    EXPECT_EQ(readAll(lockedTarget), QByteArray("an older backup"));
+    EXPECT_EQ(TestFiles::readAll(lockedTarget), QByteArray("an older backup"));
     QFile::setPermissions(dir.filePath(QStringLiteral("locked")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }

@@ -7,6 +7,7 @@
 #include "strings/Catalogue.h"
 #include "support/TempDatabase.h"
 #include "support/UnprivilegedUser.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -24,32 +25,6 @@
 
 namespace {
 
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-// A database file written by plain SQLite in its default (rollback) journal mode.
-void makeSqliteFile(const QString& path, const char* sql)
-{
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
-    char* error = nullptr;
-    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &error);
-    const std::string message = error ? error : "";
-    sqlite3_free(error);
-    sqlite3_close(db);
-    ASSERT_EQ(rc, SQLITE_OK) << message;
-}
-
 struct RefusedFile {
     const char* name;
     std::function<void(const QString& path)> make;
@@ -65,7 +40,7 @@ TEST_P(RefusedDatabaseFile, IsLeftByteIdenticalAndTheReasonIsTold)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("chosen.db3"));
     GetParam().make(path);
-    const QByteArray before = fileBytes(path);
+    const QByteArray before = TestFiles::readAll(path);
     const QStringList filesBefore = QDir(dir.path()).entryList(QDir::Files);
 
     const DatabaseFileCheck check = checkDatabaseFile(path);
@@ -73,21 +48,21 @@ TEST_P(RefusedDatabaseFile, IsLeftByteIdenticalAndTheReasonIsTold)
     EXPECT_FALSE(check.accepted);
     EXPECT_TRUE(check.message.contains(QString::fromUtf8(GetParam().told))) << check.message.toStdString();
     EXPECT_TRUE(check.message.contains(QStringLiteral("not changed"))) << check.message.toStdString();
-    EXPECT_EQ(fileBytes(path), before);
+    EXPECT_EQ(TestFiles::readAll(path), before);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), filesBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RefusedDatabaseFile,
     ::testing::Values(
-        RefusedFile{"ZeroLength", [](const QString& p) { writeBytes(p, {}); }, "is empty"},
-        RefusedFile{"TextFile", [](const QString& p) { writeBytes(p, QByteArray(4096, 'x')); }, "not a database file"},
+        RefusedFile{"ZeroLength", [](const QString& p) { TestFiles::writeAll(p, {}); }, "is empty"},
+        RefusedFile{"TextFile", [](const QString& p) { TestFiles::writeAll(p, QByteArray(4096, 'x')); }, "not a database file"},
         RefusedFile{"ForeignSqlite",
-                    [](const QString& p) { makeSqliteFile(p, "CREATE TABLE NOTES (ID INTEGER, TEXT VARCHAR);"
+                    [](const QString& p) { TestFiles::runRaw(p, "CREATE TABLE NOTES (ID INTEGER, TEXT VARCHAR);"
                                                              "INSERT INTO NOTES VALUES (1, 'mine');"); },
                     "holds no DBVERSION"},
         RefusedFile{"NewerVersion",
-                    [](const QString& p) { makeSqliteFile(p, "CREATE TABLE SETTINGS (PARAMETER VARCHAR, VALUE VARCHAR);"
+                    [](const QString& p) { TestFiles::runRaw(p, "CREATE TABLE SETTINGS (PARAMETER VARCHAR, VALUE VARCHAR);"
                                                              "INSERT INTO SETTINGS VALUES ('DBVERSION', '37');"); },
                     "newer than version 36"}),
     [](const ::testing::TestParamInfo<RefusedFile>& info) { return std::string(info.param.name); });
@@ -97,9 +72,9 @@ TEST(DatabaseFile, TheReasonForARefusalIsToldInTheLanguageInForce)
 {
     QTemporaryDir dir;
     const QString text = dir.filePath(QStringLiteral("text.db3"));
-    writeBytes(text, QByteArray(4096, 'x'));
+    TestFiles::writeAll(text, QByteArray(4096, 'x'));
     const QString foreign = dir.filePath(QStringLiteral("foreign.db3"));
-    makeSqliteFile(foreign, "CREATE TABLE NOTES (ID INTEGER);");
+    TestFiles::runRaw(foreign, "CREATE TABLE NOTES (ID INTEGER);");
     Catalogue::setTranslation(
         {PoEntry{QStringLiteral("dbfile_notdatabase"), {}, QStringLiteral("Keine Datenbank: %1.%2")},
          PoEntry{QStringLiteral("dbfile_unchanged"), {}, QStringLiteral(" Unverändert.")},
@@ -117,15 +92,15 @@ TEST(DatabaseFile, AnAcceptedFileOfAnOlderVersionIsStillUnchangedByTheLook)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("old.db3"));
-    makeSqliteFile(path, "CREATE TABLE SETTINGS (PARAMETER VARCHAR, VALUE VARCHAR);"
+    TestFiles::runRaw(path, "CREATE TABLE SETTINGS (PARAMETER VARCHAR, VALUE VARCHAR);"
                          "INSERT INTO SETTINGS VALUES ('DBVERSION', '21');");
-    const QByteArray before = fileBytes(path);
+    const QByteArray before = TestFiles::readAll(path);
 
     const DatabaseFileCheck check = checkDatabaseFile(path);
 
     EXPECT_TRUE(check.accepted) << check.message.toStdString();
     EXPECT_EQ(check.version.number, 21);
-    EXPECT_EQ(fileBytes(path), before);
+    EXPECT_EQ(TestFiles::readAll(path), before);
     // Still in the rollback journal: the switch to the write-ahead log comes with the open.
     EXPECT_EQ(before.at(18), 1);
     EXPECT_EQ(before.at(19), 1);
@@ -147,14 +122,14 @@ TEST_P(LookAtAWriteAheadFile, MakesNothingBesideIt)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("look.db3"));
     GetParam().make(path);
-    const QByteArray before = fileBytes(path);
+    const QByteArray before = TestFiles::readAll(path);
     ASSERT_EQ(before.at(18), 2);
     const QStringList filesBefore = QDir(dir.path()).entryList(QDir::Files);
 
     const DatabaseFileCheck check = checkDatabaseFile(path);
 
     EXPECT_EQ(check.accepted, GetParam().accepted) << check.message.toStdString();
-    EXPECT_EQ(fileBytes(path), before);
+    EXPECT_EQ(TestFiles::readAll(path), before);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), filesBefore);
 }
 
@@ -164,11 +139,11 @@ INSTANTIATE_TEST_SUITE_P(
         LookCase{"TheTemplate", [](const QString& p) { ASSERT_TRUE(QFile::copy(QStringLiteral(TROVADEX_DEFAULT_DB), p)); },
                  true},
         LookCase{"ForeignSqlite",
-                 [](const QString& p) { makeSqliteFile(p, "PRAGMA journal_mode=WAL; CREATE TABLE NOTES (ID INTEGER);"
+                 [](const QString& p) { TestFiles::runRaw(p, "PRAGMA journal_mode=WAL; CREATE TABLE NOTES (ID INTEGER);"
                                                           "INSERT INTO NOTES VALUES (1);"); },
                  false},
         LookCase{"NewerVersion",
-                 [](const QString& p) { makeSqliteFile(p, "PRAGMA journal_mode=WAL;"
+                 [](const QString& p) { TestFiles::runRaw(p, "PRAGMA journal_mode=WAL;"
                                                           "CREATE TABLE SETTINGS (PARAMETER VARCHAR, VALUE VARCHAR);"
                                                           "INSERT INTO SETTINGS VALUES ('DBVERSION', '40');"); },
                  false}),
@@ -196,7 +171,7 @@ TEST(DatabaseFile, AReadOnlyFileIsRefusedWithWhatTheUserCanDo)
     ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
                                                   | QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup));
     ASSERT_TRUE(QFile::setPermissions(db.path(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
-    const QByteArray before = fileBytes(db.path());
+    const QByteArray before = TestFiles::readAll(db.path());
 
     const int result = asUnprivilegedUser([&] {
         const DatabaseFileCheck check = checkDatabaseFile(db.path());
@@ -208,7 +183,7 @@ TEST(DatabaseFile, AReadOnlyFileIsRefusedWithWhatTheUserCanDo)
     });
 
     EXPECT_EQ(result, 0) << "1: accepted, 2: the message does not say what happened and what to do";
-    EXPECT_EQ(fileBytes(db.path()), before);
+    EXPECT_EQ(TestFiles::readAll(db.path()), before);
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
@@ -230,8 +205,8 @@ TEST_F(FileLocationsTest, FilesBesideTheExecutableAreUsedElseTheUserFolders)
 {
     EXPECT_EQ(files.databaseFile(), dir.filePath(QStringLiteral("data/Trovadex.db3")));
     EXPECT_EQ(files.configFile(), dir.filePath(QStringLiteral("config/Trovadex.ini")));
-    writeBytes(beside("database/Trovadex.db3"), "x");
-    writeBytes(beside("Trovadex.ini"), "");
+    TestFiles::writeAll(beside("database/Trovadex.db3"), "x");
+    TestFiles::writeAll(beside("Trovadex.ini"), "");
     EXPECT_EQ(files.databaseFile(), beside("database/Trovadex.db3"));
     EXPECT_EQ(files.configFile(), beside("Trovadex.ini"));
     EXPECT_NE(QFileInfo(files.templateFile()).fileName(), QStringLiteral("Trovadex.db3"));
@@ -242,14 +217,14 @@ TEST_F(FileLocationsTest, FilesBesideTheExecutableAreUsedElseTheUserFolders)
 TEST_F(FileLocationsTest, AFileBesideTheExecutableMakesBothFilesPortable)
 {
     ASSERT_TRUE(QDir().mkpath(files.userConfigFolder));
-    writeBytes(QDir(files.userConfigFolder).filePath(QStringLiteral("Trovadex.ini")), "[Settings]\n");
+    TestFiles::writeAll(QDir(files.userConfigFolder).filePath(QStringLiteral("Trovadex.ini")), "[Settings]\n");
     EXPECT_FALSE(files.portable());
-    writeBytes(beside("database/Trovadex.db3"), "x");
+    TestFiles::writeAll(beside("database/Trovadex.db3"), "x");
     EXPECT_TRUE(files.portable());
     EXPECT_EQ(files.configFile(), beside("Trovadex.ini"));
     EXPECT_EQ(files.databaseFile(), beside("database/Trovadex.db3"));
     QFile::remove(beside("database/Trovadex.db3"));
-    writeBytes(beside("Trovadex.ini"), "");
+    TestFiles::writeAll(beside("Trovadex.ini"), "");
     EXPECT_TRUE(files.portable());
     EXPECT_EQ(files.databaseFile(), beside("database/Trovadex.db3"));
 }
@@ -263,7 +238,7 @@ TEST_F(FileLocationsTest, FirstStartsAtOnceCopyTheTemplateUnderNamesOfTheirOwn)
     // What another start's copy in progress could be called.
     const QStringList others = {working + QStringLiteral(".new"), working + QStringLiteral(".tmp")};
     for (const QString& other : others)
-        writeBytes(other, "another start's copy in progress");
+        TestFiles::writeAll(other, "another start's copy in progress");
 
     std::vector<std::thread> starts;
     std::atomic<int> failures{0};
@@ -279,9 +254,9 @@ TEST_F(FileLocationsTest, FirstStartsAtOnceCopyTheTemplateUnderNamesOfTheirOwn)
         t.join();
 
     EXPECT_EQ(failures.load(), 0);
-    EXPECT_EQ(fileBytes(working), fileBytes(files.templateFile()));
+    EXPECT_EQ(TestFiles::readAll(working), TestFiles::readAll(files.templateFile()));
     for (const QString& other : others)
-        EXPECT_EQ(fileBytes(other), QByteArray("another start's copy in progress")) << other.toStdString();
+        EXPECT_EQ(TestFiles::readAll(other), QByteArray("another start's copy in progress")) << other.toStdString();
     QStringList left = QDir(QFileInfo(working).absolutePath()).entryList(QDir::Files);
     left.sort();
     EXPECT_EQ(left, QStringList({QStringLiteral("Trovadex.db3"), QStringLiteral("Trovadex.db3.new"),
@@ -293,14 +268,14 @@ TEST_F(FileLocationsTest, AMissingWorkingDatabaseIsCopiedFromTheTemplateAndAnExi
     files.createDatabaseFromTemplate();
     const QString working = files.databaseFile();
     ASSERT_TRUE(QFileInfo(working).isFile());
-    EXPECT_EQ(fileBytes(working), fileBytes(files.templateFile()));
+    EXPECT_EQ(TestFiles::readAll(working), TestFiles::readAll(files.templateFile()));
     {
         Connection c(working);
         c.exec(QStringLiteral("INSERT INTO VEHICLE (IDNAME, PLATE, ACTIVE) VALUES ('MINE', 'M-1', 1)"));
     }
-    const QByteArray mine = fileBytes(working);
+    const QByteArray mine = TestFiles::readAll(working);
     files.createDatabaseFromTemplate();
-    EXPECT_EQ(fileBytes(working), mine);
+    EXPECT_EQ(TestFiles::readAll(working), mine);
 }
 
 TEST_F(FileLocationsTest, ARebuildOfTheTemplateLeavesTheWorkingDatabasesUntouched)
@@ -318,7 +293,7 @@ TEST_F(FileLocationsTest, ARebuildOfTheTemplateLeavesTheWorkingDatabasesUntouche
         c.exec(QStringLiteral("INSERT INTO VEHICLE (IDNAME, PLATE, ACTIVE) VALUES ('KEEP', 'K-1', 1)"));
         c.exec(QStringLiteral("pragma wal_checkpoint(TRUNCATE)"));
     }
-    const QByteArray before[] = {fileBytes(working[0]), fileBytes(working[1])};
+    const QByteArray before[] = {TestFiles::readAll(working[0]), TestFiles::readAll(working[1])};
 
     // The build's command for the template target, into both program folders.
     for (const FileLocations& f : {files, userFiles}) {
@@ -330,8 +305,8 @@ TEST_F(FileLocationsTest, ARebuildOfTheTemplateLeavesTheWorkingDatabasesUntouche
         ASSERT_EQ(build.exitCode(), 0) << build.readAllStandardError().toStdString();
     }
 
-    EXPECT_EQ(fileBytes(working[0]), before[0]);
-    EXPECT_EQ(fileBytes(working[1]), before[1]);
+    EXPECT_EQ(TestFiles::readAll(working[0]), before[0]);
+    EXPECT_EQ(TestFiles::readAll(working[1]), before[1]);
     for (const QString& path : working) {
         Connection c(path);
         EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM VEHICLE WHERE IDNAME = 'KEEP'")).toInt(), 1) << path.toStdString();

@@ -1,6 +1,7 @@
 #include "data/AppError.h"
 #include "data/IniFile.h"
 #include "support/UnprivilegedUser.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -32,23 +33,10 @@ const char* const Fixture =
     "[Somebody Else's]\n"
     "Colour=red\n";
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 unsigned modeOf(const QString& path)
 {
     struct stat st {};
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? unsigned(st.st_mode & 07777) : 0xFFFFu;
-}
-
-void writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
 }
 
 class IniFileTest : public ::testing::Test {
@@ -66,7 +54,7 @@ protected:
 
 TEST_F(IniFileTest, EveryValueReadsBackAsWrittenWhateverTheCaseOfItsKey)
 {
-    writeAll(path, Fixture);
+    TestFiles::writeAll(path, Fixture);
     const IniFile ini(path);
     const struct {
         const char* section;
@@ -110,12 +98,12 @@ TEST_F(IniFileTest, EveryValueReadsBackAsWrittenWhateverTheCaseOfItsKey)
 
 TEST_F(IniFileTest, OneWriteChangesOnlyItsOwnLine)
 {
-    writeAll(path, Fixture);
+    TestFiles::writeAll(path, Fixture);
     IniFile ini(path);
     ini.writeString(QStringLiteral("modules"), QStringLiteral("DATABASE IMPORT"), QStringLiteral("1"));
 
     const QList<QByteArray> before = QByteArray(Fixture).split('\n');
-    const QList<QByteArray> after = readAll(path).split('\n');
+    const QList<QByteArray> after = TestFiles::readAll(path).split('\n');
     ASSERT_EQ(after.size(), before.size());
     for (qsizetype i = 0; i < before.size(); ++i) {
         if (before[i] == "Database Import=0")
@@ -127,7 +115,7 @@ TEST_F(IniFileTest, OneWriteChangesOnlyItsOwnLine)
 
 TEST_F(IniFileTest, ANewKeyGoesIntoItsSectionAndANewSectionAtTheEnd)
 {
-    writeAll(path, Fixture);
+    TestFiles::writeAll(path, Fixture);
     IniFile ini(path);
     ini.writeString(QStringLiteral("Settings"), QStringLiteral("Language"), QStringLiteral("de"));
     ini.writeInteger(QStringLiteral("Email"), QStringLiteral("EmailPort"), 465);
@@ -135,7 +123,7 @@ TEST_F(IniFileTest, ANewKeyGoesIntoItsSectionAndANewSectionAtTheEnd)
     const IniFile again(path);
     EXPECT_EQ(again.readString(QStringLiteral("Settings"), QStringLiteral("Language"), {}), QStringLiteral("de"));
     EXPECT_EQ(again.readInteger(QStringLiteral("Email"), QStringLiteral("EmailPort"), 0), 465);
-    const QByteArray text = readAll(path);
+    const QByteArray text = TestFiles::readAll(path);
     EXPECT_LT(text.indexOf("Language=de"), text.indexOf("[Modules]"));
     EXPECT_TRUE(text.endsWith("[Email]\nEmailPort=465\n")) << text.toStdString();
     EXPECT_TRUE(text.contains("not a key line\n")) << "unknown lines stay";
@@ -150,13 +138,13 @@ TEST_F(IniFileTest, AMissingFileGivesDefaultsAndIsCreatedByTheFirstWriteReadable
 
     ini.writeInteger(QStringLiteral("Settings"), QStringLiteral("Starts"), 2);
     ASSERT_TRUE(QFile::exists(path));
-    EXPECT_EQ(readAll(path), QByteArray("[Settings]\nStarts=2\n"));
+    EXPECT_EQ(TestFiles::readAll(path), QByteArray("[Settings]\nStarts=2\n"));
     EXPECT_EQ(modeOf(path), 0600u);
 }
 
 TEST_F(IniFileTest, AWriteNarrowsTheModeOfAnOpenFile)
 {
-    writeAll(path, Fixture);
+    TestFiles::writeAll(path, Fixture);
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
                                     QFileDevice::ReadOther);
     IniFile ini(path);
@@ -169,7 +157,7 @@ TEST_F(IniFileTest, LineBreaksAndBackslashesStayInOneLineAndComeBack)
     IniFile ini(path);
     const QString value = QStringLiteral("first line\nsecond\\line\r\nthird \\n literal");
     ini.writeString(QStringLiteral("Company"), QStringLiteral("Note"), value);
-    EXPECT_EQ(readAll(path).count('\n'), 2) << "the header and one key line";
+    EXPECT_EQ(TestFiles::readAll(path).count('\n'), 2) << "the header and one key line";
     EXPECT_EQ(IniFile(path).readString(QStringLiteral("Company"), QStringLiteral("Note"), {}), value);
 }
 
@@ -228,18 +216,18 @@ TEST_F(IniFileTest, AnotherInstallationsWritesToOtherKeysStay)
 
 TEST_F(IniFileTest, DeleteKeyRemovesOnlyThatLine)
 {
-    writeAll(path, Fixture);
+    TestFiles::writeAll(path, Fixture);
     IniFile ini(path);
     EXPECT_TRUE(ini.valueExists(QStringLiteral("Settings"), QStringLiteral("query")));
     ini.deleteKey(QStringLiteral("Settings"), QStringLiteral("query"));
     EXPECT_FALSE(IniFile(path).valueExists(QStringLiteral("Settings"), QStringLiteral("Query")));
-    EXPECT_EQ(readAll(path), QByteArray(Fixture).replace("Query=a=b;c\n", ""));
+    EXPECT_EQ(TestFiles::readAll(path), QByteArray(Fixture).replace("Query=a=b;c\n", ""));
 }
 
 TEST_F(IniFileTest, AWriteThatCannotReachTheDiskThrowsAndKeepsTheValueForTheRun)
 {
     // A file stands where the folder of the configuration would be.
-    writeAll(dir.filePath(QStringLiteral("not a folder")), "x");
+    TestFiles::writeAll(dir.filePath(QStringLiteral("not a folder")), "x");
     IniFile ini(dir.filePath(QStringLiteral("not a folder/Trovadex.ini")));
     try {
         ini.writeString(QStringLiteral("Settings"), QStringLiteral("Language"), QStringLiteral("de"));
@@ -263,7 +251,7 @@ TEST_F(IniFileTest, AFolderInPlaceOfTheFileRefusesTheWriteAndTheValueStaysForThe
 
 TEST_F(IniFileTest, AValueARefusedWriteKeptSurvivesTheRereadingOfTheFile)
 {
-    writeAll(path, "[Settings]\nLanguage=en\n");
+    TestFiles::writeAll(path, "[Settings]\nLanguage=en\n");
     // The file and its folder readable by everyone, writable by their owner only.
     ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
                                                       | QFile::ReadOther | QFile::ExeOther));
@@ -288,7 +276,7 @@ TEST_F(IniFileTest, AValueARefusedWriteKeptSurvivesTheRereadingOfTheFile)
         return ini.readInteger(QStringLiteral("Settings"), QStringLiteral("Starts"), 0) == 3 ? 0 : 3;
     });
     EXPECT_EQ(result, 0) << "1: a write was not refused, 2 or 3: a refused value was lost";
-    EXPECT_EQ(readAll(path), QByteArray("[Settings]\nLanguage=en\n"));
+    EXPECT_EQ(TestFiles::readAll(path), QByteArray("[Settings]\nLanguage=en\n"));
 }
 
 // Lines the program does not change keep their bytes, text that is not UTF-8 included.
@@ -305,7 +293,7 @@ TEST_F(IniFileTest, BytesThatAreNotUtf8StayByteForByteOnLinesNotChanged)
     for (const QByteArray& line : untouched)
         bytes += line + '\n';
     bytes += "Starts=4\n[Other]\nName=\xA9 2024\n";
-    writeAll(path, bytes);
+    TestFiles::writeAll(path, bytes);
 
     IniFile ini(path);
     ini.writeInteger(QStringLiteral("Settings"), QStringLiteral("Starts"), 5);
@@ -315,5 +303,5 @@ TEST_F(IniFileTest, BytesThatAreNotUtf8StayByteForByteOnLinesNotChanged)
     for (const QByteArray& line : untouched)
         expected += line + '\n';
     expected += "Starts=5\nLanguage=de\n[Other]\nName=\xA9 2024\n";
-    EXPECT_EQ(readAll(path), expected);
+    EXPECT_EQ(TestFiles::readAll(path), expected);
 }

@@ -21,6 +21,7 @@ MailMessage message(const QString& receiver = QStringLiteral("boss@example.test"
     m.receiver = receiver;
     m.subject = QStringLiteral("Tyres due");
     m.body = QStringLiteral("First line\n\nThird line\n");
+    m.date = QDateTime(QDate(2024, 6, 14), QTime(9, 30));
     return m;
 }
 

@@ -11,6 +11,7 @@
 #include "data/TextEncoder.h"
 #include "strings/Catalogue.h"
 #include "support/TempDatabase.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,27 +56,12 @@ QString fixtureScript(int version)
     return QStringLiteral(TROVADEX_FIXTURES "/upgrade/v%1.sql").arg(version, 2, 10, QLatin1Char('0'));
 }
 
-// Runs SQL on a file through a plain SQLite handle, with foreign keys off as an older
-// program's tools would: the fixtures hold references to keys that are not unique yet.
-void runRaw(const QString& path, const QByteArray& sql)
-{
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
-              SQLITE_OK);
-    char* error = nullptr;
-    const int rc = sqlite3_exec(db, sql.constData(), nullptr, nullptr, &error);
-    const std::string message = error ? error : "";
-    sqlite3_free(error);
-    sqlite3_close(db);
-    ASSERT_EQ(rc, SQLITE_OK) << message;
-}
-
 QString makeFixtureFile(const QTemporaryDir& dir, int version, const QString& name = QStringLiteral("Trovadex.db3"))
 {
     QFile script(fixtureScript(version));
     EXPECT_TRUE(script.open(QIODevice::ReadOnly)) << script.fileName().toStdString();
     const QString path = dir.filePath(name);
-    runRaw(path, script.readAll() + "\nPRAGMA journal_mode=WAL;");
+    TestFiles::runRaw(path, script.readAll() + "\nPRAGMA journal_mode=WAL;");
     return path;
 }
 
@@ -303,7 +289,7 @@ Refusal refuse(int fixture, const char* change, bool copyMade = false)
 {
     QTemporaryDir dir;
     const QString path = makeFixtureFile(dir, fixture);
-    runRaw(path, change);
+    TestFiles::runRaw(path, change);
     const Snapshot before = snapshot(path);
     TestConnection c(path);
     Refusal refusal{readDbVersion(c), QString()};
@@ -400,7 +386,7 @@ TEST(SchemaUpgrade, RebuiltBreakdownKeepsItsRowsIdsAndRunningNumber)
     QTemporaryDir dir;
     const QString path = makeFixtureFile(dir, 1);
     // Rows 3 to 9 were deleted once: their IDs must not come back.
-    runRaw(path, "UPDATE sqlite_sequence SET seq = 9 WHERE name = 'BREAKDOWN';");
+    TestFiles::runRaw(path, "UPDATE sqlite_sequence SET seq = 9 WHERE name = 'BREAKDOWN';");
     {
         TestConnection c(path);
         SchemaUpgrade::run(c);
@@ -618,7 +604,7 @@ TEST(SchemaUpgrade, ReadsAVersionWrittenWithBlanksOrAsANumber)
 {
     QTemporaryDir dir;
     const QString path = makeFixtureFile(dir, 7);
-    runRaw(path, "UPDATE SETTINGS SET VALUE = ' 7 ' WHERE PARAMETER = 'DBVERSION';");
+    TestFiles::runRaw(path, "UPDATE SETTINGS SET VALUE = ' 7 ' WHERE PARAMETER = 'DBVERSION';");
     {
         const TestConnection c(path);
         const DbVersion version = readDbVersion(c);
@@ -626,7 +612,7 @@ TEST(SchemaUpgrade, ReadsAVersionWrittenWithBlanksOrAsANumber)
         EXPECT_EQ(version.number, 7);
         EXPECT_TRUE(version.message().isEmpty());
     }
-    runRaw(path, "UPDATE SETTINGS SET VALUE = 36 WHERE PARAMETER = 'DBVERSION';");
+    TestFiles::runRaw(path, "UPDATE SETTINGS SET VALUE = 36 WHERE PARAMETER = 'DBVERSION';");
     const TestConnection c(path);
     EXPECT_EQ(readDbVersion(c).number, 36);
 }
@@ -649,7 +635,7 @@ TEST_P(SchemaUpgradeDuplicate, FurtherRowsOfADuplicateNaturalKeyTakeAFreeName)
     const DuplicateCase dc = GetParam();
     QTemporaryDir dir;
     const QString path = makeFixtureFile(dir, 21);
-    runRaw(path, dc.insert);
+    TestFiles::runRaw(path, dc.insert);
     const QString table = QString::fromUtf8(dc.table);
     const QString column = QString::fromUtf8(dc.column);
     const QString value = QString::fromUtf8(dc.value);
@@ -723,7 +709,7 @@ TEST(SchemaUpgrade, AListValueOfTwoListsIsRenamedInTheColumnsOfTheSecondList)
 {
     QTemporaryDir dir;
     const QString path = makeFixtureFile(dir, 21);
-    runRaw(path, "INSERT INTO LIST (TYPE, VALUE, ACTIVE) VALUES ('4', 'L9 one', 1);"
+    TestFiles::runRaw(path, "INSERT INTO LIST (TYPE, VALUE, ACTIVE) VALUES ('4', 'L9 one', 1);"
                  "INSERT INTO VEHICLE (IDNAME, FUELTYPE1) VALUES ('CAR-9', 'L9 one');");
     TestConnection c(path);
     const qint64 expenses = count(c, QStringLiteral("SELECT COUNT(*) FROM EXPENSE WHERE TYPE = 'L9 one'"));
@@ -761,7 +747,7 @@ QString olderCurrentFile(const QTemporaryDir& dir, const QByteArray& extra = {})
     for (const char* column : {"TAX", "DISCOUNT", "OTHER", "FREIGHT"})
         sql += QByteArray("ALTER TABLE INCOME DROP COLUMN ") + column + ";\n";
     const QString path = dir.filePath(QStringLiteral("Trovadex.db3"));
-    runRaw(path, sql + extra + "\nPRAGMA journal_mode=WAL;");
+    TestFiles::runRaw(path, sql + extra + "\nPRAGMA journal_mode=WAL;");
     return path;
 }
 
@@ -917,7 +903,7 @@ TEST(SchemaUpgrade, SeedRowsAlreadyPresentAreNotAddedAgain)
 {
     QTemporaryDir dir;
     const QString v35 = makeFixtureFile(dir, 35);
-    runRaw(v35, "INSERT INTO LIST (TYPE, VALUE, ACTIVE) VALUES ('29', 'Medium_5.3', 1);"
+    TestFiles::runRaw(v35, "INSERT INTO LIST (TYPE, VALUE, ACTIVE) VALUES ('29', 'Medium_5.3', 1);"
                 "INSERT INTO DEPRECIATION (MODELID, YEAR, DEPRATE) VALUES ('Medium_5.3', 3, 0.5);");
     {
         TestConnection c(v35);
@@ -930,7 +916,7 @@ TEST(SchemaUpgrade, SeedRowsAlreadyPresentAreNotAddedAgain)
     }
     // A file whose row 34 is there already (written by an earlier attempt) gets no second one.
     const QString v7 = makeFixtureFile(dir, 7, QStringLiteral("seven.db3"));
-    runRaw(v7, "INSERT INTO MODULEID (ID, DESCRIPTION, SOURCE) VALUES (34, 'PART', 'part');");
+    TestFiles::runRaw(v7, "INSERT INTO MODULEID (ID, DESCRIPTION, SOURCE) VALUES (34, 'PART', 'part');");
     TestConnection c(v7);
     SchemaUpgrade::run(c);
     EXPECT_EQ(count(c, QStringLiteral("SELECT COUNT(*) FROM MODULEID WHERE DESCRIPTION = 'PART'")), 1);
@@ -984,12 +970,6 @@ TEST(SchemaUpgrade, SecondCopyOfTheSameVersionDoesNotOverwriteTheFirst)
     EXPECT_EQ(earlier.readAll(), QByteArray("an earlier copy"));
 }
 
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // The knowledge of which list a column holds stands for the schema: every column of a new
 // file that refers to a list value is in it, and everything in it is a column of a new file.
@@ -1122,11 +1102,11 @@ TEST_P(SchemaUpgradeCopy, IsTheFileAsItWas)
     QFile script(fixtureScript(21));
     ASSERT_TRUE(script.open(QIODevice::ReadOnly));
     const QString path = dir.filePath(QStringLiteral("Trovadex.db3"));
-    runRaw(path, script.readAll() + (cc.writeAheadLog ? "\nPRAGMA journal_mode=WAL;" : ""));
-    const QByteArray before = fileBytes(path);
+    TestFiles::runRaw(path, script.readAll() + (cc.writeAheadLog ? "\nPRAGMA journal_mode=WAL;" : ""));
+    const QByteArray before = TestFiles::readAll(path);
     ASSERT_EQ(before.at(18), cc.writeAheadLog ? 2 : 1);
     const Rows rowsBefore = readRows(Connection(path, Connection::Access::ReadOnly));
-    ASSERT_TRUE(fileBytes(path) == before);
+    ASSERT_TRUE(TestFiles::readAll(path) == before);
 
     std::unique_ptr<TestConnection> other;
     if (cc.heldByAnother) {
@@ -1149,7 +1129,7 @@ TEST_P(SchemaUpgradeCopy, IsTheFileAsItWas)
         EXPECT_TRUE(result.message.contains(QStringLiteral("not a byte-for-byte copy"))) << result.message.toStdString();
         EXPECT_TRUE(readRows(result.backupPath) == rowsAsItWas);
     } else {
-        EXPECT_TRUE(fileBytes(result.backupPath) == before) << "the copy differs from the file as it was";
+        EXPECT_TRUE(TestFiles::readAll(result.backupPath) == before) << "the copy differs from the file as it was";
         EXPECT_TRUE(result.message.contains(QStringLiteral("The file as it was before is saved as %1").arg(result.backupPath)))
             << result.message.toStdString();
         EXPECT_TRUE(readRows(result.backupPath) == rowsBefore);
@@ -1168,7 +1148,7 @@ TEST(SchemaUpgrade, AnInterruptedRepairLeavesOneCopyOfTheFilePerVersion)
 {
     QTemporaryDir dir;
     const QString path = olderCurrentFile(dir);
-    const QByteArray original = fileBytes(path);
+    const QByteArray original = TestFiles::readAll(path);
     for (int attempt = 0; attempt < 2; ++attempt) {
         TestConnection c(path);
         EXPECT_THROW(SchemaUpgrade::run(c, failAt(36, 0)), AppError);
@@ -1181,7 +1161,7 @@ TEST(SchemaUpgrade, AnInterruptedRepairLeavesOneCopyOfTheFilePerVersion)
     }
     EXPECT_EQ(backupsIn(dir), QStringList({QStringLiteral("Trovadex.db3.v36.bak")}));
     EXPECT_EQ(result.backupPath, QFileInfo(path).absoluteFilePath() + QStringLiteral(".v36.bak"));
-    EXPECT_TRUE(fileBytes(result.backupPath) == original);
+    EXPECT_TRUE(TestFiles::readAll(result.backupPath) == original);
     EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("*.part")}, QDir::Files).isEmpty());
 }
 

@@ -8,6 +8,7 @@
 #include "support/DesktopRecorder.h"
 #include "support/HttpsServer.h"
 #include "support/LoggedInDatabase.h"
+#include "support/TestFiles.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -96,11 +97,7 @@ protected:
         EXPECT_EQ(ended.size(), 1);
         return ended.first().first().value<UpdateCheck::Outcome>();
     }
-    QString logged() const
-    {
-        QFile f(folder.filePath(QStringLiteral("error.log")));
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-    }
+    QString logged() const { return TestFiles::readText(folder.filePath(QStringLiteral("error.log"))); }
     QString lastCaption() const { return dialogs.shown().empty() ? QString() : dialogs.shown().back().caption; }
 
     HttpsServer server;

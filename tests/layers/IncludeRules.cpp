@@ -9,6 +9,8 @@
 #include <QRegularExpression>
 #include <QTextStream>
 
+#include <optional>
+
 namespace IncludeRules {
 
 namespace {
@@ -103,34 +105,54 @@ QString qtModuleOf(const QString& include, const QString& qtHeaders)
     return QString();
 }
 
-std::vector<Violation> check(const QString& sourceRoot, const QString& qtHeaders)
+namespace {
+
+// The .h and .cpp files below the root, relative to it, sorted.
+QStringList sourceFiles(const QDir& root)
 {
-    static const QRegularExpression includeLine(QStringLiteral("^\\s*#\\s*include\\s*([\"<])([^\">]+)[\">]"));
-    const QDir root(sourceRoot);
-    std::vector<Violation> found;
-    QDirIterator it(sourceRoot, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
+    QDirIterator it(root.path(), {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
                     QDirIterator::Subdirectories);
     QStringList files;
     while (it.hasNext())
         files << root.relativeFilePath(it.next());
     files.sort();
+    return files;
+}
+
+// The lines of the file; none, with the file noted as unreadable, when it cannot be read.
+std::optional<QStringList> linesOf(const QDir& root, const QString& file, std::vector<Violation>& found)
+{
+    QFile f(root.filePath(file));
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        found.push_back({file, 0, QString(), QStringLiteral("the file cannot be read")});
+        return std::nullopt;
+    }
+    QStringList lines;
+    QTextStream in(&f);
+    while (!in.atEnd())
+        lines << in.readLine();
+    return lines;
+}
+
+} // namespace
+
+std::vector<Violation> check(const QString& sourceRoot, const QString& qtHeaders)
+{
+    static const QRegularExpression includeLine(QStringLiteral("^\\s*#\\s*include\\s*([\"<])([^\">]+)[\">]"));
+    const QDir root(sourceRoot);
+    std::vector<Violation> found;
+    const QStringList files = sourceFiles(root);
     for (const QString& file : files) {
         const QString from = layerOf(file);
         if (from.isEmpty()) {
             found.push_back({file, 0, QString(), QStringLiteral("the file lies in no layer")});
             continue;
         }
-        QFile f(root.filePath(file));
-        if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
-            found.push_back({file, 0, QString(), QStringLiteral("the file cannot be read")});
+        const std::optional<QStringList> lines = linesOf(root, file, found);
+        if (!lines)
             continue;
-        }
-        QTextStream in(&f);
-        int line = 0;
-        while (!in.atEnd()) {
-            const QString text = in.readLine();
-            ++line;
-            const QRegularExpressionMatch m = includeLine.match(text);
+        for (int line = 1; line <= lines->size(); ++line) {
+            const QRegularExpressionMatch m = includeLine.match(lines->at(line - 1));
             if (!m.hasMatch())
                 continue;
             const bool angled = m.captured(1) == QLatin1String("<");
@@ -151,6 +173,30 @@ std::vector<Violation> check(const QString& sourceRoot, const QString& qtHeaders
             if (!module.isEmpty() && module != QLatin1String("QtCore") && module != QLatin1String("QtSql"))
                 found.push_back({file, line, include,
                                  QStringLiteral("%1 sees Qt Core and Sql only, not %2").arg(from, module)});
+        }
+    }
+    return found;
+}
+
+std::vector<Violation> clockReads(const QString& sourceRoot)
+{
+    static const QRegularExpression clockRead(
+        QStringLiteral("\\b(QDateTime::current(DateTime|DateTimeUtc|MSecsSinceEpoch|SecsSinceEpoch)|"
+                       "QDate::currentDate|QTime::currentTime)\\b"));
+    const QDir root(sourceRoot);
+    std::vector<Violation> found;
+    const QStringList files = sourceFiles(root);
+    for (const QString& file : files) {
+        if (file == QLatin1String("shell/Clock.cpp"))
+            continue;
+        const std::optional<QStringList> lines = linesOf(root, file, found);
+        if (!lines)
+            continue;
+        for (int line = 1; line <= lines->size(); ++line) {
+            const QString& text = lines->at(line - 1);
+            const QRegularExpressionMatch m = clockRead.match(text);
+            if (m.hasMatch() && !text.trimmed().startsWith(QLatin1String("//")))
+                found.push_back({file, line, m.captured(1), QStringLiteral("reads the clock; ask Clock")});
         }
     }
     return found;

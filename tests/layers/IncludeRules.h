@@ -39,5 +39,10 @@ QString qtHeadersPath();
 // Every include of every .h and .cpp file below sourceRoot that breaks the rule, and every
 // such file that lies in no layer. Headers in angle brackets are looked up in qtHeaders.
 std::vector<Violation> check(const QString& sourceRoot, const QString& qtHeaders = qtHeadersPath());
+// Every line of a .h or .cpp file below sourceRoot that reads the system's clock itself
+// (QDateTime::currentDateTime, QDate::currentDate, QTime::currentTime, ...) instead of asking
+// the program's Clock, which tests fix; shell/Clock.cpp alone reads it. Comment lines are
+// passed over.
+std::vector<Violation> clockReads(const QString& sourceRoot);
 
 } // namespace IncludeRules

@@ -22,12 +22,51 @@ std::string describe(const std::vector<IncludeRules::Violation>& found)
     return text;
 }
 
+// A small tree of files with the given texts in the temporary folder.
+void plant(const QTemporaryDir& dir, const std::map<QString, QString>& files)
+{
+    ASSERT_TRUE(dir.isValid());
+    const QDir root(dir.path());
+    for (const auto& [name, text] : files) {
+        ASSERT_TRUE(root.mkpath(QFileInfo(name).path()));
+        QFile f(root.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text.toUtf8());
+    }
+}
+
 TEST(IncludeRules, TheSourceTreeKeepsItsLayers)
 {
     const QString src = QStringLiteral(TROVADEX_SOURCE_DIR "/src");
     ASSERT_TRUE(QDir(src).exists(QStringLiteral("data/Connection.h")));
     const auto found = IncludeRules::check(src);
     EXPECT_TRUE(found.empty()) << describe(found);
+}
+
+TEST(IncludeRules, TheSourceTreeAsksTheClock)
+{
+    const auto found = IncludeRules::clockReads(QStringLiteral(TROVADEX_SOURCE_DIR "/src"));
+    EXPECT_TRUE(found.empty()) << describe(found);
+}
+
+TEST(IncludeRules, APlantedClockReadIsFound)
+{
+    const std::map<QString, QString> files = {
+        {"shell/Clock.cpp", "QDateTime now() { return QDateTime::currentDateTime(); }\n"},
+        {"modules/dashboard/Mail.cpp", "// not QDate::currentDate() but Clock::today()\nconst auto d = Clock::today();\n"
+                                       "const auto t = QDateTime::currentDateTime();\n"},
+        {"data/Log.h", "\nauto stamp() { return QTime::currentTime(); }\n"},
+    };
+    QTemporaryDir dir;
+    plant(dir, files);
+    std::vector<std::tuple<QString, int, QString>> seen;
+    for (const auto& v : IncludeRules::clockReads(dir.path()))
+        seen.emplace_back(v.file, v.line, v.include);
+    const std::vector<std::tuple<QString, int, QString>> expected = {
+        {"data/Log.h", 2, "QTime::currentTime"},
+        {"modules/dashboard/Mail.cpp", 3, "QDateTime::currentDateTime"},
+    };
+    EXPECT_EQ(seen, expected);
 }
 
 TEST(IncludeRules, LayersAndTheirAllowedIncludes)
@@ -84,8 +123,6 @@ TEST(IncludeRules, QtHeadersAreKnownByTheirModule)
 
 TEST(IncludeRules, APlantedForbiddenIncludeIsFound)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
     const std::map<QString, QString> files = {
         {"data/Connection.h", "#include <QString>\n#include \"strings/Catalogue.h\"\n#include <QSqlQuery>\n"},
         {"data/Quoting.cpp", "#include \"data/Connection.h\"\n  #  include \"shell/Session.h\"\n"
@@ -106,13 +143,8 @@ TEST(IncludeRules, APlantedForbiddenIncludeIsFound)
         {"app/Window.h", "#include \"modules/dashboard/Panel.h\"\n#include \"settings/SettingsPage.h\"\n"},
         {"Loose.cpp", "\n"},
     };
-    const QDir root(dir.path());
-    for (const auto& [name, text] : files) {
-        ASSERT_TRUE(root.mkpath(QFileInfo(name).path()));
-        QFile f(root.filePath(name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(text.toUtf8());
-    }
+    QTemporaryDir dir;
+    plant(dir, files);
 
     const auto found = IncludeRules::check(dir.path());
     std::vector<std::tuple<QString, int, QString>> seen;

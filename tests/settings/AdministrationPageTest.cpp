@@ -15,6 +15,7 @@
 #include "settings/ModuleAccessPicker.h"
 #include "shell/ErrorLog.h"
 #include "support/PageTest.h"
+#include "support/TestFiles.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -81,11 +82,7 @@ protected:
         Session::instance().setRights(QString(), QStringLiteral(",1,"), false);
         Session::instance().setCurrentUser(QStringLiteral("dave"));
     }
-    QString logText() const
-    {
-        QFile f(ErrorLog::fileName());
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-    }
+    QString logText() const { return TestFiles::readText(ErrorLog::fileName()); }
     void startNewUser(const QString& name, const QString& first, const QString& second)
     {
         dialogs.expectInput(QStringLiteral("Please give a new username!"), name)

@@ -19,6 +19,7 @@
 #include "support/PageTest.h"
 #include "support/DesktopRecorder.h"
 #include "support/SmtpSink.h"
+#include "support/TestFiles.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -75,11 +76,7 @@ protected:
     {
         return config().file().readString(QLatin1String(section), QLatin1String(key), QStringLiteral("<none>"));
     }
-    QString logText() const
-    {
-        QFile f(ErrorLog::fileName());
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-    }
+    QString logText() const { return TestFiles::readText(ErrorLog::fileName()); }
     void mailTo(quint16 port)
     {
         config().write(ConfigKeys::EmailSenderName, QStringLiteral("Fleet Office"));

@@ -2,6 +2,7 @@
 #include "shell/CaptionRegistry.h"
 #include "shell/Language.h"
 #include "strings/Catalogue.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -13,20 +14,13 @@
 
 namespace {
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
 class LanguageTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        writeFile(dir.filePath(QStringLiteral("language.txt")), "en\nde\n\nhu\n");
-        writeFile(dir.filePath(QStringLiteral("de.po")),
+        TestFiles::writeAll(dir.filePath(QStringLiteral("language.txt")), "en\nde\n\nhu\n");
+        TestFiles::writeAll(dir.filePath(QStringLiteral("de.po")),
                   "msgid \"\"\n"
                   "msgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n"
                   "\n"

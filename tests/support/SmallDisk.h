@@ -5,12 +5,7 @@
 // The real system's file systems are never touched.
 //
 //   TEST(FullDisk, ...) {
-//       if (!SmallDisk::inChild()) {
-//           const SmallDisk::Run run = SmallDisk::runThisTest(4096);
-//           if (run.unavailable) GTEST_SKIP() << run.output;
-//           EXPECT_EQ(run.exitCode, 0) << run.output;
-//           return;
-//       }
+//       RUN_ON_SMALL_DISK(4096); // the test program ends the test here with the child's result
 //       const QString disk = SmallDisk::folder(); // a tmpfs of 4096 KiB, empty
 //       ...
 //   }
@@ -35,3 +30,15 @@ QString folder();
 QString fill(const QString& diskFolder);
 
 } // namespace SmallDisk
+
+// In a test's body: in the test program, runs the test again in a child with a small disk of
+// this size and ends the test with the child's result (skipped where no small disk can be made
+// here); in the child, the test goes on.
+#define RUN_ON_SMALL_DISK(sizeKiB)                                                                 \
+    if (!SmallDisk::inChild()) {                                                                   \
+        const SmallDisk::Run smallDiskRun = SmallDisk::runThisTest(sizeKiB);                       \
+        if (smallDiskRun.unavailable)                                                              \
+            GTEST_SKIP() << smallDiskRun.output.toStdString();                                     \
+        EXPECT_EQ(smallDiskRun.exitCode, 0) << smallDiskRun.output.toStdString();                  \
+        return;                                                                                    \
+    }

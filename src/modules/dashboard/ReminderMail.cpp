@@ -96,7 +96,8 @@ void ReminderMail::send(const QList<QStringList>& rows, QWidget* window)
     message.senderName = config.read(ConfigKeys::EmailSenderName);
     message.senderAddress = config.read(ConfigKeys::EmailSenderEmail);
     message.receiver = config.read(ConfigKeys::EmailReceiverEmail);
-    message.subject = ReminderMailText::subject(Clock::now(), DisplayFormats::current());
+    message.date = Clock::now();
+    message.subject = ReminderMailText::subject(message.date, DisplayFormats::current());
     message.body = ReminderMailText::body(lines);
 
     // The list beside the program, replacing the last one. A folder that refuses it does not

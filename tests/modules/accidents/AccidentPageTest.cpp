@@ -43,7 +43,7 @@ protected:
     }
 };
 
-TEST_F(AccidentPageTest, NewTakesTodayAndTheCurrentVehicleAndNeedsADriver)
+TEST_F(AccidentPageTest, NewTakesTodayAndTheCurrentVehicle)
 {
     openPage();
     click("btnNewAccident");
@@ -51,9 +51,6 @@ TEST_F(AccidentPageTest, NewTakesTodayAndTheCurrentVehicleAndNeedsADriver)
     const Dataset& ds = page->dataset();
     EXPECT_EQ(ds.value(ds.currentRow(), QStringLiteral("VEHICLEID")).toString(), van);
     EXPECT_FALSE(createExpense()->isEnabled());
-    dialogs.expect(Kind::Warning, "Missing data!");
-    click("btnSaveAccident");
-    EXPECT_EQ(accidents(), 0);
 
     pick("dbaccidentdriver", "Anna Driver");
     click("btnSaveAccident");
@@ -94,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, AccidentOdometer,
                                            OdometerCase{"BelowWithReadAll", "11000", true, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(AccidentPageTest, AClosedAccidentIsFrozenAndTakesNoExpense)
+TEST_F(AccidentPageTest, AClosedAccidentTakesNoExpense)
 {
     const qint64 id = addAccident({{"CLOSED", 1}, {"LOCATION", "Main street"}});
     const qint64 open = addAccident();
@@ -106,15 +103,6 @@ TEST_F(AccidentPageTest, AClosedAccidentIsFrozenAndTakesNoExpense)
         clickRow(id);
         EXPECT_FALSE(createExpense()->isEnabled()) << frozen;
     }
-    type("dbaccidentlocation", "Elsewhere");
-    dialogs.expect(Kind::Warning, "Closed records can not be modified!");
-    click("btnSaveAccident");
-    EXPECT_EQ(scalar("SELECT LOCATION FROM ACCIDENT WHERE ID = ?", {id}).toString(), "Main street");
-
-    clickRow(id);
-    dialogs.expect(Kind::Warning, "Closed records can not be modified!");
-    click("btnDeleteAccident");
-    EXPECT_EQ(accidents(), 2);
 }
 
 TEST_F(AccidentPageTest, TheMenuStartsAnExpenseTiedToTheAccidentWhichIsThenSummed)

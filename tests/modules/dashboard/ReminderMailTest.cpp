@@ -9,6 +9,7 @@
 #include "support/Builders.h"
 #include "support/PageTest.h"
 #include "support/SmtpSink.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -113,10 +114,7 @@ protected:
 
     QStringList logLines() const
     {
-        QFile f(ErrorLog::fileName());
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
-        return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        return TestFiles::readText(ErrorLog::fileName()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
     QString logText() const { return logLines().join(QLatin1Char('\n')); }
 

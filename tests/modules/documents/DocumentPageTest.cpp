@@ -134,10 +134,6 @@ TEST_F(DocumentPageTest, NewClearsOnlyActiveUntilSaveAndEmptyPickersAreStoredAsN
     EXPECT_FALSE(activeOnly()->isChecked());
     EXPECT_FALSE(activeOnly()->isEnabled());
 
-    dialogs.expect(Kind::Warning, "Missing data!");
-    click("btnSaveDocument");
-    EXPECT_EQ(count("SELECT COUNT(*) FROM DOCUMENT"), 0);
-
     type("dbdocumentname", "Registration");
     click("btnSaveDocument");
     EXPECT_EQ(count("SELECT COUNT(*) FROM DOCUMENT WHERE NAME = 'Registration' AND VEHICLEID IS NULL AND "

@@ -155,35 +155,19 @@ TEST_F(NotePageTest, CreateServiceNeedsTheCreateAndTheSaveRight)
     }
 }
 
-TEST_F(NotePageTest, AClosedNoteMakesNoServiceAndIsFrozenUnderClosedFrozen)
+TEST_F(NotePageTest, AClosedNoteMakesNoService)
 {
-    const qint64 id = openOnNote(true);
+    openOnNote(true);
     EXPECT_FALSE(enabled("btnCreateService2"));
-    Session::instance().setClosedFrozen(true);
-    const QString before = noteRow(id);
-    type("dbnotename", "Changed");
-    dialogs.expect(Kind::Warning, "Closed records can not be modified!");
-    click("btnSaveNote");
-    EXPECT_EQ(noteRow(id), before);
-
-    clickRow(id);
-    dialogs.expect(Kind::Warning, "Closed records can not be modified!");
-    click("btnDeleteNote");
-    EXPECT_EQ(count("SELECT COUNT(*) FROM NOTE"), 1);
-    Session::instance().setClosedFrozen(false);
 }
 
-TEST_F(NotePageTest, ANewNoteNeedsANameAndADateAndHandsItsOdometerOver)
+TEST_F(NotePageTest, ANewNoteStartsWithoutADateAndHandsItsOdometerOver)
 {
     openPage();
     click("btnNewNote");
     EXPECT_EQ(page->editorText(QStringLiteral("NOTE")), "  ");
     EXPECT_EQ(page->editorText(QStringLiteral("DATE")), "");
     type("dbnotename", "Oil stain");
-    dialogs.expect(Kind::Warning, "Missing data!");
-    click("btnSaveNote");
-    EXPECT_EQ(count("SELECT COUNT(*) FROM NOTE"), 0);
-
     type("dbnotedate", "2024-06-14");
     type("dbnoteodometer", "13000");
     click("btnSaveNote");

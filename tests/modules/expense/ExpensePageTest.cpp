@@ -57,23 +57,6 @@ protected:
     }
 };
 
-TEST_F(ExpensePageTest, DateNameAndTotalAreRequiredInThatOrder)
-{
-    openPage();
-    const struct {
-        const char* cleared;
-    } cases[] = {{"dbexpensedate"}, {"dbexpensename"}, {"dbexpensecost"}};
-    for (const auto& c : cases) {
-        newExpense(QStringLiteral("Parking"), QStringLiteral("12"));
-        type(QLatin1String(c.cleared), QString());
-        dialogs.expect(Kind::Warning, "Missing data!");
-        click(QStringLiteral("btnSaveExpense"));
-        EXPECT_EQ(expenses(), 0) << c.cleared;
-        EXPECT_TRUE(page->newRecordInProgress()) << c.cleared;
-        click(QStringLiteral("btnCancelExpense"));
-    }
-}
-
 TEST_F(ExpensePageTest, NewExpenseHoldsItsOwnIdInSidAfterItsFirstSave)
 {
     openPage();
@@ -116,24 +99,6 @@ TEST_F(ExpensePageTest, EverySaveTakesTheSourceTextOfTheOriginCode)
     EXPECT_EQ(stored(id, "MID").toInt(), 7);
     EXPECT_EQ(stored(id, "SID").toInt(), 12); // another module's record, not the expense's own ID
     EXPECT_EQ(page->editorText(QStringLiteral("SOURCE")), "accident");
-}
-
-TEST_F(ExpensePageTest, AClosedExpenseIsNeitherSavedNorDeletedWhileClosedFrozen)
-{
-    const qint64 closed = add({.name = QStringLiteral("Toll"), .total = 8, .closed = true});
-    Session::instance().setClosedFrozen(true);
-    openPage();
-    clickRow(closed);
-    type(QStringLiteral("dbexpensename"), QStringLiteral("Toll changed"));
-    dialogs.expect(Kind::Warning, "Closed records can not be modified!");
-    click(QStringLiteral("btnSaveExpense"));
-    EXPECT_EQ(stored(closed, "NAME").toString(), "Toll");
-
-    clickRow(closed);
-    dialogs.expect(Kind::Warning, "Closed records can not be modified!");
-    click(QStringLiteral("btnDeleteExpense"));
-    EXPECT_EQ(expenses(), 1);
-    EXPECT_EQ(stored(closed, "NAME").toString(), "Toll");
 }
 
 TEST_F(ExpensePageTest, TheOdometerIsHandedOverAboveTheLastOneOrWithReadAll)

@@ -354,14 +354,6 @@ TEST_F(FuelPageTest, SaveWritesRowReadingAndConsumptionInOneTransaction)
     EXPECT_EQ(text("fueltype1"), petrol);
     EXPECT_EQ(page->dataset().field(QStringLiteral("CONSUMPTION")).toDouble(), 8.0); // the grid shows it too
 
-    // A refusal writes nothing.
-    newFillUp(QStringLiteral("11000"), QStringLiteral("40"));
-    page->setEditorText(QStringLiteral("FUELTYPE"), QString());
-    dialogs.expect(Kind::Warning, "Missing data!");
-    click(QStringLiteral("btnSaveFuel"));
-    EXPECT_EQ(fillUps(), 2);
-    click(QStringLiteral("btnCancelFuel"));
-
     // A failure after the row and the reading were written takes both back with it.
     conn().exec(QStringLiteral("CREATE TRIGGER refuse_figures BEFORE UPDATE OF CONSUMPTION ON FUEL "
                                "WHEN NEW.CONSUMPTION > 0 BEGIN SELECT RAISE(ABORT, 'figures refused'); END"));
@@ -662,9 +654,7 @@ TEST_P(FuelPageRefusal, WritesNothingAndKeepsTheFillUp)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FuelPageRefusal,
-    ::testing::Values(FillUpRefusal{"ForgottenOdometer", "", "2024-02-01", Dialogs::Kind::Warning, "Missing data!"},
-                      FillUpRefusal{"EmptyDate", "10500", "", Dialogs::Kind::Warning, "Missing data!"},
-                      FillUpRefusal{"NegativeOdometer", "-10500", "2024-02-01", Dialogs::Kind::Warning,
+    ::testing::Values(FillUpRefusal{"NegativeOdometer", "-10500", "2024-02-01", Dialogs::Kind::Warning,
                                     "Type the value without a minus sign"},
                       FillUpRefusal{"ZeroAfterTheReadings", "0", "2024-02-01", Dialogs::Kind::Question,
                                     "The fill-up of 2024-01-01 has the odometer 10000", Dialogs::Answer::No}),

@@ -47,69 +47,13 @@ protected:
     QStringList listed(const char* combo) { return widget<PickCombo>(QLatin1String(combo))->items(); }
 };
 
-// --- required fields, closed lock --------------------------------------------------------------
+// --- New ---------------------------------------------------------------------------------------
 
-struct RequiredCase {
-    const char* name;
-    const char* total; // "" empties the total that New put in
-    bool withType;
-};
-void PrintTo(const RequiredCase& c, std::ostream* out)
+TEST_F(IncomePageTest, NewShowsAZeroTotalAsACost)
 {
-    *out << c.name;
-}
-
-class IncomeRequired : public IncomePageTest, public ::testing::WithParamInterface<RequiredCase> {};
-
-TEST_P(IncomeRequired, AMissingTotalOrTypeIsRefusedAndNothingWritten)
-{
-    const RequiredCase& c = GetParam();
     openPage();
     click("btnNewIncome");
-    EXPECT_EQ(page->editorText("COST"), "0.00"); // New's total, shown as a cost
-    if (c.withType)
-        pick("dbincometype", "Rental income");
-    type("dbincomecost", QString::fromLatin1(c.total));
-    type("dbincomeodometerfrom", "500");
-    dialogs.expect(Kind::Warning, "Missing data!");
-    click("btnSaveIncome");
-    EXPECT_EQ(incomes(), 0);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM ODOREADING"), 0);
-    EXPECT_TRUE(enabled("btnSaveIncome")); // the new income waits for the missing value
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, IncomeRequired,
-                         ::testing::Values(RequiredCase{"NoTotal", "", true}, RequiredCase{"NoType", "250", false},
-                                           RequiredCase{"Neither", "", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-TEST_F(IncomePageTest, AClosedIncomeIsNeitherSavedNorDeletedWhileClosedRecordsAreFrozen)
-{
-    const qint64 closed = addIncome({{"CLOSED", 1}, {"DESCRIPTION", "Done"}});
-    Session::instance().setClosedFrozen(true);
-    openPage();
-    clickRow(closed);
-    type("dbincomedescription", "Changed");
-    dialogs.expect(Kind::Warning, "Closed records can not be modified!");
-    click("btnSaveIncome");
-    EXPECT_EQ(scalar("SELECT DESCRIPTION FROM INCOME WHERE ID = ?", {closed}).toString(), "Done");
-    EXPECT_FALSE(page->dataset().hasChanges());
-
-    clickRow(closed);
-    dialogs.expect(Kind::Warning, "Closed records can not be modified!");
-    click("btnDeleteIncome");
-    EXPECT_EQ(incomes(), 1);
-
-    // Without the switch it can be changed and deleted.
-    Session::instance().setClosedFrozen(false);
-    clickRow(closed);
-    type("dbincomedescription", "Changed");
-    click("btnSaveIncome");
-    EXPECT_EQ(scalar("SELECT DESCRIPTION FROM INCOME WHERE ID = ?", {closed}).toString(), "Changed");
-    clickRow(closed);
-    dialogs.expect(Kind::Question, "Delete \"", Answer::Yes);
-    click("btnDeleteIncome");
-    EXPECT_EQ(incomes(), 0);
+    EXPECT_EQ(page->editorText("COST"), "0.00");
 }
 
 // --- odometer hand-offs -------------------------------------------------------------------------

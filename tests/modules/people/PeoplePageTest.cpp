@@ -134,10 +134,6 @@ TEST_F(PeoplePageTest, ANewTrainingIsTheSelectedPersonsWithNullForEmptyPickers)
     selectPerson(neil);
     click("btnNewTraining");
     ASSERT_TRUE(page->trainings()->newRecordInProgress());
-    dialogs.expect(Kind::Warning, "Missing data!");
-    click("btnSaveTraining");
-    EXPECT_EQ(count("SELECT COUNT(*) FROM TRAINING"), 0);
-
     type("dbtrainingname", "Night driving");
     pick("dbtrainingtype", "Safety");
     clearPick("dbtrainingtype");

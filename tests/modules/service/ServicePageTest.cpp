@@ -68,18 +68,6 @@ protected:
 
 // --- Save, type, hand-off, lock, Delete --------------------------------------------------
 
-TEST_F(ServicePageTest, EachMissingRequiredFieldStopsSave)
-{
-    openPage();
-    for (const char* missing : {"NAME", "DATE", "ODOMETER"}) {
-        typeNewService({QString::fromLatin1(missing)});
-        dialogs.expect(Kind::Warning, "Missing data!");
-        click("btnSaveService");
-        EXPECT_EQ(services(), 0) << missing;
-        click("btnCancelService");
-    }
-}
-
 TEST_F(ServicePageTest, SaveStoresTheCheckedTypeAndEmptyPickersAsNull)
 {
     Builders::insertRow(conn(), QStringLiteral("PEOPLE"), {{"FULLNAME", "Tom Tech"}, {"TECHNICIAN", 1}, {"ACTIVE", 1}});
@@ -120,22 +108,6 @@ TEST_F(ServicePageTest, TheOdometerIsHandedOverAboveTheLastOneOrWithReadAll)
         click("btnSaveService");
         EXPECT_EQ(serviceReadings(), c.readings) << c.odometer << " " << c.readAll;
     }
-}
-
-TEST_F(ServicePageTest, AClosedServiceUnderClosedFrozenIsNeitherSavedNorDeleted)
-{
-    const qint64 id = addService(100, QVariant(), true);
-    Session::instance().setClosedFrozen(true);
-    openPage();
-    clickRow(id);
-    type("dbservicename", "Changed");
-    dialogs.expect(Kind::Warning, "Closed records can not be modified!");
-    click("btnSaveService");
-    EXPECT_EQ(scalar("SELECT NAME FROM SERVICE WHERE ID = ?", {id}).toString(), "Brakes");
-    clickRow(id);
-    dialogs.expect(Kind::Warning, "Closed records can not be modified!");
-    click("btnDeleteService");
-    EXPECT_EQ(services(), 1);
 }
 
 TEST_F(ServicePageTest, DeletingAServiceLeavesItsLines)

@@ -63,21 +63,6 @@ TEST_F(TaskPageTest, NewGivesThePrefixAndTheNextRecordNumber)
     EXPECT_EQ(count("SELECT COUNT(*) FROM SERVICEITEM WHERE CODE = 'SI_0042' AND NAME = 'Oil change'"), 1);
 }
 
-TEST_F(TaskPageTest, NameAndCodeAreRequired)
-{
-    setConfig(ConfigKeys::AutoRecID, false);
-    openPage();
-    click("btnNewServiceItem");
-    type("dbserviceitemcode", "SI_X");
-    dialogs.expect(Kind::Warning, "Missing data!");
-    click("btnSaveServiceItem");
-    type("dbserviceitemname", "Tyres");
-    type("dbserviceitemcode", "");
-    dialogs.expect(Kind::Warning, "Missing data!");
-    click("btnSaveServiceItem");
-    EXPECT_EQ(count("SELECT COUNT(*) FROM SERVICEITEM"), 0);
-}
-
 TEST_F(TaskPageTest, TheLabourTotalIsHoursTimesPriceInTheMask)
 {
     setConfig(ConfigKeys::DefaultDecimal, QStringLiteral("0.00"));

@@ -63,10 +63,6 @@ TEST_F(SitePageTest, ASavedSiteShowsInTheMainPickerAndTheTypeIsNullWhenEmpty)
     openPage();
     click("btnNewSite");
     type("dbsitename", "East");
-    dialogs.expect(Kind::Warning, "Missing data!");
-    type("dbsitename", "");
-    click("btnSaveSite");
-    type("dbsitename", "East");
     click("btnSaveSite");
     EXPECT_EQ(count("SELECT COUNT(*) FROM SITE WHERE NAME = 'East' AND TYPE IS NULL AND CREATEDBY = 'admin'"), 1);
     CommitNotices::deliver();

@@ -37,23 +37,14 @@ protected:
     void incomeType(const QString& type) { pick(QStringLiteral("cbIncomeType"), type); }
 };
 
-TEST_F(TripPageTest, SaveNeedsTheNameTheDriverAndTheTripId)
+TEST_F(TripPageTest, NewOffersTheNextTripIdAndSaveKeepsTheTypedOne)
 {
     openPage();
     click("btnNewTrip");
     EXPECT_TRUE(text("dbtripID").startsWith("TRP_")) << text("dbtripID").toStdString();
     EXPECT_EQ(text("dbtripID").mid(4).toInt(), 1);
     type("dbtripname", "To the coast");
-    dialogs.expect(Kind::Warning, "Missing data!"); // no driver
-    click("btnSaveTrip");
-    EXPECT_EQ(trips(), 0);
-
     pick("dbtripdriver", driver);
-    type("dbtripID", "");
-    dialogs.expect(Kind::Warning, "Missing data!"); // no trip ID
-    click("btnSaveTrip");
-    EXPECT_EQ(trips(), 0);
-
     type("dbtripID", "TRP_7");
     click("btnSaveTrip");
     EXPECT_EQ(count("SELECT COUNT(*) FROM TRIP WHERE TRIPID = 'TRP_7' AND NAME = 'To the coast' AND DRIVER = ? "

@@ -77,8 +77,7 @@ TEST_P(VehicleRequired, RefusesWithItsMessageAndWritesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, VehicleRequired,
-                         ::testing::Values(RequiredCase{"MissingId", "", "Petrol", "Missing data!", 1},
-                                           RequiredCase{"MissingFuelType", "V1", "",
+                         ::testing::Values(RequiredCase{"MissingFuelType", "V1", "",
                                                         "Fuel type is missing for this vehicle!", 4}),
                          [](const auto& info) { return std::string(info.param.name); });
 

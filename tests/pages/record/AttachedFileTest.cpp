@@ -10,6 +10,7 @@
 #include "support/DesktopRecorder.h"
 #include "support/SmallDisk.h"
 #include "support/StatementCounter.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -92,11 +93,6 @@ protected:
         out.write(bytes);
         return path;
     }
-    static QByteArray bytesOf(const QString& path)
-    {
-        QFile in(path);
-        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
-    }
     QVariant stored(const char* column, qint64 id)
     {
         return scalar(QStringLiteral("SELECT \"%1\" FROM %2 WHERE ID = ?").arg(QLatin1String(column), QLatin1String(c().table)),
@@ -118,7 +114,7 @@ TEST_P(AttachedFileTest, AttachKeepsTheFileAtOnceAndSaveFileWritesAnIdenticalCop
     const QString file = makeFile(QStringLiteral("scan of the policy.pdf"), 2 * 1024 * 1024);
     dialogs.expectFile(Kind::OpenFile, file);
     click(c().attach);
-    EXPECT_EQ(stored(c().bytesColumn, id).toByteArray(), bytesOf(file));
+    EXPECT_EQ(stored(c().bytesColumn, id).toByteArray(), TestFiles::readAll(file));
     EXPECT_EQ(stored("PATH", id).toString(), QFileInfo(file).absoluteFilePath());
     // Written by itself: no Save, and the row's stamps stay as they were.
     EXPECT_EQ(stored("MODIFIEDON", id).toString(), stamped);
@@ -132,7 +128,7 @@ TEST_P(AttachedFileTest, AttachKeepsTheFileAtOnceAndSaveFileWritesAnIdenticalCop
     const QString copy = folder.filePath(QStringLiteral("copy.pdf"));
     dialogs.expectFile(Kind::SaveFile, copy);
     click(c().save);
-    EXPECT_EQ(bytesOf(copy), bytesOf(file));
+    EXPECT_EQ(TestFiles::readAll(copy), TestFiles::readAll(file));
     // The stored name's file part was proposed; the button waits for the next row click.
     EXPECT_TRUE(dialogs.lastFileDir().endsWith(QStringLiteral("/scan of the policy.pdf")));
     EXPECT_FALSE(enabled(c().save));
@@ -153,7 +149,7 @@ TEST_P(AttachedFileTest, OnlyAStoredRowTakesAFile)
 TEST_P(AttachedFileTest, OpenFileOnlyWhileTheFileIsThereAndSaveFileStillWorks)
 {
     const QString file = makeFile(QStringLiteral("photo.jpg"), 5000);
-    const qint64 id = addRow(bytesOf(file), file);
+    const qint64 id = addRow(TestFiles::readAll(file), file);
     const qint64 other = addRow();
     openTab();
     DesktopRecorder desktop;
@@ -172,7 +168,7 @@ TEST_P(AttachedFileTest, OpenFileOnlyWhileTheFileIsThereAndSaveFileStillWorks)
     const QString copy = folder.filePath(QStringLiteral("again.jpg"));
     dialogs.expectFile(Kind::SaveFile, copy);
     click(c().save);
-    EXPECT_EQ(bytesOf(copy), bytesOf(folder.filePath(QStringLiteral("moved.jpg"))));
+    EXPECT_EQ(TestFiles::readAll(copy), TestFiles::readAll(folder.filePath(QStringLiteral("moved.jpg"))));
     EXPECT_EQ(desktop.opened.size(), 1);
 }
 
@@ -264,7 +260,7 @@ TEST_P(DeleteFileTest, DeleteFileClearsItAndTheRecordStays)
 {
     ASSERT_TRUE(*c().remove);
     const QString file = makeFile(QStringLiteral("licence.pdf"), 3000);
-    const qint64 id = addRow(bytesOf(file), file);
+    const qint64 id = addRow(TestFiles::readAll(file), file);
     openTab();
     clickRow(id);
     ASSERT_TRUE(enabled(c().remove));
@@ -316,7 +312,7 @@ TEST_P(AttachedFileTest, TheBytesAreReadForTheCurrentRowOnlyWhenNeeded)
     reads = statements.texts().filter(readsBytes);
     ASSERT_EQ(reads.size(), 3) << statements.listing().toStdString();
     EXPECT_TRUE(reads.last().contains(QStringLiteral("WHERE")));
-    EXPECT_EQ(bytesOf(folder.filePath(QStringLiteral("f1"))), QByteArray(1001, 'b'));
+    EXPECT_EQ(TestFiles::readAll(folder.filePath(QStringLiteral("f1"))), QByteArray(1001, 'b'));
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, AttachedFileTest, ::testing::ValuesIn(cases),
@@ -328,13 +324,7 @@ class AttachedFileOnASmallDisk : public VehicleSubPageFixture {};
 
 TEST_F(AttachedFileOnASmallDisk, ASaveFileThatFailsLeavesNoPartOfAFile)
 {
-    if (!SmallDisk::inChild()) {
-        const SmallDisk::Run run = SmallDisk::runThisTest(1024);
-        if (run.unavailable)
-            GTEST_SKIP() << run.output.toStdString();
-        EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
-        return;
-    }
+    RUN_ON_SMALL_DISK(1024);
     const QString disk = SmallDisk::folder();
     ASSERT_FALSE(disk.isEmpty());
     const QByteArray bytes(2 * 1024 * 1024, 'b');

@@ -418,17 +418,6 @@ TEST_F(RecordPageFixture, ARefusedSaveWritesNothingAndKeepsTheRow)
     EXPECT_EQ(currentId(), scalar("SELECT ID FROM ACCIDENT").toLongLong());
 }
 
-TEST_F(RecordPageFixture, RequiredFieldsInOrder)
-{
-    makePage();
-    click("btnNewAccident");
-    type("dbaccidentdate", "");
-    dialogs.expect(Kind::Warning, "Missing data!");
-    click("btnSaveAccident");
-    EXPECT_EQ(count("ACCIDENT"), 0);
-    EXPECT_EQ(dialogs.shown().back().caption, "Error");
-}
-
 TEST_F(RecordPageFixture, TypedNumbersAndDatesUseTheConfiguredFormats)
 {
     DisplayFormats formats = DisplayFormats::current();

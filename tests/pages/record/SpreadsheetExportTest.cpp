@@ -3,6 +3,7 @@
 #include "pages/record/SpreadsheetExport.h"
 #include "strings/Catalogue.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TestFiles.h"
 
 #include "data/export/WorkbookReader.h"
 
@@ -35,19 +36,6 @@ protected:
     void TearDown() override { ErrorLog::setFileName(m_savedLog); }
 
     QString file(const QString& name) const { return m_dir.filePath(name); }
-
-    static QByteArray contents(const QString& path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-
-    static void writeText(const QString& path, const QByteArray& text)
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(text);
-    }
 
     bool runExport()
     {
@@ -83,14 +71,14 @@ TEST_F(SpreadsheetExportFlow, NameWithoutExtensionGetsXlsAndSuccessAfterWriting)
 TEST_F(SpreadsheetExportFlow, ExistingFileIsReplacedOnlyAfterYes)
 {
     const QString target = file(QStringLiteral("fuel.xlsx"));
-    writeText(target, "old");
+    TestFiles::writeAll(target, "old");
     {
         ScriptedDialogs dialogs;
         dialogs.expectFile(Kind::SaveFile, target);
         dialogs.expect(Kind::Question, Catalogue::english(QStringLiteral("msg_126")), Answer::No);
         EXPECT_FALSE(runExport());
     }
-    EXPECT_EQ(contents(target), QByteArray("old"));
+    EXPECT_EQ(TestFiles::readAll(target), QByteArray("old"));
     {
         ScriptedDialogs dialogs;
         dialogs.expectFile(Kind::SaveFile, target);
@@ -111,7 +99,7 @@ TEST_F(SpreadsheetExportFlow, FailureIsLoggedAndNeverReportedAsSuccess)
     EXPECT_FALSE(guarded("btnExport2Click", [&] { runExport(); }));
     for (const ScriptedDialogs::Shown& shown : dialogs.shown())
         EXPECT_NE(shown.text, Catalogue::english(QStringLiteral("msg_124")));
-    const QByteArray log = contents(file(QStringLiteral("error.log")));
+    const QByteArray log = TestFiles::readAll(file(QStringLiteral("error.log")));
     EXPECT_TRUE(log.contains("btnExport2Click")) << log.toStdString();
     EXPECT_TRUE(log.contains("no such folder")) << log.toStdString();
 }

@@ -1,0 +1,20 @@
+#pragma once
+// Files a test reads, writes or prepares outside the program: the bytes of a file, a file
+// written with given bytes, SQL run on a database file through a plain SQLite handle.
+#include <QByteArray>
+#include <QString>
+
+namespace TestFiles {
+
+// The file's bytes; empty when it is missing or cannot be read.
+QByteArray readAll(const QString& path);
+// The file's text (UTF-8); empty when it is missing or cannot be read.
+QString readText(const QString& path);
+// The file holds exactly these bytes afterwards; a file that cannot be written fails the test.
+void writeAll(const QString& path, const QByteArray& bytes);
+// Runs SQL on the file through a plain SQLite handle, as an earlier release or another tool
+// would: foreign keys off, the journal the file has, the file made when missing. A failure
+// fails the test with SQLite's message.
+void runRaw(const QString& path, const QByteArray& sql);
+
+} // namespace TestFiles
