@@ -150,8 +150,7 @@ bool OwnerLink::closedRefused(qint64 id) const
 {
     // The row's own ClosedRecordLock, unless its CLOSED only colours it under its owner.
     const Dataset& ds = m_page.dataset();
-    const bool ownLock = !m_decl.owner.present() || m_decl.owner.ownClosedLocks;
-    if (!ownLock || !Session::instance().closedFrozen() || ds.columnIndex(QStringLiteral("CLOSED")) < 0
+    if (!m_decl.owner.closedLocks() || !Session::instance().closedFrozen() || ds.columnIndex(QStringLiteral("CLOSED")) < 0
         || !RecordChecks::closedLocked(m_page.m_dataModule.connection(), m_decl.table, id))
         return false;
     Dialogs::instance().warning(tr_("msg_24"), tr_("msg_16"));

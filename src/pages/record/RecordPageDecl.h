@@ -441,6 +441,8 @@ struct OwnerDecl {
     // The rows belong to the owner row of `dataset`.
     bool present() const { return !dataset.isEmpty(); }
     bool vehicleBound() const { return vehicle == VehicleTie::Bound; }
+    // The row's own CLOSED locks it (always, on a page without owner).
+    bool closedLocks() const { return !present() || ownClosedLocks; }
     static OwnerDecl currentVehicle();
     static OwnerDecl currentVehicleWhenEmpty();
 };
