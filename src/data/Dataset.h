@@ -17,6 +17,7 @@
 #include "data/DatasetSnapshot.h"
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -104,6 +105,15 @@ public:
     // written since the rows were read, or only the rows taken with refreshRows, nothing is
     // read again but the places of those rows.
     void refresh();
+    // Whether nothing was written through the dataset's connection since its rows were read (but
+    // the rows taken with refreshRows, which are in their places): the program's own commits
+    // since then left what it holds as a read would give it. Runs no statement.
+    bool isCurrent() const;
+    // Whether a write of these rows of the dataset's table (their rowids, as a commit notice
+    // gives them) may change what the dataset holds: it holds one of them, or its statement
+    // would read one of them now. A dataset that cannot tell (no ID column, rows read through
+    // a wrapper, no rows given) says yes.
+    bool mayHold(const QSet<qint64>& rowIds) const;
 
     int columnCount() const;
     QString columnName(int column) const;

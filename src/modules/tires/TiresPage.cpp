@@ -66,7 +66,7 @@ RecordPageDecl tiresDecl()
     d.tabs = {QStringLiteral("tires_tab_inventory"), QStringLiteral("tires_tab_wheels")};
     d.tools = {{QStringLiteral("btnOldTireModule"), QStringLiteral("tires_oldmodule"), ToolPlace::AfterRefresh},
                {MileageUpdate_, QStringLiteral("tires_mileageupdate"), ToolPlace::AfterRefresh}};
-    d.detailPages = QStringLiteral("pgtirehistory");
+    d.details.tabControl = QStringLiteral("pgtirehistory");
     return d;
 }
 
@@ -86,7 +86,6 @@ RecordPageDecl historyDecl()
                      {"TREAD", "title_65_16"},      {"PRESSURE", "title_65_17"}};
     d.owner = OwnerDecl{QStringLiteral("tblTires"), QStringLiteral("TIREID"), QStringLiteral("TIREID")};
     d.arrangement = Arrangement::EditedInGrid;
-    d.followsCommits = true;
     return d;
 }
 

@@ -41,9 +41,9 @@ RecordPageDecl wheelDecl()
             d.fields << Field::check(column(f, k), QLatin1String(FlagNames[f]) + QString::number(k),
                                      QLatin1String(FlagCaptions[f]))
                             .atCell(k - 1, FirstBoxColumn + f);
-    d.vehicleBound = true;
-    d.savedCaptionId = QStringLiteral("msg_64");
-    d.savedTextId = QStringLiteral("msg_177");
+    d.owner = OwnerDecl::currentVehicle();
+    d.save.savedCaptionId = QStringLiteral("msg_64");
+    d.save.savedTextId = QStringLiteral("msg_177");
     return d;
 }
 
