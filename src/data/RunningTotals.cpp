@@ -116,7 +116,7 @@ bool mark(sqlite3_value* value)
     }
 }
 
-// What one row adds to its group: `columns` holds the spec's columns in its order.
+// What one row adds to its group: `columns` holds the row's values of the columns `spec` lists, in that order.
 void contribution(const RunningTotals::Spec& spec, sqlite3_value* const* columns, double* out)
 {
     if (spec.fuel) {
