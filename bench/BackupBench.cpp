@@ -1,7 +1,8 @@
 // The online backup and the compaction of the fleet database, each beside what SQLite does
-// alone: the backup (ten pages a step, the integrity check of the copy, the copy put in place)
-// beside one backup step over the whole file, and VACUUM on the one-statement runner beside
-// VACUUM through SQLite's C interface.
+// alone: the backup (one snapshot copied in steps, the quick check of the copy, the copy put
+// in place) beside one backup step over the whole file plus the quick check of the copy; the
+// backup again while another connection writes to the file without a pause; and VACUUM on the
+// one-statement runner beside VACUUM through SQLite's C interface.
 #include "Bench.h"
 #include "FleetDatabase.h"
 
@@ -14,13 +15,18 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <QElapsedTimer>
+
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cstdio>
+#include <stdexcept>
+#include <thread>
 
 namespace {
 
-// The whole file in one backup step of SQLite's, nothing checked.
+// The whole file in one backup step of SQLite's, then SQLite's quick check of the copy.
 void plainBackup(const QString& source, const QString& target)
 {
     sqlite3* from = nullptr;
@@ -32,6 +38,11 @@ void plainBackup(const QString& source, const QString& target)
         sqlite3_backup_step(backup, -1);
         sqlite3_backup_finish(backup);
     }
+    sqlite3_stmt* check = nullptr;
+    sqlite3_prepare_v2(to, "PRAGMA quick_check", -1, &check, nullptr);
+    while (sqlite3_step(check) == SQLITE_ROW) {
+    }
+    sqlite3_finalize(check);
     sqlite3_close(to);
     sqlite3_close(from);
     QFile::remove(target);
@@ -61,9 +72,47 @@ TROVADEX_BENCH(BackupAndVacuum)
         DatabaseBackup::copy(source, target, [&steps](int, int) { ++steps; });
         QFile::remove(target);
     });
-    printTiming(QStringLiteral("sqlite3_backup_step(-1) of the whole file (the floor)"), floor);
-    printTiming(QStringLiteral("backup: 10 pages a step, integrity check, put in place"), backup, &floor);
+    printTiming(QStringLiteral("sqlite3_backup_step(-1) + quick_check of the copy (the floor)"), floor);
+    printTiming(QStringLiteral("backup: one snapshot in steps, quick check, put in place"), backup);
+    printRatioTo(QStringLiteral("  beside the floor (target <= 1.5x)"), backup, floor, "floor");
     printFigure(QStringLiteral("progress reports per backup"), double(steps) / kRuns, "");
+
+    // Another connection writes to a copy without a pause while the copy of it is made: one
+    // fill-up a transaction, as fast as the file takes them.
+    {
+        const QString busy = dir.filePath(QStringLiteral("busy.db3"));
+        QFile::copy(fleet, busy);
+        QFile::setPermissions(busy, QFile::ReadOwner | QFile::WriteOwner);
+        std::atomic<bool> stop{false};
+        std::atomic<int> written{0};
+        std::thread writer([&] {
+            FloorDatabase db(busy);
+            while (!stop.load()) {
+                db.exec("BEGIN IMMEDIATE; INSERT INTO FUEL (VEHICLEID, ODOMETER, QUANTITY, COST) "
+                        "VALUES ('VEH-0001', 1, 1, 1); COMMIT;");
+                ++written;
+            }
+        });
+        QElapsedTimer t;
+        t.start();
+        try {
+            Connection source(busy, Connection::Access::ReadOnly);
+            DatabaseBackup::copy(source, target, [&](int, int) {
+                if (t.elapsed() > 60000)
+                    throw std::runtime_error("the backup under writes did not finish in 60 s");
+            });
+        } catch (...) {
+            stop = true;
+            writer.join();
+            throw;
+        }
+        const double seconds = double(t.nsecsElapsed()) / 1e9;
+        stop = true;
+        writer.join();
+        QFile::remove(target);
+        printFigure(QStringLiteral("backup while another connection writes without pause"), seconds * 1000, "ms");
+        printFigure(QStringLiteral("  transactions the other connection committed meanwhile"), written.load(), "");
+    }
 
     // Compaction on a copy of its own, so the fleet file stays as generated.
     const QString copy = dir.filePath(QStringLiteral("vacuum.db3"));

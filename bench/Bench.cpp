@@ -8,10 +8,13 @@
 #include <QFile>
 #include <QProcess>
 
+#include <sqlite3.h>
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <stdexcept>
+#include <string>
 
 std::vector<BenchCase>& benchCases()
 {
@@ -116,6 +119,67 @@ void printTiming(const QString& label, const Timing& t, const Timing* floor, con
     if (cli && cli->median > 0)
         std::printf("  %.2fx sqlite3", t.median / cli->median);
     std::printf("\n");
+}
+
+void printRatioTo(const QString& label, const Timing& t, const Timing& floor, const char* what)
+{
+    std::printf("  %-58s %10.3f ms [%.3f .. %.3f]  %.2fx %s\n", qPrintable(label), t.median * 1000, t.min * 1000,
+                t.max * 1000, floor.median > 0 ? t.median / floor.median : 0.0, what);
+}
+
+FloorDatabase::FloorDatabase(const QString& file)
+{
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        const std::string message = sqlite3_errmsg(m_db);
+        sqlite3_close(m_db);
+        throw std::runtime_error("cannot open the floor's database: " + message);
+    }
+    exec("pragma journal_mode=wal; pragma busy_timeout=500; pragma foreign_keys = 1; "
+         "pragma cache_size = -32768; pragma mmap_size = 268435456;");
+}
+
+FloorDatabase::~FloorDatabase()
+{
+    sqlite3_close(m_db);
+}
+
+void FloorDatabase::exec(const char* sql) const
+{
+    char* error = nullptr;
+    if (sqlite3_exec(m_db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        const std::string message = error ? error : "";
+        sqlite3_free(error);
+        throw std::runtime_error("the floor's statement failed: " + message);
+    }
+}
+
+void FloorDatabase::read(const QByteArray& sql) const
+{
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK)
+        throw std::runtime_error(std::string("the floor's statement failed: ") + sqlite3_errmsg(m_db));
+    const int columns = sqlite3_column_count(st);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        for (int c = 0; c < columns; ++c) {
+            switch (sqlite3_column_type(st, c)) {
+            case SQLITE_INTEGER:
+                (void)sqlite3_column_int64(st, c);
+                break;
+            case SQLITE_FLOAT:
+                (void)sqlite3_column_double(st, c);
+                break;
+            case SQLITE_TEXT:
+                (void)sqlite3_column_text(st, c);
+                break;
+            case SQLITE_BLOB:
+                (void)sqlite3_column_blob(st, c);
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    sqlite3_finalize(st);
 }
 
 int main(int argc, char** argv)

@@ -66,8 +66,31 @@ struct Resident {
 };
 Resident residentNow();
 
+// A connection of SQLite's C interface to a file, with the pragmas every connection of the
+// program sets: the floor that the program's writes are measured against.
+struct sqlite3;
+class FloorDatabase {
+public:
+    explicit FloorDatabase(const QString& file);
+    ~FloorDatabase();
+    FloorDatabase(const FloorDatabase&) = delete;
+    FloorDatabase& operator=(const FloorDatabase&) = delete;
+
+    sqlite3* get() const { return m_db; }
+    // Runs the statements, reading whatever rows they give. Throws std::runtime_error.
+    void exec(const char* sql) const;
+    // Prepares, steps through every row reading each column, finalizes: what the C loop of
+    // trovadex_rawread does with one statement.
+    void read(const QByteArray& sql) const;
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
 // One line of figures: "  label  value unit".
 void printFigure(const QString& label, double value, const char* unit);
+// "  label  median ms [min .. max]  ratio x what" beside one floor named by what.
+void printRatioTo(const QString& label, const Timing& t, const Timing& floor, const char* what);
 // "  label  median ms [min .. max]", with its ratio to each floor given (median to median):
 // the C loop with the program's pragmas, the bare C loop, the sqlite3 shell.
 void printTiming(const QString& label, const Timing& t, const Timing* floor = nullptr,

@@ -1,6 +1,7 @@
 // Opening the Document page and a vehicle's Pictures tab over a fleet whose 500 documents and
 // 500 pictures keep a file of 300 KB each, and a row click on each, with what the opening adds
-// to the resident memory. The files' bytes are read for the current row only.
+// to the resident memory. The files' bytes are read for the current row only. The floor is
+// the read of the columns the pages list (every column but the file's), by the C loop.
 #include "Bench.h"
 #include "FleetDatabase.h"
 
@@ -45,6 +46,16 @@ double residentMegabytes()
     return fields.size() > 1 ? fields[1].toDouble() * 4096 / 1e6 : 0;
 }
 
+// The columns a page lists: every column of its dataset but the stored files.
+QStringList listedColumns(const Dataset& ds)
+{
+    QStringList columns;
+    for (int c = 0; c < ds.columnCount(); ++c)
+        if (!ds.isBlobColumn(c))
+            columns << QLatin1Char('"') + ds.columnName(c) + QLatin1Char('"');
+    return columns;
+}
+
 double secondsOf(const std::function<void()>& work)
 {
     QElapsedTimer t;
@@ -62,7 +73,8 @@ struct Figures {
 
 void print(const char* what, const Figures& f, const Timing* floor)
 {
-    printTiming(QStringLiteral("%1 opened (target < 100)").arg(QLatin1String(what)), timingOf(f.open), floor);
+    printTiming(QStringLiteral("%1 opened (target < 100, <= 2x the floor)").arg(QLatin1String(what)), timingOf(f.open),
+                floor);
     printTiming(QStringLiteral("%1: a row click (target < 100)").arg(QLatin1String(what)), timingOf(f.click));
     const Timing grown = timingOf(f.memory);
     std::printf("  %-58s %10.3f MB [%.3f .. %.3f]\n",
@@ -88,6 +100,8 @@ TROVADEX_BENCH(DocumentsAndPictures)
     Figures pictures;
     int documentRows = 0;
     int pictureRows = 0;
+    QStringList documentColumns;
+    QStringList pictureColumns;
     for (int run = 0; run < kRuns; ++run) {
         DataModule dm;
         // As in the program: the pages are built before the database opens.
@@ -108,6 +122,7 @@ TROVADEX_BENCH(DocumentsAndPictures)
         }));
         documents.memory.push_back(residentMegabytes() - before);
         documentRows = documentPage.dataset().rowCount();
+        documentColumns = listedColumns(documentPage.dataset());
         documents.click.push_back(secondsOf([&] {
             documentPage.dataset().setCurrentRow(documentRows / 2 + run);
             documentPage.rowClick();
@@ -125,6 +140,7 @@ TROVADEX_BENCH(DocumentsAndPictures)
         }));
         pictures.memory.push_back(residentMegabytes() - before);
         pictureRows = pictureTab.dataset().rowCount();
+        pictureColumns = listedColumns(pictureTab.dataset());
         pictures.click.push_back(secondsOf([&] {
             pictureTab.dataset().setCurrentRow(pictureRows / 2 + run);
             pictureTab.rowClick();
@@ -134,11 +150,14 @@ TROVADEX_BENCH(DocumentsAndPictures)
     }
     std::printf("  %d documents, %d pictures of VEH-0001 (of %d), files of %d KB\n", documentRows, pictureRows,
                 size.pictures, size.fileBytes / 1024);
-    const Timing documentFloor = rawReadSeconds(file, QStringLiteral("SELECT * FROM DOCUMENT"));
-    const Timing pictureFloor =
-        rawReadSeconds(file, QStringLiteral("SELECT * FROM PICTURE WHERE VEHICLEID = 'VEH-0001'"));
-    printTiming(QStringLiteral("C loop reading \"SELECT * FROM DOCUMENT\""), documentFloor);
-    printTiming(QStringLiteral("C loop reading the vehicle's pictures"), pictureFloor);
+    const Timing documentAll = rawReadSeconds(file, QStringLiteral("SELECT * FROM DOCUMENT"));
+    const Timing documentFloor = rawReadSeconds(
+        file, QStringLiteral("SELECT %1 FROM DOCUMENT").arg(documentColumns.join(QStringLiteral(", "))));
+    const Timing pictureFloor = rawReadSeconds(
+        file, QStringLiteral("SELECT %1 FROM PICTURE WHERE VEHICLEID = 'VEH-0001'").arg(pictureColumns.join(QStringLiteral(", "))));
+    printTiming(QStringLiteral("C loop reading \"SELECT * FROM DOCUMENT\" (files too)"), documentAll);
+    printTiming(QStringLiteral("C loop reading the documents' listed columns (the floor)"), documentFloor);
+    printTiming(QStringLiteral("C loop reading the vehicle's pictures' listed columns"), pictureFloor);
     print("Document page", documents, &documentFloor);
     print("Pictures tab", pictures, &pictureFloor);
     session.reset();

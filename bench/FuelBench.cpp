@@ -2,7 +2,10 @@
 // page until every event it caused is processed (the commit notice and its listeners: the
 // Main page's figures and sums, the due-item icon, the lists; the grid repainted), for a
 // vehicle with 10,000, 100,000 and 1,000,000 fill-ups, appended and changed in the middle;
-// and choosing another vehicle on the Main page each time.
+// and choosing another vehicle on the Main page each time. Each figure stands beside its
+// floor, measured in the same run: for a save the least SQL that makes the same change (in C,
+// with the program's pragmas, on another copy of the file); for a vehicle pick the statements
+// the pick ran, run again through SQLite's C interface.
 //
 // Each run works on a private copy of the generated file.
 #include "Bench.h"
@@ -31,6 +34,19 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define TROVADEX_PROFILED(on) \
+    do {                          \
+        if (on)                   \
+            CALLGRIND_TOGGLE_COLLECT; \
+    } while (false)
+#else
+#define TROVADEX_PROFILED(on) (void)(on)
+#endif
 
 #include <cstdio>
 #include <memory>
@@ -108,6 +124,7 @@ public:
     void click(const char* name) const { find<QAbstractButton>(name)->click(); }
     MainWindow& window() const { return *m_window; }
     int dialogs() const { return m_dialogs.shown; }
+    QString databaseFile() const { return QDir(m_folder.path()).filePath(QStringLiteral("database/Trovadex.db3")); }
 
 private:
     QTemporaryDir m_folder;
@@ -125,7 +142,85 @@ struct SaveFigures {
     // run after an appended fill-up (with the rest of the run), and the Main page's sums.
     Timing run;
     Timing sums;
+    // The floor: the same changes as the least SQL, each in its transaction.
+    Timing appendedFloor;
+    Timing middleFloor;
 };
+
+// The least SQL that makes the changes the saves make, in C with the program's pragmas, on a
+// copy of the file: an appended fill-up is one INSERT of the row with its figures; a quantity
+// changed in the middle is one UPDATE of the row and one of the full fill-up after it, whose
+// figures change; each change in one transaction.
+void writeFloor(const QString& database, const QString& fuelType, SaveFigures& figures)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("floor.db3"));
+    if (!QFile::copy(database, file))
+        throw std::runtime_error("cannot copy the database for the floor");
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    FloorDatabase db(file);
+    const auto prepare = [&](const char* sql) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db.get(), sql, -1, &st, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(db.get()));
+        return std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)>(st, sqlite3_finalize);
+    };
+    const auto stepOnce = [&](sqlite3_stmt* st) {
+        if (sqlite3_step(st) != SQLITE_DONE)
+            throw std::runtime_error(sqlite3_errmsg(db.get()));
+        sqlite3_reset(st);
+    };
+    double odometer = 0;
+    std::vector<qint64> middle;
+    {
+        auto highest = prepare("SELECT MAX(ODOMETER), COUNT(*) FROM FUEL WHERE VEHICLEID = 'VEH-0001'");
+        sqlite3_step(highest.get());
+        odometer = sqlite3_column_double(highest.get(), 0);
+        const qint64 count = sqlite3_column_int64(highest.get(), 1);
+        auto ids = prepare("SELECT ID FROM FUEL WHERE VEHICLEID = 'VEH-0001' ORDER BY ODOMETER, \"DATE\", ID "
+                           "LIMIT 100 OFFSET ?");
+        sqlite3_bind_int64(ids.get(), 1, count / 2);
+        while (sqlite3_step(ids.get()) == SQLITE_ROW)
+            middle.push_back(sqlite3_column_int64(ids.get(), 0));
+    }
+    auto insert = prepare("INSERT INTO FUEL (VEHICLEID, \"DATE\", ODOMETER, QUANTITY, COST, \"FULL\", FUELTYPE, MILEAGE, "
+                          "CONSUMPTION, DISTANCEPERUNIT, CREATEDBY, CREATEDON) VALUES ('VEH-0001', '2025-03-01', ?, "
+                          "38.5, 61.6, 1, ?, 480, 8.02, 12.47, 'admin', '2025-03-01 10:00:00.000')");
+    const QByteArray type = fuelType.toUtf8();
+    std::vector<double> seconds;
+    for (int i = 0; i < 2 * kRuns + 1; ++i) {
+        odometer += 480;
+        QElapsedTimer t;
+        t.start();
+        db.exec("BEGIN IMMEDIATE");
+        sqlite3_bind_double(insert.get(), 1, odometer);
+        sqlite3_bind_text(insert.get(), 2, type.constData(), int(type.size()), SQLITE_STATIC);
+        stepOnce(insert.get());
+        db.exec("COMMIT");
+        if (i > 0) // as in the program, the first is not counted
+            seconds.push_back(double(t.nsecsElapsed()) / 1e9);
+    }
+    figures.appendedFloor = timingOf(seconds);
+    seconds.clear();
+    auto quantity = prepare("UPDATE FUEL SET QUANTITY = ?, MODIFIEDBY = 'admin', "
+                            "MODIFIEDON = '2025-03-01 10:00:00.000' WHERE ID = ?");
+    auto closing = prepare("UPDATE FUEL SET CONSUMPTION = ?, DISTANCEPERUNIT = ? WHERE ID = ?");
+    for (int i = 0; i < 2 * kRuns && std::size_t(3 * i + 1) < middle.size(); ++i) {
+        QElapsedTimer t;
+        t.start();
+        db.exec("BEGIN IMMEDIATE");
+        sqlite3_bind_double(quantity.get(), 1, 30 + i);
+        sqlite3_bind_int64(quantity.get(), 2, middle[std::size_t(3 * i)]);
+        stepOnce(quantity.get());
+        sqlite3_bind_double(closing.get(), 1, 7.5 + i);
+        sqlite3_bind_double(closing.get(), 2, 13.3);
+        sqlite3_bind_int64(closing.get(), 3, middle[std::size_t(3 * i + 1)]);
+        stepOnce(closing.get());
+        db.exec("COMMIT");
+        seconds.push_back(double(t.nsecsElapsed()) / 1e9);
+    }
+    figures.middleFloor = timingOf(seconds);
+}
 
 // Saves through the Fuel page of VEH-0001 in a window on this file.
 SaveFigures saves(const QString& database)
@@ -147,14 +242,20 @@ SaveFigures saves(const QString& database)
     const QString today = QDate(2025, 3, 1).toString(DisplayFormats::current().shortDateFormat);
     // The click and what follows it; the time until the click returned, and until its events
     // were processed.
+    // Under callgrind (valgrind --collect-atstart=no), TROVADEX_BENCH_PROFILE=1 collects the
+    // counted saves alone.
+    const bool profiled = qEnvironmentVariableIsSet("TROVADEX_BENCH_PROFILE");
+    bool counting = false;
     const auto clickSave = [&](std::vector<double>& clicked, std::vector<double>& done) {
         const int dialogs = w.dialogs();
         QElapsedTimer t;
+        TROVADEX_PROFILED(profiled && counting);
         t.start();
         save->click();
         const double c = double(t.nsecsElapsed()) / 1e9;
         processEvents();
         const double all = double(t.nsecsElapsed()) / 1e9;
+        TROVADEX_PROFILED(profiled && counting);
         if (w.dialogs() != dialogs || rows.hasChanges())
             throw std::runtime_error("the fill-up was not saved");
         clicked.push_back(c);
@@ -180,6 +281,7 @@ SaveFigures saves(const QString& database)
     clickSave(clicked, done);
     clicked.clear();
     done.clear();
+    counting = true;
     for (int i = 0; i < 2 * kRuns; ++i) {
         newFillUp();
         clickSave(clicked, done);
@@ -207,6 +309,7 @@ SaveFigures saves(const QString& database)
         FuelAverage::runFrom(db, vehicle, settings, FuelAverage::Span{odometer, odometer});
     });
     figures.sums = timed([&] { MakeFullStat::sums(db, vehicle, CostBoxes()); });
+    writeFloor(database, stat.fuelType1, figures);
     return figures;
 }
 
@@ -221,7 +324,11 @@ void printRatio(const QString& label, const Timing& t, const Timing& base)
 TROVADEX_BENCH(FuelSaveTable)
 {
     std::vector<std::pair<int, SaveFigures>> table;
-    for (const int fillUps : {10000, 100000, 1000000}) {
+    // TROVADEX_BENCH_FILLUPS=10000 runs one size alone (for a profile).
+    std::vector<int> sizes{10000, 100000, 1000000};
+    if (const int only = qEnvironmentVariableIntValue("TROVADEX_BENCH_FILLUPS"); only > 0)
+        sizes = {only};
+    for (const int fillUps : sizes) {
         table.emplace_back(fillUps, saves(oneVehicleFleet(fillUps)));
         std::fflush(stdout);
     }
@@ -230,29 +337,82 @@ TROVADEX_BENCH(FuelSaveTable)
         const QString of = QStringLiteral("%L1 fill-ups").arg(fillUps);
         printRatio(QStringLiteral("Save click to events processed, appended, %1 (<= 15)").arg(of), f.appended,
                    base.appended);
+        printRatioTo(QStringLiteral("  beside the write floor (target <= 5x at 10,000)"), f.appended, f.appendedFloor,
+                     "write floor");
+        printTiming(QStringLiteral("  the write floor: one INSERT in C"), f.appendedFloor);
         printTiming(QStringLiteral("  of it: until the click returned"), f.appendedClick);
         printRatio(QStringLiteral("Save click to events processed, in the middle, %1 (<= 15)").arg(of), f.middle,
                    base.middle);
+        printRatioTo(QStringLiteral("  beside the write floor (target <= 5x at 10,000)"), f.middle, f.middleFloor,
+                     "write floor");
+        printTiming(QStringLiteral("  the write floor: two UPDATEs in C"), f.middleFloor);
         printTiming(QStringLiteral("  of it: until the click returned"), f.middleClick);
         printRatio(QStringLiteral("  the consumption run after an appended fill-up, %1").arg(of), f.run, base.run);
         printRatio(QStringLiteral("  the Main page's sums, %1").arg(of), f.sums, base.sums);
     }
 }
 
+namespace {
+
+// The statements run on a connection while it is traced, as SQLite expands them (with their
+// values).
+struct StatementTrace {
+    std::vector<QByteArray>* statements = nullptr;
+
+    static int traced(unsigned, void* self, void* statement, void*)
+    {
+        char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(statement));
+        if (sql) {
+            const QByteArray text(sql);
+            // A trigger's or a foreign key's own step comes as a comment; its statement is there.
+            if (!text.startsWith("--"))
+                static_cast<StatementTrace*>(self)->statements->push_back(text);
+            sqlite3_free(sql);
+        }
+        return 0;
+    }
+};
+
+} // namespace
+
 // Another vehicle chosen on the Main page each time (each with 10,000 fill-ups of 200,000),
-// until the events it caused are processed.
+// until the events it caused are processed; beside the statements each pick ran, run again in
+// C on the same file.
 TROVADEX_BENCH(VehiclePick)
 {
     FleetSize size;
     size.vehicles = 20;
     Window w(fleetDatabase(size));
     auto* main = w.window().findChild<MainPage*>();
+    sqlite3* handle = w.window().dataModule().connection().handle();
     int next = 2;
+    std::vector<std::vector<QByteArray>> picks;
+    StatementTrace trace;
     const Timing pick = timed([&] {
+        picks.emplace_back();
+        trace.statements = &picks.back();
+        sqlite3_trace_v2(handle, SQLITE_TRACE_STMT, &StatementTrace::traced, &trace);
         main->selectVehicle(QStringLiteral("VEH-%1").arg(next++, 4, 10, QLatin1Char('0')));
         processEvents();
+        sqlite3_trace_v2(handle, 0, nullptr, nullptr);
     }, 2 * kRuns);
     if (Session::instance().currentVehicle() != QStringLiteral("VEH-%1").arg(next - 1, 4, 10, QLatin1Char('0')))
         throw std::runtime_error("the vehicle was not chosen");
+    std::size_t statements = 0;
+    for (const auto& p : picks)
+        statements += p.size();
+    FloorDatabase floor(w.databaseFile());
+    std::size_t at = 0;
+    const Timing reads = timed([&] {
+        for (const QByteArray& sql : picks[at % picks.size()])
+            floor.read(sql);
+        ++at;
+    }, int(picks.size()));
     printTiming(QStringLiteral("vehicle pick on the Main page, another each time (< 50)"), pick);
+    printTiming(QStringLiteral("  its %1 statements a pick, run again in C").arg(double(statements) / double(picks.size()), 0, 'f', 1),
+                reads);
+    printRatioTo(QStringLiteral("  the pick beside its reads (target <= 1.5x)"), pick, reads, "its reads");
+    if (qEnvironmentVariableIsSet("TROVADEX_BENCH_STATEMENTS"))
+        for (const QByteArray& sql : picks.back())
+            std::printf("    %s\n", sql.left(160).constData());
 }

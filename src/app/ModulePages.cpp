@@ -129,9 +129,10 @@ void registerModulePages(MainWindow& window)
     window.registerPage(QStringLiteral("reliability"),
                         [&window, &data] { return std::make_unique<ReliabilityPage>(data, &window.reliability()); });
     dataPage<DepreciationPage>(window, "depreciation");
-    // The import log is saved beside the program.
-    window.registerPage(QStringLiteral("databaseimport"),
-                        [&window, &data] { return std::make_unique<ImportPage>(data, window.options().programFolder); });
+    // The import runs as a job; its log is saved beside the database.
+    window.registerPage(QStringLiteral("databaseimport"), [&window, &data] {
+        return std::make_unique<ImportPage>(data, window.jobRunner(), window.options().programFolder);
+    });
     dataPage<TiresPage>(window, "tires");
     dataPage<TirePage>(window, "tire");
     jobPage<QueryMakerPage>(window, "querymaker");

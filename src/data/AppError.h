@@ -46,6 +46,29 @@ private:
     QString m_className;
 };
 
+// A check made inside a write's transaction that refuses the write (an owner locked or stock
+// taken by another user since the page read it): the transaction rolls back, nothing is
+// written, and the user is told the message, by its catalogue ids, as the same check before
+// the transaction tells it. It is no failure: the writer that catches it logs nothing.
+class WriteRefusal : public AppError {
+public:
+    enum class Kind { Warning, Error };
+    WriteRefusal(QString captionId, QString textId, Kind kind = Kind::Warning)
+        : AppError(QString(ErrorClass::Refused), textId), m_captionId(std::move(captionId)),
+          m_textId(std::move(textId)), m_kind(kind)
+    {
+    }
+
+    const QString& captionId() const { return m_captionId; }
+    const QString& textId() const { return m_textId; }
+    Kind kind() const { return m_kind; }
+
+private:
+    QString m_captionId;
+    QString m_textId;
+    Kind m_kind;
+};
+
 // Failures of SQLite and of the data layer.
 inline AppError databaseError(const QString& message)
 {

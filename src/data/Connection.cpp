@@ -1,5 +1,6 @@
 #include "data/Connection.h"
 #include "data/AppError.h"
+#include "data/RunningTotals.h"
 #include "data/SqliteStatement.h"
 #include "data/StoredFormat.h"
 #include "data/WriteCollector.h"
@@ -73,9 +74,12 @@ Connection::Connection(const QString& path, Access access) : m_name(nextConnecti
         // page cache and memory-mapped reads keep that from going to the file every time.
         exec(QStringLiteral("pragma cache_size = -32768;"));
         exec(QStringLiteral("pragma mmap_size = 268435456;"));
+        m_totals = std::make_unique<RunningTotals>(handle());
         if (!readOnly)
-            m_collector = std::make_unique<WriteCollector>(handle());
+            m_collector = std::make_unique<WriteCollector>(handle(), m_totals.get());
     } catch (...) {
+        m_collector.reset();
+        m_totals.reset();
         {
             QSqlDatabase d = QSqlDatabase::database(m_name, false);
             d.close();
@@ -88,6 +92,7 @@ Connection::Connection(const QString& path, Access access) : m_name(nextConnecti
 Connection::~Connection()
 {
     m_collector.reset();
+    m_totals.reset();
     {
         QSqlDatabase d = QSqlDatabase::database(m_name, false);
         if (d.isOpen()) {
@@ -129,6 +134,7 @@ QSqlQuery Connection::exec(const QString& sql, const QVariantList& params) const
     for (const QVariant& p : params)
         q.addBindValue(StoredFormat::bindable(p));
     if (!q.exec()) {
+        RunningTotals::stepFailed(handle());
         if (m_txDepth == 0 && m_collector)
             m_collector->discardPending();
         throw statementError(q.lastError(), m_path);

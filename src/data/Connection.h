@@ -20,6 +20,7 @@
 #include <vector>
 
 struct sqlite3;
+class RunningTotals;
 class WriteCollector;
 
 class Connection {
@@ -60,6 +61,8 @@ public:
     qint64 totalChanges() const;
     // "pragma data_version": moves when another connection commits to the file.
     qint64 dataVersion() const;
+    // The sums of vehicles' rows this connection keeps up to date as it writes (RunningTotals).
+    RunningTotals& totals() const { return *m_totals; }
 
     bool inTransaction() const { return m_txDepth > 0; }
     // Runs once when the open transaction ends: with true after its commit, with false after
@@ -82,6 +85,7 @@ private:
     friend class Transaction;
     void finishTransaction(bool committed);
     std::vector<std::function<void(bool)>> m_txEndCallbacks;
+    std::unique_ptr<RunningTotals> m_totals;
     std::unique_ptr<WriteCollector> m_collector; // read-write connections only
     CommitListener m_commitListener;
     QString m_name;

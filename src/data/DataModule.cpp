@@ -74,8 +74,10 @@ const std::vector<DataModule::DatasetInfo>& DataModule::datasetTable()
     {"tblEmission", "SELECT * FROM EMISSION;", 63, 57, true},
     {"tblSpecification", "SELECT * FROM SPECIFICATION;", 64, 58, true},
     {"tblTireConfig", "SELECT * FROM TIRECONFIG;", 65, 59, false},
-    {"tblTires", "SELECT * FROM TIRES;", 66, 60, false},
-    {"qryTireAvailable", "SELECT * FROM TIRES WHERE INACTIVE=0 AND MOUNTED=0;", 67, 61, false},
+    // The inventory in the order of its rows, said in so many words: a mount or dismount then
+    // finds the changed tire's place without reading every tire's ID again.
+    {"tblTires", "SELECT * FROM TIRES ORDER BY ID;", 66, 60, false},
+    {"qryTireAvailable", "SELECT * FROM TIRES ORDER BY ID;", 67, 61, false},
     {"qryTireMounted", "SELECT * FROM TIRES;", 68, 62, false},
     {"tblTireTrack", "SELECT * FROM TIRETRACK;", 69, 63, false},
     {"qryTireTrack", "SELECT * FROM TIRETRACK;", 70, 64, false},

@@ -12,9 +12,17 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <system_error>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -51,8 +59,14 @@ struct FinishBackup {
 // The temporary copy and its side files, removed unless the copy took the target's place.
 class TemporaryCopy {
 public:
-    // A file left there by an earlier copy is overwritten by this one.
-    explicit TemporaryCopy(QString path) : m_path(std::move(path)) {}
+    // A file left there by an earlier copy goes first: one that another copy still writes
+    // once that copy lets go of it (`waiting` hears every wait), one left by a copy that was
+    // killed at once.
+    TemporaryCopy(QString path, const std::function<void()>& waiting) : m_path(std::move(path))
+    {
+        waitWhileWritten(waiting);
+        remove();
+    }
     ~TemporaryCopy()
     {
         if (!m_kept)
@@ -65,6 +79,26 @@ public:
     void keep() { m_kept = true; }
 
 private:
+    void waitWhileWritten(const std::function<void()>& waiting) const
+    {
+        if (!QFileInfo::exists(m_path))
+            return;
+        sqlite3* raw = nullptr;
+        const int opened = sqlite3_open_v2(QFile::encodeName(m_path).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+        const std::unique_ptr<sqlite3, CloseDatabase> earlier(raw);
+        if (opened != SQLITE_OK)
+            return; // no database: nobody writes it
+        for (;;) {
+            const int begun = sqlite3_exec(raw, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+            if (begun == SQLITE_OK)
+                sqlite3_exec(raw, "ROLLBACK", nullptr, nullptr, nullptr);
+            if ((begun & 0xff) != SQLITE_BUSY && (begun & 0xff) != SQLITE_LOCKED)
+                return;
+            QThread::msleep(DatabaseBackup::busyWaitMs);
+            waiting();
+        }
+    }
+
     void remove() const
     {
         QFile::remove(m_path);
@@ -74,6 +108,66 @@ private:
 
     QString m_path;
     bool m_kept = false;
+};
+
+// Makes the empty file with the permissions of the file `like`, before SQLite opens it, so
+// that the copy is never readable by more users than the database is.
+void createLike(const QString& path, const QString& like)
+{
+#ifdef Q_OS_UNIX
+    struct stat source {};
+    const QByteArray name = QFile::encodeName(path);
+    if (::stat(QFile::encodeName(like).constData(), &source) != 0)
+        return; // SQLite makes the file with its own permissions
+    const mode_t mode = source.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode & (S_IRUSR | S_IWUSR));
+    if (fd < 0)
+        throw AppError(ErrorClass::InOutError,
+                       QStringLiteral("The backup copy \"%1\" cannot be made").arg(QDir::toNativeSeparators(path)));
+    // The mode asked for at creation is narrowed by the umask: set the database's own.
+    const int changed = ::fchmod(fd, mode);
+    ::close(fd);
+    if (changed != 0)
+        throw AppError(ErrorClass::InOutError,
+                       QStringLiteral("The backup copy \"%1\" cannot be made").arg(QDir::toNativeSeparators(path)));
+#else
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        throw AppError(ErrorClass::InOutError,
+                       QStringLiteral("The backup copy \"%1\" cannot be made").arg(QDir::toNativeSeparators(path)));
+    file.close();
+    QFile::setPermissions(path, QFile::permissions(like));
+#endif
+}
+
+// The source's one read transaction for the whole copy (unless its caller holds one): every
+// step reads the same snapshot of the file, whatever others commit meanwhile.
+class Snapshot {
+public:
+    explicit Snapshot(sqlite3* db) : m_db(db)
+    {
+        if (!sqlite3_get_autocommit(m_db))
+            return;
+        if (sqlite3_exec(m_db, "BEGIN; SELECT count(*) FROM sqlite_schema;", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            const int code = sqlite3_extended_errcode(m_db);
+            const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
+            if (!sqlite3_get_autocommit(m_db))
+                sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw sqliteError(code, QStringLiteral("The backup cannot read the database: %1").arg(message));
+        }
+        m_own = true;
+    }
+    ~Snapshot()
+    {
+        if (m_own)
+            sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    Snapshot(const Snapshot&) = delete;
+    Snapshot& operator=(const Snapshot&) = delete;
+
+private:
+    sqlite3* m_db;
+    bool m_own = false;
 };
 
 AppError copyError(sqlite3* db, int code, const QString& path)
@@ -109,8 +203,11 @@ void copy(Connection& source, const QString& target,
         throw AppError(ErrorClass::InvalidArgument,
                        QStringLiteral("The backup cannot replace the open database \"%1\"")
                            .arg(QDir::toNativeSeparators(target)));
-    TemporaryCopy temporary(temporaryPath(target));
+    // While another copy writes the temporary file, this one waits, telling how far it is.
+    const int sourcePages = std::max(1, int(source.scalar(QStringLiteral("PRAGMA page_count")).toLongLong()));
+    TemporaryCopy temporary(temporaryPath(target), [&] { afterStep(sourcePages, sourcePages); });
     const QByteArray temporaryName = QFile::encodeName(temporary.path());
+    createLike(temporary.path(), source.path());
 
     sqlite3* rawCopy = nullptr;
     const int opened =
@@ -120,7 +217,9 @@ void copy(Connection& source, const QString& target,
         throw copyError(rawCopy, opened, temporary.path());
     Connection::harden(copyDb.get());
 
+    int pageCount = 0;
     {
+        const Snapshot snapshot(source.handle());
         std::unique_ptr<sqlite3_backup, FinishBackup> backup(
             sqlite3_backup_init(copyDb.get(), "main", source.handle(), "main"));
         if (!backup)
@@ -131,7 +230,8 @@ void copy(Connection& source, const QString& target,
                 QThread::msleep(busyWaitMs);
             else if (stepped != SQLITE_OK && stepped != SQLITE_DONE)
                 break; // finish() tells the failure
-            afterStep(sqlite3_backup_remaining(backup.get()), sqlite3_backup_pagecount(backup.get()));
+            pageCount = sqlite3_backup_pagecount(backup.get());
+            afterStep(sqlite3_backup_remaining(backup.get()), pageCount);
             if (stepped == SQLITE_DONE)
                 break;
         }
@@ -140,15 +240,17 @@ void copy(Connection& source, const QString& target,
             throw copyError(copyDb.get(), finished, temporary.path());
     }
 
-    // Only a sound copy replaces what the user had at the target.
+    // Only a sound copy replaces what the user had at the target. (SQLite's check runs inside
+    // one step of its own: a cancel meanwhile is heard when it ends.)
     {
-        SqliteStatement check(copyDb.get(), QStringLiteral("PRAGMA integrity_check"));
+        SqliteStatement check(copyDb.get(), QStringLiteral("PRAGMA quick_check"));
         const QString verdict = check.step() ? check.value(0).toString() : QString();
         if (verdict != QLatin1String("ok") || check.step())
             throw AppError(ErrorClass::DatabaseError,
-                           QStringLiteral("The backup copy \"%1\" did not pass the integrity check: %2")
+                           QStringLiteral("The backup copy \"%1\" did not pass the quick check: %2")
                                .arg(QDir::toNativeSeparators(temporary.path()), verdict));
     }
+    afterStep(0, pageCount);
     const int closed = sqlite3_close(copyDb.get());
     if (closed != SQLITE_OK)
         throw copyError(copyDb.get(), closed, temporary.path());

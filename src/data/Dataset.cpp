@@ -359,6 +359,40 @@ void Dataset::refresh()
     emit currentRowChanged(m_current);
 }
 
+bool Dataset::isCurrent() const
+{
+    // The state's last part counts the connection's own writes.
+    return isOpen() && !m_currentState.isEmpty() && m_unplaced.empty()
+           && m_currentState.section(QLatin1Char('/'), 2) == QString::number(sqlite3_total_changes64(m_connection->handle()));
+}
+
+bool Dataset::mayHold(const QSet<qint64>& rowIds) const
+{
+    if (!isOpen())
+        return false;
+    if (rowIds.isEmpty() || m_data->idColumn < 0 || m_reader)
+        return true;
+    for (const qint64 id : rowIds)
+        if (handleOfId(id, true) >= 0)
+            return true;
+    // Beyond a few rows a look-up per row costs more than reading the rows again.
+    constexpr int MostLookedUp = 500;
+    if (rowIds.size() > MostLookedUp)
+        return true;
+    QStringList marks;
+    QVariantList params = m_params;
+    for (const qint64 id : rowIds) {
+        marks << QStringLiteral("?");
+        params << id;
+    }
+    SqliteStatement st(m_connection->handle(),
+                       QStringLiteral("SELECT 1 FROM (%1) WHERE %2 IN (%3) LIMIT 1")
+                           .arg(withoutSemicolon(m_sql), quoted(m_data->columns[size_t(m_data->idColumn)].name),
+                                marks.join(QLatin1Char(','))));
+    st.bind(params);
+    return st.step();
+}
+
 // --- columns ----------------------------------------------------------------------------
 
 int Dataset::columnCount() const
@@ -1063,6 +1097,11 @@ void Dataset::applyUpdates()
         m_changes[handle] = std::move(change);
     }
     emit valueChanged(-1, -1);
+}
+
+void Dataset::startOutsideWrite()
+{
+    m_writtenWhileCurrent = isOpen() && !m_currentState.isEmpty() && m_currentState == databaseStateNow();
 }
 
 void Dataset::refreshRows(const std::vector<qint64>& ids, bool complete)

@@ -17,6 +17,7 @@
 #include "data/DatasetSnapshot.h"
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -109,6 +110,15 @@ public:
     // written since the rows were read, or only the rows taken with refreshRows, nothing is
     // read again but the places of those rows.
     void refresh();
+    // Whether nothing was written through the dataset's connection since its rows were read (but
+    // the rows taken with refreshRows, which are in their places): the program's own commits
+    // since then left what it holds as a read would give it. Runs no statement.
+    bool isCurrent() const;
+    // Whether a write of these rows of the dataset's table (their rowids, as a commit notice
+    // gives them) may change what the dataset holds: it holds one of them, or its statement
+    // would read one of them now. A dataset that cannot tell (no ID column, rows read through
+    // a wrapper, no rows given) says yes.
+    bool mayHold(const QSet<qint64>& rowIds) const;
 
     int columnCount() const;
     QString columnName(int column) const;
@@ -167,6 +177,11 @@ public:
     // refresh() then puts only these rows (and the ones that applyUpdates wrote) in their
     // places, as long as nothing else is written.
     void refreshRows(const std::vector<qint64>& ids, bool complete);
+    // Before a write that goes around this dataset (a data function's own statements):
+    // remembers whether the rows held are those of the statement now, so that
+    // refreshRows(ids, true) inside the write's transaction takes just those rows, the caller
+    // vouching that the write changed no other row of the statement.
+    void startOutsideWrite();
 
     bool hasBlob(int row, int column) const;
     QByteArray blob(int row, int column) const;

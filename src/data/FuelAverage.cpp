@@ -1,8 +1,8 @@
 #include "data/FuelAverage.h"
 #include "data/Config.h"
 #include "data/DisplayFormats.h"
+#include "data/RunningTotals.h"
 #include "data/SqliteStatement.h"
-#include "data/UnmappedScan.h"
 #include "data/StoredFormat.h"
 
 #include <sqlite3.h>
@@ -217,25 +217,25 @@ std::optional<double> findStop(const Connection& connection, const QString& vehi
     return std::nullopt;
 }
 
-// The used quantity of a fuel type as the walk over all its fill-ups sums it, in the same
-// order and with the same values: every fill-up but the missed ones, and the first one even
-// when it is marked as missed (it only starts the chain). Read from the index that carries
-// the quantity and the mark; a type whose only fill-up starts its chain has no figures.
+// The used quantity of a fuel type as the walk over all its fill-ups sums it: every fill-up
+// but the missed ones, and the first one even when it is marked as missed (it only starts the
+// chain); a type whose only fill-up starts its chain has no figures. The sum over every
+// fill-up is the connection's running total of the type, kept by the writes themselves; the
+// first fill-up is one seek in the index that carries the quantity and the mark.
 FuelWalkEnd usedQuantity(const Connection& connection, const QString& vehicle, const QString& fuelType)
 {
-    SqliteStatement st(connection.handle(),
-                       QStringLiteral("SELECT QUANTITY, MISSED FROM FUEL WHERE VEHICLEID = ? AND FUELTYPE = ? "
-                                      "ORDER BY ODOMETER, \"DATE\", ID"));
-    st.bind({vehicle, fuelType});
+    const RunningTotals::Group total = connection.totals().group(RunningTotals::Table::Fuel, vehicle, fuelType);
     FuelWalkEnd end;
-    qint64 count = 0;
-    while (st.step()) {
-        const double quantity = number(st.get(), 0).value_or(0.0);
-        if (count == 0 || !mark(st, 1))
-            end.used += quantity;
-        ++count;
-    }
-    end.lastWasStart = count == 1;
+    if (total.rows == 0)
+        return end;
+    end.used = total.value(RunningTotals::FuelUsed);
+    end.lastWasStart = total.rows == 1;
+    SqliteStatement first(connection.handle(),
+                          QStringLiteral("SELECT QUANTITY, MISSED FROM FUEL WHERE VEHICLEID = ? AND FUELTYPE = ? "
+                                         "ORDER BY ODOMETER, \"DATE\", ID LIMIT 1"));
+    first.bind({vehicle, fuelType});
+    if (first.step() && mark(first, 1))
+        end.used += number(first.get(), 0).value_or(0.0);
     return end;
 }
 
@@ -349,25 +349,22 @@ FuelAverage::Result FuelAverage::runFrom(Connection& connection, const QString& 
 FuelAverageOutcome FuelAverage::summary(const Connection& connection, const QString& vehicle,
                                         const FuelAverageSettings& settings)
 {
-    // Where every fill-up has its odometer, the figures are those a walk over the fill-ups
-    // sums up, taken from the indexes as after a save (runFrom): a page of a million fill-ups
-    // opens without reading them.
-    if (!hasOdometerGaps(connection, vehicle)) {
-        std::optional<UnmappedScan> scan; // a vehicle of very many fill-ups: its sums read unmapped
-        if (UnmappedScan::exceeds(connection.handle(), QStringLiteral("SELECT ID FROM FUEL WHERE VEHICLEID = ?"), {vehicle},
-                                  100000))
-            scan.emplace(connection.handle());
-        FuelAverageOutcome outcome;
-        const double covered = coveredDistance(connection, vehicle);
-        if (!settings.fuelType1.isEmpty())
-            outcome.type1 = FuelAverageRule::summary(usedQuantity(connection, vehicle, settings.fuelType1), covered, settings);
-        if (!settings.fuelType2.isEmpty())
-            outcome.type2 = FuelAverageRule::summary(usedQuantity(connection, vehicle, settings.fuelType2), covered, settings);
-        return outcome;
+    if (hasOdometerGaps(connection, vehicle)) {
+        std::vector<FillUp> rows = loadFillUps(connection, vehicle);
+        FuelAverageRule::sortByOdometer(rows);
+        return FuelAverageRule::compute(rows, settings);
     }
-    std::vector<FillUp> rows = loadFillUps(connection, vehicle);
-    FuelAverageRule::sortByOdometer(rows);
-    return FuelAverageRule::compute(rows, settings);
+    // Without a gap in the odometers the walk's figures are its used quantities over the
+    // covered distance: no fill-up needs to be read.
+    FuelAverageOutcome outcome;
+    const double covered = coveredDistance(connection, vehicle);
+    if (!settings.fuelType1.isEmpty())
+        outcome.type1 =
+            FuelAverageRule::summary(usedQuantity(connection, vehicle, settings.fuelType1), covered, settings);
+    if (!settings.fuelType2.isEmpty())
+        outcome.type2 =
+            FuelAverageRule::summary(usedQuantity(connection, vehicle, settings.fuelType2), covered, settings);
+    return outcome;
 }
 
 FuelAverage::Refigured FuelAverage::refigure(Connection& connection, const QString& vehicle,
@@ -382,4 +379,52 @@ FuelAverage::Refigured FuelAverage::refigure(Connection& connection, const QStri
     done.average = runFrom(connection, vehicle, s,
                            written.empty() ? std::nullopt : changedSpan(written, odometerColumn));
     return done;
+}
+
+FuelAverage::Result FuelAverage::figureAdded(Connection& connection, const QString& vehicle,
+                                             std::vector<FillUp>& added, const FuelAverageSettings& settings)
+{
+    Transaction tx(connection);
+    // The added fill-ups in the order they will be inserted: by odometer and date, ties in
+    // their own order.
+    std::stable_sort(added.begin(), added.end(), [](const FillUp& a, const FillUp& b) {
+        if (a.odometer != b.odometer)
+            return a.odometer < b.odometer;
+        return a.date < b.date;
+    });
+    std::vector<FillUp> rows = loadFillUps(connection, vehicle);
+    // The IDs they will get are above every stored one, in their order: the run sorts them so.
+    qint64 next = 1;
+    for (const FillUp& row : rows)
+        next = std::max(next, row.id + 1);
+    const qint64 firstAdded = next;
+    const std::size_t stored = rows.size();
+    for (FillUp& row : added) {
+        row.id = next++;
+        rows.push_back(row);
+    }
+    FuelAverageRule::sortByOdometer(rows);
+    std::vector<Figures> before = figuresOf(rows);
+
+    Result result;
+    result.outcome = FuelAverageRule::compute(rows, settings);
+    result.rowsRead = int(stored);
+    // The added rows take their figures; the stored ones are written where they changed.
+    std::vector<FillUp> storedRows;
+    std::vector<Figures> storedBefore;
+    storedRows.reserve(stored);
+    storedBefore.reserve(stored);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].id >= firstAdded) {
+            added[std::size_t(rows[i].id - firstAdded)] = std::move(rows[i]);
+        } else {
+            storedRows.push_back(std::move(rows[i]));
+            storedBefore.push_back(before[i]);
+        }
+    }
+    for (FillUp& row : added)
+        row.id = 0;
+    writeChanged(connection, storedRows, storedBefore, result);
+    tx.commit();
+    return result;
 }

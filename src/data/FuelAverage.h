@@ -7,7 +7,8 @@
 // type from the last full (or missed) fill-up below it up to the first full (or missed)
 // fill-up above it: a full or missed fill-up closes its segment, so the fill-ups after it need
 // only its odometer. runFrom reads and walks just those fill-ups; the used quantity of each
-// type, which counts every fill-up, is one sum over an index that carries it.
+// type, which counts every fill-up, is the connection's running total (RunningTotals), kept
+// up to date by the writes themselves, so a save reads nothing in proportion to the vehicle.
 #include "data/Connection.h"
 #include "data/Dataset.h"
 #include "data/DecimalMask.h"
@@ -45,8 +46,9 @@ public:
     static Result run(Connection& connection, const QString& vehicle, const FuelAverageSettings& settings);
 
     // The used quantities and averages of the vehicle's stored fill-ups, computed without
-    // writing anything (the figures the page shows when it opens); the closing consumptions
-    // are not part of it.
+    // writing anything (the figures the page shows when it opens), from the running totals
+    // unless a fill-up without odometer makes the whole walk needed. Gives no closing
+    // consumptions.
     static FuelAverageOutcome summary(const Connection& connection, const QString& vehicle,
                                       const FuelAverageSettings& settings);
 
@@ -66,4 +68,12 @@ public:
     };
     static Refigured refigure(Connection& connection, const QString& vehicle,
                               const std::vector<Dataset::WrittenRow>& written, int odometerColumn);
+
+    // Fill-ups about to be inserted (an import), inside the open transaction: their figures
+    // computed in memory together with the vehicle's stored fill-ups, before they are written.
+    // `added` (without IDs) is put in the order it is to be inserted in (odometer, date, then
+    // its own order), so that the IDs it gets keep the run's order; the stored fill-ups whose
+    // figures change are written now.
+    static Result figureAdded(Connection& connection, const QString& vehicle, std::vector<FillUp>& added,
+                              const FuelAverageSettings& settings);
 };

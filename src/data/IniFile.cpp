@@ -77,7 +77,7 @@ void IniFile::reloadFromDisk()
     if (!lines)
         return;
     m_bytes = std::move(*lines);
-    m_indexed = false;
+    m_index.reset();
     m_lines.clear();
     m_lines.reserve(m_bytes.size());
     for (const QByteArray& bytes : std::as_const(m_bytes))
@@ -87,18 +87,18 @@ void IniFile::reloadFromDisk()
         apply(c);
 }
 
-void IniFile::setLine(qsizetype at, const QString& line)
+void IniFile::setLine(qsizetype index, const QString& line)
 {
-    m_lines[at] = line;
-    m_bytes[at] = line.toUtf8();
-    m_indexed = false;
+    m_index.reset();
+    m_lines[index] = line;
+    m_bytes[index] = line.toUtf8();
 }
 
-void IniFile::insertLine(qsizetype at, const QString& line)
+void IniFile::insertLine(qsizetype index, const QString& line)
 {
-    m_lines.insert(at, line);
-    m_bytes.insert(at, line.toUtf8());
-    m_indexed = false;
+    m_index.reset();
+    m_lines.insert(index, line);
+    m_bytes.insert(index, line.toUtf8());
 }
 
 void IniFile::apply(const Change& c)
@@ -106,9 +106,9 @@ void IniFile::apply(const Change& c)
     const Position pos = find(c.section, c.key);
     if (!c.stored) {
         if (pos.line >= 0) {
+            m_index.reset();
             m_lines.removeAt(pos.line);
             m_bytes.removeAt(pos.line);
-            m_indexed = false;
         }
         return;
     }
@@ -140,28 +140,16 @@ void IniFile::change(const Change& c)
     m_unsaved.clear();
 }
 
-// The key of a section's key in the index.
-static QString indexKey(const QString& section, const QString& key)
+IniFile::Position IniFile::find(const QString& section, const QString& key) const
 {
-    return section.toCaseFolded() + QLatin1Char('\n') + key.toCaseFolded();
-}
-
-void IniFile::index() const
-{
-    // A key belongs to the section header above it; a section may come in several parts, and
-    // the first line of a key among them all wins. A new key goes after the last key of any
-    // of its parts (after its first header when it has none).
-    m_keyLines.clear();
-    m_sectionEnds.clear();
-    QString section;
+    Position pos;
     bool inSection = false;
     for (qsizetype i = 0; i < m_lines.size(); ++i) {
         const QString& line = m_lines[i];
         if (const auto name = sectionName(line)) {
-            section = name->toCaseFolded();
-            inSection = true;
-            if (!m_sectionEnds.contains(section))
-                m_sectionEnds.insert(section, i + 1);
+            inSection = sameName(*name, section);
+            if (inSection && pos.sectionEnd < 0)
+                pos.sectionEnd = i + 1;
             continue;
         }
         if (!inSection)
@@ -169,30 +157,54 @@ void IniFile::index() const
         const QString k = keyOf(line);
         if (k.isEmpty())
             continue;
-        const QString key = section + QLatin1Char('\n') + k.toCaseFolded();
-        if (!m_keyLines.contains(key))
-            m_keyLines.insert(key, i);
-        m_sectionEnds.insert(section, i + 1);
+        if (sameName(k, key)) {
+            pos.line = i;
+            return pos;
+        }
+        pos.sectionEnd = i + 1; // a new key goes after the section's last key
     }
-    m_indexed = true;
+    return pos;
 }
 
-IniFile::Position IniFile::find(const QString& section, const QString& key) const
+QString IniFile::indexKey(const QString& section, const QString& key)
 {
-    if (!m_indexed)
-        index();
-    Position pos;
-    pos.line = m_keyLines.value(indexKey(section, key), -1);
-    pos.sectionEnd = m_sectionEnds.value(section.toCaseFolded(), -1);
-    return pos;
+    return section.toCaseFolded() + u'\n' + key.toCaseFolded();
+}
+
+qsizetype IniFile::lineOf(const QString& section, const QString& key) const
+{
+    // The lines of every key by section and key, made once for the lines as they are: the
+    // pages read settings while they paint, far more often than anything is written.
+    if (!m_index) {
+        m_index.emplace();
+        QString inSection;
+        bool sectionSeen = false;
+        for (qsizetype i = 0; i < m_lines.size(); ++i) {
+            const QString& line = m_lines[i];
+            if (const auto name = sectionName(line)) {
+                inSection = *name;
+                sectionSeen = true;
+                continue;
+            }
+            if (!sectionSeen)
+                continue;
+            const QString k = keyOf(line);
+            if (k.isEmpty())
+                continue;
+            const QString at = indexKey(inSection, k);
+            if (!m_index->contains(at)) // the first match wins
+                m_index->insert(at, i);
+        }
+    }
+    return m_index->value(indexKey(section, key), -1);
 }
 
 std::optional<QString> IniFile::rawValue(const QString& section, const QString& key) const
 {
-    const Position pos = find(section, key);
-    if (pos.line < 0)
+    const qsizetype at = lineOf(section, key);
+    if (at < 0)
         return std::nullopt;
-    const QString& line = m_lines[pos.line];
+    const QString& line = m_lines[at];
     return unescapeValue(line.mid(line.indexOf(u'=') + 1));
 }
 
@@ -240,7 +252,7 @@ QDate IniFile::readDate(const QString& section, const QString& key, const QDate&
 
 bool IniFile::valueExists(const QString& section, const QString& key) const
 {
-    return find(section, key).line >= 0;
+    return lineOf(section, key) >= 0;
 }
 
 QStringList IniFile::readKeys(const QString& section) const

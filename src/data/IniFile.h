@@ -61,10 +61,10 @@ private:
         QString key;
         std::optional<QString> stored;
     };
-    // By an index of the lines, made again after the lines changed: a lookup is no pass
-    // over the file.
     Position find(const QString& section, const QString& key) const;
-    void index() const;
+    // The key's line, from the index of the lines (-1 when missing).
+    qsizetype lineOf(const QString& section, const QString& key) const;
+    static QString indexKey(const QString& section, const QString& key);
     std::optional<QString> rawValue(const QString& section, const QString& key) const;
     void apply(const Change& change);
     void setLine(qsizetype index, const QString& line);
@@ -77,9 +77,7 @@ private:
     QStringList m_lines;       // the lines as text, for reading and finding keys
     QList<QByteArray> m_bytes; // the same lines as they are written (without the line end)
     QList<Change> m_unsaved;   // changes a failed write kept in memory only
-    // The index of m_lines (case-folded names): a section's first line of each key, and where a
-    // new key of the section goes; valid while m_indexed.
-    mutable QHash<QString, qsizetype> m_keyLines;
-    mutable QHash<QString, qsizetype> m_sectionEnds;
-    mutable bool m_indexed = false;
+    // Each key's line by its folded section and key name; made when first needed after the
+    // lines changed.
+    mutable std::optional<QHash<QString, qsizetype>> m_index;
 };

@@ -2,7 +2,6 @@
 
 #include "data/AppError.h"
 #include "data/Connection.h"
-#include "data/StoredFormat.h"
 
 #include <QSqlQuery>
 
@@ -13,24 +12,19 @@ QString tasksStatement()
     return QStringLiteral("SELECT * FROM SERVICEITEM WHERE TASKTYPE = 3 AND ACTIVE = 1 ORDER BY ID");
 }
 
-qint64 add(Connection& connection, qint64 serviceId, qint64 taskId, const QString& vehicle, const QString& user,
-           const QDateTime& now)
+QVariantMap taskValues(const Connection& connection, qint64 taskId)
 {
-    Transaction tx(connection);
-    QSqlQuery task = connection.exec(QStringLiteral("SELECT COUNT(*) FROM SERVICEITEM WHERE ID = ?"), {taskId});
-    if (!task.next() || task.value(0).toInt() != 1)
+    QSqlQuery task = connection.exec(QStringLiteral("SELECT ID, COALESCE(CODE, ''), COALESCE(NAME, ''), SUBJECT, "
+                                                    "CATEGORY, STDHOUR, STDLABRPRICE, TOTALLABPRICE "
+                                                    "FROM SERVICEITEM WHERE ID = ?"),
+                                     {taskId});
+    if (!task.next())
         throw databaseError(QStringLiteral("No task %1").arg(taskId));
-    const QVariant stamp = StoredFormat::dateTimeValue(now);
-    const QSqlQuery line = connection.exec(
-        QStringLiteral("INSERT INTO LABORUSED (SID, PIID, VEHICLEID, CODE, NAME, SUBJECT, CATEGORY, STDHOUR, "
-                       "STDLABRPRICE, TOTALLABPRICE, CREATEDBY, CREATEDON) "
-                       "SELECT ?, ID, ?, COALESCE(CODE, ''), COALESCE(NAME, ''), SUBJECT, CATEGORY, STDHOUR, "
-                       "STDLABRPRICE, TOTALLABPRICE, ?, ? FROM SERVICEITEM WHERE ID = ?"),
-        {serviceId, vehicle.isEmpty() ? QVariant() : QVariant(vehicle), user.isEmpty() ? QVariant() : QVariant(user),
-         stamp, taskId});
-    const qint64 id = line.lastInsertId().toLongLong();
-    tx.commit();
-    return id;
+    QVariantMap values;
+    int i = 0;
+    for (const char* column : {"PIID", "CODE", "NAME", "SUBJECT", "CATEGORY", "STDHOUR", "STDLABRPRICE", "TOTALLABPRICE"})
+        values.insert(QLatin1String(column), task.value(i++));
+    return values;
 }
 
 std::optional<double> rateOf(Connection& connection, DoneBy doneBy, const QString& name)

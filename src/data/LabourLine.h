@@ -1,9 +1,8 @@
 #pragma once
-// A labour line (LABORUSED row) of a service, written from a labour task of the task catalogue
-// (SERVICEITEM): its code, name, subject, category and standard hours and prices, in the
-// caller's transaction with user and moment from the caller.
-#include <QDateTime>
+// A labour line (LABORUSED row) of a service, taken from a labour task of the task catalogue
+// (SERVICEITEM): its code, name, subject, category and standard hours and prices.
 #include <QString>
+#include <QVariantMap>
 
 #include <optional>
 
@@ -14,9 +13,10 @@ namespace LabourLine {
 // The labour tasks a service may take: active catalogue tasks of the labour type (3).
 QString tasksStatement();
 
-// Appends the line of the task for the service; returns its ID. Throws when the task is gone.
-qint64 add(Connection& connection, qint64 serviceId, qint64 taskId, const QString& vehicle, const QString& user,
-           const QDateTime& now);
+// The values a labour line takes from the task (PIID, CODE, NAME, SUBJECT, CATEGORY, STDHOUR,
+// STDLABRPRICE, TOTALLABPRICE); the service's labour-lines page appends the line with them.
+// Throws when the task is gone.
+QVariantMap taskValues(const Connection& connection, qint64 taskId);
 
 // Who did the work ("Done by"): a partner (1) or a person (2).
 enum class DoneBy { Partner = 1, Person = 2 };

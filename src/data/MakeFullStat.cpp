@@ -1,5 +1,7 @@
 #include "data/MakeFullStat.h"
 
+#include "data/RunningTotals.h"
+
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -37,33 +39,39 @@ void groupedSum(const Connection& connection, const Scope& scope, const char* su
         parts[q.value(0).toString()].*member = q.value(1).toDouble();
 }
 
+// The vehicles' own rows: price, actual value, fuel types, distance unit.
+void readVehicles(const Connection& connection, const Scope& scope, PartsByVehicle& parts)
+{
+    using P = MakeFullStat::Parts;
+    for (P& p : parts) {
+        p.vehiclePrice = 0;
+        p.actualValue = 0;
+        p.fuelType1.clear();
+        p.fuelType2.clear();
+        p.distanceUnit.clear();
+    }
+    QSqlQuery q = connection.exec(
+        QStringLiteral("SELECT IDNAME, PURCHASEPRICE, ACTUALVALUE, FUELTYPE1, FUELTYPE2, DISTANCEUNIT "
+                       "FROM VEHICLE WHERE %1")
+            .arg(scope.where("IDNAME")),
+        scope.params());
+    while (q.next()) {
+        P& p = parts[q.value(0).toString()];
+        p.vehiclePrice = q.value(1).toDouble();
+        p.actualValue = q.value(2).toDouble();
+        p.fuelType1 = q.value(3).toString();
+        p.fuelType2 = q.value(4).toString();
+        p.distanceUnit = q.value(5).toString();
+    }
+}
+
 void readParts(const Connection& connection, const Scope& scope, const CostBoxes& boxes, const QSet<QString>& tables,
                PartsByVehicle& parts)
 {
     const auto wrote = [&tables](const char* table) { return tables.contains(QLatin1String(table)); };
     using P = MakeFullStat::Parts;
-    if (wrote("VEHICLE")) {
-        for (P& p : parts) {
-            p.vehiclePrice = 0;
-            p.actualValue = 0;
-            p.fuelType1.clear();
-            p.fuelType2.clear();
-            p.distanceUnit.clear();
-        }
-        QSqlQuery q = connection.exec(
-            QStringLiteral("SELECT IDNAME, PURCHASEPRICE, ACTUALVALUE, FUELTYPE1, FUELTYPE2, DISTANCEUNIT "
-                           "FROM VEHICLE WHERE %1")
-                .arg(scope.where("IDNAME")),
-            scope.params());
-        while (q.next()) {
-            P& p = parts[q.value(0).toString()];
-            p.vehiclePrice = q.value(1).toDouble();
-            p.actualValue = q.value(2).toDouble();
-            p.fuelType1 = q.value(3).toString();
-            p.fuelType2 = q.value(4).toString();
-            p.distanceUnit = q.value(5).toString();
-        }
-    }
+    if (wrote("VEHICLE"))
+        readVehicles(connection, scope, parts);
     if (wrote("EXPENSE")) {
         // Expenses written by other modules, by their origin code.
         for (P& p : parts)
@@ -175,10 +183,69 @@ QHash<QString, CostSums> MakeFullStat::sumsOfAll(const Connection& connection, c
 void MakeFullStat::read(const Connection& connection, const QString& vehicle, const CostBoxes& boxes,
                         const QSet<QString>& tables, Parts& p)
 {
-    PartsByVehicle parts;
-    parts.insert(vehicle, std::move(p));
-    readParts(connection, Scope{false, vehicle}, boxes, tables, parts);
-    p = parts.take(vehicle);
+    const auto wrote = [&tables](const char* table) { return tables.contains(QLatin1String(table)); };
+    if (wrote("VEHICLE")) {
+        PartsByVehicle parts;
+        parts.insert(vehicle, std::move(p));
+        readVehicles(connection, Scope{false, vehicle}, parts);
+        p = parts.take(vehicle);
+    }
+    // The other tables' sums are the connection's running totals of the vehicle: read once,
+    // then kept by the writes themselves.
+    using T = RunningTotals::Table;
+    RunningTotals& totals = connection.totals();
+    const auto one = [&](T table, const char* name, double Parts::*member) {
+        if (wrote(name))
+            p.*member = totals.group(table, vehicle, QString()).value(0);
+    };
+    if (wrote("EXPENSE")) {
+        // Expenses written by other modules, by their origin code.
+        p.expenses.clear();
+        const RunningTotals::Groups& groups = totals.of(T::Expense, vehicle);
+        for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
+            bool isCode = false;
+            const int code = it.key().toInt(&isCode);
+            if (isCode && ((code >= 1 && code <= 7) || code == 9) && it->rows > 0)
+                p.expenses.insert(code, it->value(0));
+        }
+    }
+    one(T::Licence, "LICENCE", &Parts::licence);
+    one(T::Income, "INCOME", &Parts::income);
+    one(T::Tire, "TIRE", &Parts::tire);
+    one(T::Tires, "TIRES", &Parts::tires);
+    one(T::TireTrack, "TIRETRACK", &Parts::tireTrack);
+    one(T::Trip, "TRIP", &Parts::trip);
+    one(T::Accident, "ACCIDENT", &Parts::accident);
+    one(T::Breakdown, "BREAKDOWN", &Parts::breakdown);
+    if (wrote("SERVICE")) {
+        // The chosen service types, or every service.
+        std::fill(std::begin(p.service), std::end(p.service), 0.0);
+        const QList<int> types = boxes.serviceTypes();
+        const RunningTotals::Groups& groups = totals.of(T::Service, vehicle);
+        for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
+            bool isType = false;
+            const int type = it.key().toInt(&isType);
+            if (!types.isEmpty() && !(isType && types.contains(type)))
+                continue;
+            for (int i = 0; i < 5; ++i)
+                p.service[i] += it->value(i);
+        }
+    }
+    if (wrote("FUEL") || wrote("VEHICLE")) {
+        // Fuel cost and quantity of the vehicle's two fuel types.
+        p.fuelCost1 = p.fuelCost2 = p.fuelQuantity1 = p.fuelQuantity2 = 0;
+        const RunningTotals::Groups& groups = totals.of(T::Fuel, vehicle);
+        for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
+            if (it.key() == p.fuelType1) {
+                p.fuelCost1 = it->value(RunningTotals::FuelCost);
+                p.fuelQuantity1 = it->value(RunningTotals::FuelQuantity);
+            }
+            if (it.key() == p.fuelType2) {
+                p.fuelCost2 = it->value(RunningTotals::FuelCost);
+                p.fuelQuantity2 = it->value(RunningTotals::FuelQuantity);
+            }
+        }
+    }
 }
 
 CostSums MakeFullStat::sums(const Parts& p)

@@ -4,8 +4,10 @@
 // CostSummaryRule turns them into the total and the per-distance figures.
 //
 // The sums are read table by table into their parts, so that a reader who keeps the parts
-// reads again only the tables a commit wrote. One vehicle's sums and every vehicle's (the
-// Comparison page) come from the same statements, each grouped by vehicle, so the two agree.
+// reads again only the tables a commit wrote. One vehicle's sums are the connection's running
+// totals (RunningTotals: read once, then kept by the writes), so a commit costs what it
+// changed; every vehicle's sums (the Comparison page) come from one statement a table, grouped
+// by vehicle.
 #include "data/Connection.h"
 #include "rules/CostSummary.h"
 
@@ -43,7 +45,8 @@ public:
     static QHash<QString, CostSums> sumsOfAll(const Connection& connection, const CostBoxes& boxes);
 
     // Reads again the parts of these tables (the fuel sums also when VEHICLE changed, since they
-    // are taken by the vehicle's fuel types).
+    // are taken by the vehicle's fuel types): VEHICLE's row from the file, the others from the
+    // running totals.
     static void read(const Connection& connection, const QString& vehicle, const CostBoxes& boxes,
                      const QSet<QString>& tables, Parts& parts);
     static CostSums sums(const Parts& parts);

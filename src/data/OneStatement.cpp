@@ -3,6 +3,7 @@
 #include "data/AppError.h"
 #include "data/Connection.h"
 #include "data/DataModule.h"
+#include "data/RunningTotals.h"
 
 #include <QByteArray>
 #include <QFileInfo>
@@ -58,6 +59,7 @@ OneStatement::Result OneStatement::exec(Connection& connection, const QString& s
         if (stepped == SQLITE_DONE)
             break;
         if (stepped != SQLITE_ROW) {
+            RunningTotals::stepFailed(db);
             const QString message = QString::fromUtf8(sqlite3_errmsg(db));
             const int code = sqlite3_extended_errcode(db);
             statement.reset();

@@ -3,6 +3,8 @@
 #include "data/Connection.h"
 #include "data/SqlIdentifier.h"
 
+#include <QSqlQuery>
+
 using SqlIdentifier::quoted;
 
 namespace OwnedRows {
@@ -41,6 +43,23 @@ bool exist(const Connection& connection, const QString& table, const Condition& 
 void remove(Connection& connection, const QString& table, const Condition& condition)
 {
     connection.exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(quoted(table), condition.where), condition.params);
+}
+
+std::optional<QVariantMap> values(const Connection& connection, const QString& table, const QString& keyColumn,
+                                  const QVariant& key, const QStringList& columns)
+{
+    QStringList select{QStringLiteral("1")};
+    for (const QString& column : columns)
+        select << quoted(column);
+    QSqlQuery q = connection.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? LIMIT 1")
+                                       .arg(select.join(QLatin1String(", ")), quoted(table), quoted(keyColumn)),
+                                   {key});
+    if (!q.next())
+        return std::nullopt;
+    QVariantMap row;
+    for (int i = 0; i < columns.size(); ++i)
+        row.insert(columns.at(i), q.value(i + 1));
+    return row;
 }
 
 } // namespace OwnedRows

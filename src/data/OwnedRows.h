@@ -9,6 +9,9 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <QVariantMap>
+
+#include <optional>
 
 class Connection;
 
@@ -36,5 +39,10 @@ QString orderBy(const QStringList& columns);
 bool exist(const Connection& connection, const QString& table, const Condition& condition);
 // Deletes them, in the caller's transaction when one is open.
 void remove(Connection& connection, const QString& table, const Condition& condition);
+
+// The stored values of these columns of the row whose keyColumn holds the key (the owner row a
+// line is appended to, read again inside the line's transaction); nothing when there is none.
+std::optional<QVariantMap> values(const Connection& connection, const QString& table, const QString& keyColumn,
+                                  const QVariant& key, const QStringList& columns);
 
 } // namespace OwnedRows

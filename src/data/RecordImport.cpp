@@ -2,22 +2,52 @@
 
 #include "data/AppError.h"
 #include "data/FuelAverage.h"
+#include "data/FuelStat.h"
 #include "data/SqlIdentifier.h"
+#include "data/SqliteStatement.h"
 #include "data/StoredFormat.h"
 #include "strings/Catalogue.h"
 
+#include <QHash>
 #include <QSet>
-#include <QSqlError>
 #include <QSqlQuery>
 
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <memory>
+
 namespace RecordImport {
+
+Texts Texts::current()
+{
+    Texts t;
+    t.ready = tr_("imp_ready");
+    t.recordAdded = tr_("imp_record_added");
+    t.rowFailed = tr_("imp_row_failed");
+    t.roleAdded = tr_("imp_role_added");
+    for (const char* id : {"imp_added_product", "imp_added_brand", "imp_added_station", "imp_added_garage",
+                           "imp_added_type"})
+        t.added.insert(QLatin1String(id), tr_(id));
+    return t;
+}
+
+Settings Settings::current()
+{
+    Settings s;
+    s.texts = Texts::current();
+    s.figures = FuelAverage::settings(0, QString(), QString());
+    return s;
+}
 
 namespace {
 
 // The list values and partners of the rows that do not exist yet are created, once each.
-void writeReferences(Connection& connection, const std::vector<ImportedRow>& rows, QStringList& log)
+void writeReferences(Connection& connection, const std::vector<ImportedRow>& rows, const Texts& texts,
+                     QStringList& log)
 {
     QSet<QString> done;
+    const auto added = [&texts](const QString& id) { return texts.added.value(id, id); };
     for (const ImportedRow& row : rows) {
         for (const ImportReference& ref : row.references) {
             const QString key = (ref.listType != 0 ? QString::number(ref.listType) : ref.partnerRole) + u'\n' + ref.value;
@@ -29,7 +59,7 @@ void writeReferences(Connection& connection, const std::vector<ImportedRow>& row
                     continue;
                 connection.exec(QStringLiteral("INSERT INTO LIST (TYPE, VALUE, ACTIVE) VALUES (?, ?, 1)"),
                                 {QString::number(ref.listType), ref.value});
-                log.append(tr_(ref.addedLogId) + QStringLiteral(" - ") + ref.value);
+                log.append(added(ref.addedLogId) + QStringLiteral(" - ") + ref.value);
                 continue;
             }
             const QString role = SqlIdentifier::column(connection, QStringLiteral("PARTNER"), ref.partnerRole);
@@ -38,28 +68,72 @@ void writeReferences(Connection& connection, const std::vector<ImportedRow>& row
             if (!found.next()) {
                 connection.exec(QStringLiteral("INSERT INTO PARTNER (NAME, %1, ACTIVE) VALUES (?, 1, 1)").arg(role),
                                 {ref.value});
-                log.append(tr_(ref.addedLogId) + QStringLiteral(" - ") + ref.value);
+                log.append(added(ref.addedLogId) + QStringLiteral(" - ") + ref.value);
             } else if (found.value(1).toInt() == 0) {
                 const qint64 id = found.value(0).toLongLong();
                 found.finish();
                 connection.exec(QStringLiteral("UPDATE PARTNER SET %1 = 1 WHERE ID = ?").arg(role), {id});
-                log.append(tr_("imp_role_added").arg(ref.partnerRole, ref.value));
+                log.append(texts.roleAdded.arg(ref.partnerRole, ref.value));
             }
         }
     }
 }
 
-QString insertStatement(const Connection& connection, const ImportedRow& row, const QStringList& extra)
+const QString fuelTable = QStringLiteral("FUEL");
+const QString figureColumns[] = {QStringLiteral("MILEAGE"), QStringLiteral("CONSUMPTION"),
+                                 QStringLiteral("DISTANCEPERUNIT")};
+
+// The columns a row is inserted with: its own, the vehicle's, and for a fill-up its fuel type
+// and figures.
+QStringList insertColumns(const ImportedRow& row)
 {
     QStringList columns;
     for (const auto& value : row.values)
-        columns.append(SqlIdentifier::column(connection, row.table, value.first));
-    for (const QString& name : extra)
-        columns.append(SqlIdentifier::column(connection, row.table, name));
-    QStringList marks(columns.size(), QStringLiteral("?"));
+        columns.append(value.first);
+    columns.append(QStringLiteral("VEHICLEID"));
+    if (row.table == fuelTable) {
+        columns.append(QStringLiteral("FUELTYPE"));
+        for (const QString& figure : figureColumns)
+            if (!columns.contains(figure))
+                columns.append(figure);
+    }
+    return columns;
+}
+
+QString insertStatement(const Connection& connection, const QString& table, const QStringList& names)
+{
+    QStringList columns;
+    for (const QString& name : names)
+        columns.append(SqlIdentifier::column(connection, table, name));
+    const QStringList marks(columns.size(), QStringLiteral("?"));
     return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-        .arg(SqlIdentifier::table(connection, row.table), columns.join(QStringLiteral(", ")),
-             marks.join(QStringLiteral(", ")));
+        .arg(SqlIdentifier::table(connection, table), columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+}
+
+QVariant valueOf(const ImportedRow& row, const QString& column)
+{
+    for (const auto& value : row.values)
+        if (value.first == column)
+            return value.second;
+    return QVariant();
+}
+
+QVariant stored(const std::optional<double>& v)
+{
+    return v ? QVariant(*v) : QVariant();
+}
+
+// A fill-up of the file as the consumption run reads a stored one.
+FillUp fillUpOf(const ImportedRow& row, const QString& fuelType)
+{
+    FillUp f;
+    f.fuelType = fuelType;
+    f.odometer = StoredFormat::toNumber(valueOf(row, QStringLiteral("ODOMETER")));
+    f.date = StoredFormat::bindable(valueOf(row, QStringLiteral("DATE"))).toString();
+    f.quantity = StoredFormat::toNumber(valueOf(row, QStringLiteral("QUANTITY"))).value_or(0.0);
+    f.full = StoredFormat::toBool(valueOf(row, QStringLiteral("FULL")));
+    f.mileage = StoredFormat::toNumber(valueOf(row, QStringLiteral("MILEAGE")));
+    return f;
 }
 
 } // namespace
@@ -81,52 +155,109 @@ bool changesPartners(const Connection& connection, const std::vector<ImportedRow
     return false;
 }
 
-int write(Connection& connection, const QString& vehicle, const std::vector<ImportedRow>& rows, QStringList& log)
+int write(Connection& connection, const QString& vehicle, const std::vector<ImportedRow>& rows, QStringList& log,
+          const Settings& settings)
 {
     Transaction transaction(connection);
-    writeReferences(connection, rows, log);
-    log.append(tr_("imp_ready"));
+    writeReferences(connection, rows, settings.texts, log);
+    log.append(settings.texts.ready);
 
+    // The order of writing: the rows of the file as they come, the fill-ups by odometer and
+    // date (ties as they come), the order their figures are computed in.
+    std::vector<std::size_t> order(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        order[i] = i;
     // Fill-ups take the vehicle's first fuel type.
     const QVariant fuelType =
         connection.scalar(QStringLiteral("SELECT FUELTYPE1 FROM VEHICLE WHERE IDNAME = ?"), {vehicle});
-    const QString fuelTable = QStringLiteral("FUEL");
-    // One prepared statement for each table and set of columns, bound again for each row.
-    QHash<QString, QSqlQuery> statements;
-    bool fillUps = false;
-    int written = 0;
-    for (const ImportedRow& row : rows) {
-        const bool fillUp = row.table == fuelTable;
-        QStringList extra{QStringLiteral("VEHICLEID")};
-        if (fillUp)
-            extra.append(QStringLiteral("FUELTYPE"));
-        QString key = row.table;
-        for (const auto& value : row.values)
-            key += u',' + value.first;
-        auto statement = statements.find(key);
-        if (statement == statements.end()) {
-            QSqlQuery prepared(connection.db());
-            if (!prepared.prepare(insertStatement(connection, row, extra)))
-                throw databaseError(prepared.lastError().text());
-            statement = statements.insert(key, prepared);
+    std::vector<FillUp> fillUps;
+    std::vector<std::size_t> figuredAt(rows.size(), std::size_t(-1)); // by row: its fill-up
+    {
+        std::vector<std::size_t> fuelRows;
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            if (rows[i].table == fuelTable)
+                fuelRows.push_back(i);
+        if (!fuelRows.empty()) {
+            std::vector<FillUp> added;
+            added.reserve(fuelRows.size());
+            for (const std::size_t i : fuelRows)
+                added.push_back(fillUpOf(rows[i], fuelType.toString()));
+            // The order figureAdded puts them in, taken here first so that each fill-up stays
+            // with its row.
+            std::vector<std::size_t> byOdometer(fuelRows.size());
+            for (std::size_t k = 0; k < byOdometer.size(); ++k)
+                byOdometer[k] = k;
+            std::stable_sort(byOdometer.begin(), byOdometer.end(), [&](std::size_t a, std::size_t b) {
+                if (added[a].odometer != added[b].odometer)
+                    return added[a].odometer < added[b].odometer;
+                return added[a].date < added[b].date;
+            });
+            fillUps.reserve(added.size());
+            for (const std::size_t k : byOdometer)
+                fillUps.push_back(std::move(added[k]));
+            const FuelStatFigures stat = FuelStat::compute(connection, vehicle);
+            FuelAverageSettings figures = settings.figures;
+            figures.method = stat.consumptionMethod;
+            figures.fuelType1 = stat.fuelType1;
+            figures.fuelType2 = stat.fuelType2;
+            FuelAverage::figureAdded(connection, vehicle, fillUps, figures);
+            // The fill-ups are written in that order, where the file had them.
+            std::size_t next = 0;
+            for (std::size_t& at : order)
+                if (rows[at].table == fuelTable) {
+                    const std::size_t k = byOdometer[next++];
+                    at = fuelRows[k];
+                    figuredAt[at] = next - 1;
+                }
         }
-        int at = 0;
+    }
+
+    // One prepared statement for each table and set of columns, bound again for each row.
+    QHash<QString, std::shared_ptr<SqliteStatement>> statements;
+    const int total = int(rows.size());
+    int written = 0;
+    QVariantList values;
+    for (const std::size_t at : order) {
+        const ImportedRow& row = rows[at];
+        const QStringList columns = insertColumns(row);
+        const QString key = row.table + u',' + columns.join(u',');
+        auto statement = statements.find(key);
+        if (statement == statements.end())
+            statement = statements.insert(
+                key, std::make_shared<SqliteStatement>(connection.handle(), insertStatement(connection, row.table, columns)));
+        values.clear();
         for (const auto& value : row.values)
-            statement->bindValue(at++, StoredFormat::bindable(value.second));
-        statement->bindValue(at++, vehicle);
-        if (fillUp)
-            statement->bindValue(at++, fuelType.isValid() ? fuelType : QVariant());
-        if (!statement->exec()) {
-            const QString error = statement->lastError().text();
-            log.append(tr_("imp_row_failed").arg(row.fileLine).arg(error));
-            throw databaseError(error);
+            values.append(value.second);
+        values.append(vehicle);
+        if (row.table == fuelTable) {
+            const FillUp& figured = fillUps[figuredAt[at]];
+            values.append(fuelType.isValid() ? fuelType : QVariant());
+            const QVariant computed[] = {stored(figured.mileage), stored(figured.consumption),
+                                         stored(figured.distancePerUnit)};
+            for (int f = 0; f < 3; ++f) {
+                const int place = int(columns.indexOf(figureColumns[f]));
+                if (place < int(values.size()))
+                    values[place] = computed[f];
+                else
+                    values.append(computed[f]);
+            }
+        }
+        SqliteStatement& insert = **statement;
+        try {
+            sqlite3_reset(insert.get());
+            insert.bind(values);
+            insert.run();
+        } catch (const AppError& e) {
+            log.append(settings.texts.rowFailed.arg(row.fileLine).arg(e.message()));
+            throw;
         }
         ++written;
-        fillUps = fillUps || fillUp;
-        log.append(tr_("imp_record_added").arg(written));
+        log.append(settings.texts.recordAdded.arg(written));
+        if (settings.progress && written % progressEvery == 0)
+            settings.progress(written, total);
     }
-    if (fillUps)
-        FuelAverage::refigure(connection, vehicle, {}, -1);
+    if (settings.progress)
+        settings.progress(written, total);
     transaction.commit();
     return written;
 }

@@ -1,5 +1,6 @@
 #include "data/SqliteStatement.h"
 #include "data/AppError.h"
+#include "data/RunningTotals.h"
 #include "data/StoredFormat.h"
 
 #include <sqlite3.h>
@@ -88,6 +89,7 @@ bool SqliteStatement::step()
         return true;
     if (rc == SQLITE_DONE)
         return false;
+    RunningTotals::stepFailed(m_db);
     fail();
 }
 

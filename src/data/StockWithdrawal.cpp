@@ -165,18 +165,15 @@ PartLineValues StockWithdrawal::lineValues(const QVariant& unitPrice, const QVar
     return v;
 }
 
-std::optional<qint64> StockWithdrawal::withdrawForService(Connection& connection, const ServiceWithdrawal& w)
+QVariantMap StockWithdrawal::takeForService(Connection& connection, const ServiceWithdrawal& w)
 {
     StockQuantity::requireAbove0(w.quantity);
     Transaction tx(connection);
     QSqlQuery b = connection.exec(QStringLiteral("SELECT * FROM PARTINVENTORY WHERE ID = ?"), {w.batchId});
-    // A refusal writes nothing; the joined transaction ends cleanly so the caller's may go on.
-    const auto refused = [&tx] {
-        tx.commit();
-        return std::optional<qint64>();
-    };
-    if (!b.next())
-        return refused();
+    // Another installation took the units (or the batch) since the page's check: nothing is
+    // written, and the user is told as by that check.
+    if (!b.next() || !(w.quantity > 0))
+        throw WriteRefusal(QStringLiteral("msg_77"), QStringLiteral("msg_83"), WriteRefusal::Kind::Error);
     const QSqlRecord batch = b.record();
     QSqlQuery s =
         connection.exec(QStringLiteral("SELECT \"DATE\", ODOMETER, CLOSED FROM SERVICE WHERE ID = ?"), {w.serviceId});
@@ -187,27 +184,29 @@ std::optional<qint64> StockWithdrawal::withdrawForService(Connection& connection
     if (StoredFormat::toBool(s.value(2)))
         throw refusedError(tr_("msg_165"));
     if (!lower(connection, w.batchId, w.quantity))
-        return refused();
+        throw WriteRefusal(QStringLiteral("msg_77"), QStringLiteral("msg_83"), WriteRefusal::Kind::Error);
     const PartLineValues v =
         lineValues(batch.value(QStringLiteral("UNITPRICE")), batch.value(QStringLiteral("WARRANTYDAY")),
                    batch.value(QStringLiteral("WARRANTYODO")), w.quantity,
                    StoredFormat::parseDate(s.value(0).toString()).value_or(QDate()), s.value(1),
                    DecimalMask::fromConfig());
-    const QVariant user = w.user.isEmpty() ? QVariant() : QVariant(w.user);
-    const QVariant now = StoredFormat::dateTimeValue(w.now);
-    const QString supplier = batch.value(QStringLiteral("SUPPLIERID")).toString();
     const bool partKit = StoredFormat::toBool(batch.value(QStringLiteral("PARTKIT")));
-    const QSqlQuery line = connection.exec(
-        QStringLiteral("INSERT INTO PARTUSED (SID, PIID, PARTNUMBER, NAME, SUPPLIERID, VEHICLEID, QUANTITY, UNITPRICE, "
-                       "SELLINGPRICE, TOTALPRICE, WARRANTYDAY, WARRANTYODO, FUEL, TAXPERCENT, PARTKIT, CREATEDBY, "
-                       "CREATEDON) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-        {w.serviceId, w.batchId, batch.value(QStringLiteral("PARTNUMBER")), batch.value(QStringLiteral("NAME")),
-         supplier.isEmpty() ? QVariant() : QVariant(supplier), w.vehicle.isEmpty() ? QVariant() : QVariant(w.vehicle),
-         w.quantity, v.unitPrice, v.unitPrice, v.totalPrice, v.warrantyDay.isValid() ? v.warrantyDay : QVariant(),
-         v.warrantyOdo.isValid() ? v.warrantyOdo : QVariant(),
-         StoredFormat::boolValue(StoredFormat::toBool(batch.value(QStringLiteral("FUEL")))),
-         batch.value(QStringLiteral("TAXPERCENT")), StoredFormat::boolValue(partKit), user, now});
-    const qint64 id = line.lastInsertId().toLongLong();
+    const QString supplier = batch.value(QStringLiteral("SUPPLIERID")).toString();
+    QVariantMap line{
+        {QStringLiteral("PIID"), w.batchId},
+        {QStringLiteral("PARTNUMBER"), batch.value(QStringLiteral("PARTNUMBER"))},
+        {QStringLiteral("NAME"), batch.value(QStringLiteral("NAME"))},
+        {QStringLiteral("SUPPLIERID"), supplier.isEmpty() ? QVariant() : QVariant(supplier)},
+        {QStringLiteral("QUANTITY"), w.quantity},
+        {QStringLiteral("UNITPRICE"), v.unitPrice},
+        {QStringLiteral("SELLINGPRICE"), v.unitPrice},
+        {QStringLiteral("TOTALPRICE"), v.totalPrice},
+        {QStringLiteral("FUEL"), StoredFormat::boolValue(StoredFormat::toBool(batch.value(QStringLiteral("FUEL"))))},
+        {QStringLiteral("TAXPERCENT"), batch.value(QStringLiteral("TAXPERCENT"))},
+        {QStringLiteral("PARTKIT"), StoredFormat::boolValue(partKit)},
+    };
+    line.insert(QStringLiteral("WARRANTYDAY"), v.warrantyDay.isValid() ? v.warrantyDay : QVariant());
+    line.insert(QStringLiteral("WARRANTYODO"), v.warrantyOdo.isValid() ? v.warrantyOdo : QVariant());
     MovementLog::Entry entry;
     entry.kind = MovementLog::Kind::ServiceWithdrawal;
     entry.sid = w.batchId;
@@ -218,5 +217,5 @@ std::optional<qint64> StockWithdrawal::withdrawForService(Connection& connection
     entry.ownSite = batch.value(QStringLiteral("SITE")).toString();
     MovementLog::write(connection, entry, w.chosenSite, w.user, w.now);
     tx.commit();
-    return id;
+    return line;
 }

@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QVariantMap>
 
 #include <optional>
 
@@ -51,7 +52,6 @@ struct PartLineValues {
 struct ServiceWithdrawal {
     qint64 serviceId = 0;
     qint64 batchId = 0;
-    QString vehicle;
     double quantity = 0;
     QString chosenSite; // the site chosen on the Main page, "" when none
     QString user;
@@ -101,12 +101,12 @@ public:
     static PartLineValues lineValues(const QVariant& unitPrice, const QVariant& warrantyDays,
                                      const QVariant& warrantyDistance, double quantity, const QDate& serviceDate,
                                      const QVariant& serviceOdometer, const NumberMask& mask);
-    // The part line of the service taken from the batch, the batch lowered and the movement rows
-    // (35, and 35 per kit component) while movements are kept. Returns the line's ID, or nothing
-    // (and writes nothing) when the batch no longer holds the quantity. A service stored as
-    // closed, read inside the transaction, is a refusal (ERefused, msg_165); a quantity not above
-    // 0 throws EInvalidArgument; neither writes anything.
-    static std::optional<qint64> withdrawForService(Connection& connection, const ServiceWithdrawal& withdrawal);
+    // What a part line of the service takes from the batch, inside the caller's transaction: the
+    // batch lowered and the movement rows (35, and 35 per kit component) while movements are
+    // kept. Returns the line's own values (PIID, PARTNUMBER, NAME, SUPPLIERID, QUANTITY, the
+    // prices and warranty, FUEL, TAXPERCENT, PARTKIT); the service's part-lines page appends the
+    // line with them. Refused (WriteRefusal, msg_83) when the batch no longer holds the quantity.
+    static QVariantMap takeForService(Connection& connection, const ServiceWithdrawal& withdrawal);
 
 private:
     static bool lower(Connection& connection, qint64 batchId, double quantity);

@@ -129,14 +129,6 @@ Result service(Connection& connection, const Operation& op)
 
 } // namespace
 
-void ensureConfiguration(Connection& connection, const QString& vehicle, const QString& user, const QDateTime& now)
-{
-    const QVariant stamp = StoredFormat::dateTimeValue(now);
-    connection.exec(QStringLiteral("INSERT INTO TIRECONFIG (VEHICLEID, CREATEDBY, CREATEDON, MODIFIEDBY, MODIFIEDON) "
-                                   "VALUES (?, ?, ?, ?, ?) ON CONFLICT (VEHICLEID) DO NOTHING"),
-                    {vehicle, orNull(user), stamp, orNull(user), stamp});
-}
-
 QSet<int> occupiedPositions(const Connection& connection, const QString& vehicle)
 {
     QSet<int> taken;

@@ -1,6 +1,6 @@
 #pragma once
-// The writes and reads of the tire inventory outside its page's Save: the wheel configuration
-// row of a vehicle, the positions its tires hold, and the operations of a tire's life (mount,
+// The writes and reads of the tire inventory outside its page's Save: the positions a
+// vehicle's tires hold, and the operations of a tire's life (mount,
 // dismount, inspection, repair, other) with the mileage they add up to. Each operation is one
 // transaction (joining the caller's): the tire's row changes by one guarded statement, so that
 // two installations working on the same tire or position cannot both succeed, and its history
@@ -17,10 +17,6 @@
 #include <optional>
 
 namespace TireRecords {
-
-// The vehicle's TIRECONFIG row, created with the columns' defaults when it has none; an
-// existing row (another installation's too) is left alone.
-void ensureConfiguration(Connection& connection, const QString& vehicle, const QString& user, const QDateTime& now);
 
 // The positions the vehicle's tires hold.
 QSet<int> occupiedPositions(const Connection& connection, const QString& vehicle);

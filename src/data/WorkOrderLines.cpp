@@ -46,23 +46,18 @@ bool closedOrInUse(const Connection& connection, qint64 orderId)
     return StoredFormat::toBool(q.value(0)) || StoredFormat::toBool(q.value(1));
 }
 
-qint64 addTask(Connection& connection, qint64 orderId, qint64 taskId, const OdoStamp& stamp)
+QVariantMap taskValues(const Connection& connection, qint64 taskId)
 {
-    Transaction tx(connection);
-    const QVariant user = userOrNull(stamp);
-    const QVariant now = StoredFormat::dateTimeValue(stamp.now);
-    const QSqlQuery q = connection.exec(
-        QStringLiteral("INSERT INTO WOITEMS (WOID, WONAME, SID, VEHICLEID, SICODE, SINAME, SISUBJECT, LABORCOST, "
-                       "TECHNICIAN, GARAGE, DUEDATE, SENT, CLOSED, CREATEDBY, CREATEDON, MODIFIEDBY, MODIFIEDON) "
-                       "SELECT o.WOID, o.NAME, o.ID, NULLIF(o.VEHICLEID, ''), t.CODE, t.NAME, NULLIF(t.SUBJECT, ''), "
-                       "t.TOTALLABPRICE, NULLIF(o.TECHNICIAN, ''), NULLIF(o.GARAGE, ''), o.DUEDATE, 0, 0, ?, ?, ?, ? "
-                       "FROM WORKORDER o, SERVICEITEM t WHERE o.ID = ? AND t.ID = ?"),
-        {user, now, user, now, orderId, taskId});
-    if (q.numRowsAffected() != 1)
-        throw conflictError(QStringLiteral("The work order %1 or the task %2 was deleted by another user").arg(orderId).arg(taskId));
-    const qint64 id = q.lastInsertId().toLongLong();
-    tx.commit();
-    return id;
+    QSqlQuery t = connection.query(
+        QStringLiteral("SELECT CODE, NAME, SUBJECT, TOTALLABPRICE FROM SERVICEITEM WHERE ID = ?"), {taskId});
+    if (!t.next())
+        throw conflictError(QStringLiteral("The task %1 was deleted by another user").arg(taskId));
+    return {{QStringLiteral("SICODE"), t.value(0)},
+            {QStringLiteral("SINAME"), t.value(1)},
+            {QStringLiteral("SISUBJECT"), textOrNull(t.value(2))},
+            {QStringLiteral("LABORCOST"), t.value(3)},
+            {QStringLiteral("SENT"), 0},
+            {QStringLiteral("CLOSED"), 0}};
 }
 
 int send(Connection& connection, qint64 orderId, const OdoStamp& stamp)

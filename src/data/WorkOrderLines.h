@@ -1,7 +1,7 @@
 #pragma once
 // The task lines of a work order (WOITEMS) and what goes from them to the services. A line
 // belongs to its order by SID = the order's ID (the order's WOID text may be edited later).
-// Adding a task, sending the unsent lines as open services (MID 17, SID = WOSID = the line's
+// The values a line takes from a task, sending the unsent lines as open services (MID 17, SID = WOSID = the line's
 // ID) and copying the services' closed flags back into the lines each join the caller's
 // transaction; the order's in-use flag changes by one guarded statement.
 //
@@ -11,6 +11,7 @@
 #include "data/Odometer.h"
 
 #include <QString>
+#include <QVariantMap>
 
 class Connection;
 
@@ -25,10 +26,11 @@ bool hasOpenLine(const Connection& connection, qint64 orderId);
 // Whether the order is closed or in use (it takes and sends no more lines).
 bool closedOrInUse(const Connection& connection, qint64 orderId);
 
-// Appends the task of the catalogue as an unsent, open line of the order, with the order's
-// WOID, name, vehicle, technician, garage and due date and the task's code, name, subject
-// and labour price. Throws when the order or the task is gone. Returns the line's ID.
-qint64 addTask(Connection& connection, qint64 orderId, qint64 taskId, const OdoStamp& stamp);
+// What an unsent, open line takes from the task of the catalogue: its code, name, subject and
+// labour price (SICODE, SINAME, SISUBJECT, LABORCOST, SENT, CLOSED); the order's lines page
+// appends the line with them and the order's WOID, name, vehicle, technician, garage and due
+// date. Throws when the task is gone.
+QVariantMap taskValues(const Connection& connection, qint64 taskId);
 
 // Each unsent line, in ID order, becomes an open service dated and read as the order, and is
 // marked sent; then the order is in use. Throws (the caller's operation rolls back) when the

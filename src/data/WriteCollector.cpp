@@ -1,4 +1,5 @@
 #include "data/WriteCollector.h"
+#include "data/RunningTotals.h"
 #include "data/SqliteStatement.h"
 
 // The pre-update hook's declarations are behind SQLITE_ENABLE_PREUPDATE_HOOK, which the data
@@ -19,7 +20,7 @@ QString textOf(sqlite3_value* value)
 
 } // namespace
 
-WriteCollector::WriteCollector(sqlite3* db) : m_db(db)
+WriteCollector::WriteCollector(sqlite3* db, RunningTotals* totals) : m_db(db), m_totals(totals)
 {
     try {
         readShapes();
@@ -89,7 +90,10 @@ void WriteCollector::preUpdate(void* self, sqlite3* db, int op, const char* data
     // Only the file's own tables; a temporary table is nobody's concern.
     if (qstrcmp(database, "main") != 0)
         return;
-    static_cast<WriteCollector*>(self)->note(op, table, oldRow, newRow);
+    auto* collector = static_cast<WriteCollector*>(self);
+    collector->note(op, table, oldRow, newRow);
+    if (collector->m_totals)
+        collector->m_totals->rowChanging(table, op);
 }
 
 void WriteCollector::note(int op, const char* tableName, long long oldRow, long long newRow)
@@ -135,9 +139,13 @@ int WriteCollector::authorizing(void* self, int action, const char*, const char*
     switch (action) {
     case SQLITE_CREATE_TABLE:
     case SQLITE_DROP_TABLE:
-    case SQLITE_ALTER_TABLE:
-        static_cast<WriteCollector*>(self)->m_shapesStale = true;
+    case SQLITE_ALTER_TABLE: {
+        auto* collector = static_cast<WriteCollector*>(self);
+        collector->m_shapesStale = true;
+        if (collector->m_totals)
+            collector->m_totals->shapesChanged();
         break;
+    }
     default:
         break;
     }
@@ -149,19 +157,39 @@ int WriteCollector::committing(void* self)
     auto* collector = static_cast<WriteCollector*>(self);
     collector->m_committed.merge(collector->m_pending);
     collector->m_pending = CommitNotice();
+    if (collector->m_totals)
+        collector->m_totals->committing();
+    collector->m_committedUntaken = true;
     return 0; // the commit goes ahead
 }
 
 void WriteCollector::rollingBack(void* self)
 {
-    static_cast<WriteCollector*>(self)->discardPending();
+    auto* collector = static_cast<WriteCollector*>(self);
+    collector->discardPending();
+    if (collector->m_totals)
+        collector->m_totals->rollingBack();
+}
+
+void WriteCollector::discardAll()
+{
+    m_pending = CommitNotice();
+    m_committed = CommitNotice();
+    // The commit hook ran for a transaction whose commit then failed: what the totals kept of
+    // it may not be in the file.
+    if (m_committedUntaken && m_totals)
+        m_totals->commitFailed();
+    m_committedUntaken = false;
 }
 
 CommitNotice WriteCollector::takeCommitted()
 {
     CommitNotice taken;
     std::swap(taken, m_committed);
-    if (m_shapesStale) {
+    m_committedUntaken = false;
+    // The shapes are read again when a notice goes out (a commit that wrote no row, such as a
+    // CREATE TABLE alone, reads nothing).
+    if (m_shapesStale && !taken.isEmpty()) {
         try {
             readShapes();
         } catch (...) {

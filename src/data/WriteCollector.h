@@ -17,10 +17,12 @@
 #include <QString>
 
 struct sqlite3;
+class RunningTotals;
 
 class WriteCollector {
 public:
-    explicit WriteCollector(sqlite3* db);
+    // totals, when given, hear every row change, commit and rollback as well.
+    explicit WriteCollector(sqlite3* db, RunningTotals* totals = nullptr);
     ~WriteCollector();
     WriteCollector(const WriteCollector&) = delete;
     WriteCollector& operator=(const WriteCollector&) = delete;
@@ -31,12 +33,8 @@ public:
     void discardPending() { m_pending = CommitNotice(); }
     // Forgets everything of a transaction that ended without its commit (also one whose
     // COMMIT failed after SQLite had asked the commit hook).
-    void discardAll()
-    {
-        m_pending = CommitNotice();
-        m_committed = CommitNotice();
-    }
-    bool hasCommitted() const { return !m_committed.isEmpty(); }
+    void discardAll();
+    bool hasCommitted() const { return !m_committed.isEmpty() || m_committedUntaken; }
     // Puts the collector's authorizer back on the handle (after a caller compiled a statement
     // under a guard of its own).
     void installAuthorizer();
@@ -57,8 +55,10 @@ private:
     void readShapes();
 
     sqlite3* m_db;
+    RunningTotals* m_totals;
     QHash<QString, Shape> m_shapes; // by upper-case table name
     bool m_shapesStale = false;
+    bool m_committedUntaken = false; // the commit hook ran since the last takeCommitted()
     CommitNotice m_pending;
     CommitNotice m_committed;
 };

@@ -14,6 +14,14 @@ ImportColumn col(int column, const char* target, CellType type, WhenEmpty empty 
     return c;
 }
 
+// A number column that holds a value of this kind.
+ImportColumn num(int column, const char* target, Plausible range, WhenEmpty empty = WhenEmpty::Null)
+{
+    ImportColumn c = col(column, target, CellType::Number, empty);
+    c.range = range;
+    return c;
+}
+
 ImportColumn listCol(int column, const char* target, int listType, const char* addedLogId)
 {
     ImportColumn c = col(column, target, CellType::Text);
@@ -39,6 +47,7 @@ std::vector<ImportFormat> build()
 {
     using CT = CellType;
     using WE = WhenEmpty;
+    using PL = Plausible;
     std::vector<ImportFormat> formats;
 
     ImportFormat qf;
@@ -51,13 +60,14 @@ std::vector<ImportFormat> build()
     qf.delimiter = u';';
     qf.width = 23;
     qf.table = "FUEL";
+    // A line without odometer or quantity is no fill-up: it is refused.
     qf.columns = {col(0, "DATE", CT::Date),
                   col(1, "", CT::Number),
-                  col(2, "ODOMETER", CT::Number, WE::Zero),
-                  col(3, "MILEAGE", CT::Number),
-                  col(4, "QUANTITY", CT::Number, WE::Zero),
-                  col(5, "UNITPRICE", CT::Number),
-                  col(6, "COST", CT::Number, WE::Zero),
+                  num(2, "ODOMETER", PL::Distance, WE::Refuse),
+                  num(3, "MILEAGE", PL::Distance),
+                  num(4, "QUANTITY", PL::Quantity, WE::Refuse),
+                  num(5, "UNITPRICE", PL::UnitPrice),
+                  num(6, "COST", PL::Cost, WE::Zero),
                   listCol(7, "PRODUCT", fuelProducts, "imp_added_product"),
                   col(8, "FULL", CT::Boolean),
                   partnerCol(9, "DEALER", "PETROLSTATION", "imp_added_station")};
@@ -74,10 +84,10 @@ std::vector<ImportFormat> build()
     qs.width = 26;
     qs.table = "SERVICE";
     qs.columns = {col(0, "DATE", CT::Date),
-                  col(1, "ODOMETER", CT::Number),
+                  num(1, "ODOMETER", PL::Distance),
                   col(2, "", CT::Text),
                   col(3, "", CT::Text),
-                  col(4, "TOTALCOST", CT::Number),
+                  num(4, "TOTALCOST", PL::Cost),
                   col(6, "CLOSED", CT::Boolean),
                   col(10, "DUEDATE", CT::OwnDate),
                   partnerCol(16, "GARAGE", "GARAGE", "imp_added_garage")};
@@ -95,10 +105,10 @@ std::vector<ImportFormat> build()
     qp.width = 12;
     qp.table = "EXPENSE";
     qp.columns = {col(0, "DATE", CT::Date, WE::Today),
-                  col(1, "ODOMETER", CT::Number),
+                  num(1, "ODOMETER", PL::Distance),
                   listCol(2, "TYPE", expenseTypes, "imp_added_type"),
                   col(3, "NAME", CT::Text),
-                  col(4, "TOTAL", CT::Number, WE::Zero),
+                  num(4, "TOTAL", PL::Cost, WE::Zero),
                   col(6, "REMINDER", CT::OwnDate)};
     qp.fixedValues = {{"CLOSED", true}, {"MID", expensePageOrigin}};
     formats.push_back(qp);
@@ -113,16 +123,17 @@ std::vector<ImportFormat> build()
     pf.delimiter = u',';
     pf.width = 28;
     pf.table = "FUEL";
+    // A line without odometer or quantity is no fill-up: it is refused.
     pf.columns = {col(0, "DATE", CT::Date),
-                  col(1, "ODOMETER", CT::Number, WE::Zero),
-                  col(2, "QUANTITY", CT::Number, WE::Zero),
+                  num(1, "ODOMETER", PL::Distance, WE::Refuse),
+                  num(2, "QUANTITY", PL::Quantity, WE::Refuse),
                   listCol(3, "PRODUCT", fuelProducts, "imp_added_product"),
                   partnerCol(4, "DEALER", "PETROLSTATION", "imp_added_station"),
-                  col(5, "UNITPRICE", CT::Number),
+                  num(5, "UNITPRICE", PL::UnitPrice),
                   col(6, "FULL", CT::Boolean),
                   listCol(10, "BRAND", fuelBrands, "imp_added_brand"),
-                  col(11, "COST", CT::Number, WE::Zero),
-                  col(18, "MILEAGE", CT::Number)};
+                  num(11, "COST", PL::Cost, WE::Zero),
+                  num(18, "MILEAGE", PL::Distance)};
     pf.blankColumns = {1, 2, 5, 11};
     formats.push_back(pf);
 
@@ -139,9 +150,9 @@ std::vector<ImportFormat> build()
     ps.columns = {col(1, "", CT::Text),
                   col(2, "", CT::Text),
                   col(3, "DATE", CT::Date),
-                  col(4, "ODOMETER", CT::Number),
+                  num(4, "ODOMETER", PL::Distance),
                   partnerCol(6, "GARAGE", "GARAGE", "imp_added_garage"),
-                  col(7, "TOTALCOST", CT::Number),
+                  num(7, "TOTALCOST", PL::Cost),
                   col(12, "CLOSED", CT::Boolean, WE::False)};
     ps.blankColumns = {4, 7};
     ps.nameParts = std::make_pair(2, 1);
@@ -159,7 +170,7 @@ std::vector<ImportFormat> build()
     pp.table = "EXPENSE";
     pp.columns = {listCol(1, "TYPE", expenseTypes, "imp_added_type"),
                   col(2, "DATE", CT::Date, WE::Today),
-                  col(5, "TOTAL", CT::Number, WE::Zero),
+                  num(5, "TOTAL", PL::Cost, WE::Zero),
                   col(14, "NAME", CT::Text),
                   col(15, "REMINDER", CT::OwnDate)};
     pp.blankColumns = {5};

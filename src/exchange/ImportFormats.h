@@ -23,14 +23,20 @@ enum class CellType {
     Text,
 };
 
-// What an empty cell stores.
-enum class WhenEmpty { Null, Zero, Today, False };
+// What an empty cell stores; Refuse: the record is refused (a fill-up needs its odometer and
+// quantity).
+enum class WhenEmpty { Null, Zero, Today, False, Refuse };
+
+// The values a number column may hold (ImportLimits): none below 0 and none beyond what a
+// vehicle can have.
+enum class Plausible { Any, Distance, Quantity, UnitPrice, Cost };
 
 struct ImportColumn {
     int column = 0;   // from 0
     QString target;   // the table's column; empty: the cell is only checked
     CellType type = CellType::Text;
     WhenEmpty empty = WhenEmpty::Null;
+    Plausible range = Plausible::Any; // Number columns
     int listType = 0;      // the text is a LIST value; a new one joins this list
     QString partnerRole;   // the text is a PARTNER name with this role flag
     QString addedLogId;    // the log line (catalogue id) when the value or partner is new

@@ -3,6 +3,7 @@
 #include "data/AppError.h"
 #include "strings/Catalogue.h"
 
+#include <QLocale>
 #include <QSaveFile>
 
 namespace ImportLog {
@@ -19,6 +20,16 @@ QString skipped(const ImportRowProblem& problem, int line, int width)
         return tr_("imp_skip_number").arg(line).arg(problem.column).arg(problem.cell);
     case Reason::Boolean:
         return tr_("imp_skip_boolean").arg(line).arg(problem.column).arg(problem.cell);
+    case Reason::Missing:
+        return tr_("imp_skip_missing").arg(line).arg(problem.column);
+    case Reason::Negative:
+        return tr_("imp_skip_negative").arg(line).arg(problem.column).arg(problem.cell);
+    case Reason::TooLarge:
+        return tr_("imp_skip_too_large").arg(line).arg(problem.column).arg(problem.cell).arg(QLocale::c().toString(problem.limit, 'f', 0));
+    case Reason::Control:
+        return tr_("imp_skip_control").arg(line).arg(problem.column);
+    case Reason::TooLong:
+        return tr_("imp_skip_too_long").arg(line).arg(problem.column).arg(qint64(problem.limit)).arg(ImportLimits::fieldLength);
     case Reason::None:
         break;
     }

@@ -3,6 +3,9 @@
 #include "data/AppError.h"
 #include "data/DataModule.h"
 #include "data/DisplayFormats.h"
+#include "data/JobContext.h"
+#include "data/JobHandle.h"
+#include "data/JobRunner.h"
 #include "data/RecordImport.h"
 #include "exchange/DelimitedReader.h"
 #include "exchange/ImportLog.h"
@@ -11,12 +14,16 @@
 #include "shell/CaptionRegistry.h"
 #include "shell/Clock.h"
 #include "shell/Dialogs.h"
+#include "shell/ErrorLog.h"
+#include "shell/JobProgressDialog.h"
 #include "shell/WaitCursor.h"
 #include "strings/Catalogue.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStyledItemDelegate>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -76,10 +83,23 @@ QWidget* radioRow(std::initializer_list<QRadioButton*> buttons)
     return row;
 }
 
+// A cell of the grid shows at most a line's worth of its text: laying out a text of a
+// megabyte at every paint would freeze the window, and such a record is refused anyway.
+class ShortCells : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QString displayText(const QVariant& value, const QLocale& locale) const override
+    {
+        constexpr qsizetype shown = 256;
+        const QString text = value.toString();
+        return QStyledItemDelegate::displayText(text.size() > shown ? text.left(shown) + u'\u2026' : text, locale);
+    }
+};
+
 } // namespace
 
-ImportPage::ImportPage(DataModule& dataModule, QString programFolder, QWidget* parent)
-    : ToolPage(importDecl(), parent), m_dataModule(dataModule), m_programFolder(std::move(programFolder))
+ImportPage::ImportPage(DataModule& dataModule, JobRunner& jobs, QString programFolder, QWidget* parent)
+    : ToolPage(importDecl(), parent), m_dataModule(dataModule), m_jobs(jobs), m_programFolder(std::move(programFolder))
 {
     setObjectName(QStringLiteral("tab32"));
 
@@ -115,6 +135,7 @@ ImportPage::ImportPage(DataModule& dataModule, QString programFolder, QWidget* p
 
     m_grid = new QTableWidget;
     m_grid->setObjectName(QStringLiteral("importdb"));
+    m_grid->setItemDelegate(new ShortCells(m_grid));
     addBody(m_grid, 3);
     m_log = new QPlainTextEdit;
     m_log->setObjectName(QStringLiteral("importlog"));
@@ -136,7 +157,14 @@ QString ImportPage::logText() const
 
 QString ImportPage::logPath() const
 {
-    return QDir(m_programFolder).filePath(QStringLiteral("importlog.txt"));
+    const QString folder = m_dataModule.isConnected() ? QFileInfo(m_dataModule.connection().path()).absolutePath()
+                                                      : m_programFolder;
+    return QDir(folder).filePath(QStringLiteral("importlog.txt"));
+}
+
+JobHandle* ImportPage::job() const
+{
+    return m_job && !m_job->hasEnded() ? m_job.data() : nullptr;
 }
 
 const ImportFormat& ImportPage::chosenFormat() const
@@ -164,11 +192,13 @@ void ImportPage::sourceChange()
 
 void ImportPage::btnPart1Click()
 {
+    if (job())
+        return;
     setActionsEnabled(false);
     m_tested.reset();
+    // The formats stay as the user chose them: the next file is mostly of the same kind.
     for (QComboBox* box : {m_dateFormat, m_dateSeparator, m_decimal})
         box->setEnabled(true);
-    m_dateFormat->setCurrentIndex(-1);
     m_path->clear();
 
     const ImportFormat& format = chosenFormat();
@@ -239,17 +269,23 @@ QStringList ImportPage::rowCells(int row) const
     return cells;
 }
 
-std::vector<ImportedRow> ImportPage::fittingRows(const ImportFormat& format, const ImportSettings& settings)
+std::vector<ImportedRow> ImportPage::fittingRows(const ImportFormat& format, const ImportSettings& settings,
+                                                 int* refused)
 {
     std::vector<ImportedRow> rows;
+    QStringList skipped;
     for (int row = 1; row < m_grid->rowCount(); ++row) {
         const int line = m_lines[static_cast<std::size_t>(row)];
         ImportRowProblem problem;
         if (auto parsed = ImportRows::parse(format, rowCells(row), line, settings, &problem))
             rows.push_back(std::move(*parsed));
         else
-            log(ImportLog::skipped(problem, line, format.width));
+            skipped << ImportLog::skipped(problem, line, format.width);
     }
+    if (!skipped.isEmpty())
+        log(skipped.join(u'\n'));
+    if (refused)
+        *refused = int(skipped.size());
     return rows;
 }
 
@@ -282,13 +318,16 @@ void ImportPage::test(const ImportFormat& format)
 
 void ImportPage::import(const ImportFormat& format)
 {
+    if (job())
+        return;
     if (m_vehicle.isEmpty()) {
         Dialogs::instance().warning(tr_("msg_59"), tr_("msg_72"));
         return;
     }
     if (!m_tested || !RecordChecks::operationAllowed(Rights::Operation::Create))
         return;
-    const std::vector<ImportedRow> rows = fittingRows(format, *m_tested);
+    int refused = 0;
+    std::vector<ImportedRow> rows = fittingRows(format, *m_tested, &refused);
     // A partner that gets a role is changed.
     if (RecordImport::changesPartners(m_dataModule.connection(), rows) &&
         !RecordChecks::operationAllowed(Rights::Operation::Save))
@@ -297,23 +336,54 @@ void ImportPage::import(const ImportFormat& format)
         Dialogs::Answer::Yes)
         return;
 
-    WaitCursor wait;
-    QStringList lines;
-    try {
-        RecordImport::write(m_dataModule.connection(), m_vehicle, rows, lines);
-    } catch (...) {
-        // The failing row is in the log; the log is kept and saved before the guard reports.
-        log(lines.join(u'\n'));
-        log(tr_("imp_rolled_back"));
-        saveLog();
-        throw;
-    }
-    log(lines.join(u'\n'));
-    log(tr_("imp_finished"));
-    saveLog();
+    // The rows are written on the job's own connection; what the writing needs of the
+    // settings and the language is taken here. The log lines of the writing come back in one
+    // batch when it ends, the failing row's among them.
+    auto lines = std::make_shared<QStringList>();
+    RecordImport::Settings settings = RecordImport::Settings::current();
+    const QString progressText = tr_(QStringLiteral("imp_running"));
+    m_job = m_jobs.start({format.importButton + QStringLiteral("Click"), Job::Access::Writes,
+                          [rows = std::move(rows), vehicle = m_vehicle, settings, lines,
+                           progressText](JobContext& context) mutable -> QVariant {
+                              settings.progress = [&context, &progressText](int written, int total) {
+                                  context.progress(written, total, progressText);
+                                  context.throwIfCancelled();
+                              };
+                              return RecordImport::write(context.connection(), vehicle, rows, *lines, settings);
+                          }});
     setActionsEnabled(false);
-    m_tested.reset();
-    Dialogs::instance().information(tr_(Caption_), QDir::toNativeSeparators(logPath()));
+    connect(m_job, &JobHandle::ended, this, [this, lines, refused](JobHandle::State state) {
+        guarded("ImportPage.ended", [&] { ended(int(state), *lines, refused); });
+    });
+    new JobProgressDialog(*m_job, tr_(Caption_), window());
+}
+
+void ImportPage::ended(int endState, const QStringList& lines, int refused)
+{
+    const auto state = JobHandle::State(endState);
+    const int added = state == JobHandle::State::Finished && m_job ? m_job->result().toInt() : 0;
+    if (!lines.isEmpty())
+        log(lines.join(u'\n'));
+    if (state == JobHandle::State::Finished) {
+        log(tr_("imp_finished"));
+        m_tested.reset();
+    } else {
+        // A failure is logged and shown by the progress window under the button's name; the
+        // test's buttons stay as they were, so the import can be tried again.
+        if (state == JobHandle::State::Cancelled)
+            log(tr_("imp_cancelled"));
+        log(tr_("imp_rolled_back"));
+        if (m_tested)
+            button(chosenFormat().importButton)->setEnabled(true);
+        button(chosenFormat().testButton)->setEnabled(true);
+    }
+    saveLog();
+    const QString where = QDir::toNativeSeparators(logPath());
+    if (state == JobHandle::State::Finished)
+        Dialogs::instance().information(tr_(Caption_), tr_("imp_done").arg(added).arg(refused).arg(where));
+    else if (state == JobHandle::State::Cancelled)
+        Dialogs::instance().information(tr_(Caption_), tr_("imp_cancelled_done").arg(where));
+    emit importEnded();
 }
 
 void ImportPage::log(const QString& line)

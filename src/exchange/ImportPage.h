@@ -2,27 +2,35 @@
 // The DB Import page: brings the fill-ups, services and payments of delimited text files, of
 // six kinds (the three records, each in two layouts), into the current vehicle. The user loads a file into the editable grid
 // "importdb", tests it with the button of its source and kind, and imports it; every step
-// goes into the log memo, which each import saves as "importlog.txt" in the program's folder.
+// goes into the log memo, which each import saves as "importlog.txt" beside the user's
+// database. The chosen date format, date separator and decimal separator stay as chosen when
+// a file is loaded.
 //
 // The test checks every record against its file's descriptor (ImportFormats): a record that
-// does not fit is logged with its file line and skipped. The import reads every row again
-// (the grid may have been edited), refuses without a vehicle or the create right, asks, and
-// writes everything in one transaction (RecordImport). The decimal separator chosen here
-// holds for this import only.
+// does not fit, or holds what no vehicle's record can (ImportLimits), is logged with its file
+// line and skipped. The import reads every row again (the grid may have been edited), refuses
+// without a vehicle or the create right, asks, and writes everything in one transaction
+// (RecordImport) as a job of the JobRunner, with a progress bar and Cancel (a cancelled import
+// writes nothing); the window goes on meanwhile, and its pages hear the commit. It ends with a
+// sentence that says how many rows were added and refused and where the log is. The decimal
+// separator chosen here holds for this import only.
 //
 // The main window registers it as the page of the module "databaseimport" (vehicle-bound):
 //   window.registerPage(QStringLiteral("databaseimport"),
-//                       [&] { return std::make_unique<ImportPage>(dataModule, folder); });
+//                       [&] { return std::make_unique<ImportPage>(dataModule, jobs, folder); });
 #include "exchange/ImportFormats.h"
 #include "exchange/ImportRows.h"
 #include "pages/record/ToolPage.h"
 
+#include <QPointer>
 #include <QString>
 
 #include <optional>
 #include <vector>
 
 class DataModule;
+class JobHandle;
+class JobRunner;
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
@@ -32,14 +40,20 @@ class QTableWidget;
 class ImportPage : public ToolPage {
     Q_OBJECT
 public:
-    ImportPage(DataModule& dataModule, QString programFolder, QWidget* parent = nullptr);
+    ImportPage(DataModule& dataModule, JobRunner& jobs, QString programFolder, QWidget* parent = nullptr);
 
     void filterByVehicle(const QString& vehicle) override { m_vehicle = vehicle; }
 
     QTableWidget* grid() const { return m_grid; }
     QString logText() const;
-    // The log file the imports save.
+    // The log file the imports save: beside the open database.
     QString logPath() const;
+    // The running import's job (nullptr when none runs).
+    JobHandle* job() const;
+
+signals:
+    // An import has ended (written, failed or cancelled) and its log is shown and saved.
+    void importEnded();
 
 public slots:
     void btnPart1Click();
@@ -56,12 +70,17 @@ private:
     std::optional<ImportSettings> chosenSettings() const;
     // The grid's row as the file's cells.
     QStringList rowCells(int row) const;
-    // Each record row that fits its file (the others logged with their reason).
-    std::vector<ImportedRow> fittingRows(const ImportFormat& format, const ImportSettings& settings);
+    // Each record row that fits its file (the others logged with their reason, and counted in
+    // refused when given).
+    std::vector<ImportedRow> fittingRows(const ImportFormat& format, const ImportSettings& settings,
+                                         int* refused = nullptr);
+    void ended(int state, const QStringList& lines, int refused);
     void log(const QString& line);
     void saveLog();
 
     DataModule& m_dataModule;
+    JobRunner& m_jobs;
+    QPointer<JobHandle> m_job;
     QString m_programFolder;
     QString m_vehicle;
     QTableWidget* m_grid = nullptr;

@@ -2,18 +2,52 @@
 
 #include "exchange/ImportValues.h"
 
+#include <cmath>
+
+namespace ImportLimits {
+
+std::optional<double> of(Plausible range)
+{
+    switch (range) {
+    case Plausible::Distance:
+        return distance;
+    case Plausible::Quantity:
+        return quantity;
+    case Plausible::UnitPrice:
+        return unitPrice;
+    case Plausible::Cost:
+        return cost;
+    case Plausible::Any:
+        break;
+    }
+    return std::nullopt;
+}
+
+} // namespace ImportLimits
+
 namespace ImportRows {
 
 namespace {
 
 using Reason = ImportRowProblem::Reason;
 
-// The stored value of one cell, or the reason it does not convert.
+bool hasControlCharacter(const QString& text)
+{
+    for (const QChar c : text)
+        if (c.category() == QChar::Other_Control)
+            return true;
+    return false;
+}
+
+// The stored value of one cell, or the reason it does not convert or cannot be stored.
 QVariant cellValue(const ImportColumn& column, const QString& cell, const ImportSettings& settings, Reason& failed)
 {
     failed = Reason::None;
     if (cell.trimmed().isEmpty()) {
         switch (column.empty) {
+        case WhenEmpty::Refuse:
+            failed = Reason::Missing;
+            return QVariant();
         case WhenEmpty::Zero:
             return 0.0;
         case WhenEmpty::Today:
@@ -42,17 +76,30 @@ QVariant cellValue(const ImportColumn& column, const QString& cell, const Import
         failed = Reason::Date;
         return QVariant();
     }
-    case CellType::Number:
-        if (const auto number = ImportValues::parseNumber(cell, settings.decimalSeparator))
-            return *number;
-        failed = Reason::Number;
-        return QVariant();
+    case CellType::Number: {
+        const auto number = ImportValues::parseNumber(cell, settings.decimalSeparator);
+        if (!number || !std::isfinite(*number)) {
+            failed = Reason::Number;
+            return QVariant();
+        }
+        if (column.range != Plausible::Any) {
+            if (*number < 0)
+                failed = Reason::Negative;
+            else if (*number > *ImportLimits::of(column.range))
+                failed = Reason::TooLarge;
+        }
+        return *number;
+    }
     case CellType::Boolean:
         if (const auto flag = ImportValues::parseBoolean(cell))
             return *flag;
         failed = Reason::Boolean;
         return QVariant();
     case CellType::Text:
+        if (hasControlCharacter(cell)) {
+            failed = Reason::Control;
+            return QVariant();
+        }
         break;
     }
     return cell;
@@ -70,7 +117,11 @@ std::optional<ImportedRow> parse(const ImportFormat& format, const QStringList& 
         return std::nullopt;
     };
     if (cells.size() != format.width)
-        return fail({Reason::Width, static_cast<int>(cells.size()), QString()});
+        return fail({Reason::Width, static_cast<int>(cells.size()), QString(), 0});
+    // No cell of a sane record is that long, read or not.
+    for (int c = 0; c < cells.size(); ++c)
+        if (cells[c].size() > ImportLimits::fieldLength)
+            return fail({Reason::TooLong, c, QString(), double(cells[c].size())});
 
     ImportedRow row;
     row.fileLine = fileLine;
@@ -79,14 +130,19 @@ std::optional<ImportedRow> parse(const ImportFormat& format, const QStringList& 
         const QString& cell = cells[column.column];
         Reason failed = Reason::None;
         QVariant value = cellValue(column, cell, settings, failed);
+        if (failed == Reason::Control)
+            return fail({failed, column.column, QString(), 0});
+        if (failed == Reason::TooLarge)
+            return fail({failed, column.column, cell, *ImportLimits::of(column.range)});
         if (failed != Reason::None)
-            return fail({failed, column.column, cell});
+            return fail({failed, column.column, cell, 0});
         if (column.target.isEmpty())
             continue;
         if ((column.listType != 0 || !column.partnerRole.isEmpty()) && !value.isNull())
             row.references.push_back({column.listType, column.partnerRole, value.toString(), column.addedLogId});
         row.values.emplace_back(column.target, std::move(value));
     }
+    // The name's parts are columns of the descriptor, checked above.
     if (format.nameParts)
         row.values.emplace_back(QStringLiteral("NAME"),
                                 cells[format.nameParts->first] + QStringLiteral(" - ") + cells[format.nameParts->second]);

@@ -3,9 +3,11 @@
 // DB Import page reads) turned into the row it imports, following its file's descriptor
 // (ImportFormats): each cell read as its column's type, an empty cell stored as its column
 // says, the service name joined from its two parts, the list values and partners the row
-// refers to. A record that does not fit its file (a short
-// row, a cell that does not convert) gives the reason instead, so that the caller can log
-// it with the record's file line and skip it.
+// refers to. A record that does not fit its file (a short row, a cell that does not convert,
+// an empty cell the row needs) or holds what no vehicle's record can (a cell over
+// ImportLimits::fieldLength, a negative or implausibly large number, a control character in a
+// text) gives the reason instead, so that the caller can log it with the record's file line
+// and skip it.
 #include "data/ImportedRow.h"
 #include "exchange/ImportFormats.h"
 
@@ -15,6 +17,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -29,11 +32,36 @@ struct ImportSettings {
     QDate today;
 };
 
+// What an imported cell may hold: no cell longer than a sane text, no number below 0 or beyond
+// what a vehicle can have, in the units the file uses (distance units, quantity units, the
+// currency).
+namespace ImportLimits {
+inline constexpr qsizetype fieldLength = 65536;    // characters of one cell
+inline constexpr double distance = 10'000'000;     // an odometer reading or a distance
+inline constexpr double quantity = 10'000;         // the quantity of one fill-up
+inline constexpr double unitPrice = 1'000'000'000; // the price of one unit
+inline constexpr double cost = 1'000'000'000'000;  // a cost or a total
+// The limit of a column's values; none for Plausible::Any.
+std::optional<double> of(Plausible range);
+} // namespace ImportLimits
+
 struct ImportRowProblem {
-    enum class Reason { None, Width, Date, Number, Boolean };
+    enum class Reason {
+        None,
+        Width,
+        Date,
+        Number,
+        Boolean,
+        Missing,  // an empty cell the row cannot do without
+        Negative, // a number below 0
+        TooLarge, // a number beyond its limit
+        Control,  // a text with a control character
+        TooLong,  // a cell longer than ImportLimits::fieldLength
+    };
     Reason reason = Reason::None;
     int column = -1;  // the cell that failed; the row's width for Width
-    QString cell;
+    QString cell;     // the cell's text (empty for TooLong and Control)
+    double limit = 0; // TooLarge: the limit; TooLong: the cell's length
 };
 
 namespace ImportRows {

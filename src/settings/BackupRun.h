@@ -6,7 +6,7 @@
 //   is overwritten only after the user's Yes.
 // - While it runs, runningChanged(true) lets the window stop its data-version timer and show
 //   its progress bar; progressed follows every copy step.
-// - LastBackup becomes today only after a copy that passed its integrity check. A failure is
+// - LastBackup becomes today only after a copy that passed its quick check. A failure is
 //   logged and shown ("TBackupThread.Execute") before the end steps; after either, the
 //   program starts again (restartNeeded). A cancelled copy (the program closing) ends quietly.
 #include <QObject>

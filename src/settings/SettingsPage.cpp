@@ -501,14 +501,8 @@ void SettingsPage::btnChangeUserPasswordClick()
             dialogs.warning(tr_("msg_20"), tr_("msg_23"));
             return;
         }
+        // The users' list follows the commit.
         m_dataModule.rememberDataVersion();
-        // The users' list shows the change unless someone is editing it.
-        const QString users = QStringLiteral("tblUsers");
-        if (m_dataModule.hasDataset(users)) {
-            Dataset& ds = m_dataModule.dataset(users);
-            if (ds.isOpen() && !ds.hasChanges())
-                ds.refresh();
-        }
         dialogs.information(tr_("msg_20"), tr_("msg_22"));
     });
 }

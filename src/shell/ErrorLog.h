@@ -104,3 +104,10 @@ bool guarded(const char* procedureName, Body&& body)
         return false;
     }
 }
+
+// The same, under a procedure name composed at run time.
+template <class Body>
+bool guarded(const QByteArray& procedureName, Body&& body)
+{
+    return guarded(procedureName.constData(), std::forward<Body>(body));
+}

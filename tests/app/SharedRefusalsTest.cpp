@@ -414,7 +414,7 @@ TEST_F(SharedRefusals, AStoredRowKeepsItsDeleteRightAndTheClosedLock)
         ++deletes;
 
         const FieldDecl* text = changeableText(page);
-        if (!d.closedLock || page.dataset().columnIndex(QStringLiteral("CLOSED")) < 0 || !text)
+        if (!d.owner.closedLocks() || page.dataset().columnIndex(QStringLiteral("CLOSED")) < 0 || !text)
             continue;
         window->dataModule().connection().exec(
             QStringLiteral("UPDATE \"%1\" SET CLOSED = 1 WHERE ID = ?").arg(d.table), {id});

@@ -1,6 +1,7 @@
-// The online backup: a complete, sound copy while another connection writes, the open database
-// never its target, and a copy that fails or is cancelled leaving neither a temporary file nor a
-// changed target behind.
+// The online backup: one consistent snapshot copied while another connection writes without a
+// pause, the open database never its target, the copy as private as the database, a temporary
+// file left by a killed copy removed, and a copy that fails or is cancelled leaving neither a
+// temporary file nor a changed target behind.
 #include "data/AppError.h"
 #include "data/Connection.h"
 #include "data/DatabaseBackup.h"
@@ -28,11 +29,13 @@ protected:
     QTemporaryDir dir;
 };
 
-TEST_F(DatabaseBackupTest, ACopyMadeWhileAnotherConnectionWritesIsCompleteAndSound)
+TEST_F(DatabaseBackupTest, ACopyMadeWhileAnotherConnectionWritesIsOneSnapshotAndFinishes)
 {
     Connection writer(db.path());
     for (int i = 0; i < 300; ++i)
         Builders::addVehicle(writer, {.idName = QStringLiteral("CAR-%1").arg(i)});
+    // A stored file of 12 MB: the copy takes several steps.
+    Builders::insertRow(writer, QStringLiteral("DOCUMENT"), {{"NAME", "Scan"}, {"FILE", QByteArray(12 << 20, 'x')}});
     Connection source(db.path(), Connection::Access::ReadOnly);
     int steps = 0;
     int written = 0;
@@ -43,22 +46,70 @@ TEST_F(DatabaseBackupTest, ACopyMadeWhileAnotherConnectionWritesIsCompleteAndSou
         ++steps;
         lastRemaining = remaining;
         lastCount = pageCount;
-        // Writes in the middle of the copy: it starts again and takes them along.
-        if (written < 3 && steps % 2 == 0)
-            Builders::addVehicle(writer, {.idName = QStringLiteral("LATE-%1").arg(written++)});
+        // Another installation commits after every step: the copy neither stops nor starts
+        // again, and takes what the file held when it began.
+        Builders::addVehicle(writer, {.idName = QStringLiteral("LATE-%1").arg(written++)});
     });
 
-    EXPECT_EQ(written, 3);
     EXPECT_EQ(lastRemaining, 0);
-    EXPECT_GT(lastCount, DatabaseBackup::pagesPerStep);
-    EXPECT_GT(steps, lastCount / DatabaseBackup::pagesPerStep);
+    EXPECT_GT(lastCount, 3 * DatabaseBackup::pagesPerStep);
+    // One pass, and the report after the check: no step taken twice.
+    EXPECT_GE(steps, lastCount / DatabaseBackup::pagesPerStep + 1);
+    EXPECT_LE(steps, lastCount / DatabaseBackup::pagesPerStep + 2);
     EXPECT_FALSE(QFileInfo::exists(DatabaseBackup::temporaryPath(target())));
     Connection copy(target(), Connection::Access::ReadOnly);
     EXPECT_EQ(copy.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
     EXPECT_EQ(copy.scalar(QStringLiteral("SELECT VALUE FROM SETTINGS WHERE PARAMETER = 'DBVERSION'")).toString(),
               QStringLiteral("36"));
-    EXPECT_EQ(copy.scalar(QStringLiteral("SELECT COUNT(*) FROM VEHICLE")).toInt(), 303);
-    EXPECT_EQ(copy.scalar(QStringLiteral("SELECT COUNT(*) FROM VEHICLE WHERE IDNAME LIKE 'LATE-%'")).toInt(), 3);
+    EXPECT_EQ(copy.scalar(QStringLiteral("SELECT COUNT(*) FROM VEHICLE WHERE IDNAME LIKE 'CAR-%'")).toInt(), 300);
+    EXPECT_EQ(copy.scalar(QStringLiteral("SELECT COUNT(*) FROM VEHICLE WHERE IDNAME LIKE 'LATE-%'")).toInt(), 0);
+    EXPECT_EQ(copy.scalar(QStringLiteral("SELECT length(FILE) FROM DOCUMENT WHERE NAME = 'Scan'")).toInt(), 12 << 20);
+    EXPECT_GE(written, 3);
+    EXPECT_EQ(writer.scalar(QStringLiteral("SELECT COUNT(*) FROM VEHICLE WHERE IDNAME LIKE 'LATE-%'")).toInt(), written);
+}
+
+TEST_F(DatabaseBackupTest, TheCopyIsAsPrivateAsTheDatabaseAndAKilledCopysFileGoes)
+{
+    for (const auto mode : {QFile::ReadOwner | QFile::WriteOwner,
+                            QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup}) {
+        ASSERT_TRUE(QFile::setPermissions(db.path(), mode));
+        // What a copy that was killed left behind, readable by everyone.
+        const QString part = DatabaseBackup::temporaryPath(target());
+        TestFiles::writeAll(part, QByteArray(8192, 'k'));
+        TestFiles::writeAll(part + QStringLiteral("-journal"), "stale");
+        ASSERT_TRUE(QFile::setPermissions(part, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+        Connection source(db.path(), Connection::Access::ReadOnly);
+        QFile::Permissions during;
+        DatabaseBackup::copy(source, target(), [&](int, int) { during = QFile::permissions(part); });
+        const auto own = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther
+                         | QFile::WriteOther | QFile::ReadUser | QFile::WriteUser;
+        EXPECT_EQ(during & own & ~(QFile::ReadUser | QFile::WriteUser), mode);
+        EXPECT_EQ(QFile::permissions(target()) & own & ~(QFile::ReadUser | QFile::WriteUser), mode);
+        EXPECT_FALSE(QFileInfo::exists(part));
+        EXPECT_FALSE(QFileInfo::exists(part + QStringLiteral("-journal")));
+        Connection copy(target(), Connection::Access::ReadOnly);
+        EXPECT_EQ(copy.scalar(QStringLiteral("PRAGMA quick_check")).toString(), QStringLiteral("ok"));
+    }
+}
+
+TEST_F(DatabaseBackupTest, ACancelHeardAfterTheCheckOfTheCopyStopsIt)
+{
+    Connection writer(db.path());
+    Builders::insertRow(writer, QStringLiteral("DOCUMENT"), {{"NAME", "Scan"}, {"FILE", QByteArray(8 << 20, 'x')}});
+    TestFiles::writeAll(target(), "an older backup");
+    Connection source(db.path(), Connection::Access::ReadOnly);
+    bool copied = false;
+    EXPECT_THROW(DatabaseBackup::copy(source, target(),
+                                      [&](int remaining, int) {
+                                          // Heard again once every page is copied and checked.
+                                          if (copied)
+                                              throw Cancelled{};
+                                          copied = remaining == 0;
+                                      }),
+                 Cancelled);
+    EXPECT_TRUE(copied);
+    EXPECT_EQ(TestFiles::readAll(target()), QByteArray("an older backup"));
+    EXPECT_FALSE(QFileInfo::exists(DatabaseBackup::temporaryPath(target())));
 }
 
 TEST_F(DatabaseBackupTest, TheOpenDatabaseIsNeverTheTarget)

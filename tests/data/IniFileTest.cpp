@@ -311,7 +311,7 @@ TEST_F(IniFileTest, BytesThatAreNotUtf8StayByteForByteOnLinesNotChanged)
 // stands after each write.
 TEST_F(IniFileTest, ReadsFollowTheLinesThroughWritesAndRepeatedSections)
 {
-    writeAll(path, "Orphan=before any section\n"
+    TestFiles::writeAll(path, "Orphan=before any section\n"
                    "[Grid]\n"
                    "Colour=1\n"
                    "[Other]\n"
@@ -331,7 +331,7 @@ TEST_F(IniFileTest, ReadsFollowTheLinesThroughWritesAndRepeatedSections)
     EXPECT_EQ(ini.readInteger(grid, QStringLiteral("Width"), 0), 40);
     EXPECT_EQ(ini.readInteger(QStringLiteral("Other"), QStringLiteral("Size"), 0), 3);
     EXPECT_EQ(ini.readInteger(grid, QStringLiteral("Height"), 0), 9);
-    EXPECT_TRUE(readAll(path).endsWith("Width=40\nHeight=9\n")) << readAll(path).toStdString();
+    EXPECT_TRUE(TestFiles::readAll(path).endsWith("Width=40\nHeight=9\n")) << TestFiles::readAll(path).toStdString();
 
     ini.deleteKey(QStringLiteral("Grid"), QStringLiteral("Colour")); // the first of the two goes
     EXPECT_EQ(ini.readString(grid, QStringLiteral("Colour"), {}), QStringLiteral("2"));

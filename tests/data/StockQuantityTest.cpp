@@ -68,10 +68,10 @@ TEST_F(StockQuantityTest, EveryStockWriteRefusesAQuantityNotAbove0)
         {"bookIn", [&](double q) { PurchaseOrderLines::bookIn(conn(), line, q, QString(), user, now()); }},
         {"addItem", [&](double q) { PurchaseOrderLines::addItem(conn(), order, part, q, user, now()); }},
         {"bookPart", [&](double q) { StockBooking::bookPart(conn(), part, q, QString(), user, now()); }},
-        {"withdrawForService",
+        {"takeForService",
          [&](double q) {
-             StockWithdrawal::withdrawForService(conn(), {.serviceId = service, .batchId = batch, .vehicle = "Car 1",
-                                                          .quantity = q, .chosenSite = {}, .user = user, .now = now()});
+             StockWithdrawal::takeForService(conn(), {.serviceId = service, .batchId = batch, .quantity = q,
+                                                      .chosenSite = {}, .user = user, .now = now()});
          }},
         {"withdrawFuel",
          [&](double q) {

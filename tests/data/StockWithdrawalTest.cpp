@@ -1,6 +1,6 @@
 // Stock taken for a service's part line: the guarded withdrawal with exact stock, the line's
 // prices and warranty, a kit's movements, two installations on the last units, a failure after
-// the line, and the batches a service may take by site, vehicle and kind. Stock taken for a
+// the batch was lowered, and the batches a service may take by site, vehicle and kind. Stock taken for a
 // fill-up: the refusals checked before its save and the withdrawal a saved row still owes.
 #include "data/StockWithdrawal.h"
 
@@ -39,14 +39,20 @@ protected:
             conn().exec(QStringLiteral("UPDATE PARTINVENTORY SET \"%1\" = ? WHERE ID = ?").arg(it.key()), {it.value(), id});
         return id;
     }
-    std::optional<qint64> take(Connection& connection, qint64 batchId, double quantity)
+    // The line's values, or nothing when the batch no longer holds the quantity (refused).
+    std::optional<QVariantMap> take(Connection& connection, qint64 batchId, double quantity)
     {
         Transaction tx(connection);
-        const auto line = StockWithdrawal::withdrawForService(
-            connection, {.serviceId = service, .batchId = batchId, .vehicle = car, .quantity = quantity, .chosenSite = {},
-                         .user = QStringLiteral("admin"), .now = QDateTime(QDate(2026, 5, 1), QTime(8, 0))});
-        tx.commit();
-        return line;
+        try {
+            const QVariantMap line = StockWithdrawal::takeForService(
+                connection, {.serviceId = service, .batchId = batchId, .quantity = quantity, .chosenSite = {},
+                             .user = QStringLiteral("admin"), .now = QDateTime(QDate(2026, 5, 1), QTime(8, 0))});
+            tx.commit();
+            return line;
+        } catch (const WriteRefusal& refusal) {
+            EXPECT_EQ(refusal.textId(), QStringLiteral("msg_83"));
+            return std::nullopt;
+        }
     }
     QList<qint64> offered(bool kits, const QString& vehicle, const QString& site)
     {
@@ -75,12 +81,13 @@ TEST_F(StockWithdrawalTest, ServiceWithdrawalsKeepExactStock)
                           Case{3, "abc", "0.00", std::nullopt}}) {
         setConfig(ConfigKeys::DefaultDecimal, QString::fromUtf8(c.mask));
         const qint64 id = batch(c.inStock);
-        const int lines = count("SELECT COUNT(*) FROM PARTUSED");
         const auto typed = StockBooking::typedQuantity(QString::fromUtf8(c.typed), QLatin1Char('.'));
         const auto line = typed.value ? take(conn(), id, *typed.value) : std::nullopt;
         EXPECT_EQ(line.has_value(), c.left.has_value()) << c.typed;
+        if (line) {
+            EXPECT_EQ(line->value(QStringLiteral("QUANTITY")).toDouble(), *typed.value) << c.typed;
+        }
         EXPECT_EQ(stock(id), c.left.value_or(c.inStock)) << c.typed;
-        EXPECT_EQ(count("SELECT COUNT(*) FROM PARTUSED"), lines + (c.left ? 1 : 0)) << c.typed;
         EXPECT_EQ(offered(false, car, QString()).contains(id), c.left.value_or(c.inStock) > 0) << c.typed;
     }
 }
@@ -176,20 +183,20 @@ TEST_F(StockWithdrawalTest, LineValues)
     EXPECT_TRUE(v.warrantyOdo.isNull());
 
     const qint64 id = batch(10, {{"UNITPRICE", 12.5}, {"WARRANTYDAY", 30}, {"WARRANTYODO", 10000}});
+    // The line's values from the batch and the service's date and odometer (its service, vehicle
+    // and stamps are the part-lines page's to put in).
     const auto line = take(conn(), id, 4);
     ASSERT_TRUE(line);
-    QSqlQuery q = conn().exec(QStringLiteral("SELECT UNITPRICE, SELLINGPRICE, TOTALPRICE, WARRANTYDAY, WARRANTYODO, "
-                                             "PIID, SID, VEHICLEID, QUANTITY FROM PARTUSED WHERE ID = ?"), {*line});
-    ASSERT_TRUE(q.next());
-    EXPECT_EQ(q.value(0).toDouble(), 12.5);
-    EXPECT_EQ(q.value(1).toDouble(), 12.5);
-    EXPECT_EQ(q.value(2).toDouble(), 50.0);
-    EXPECT_EQ(q.value(3).toString(), "2024-03-31");
-    EXPECT_EQ(q.value(4).toDouble(), 52000.0);
-    EXPECT_EQ(q.value(5).toLongLong(), id);
-    EXPECT_EQ(q.value(6).toLongLong(), service);
-    EXPECT_EQ(q.value(7).toString(), car);
-    EXPECT_EQ(q.value(8).toDouble(), 4.0);
+    const auto value = [&](const char* column) { return line->value(QLatin1String(column)); };
+    EXPECT_EQ(value("UNITPRICE").toDouble(), 12.5);
+    EXPECT_EQ(value("SELLINGPRICE").toDouble(), 12.5);
+    EXPECT_EQ(value("TOTALPRICE").toDouble(), 50.0);
+    EXPECT_EQ(value("WARRANTYDAY").toString(), "2024-03-31");
+    EXPECT_EQ(value("WARRANTYODO").toDouble(), 52000.0);
+    EXPECT_EQ(value("PIID").toLongLong(), id);
+    EXPECT_EQ(value("PARTNUMBER").toString(), "PRT_7");
+    EXPECT_EQ(value("QUANTITY").toDouble(), 4.0);
+    EXPECT_EQ(stock(id), 6.0);
 }
 
 TEST_F(StockWithdrawalTest, AKitBatchMovesItsComponents)
@@ -201,8 +208,9 @@ TEST_F(StockWithdrawalTest, AKitBatchMovesItsComponents)
         Builders::insertRow(conn(), "PARTKITITEM", {{"PARTKIT", "KIT1"}, {"PARTNUMBER", part}, {"QUANTITY", quantity}});
     const qint64 kit = batch(5, {{"PARTNUMBER", "KIT1"}, {"PARTKIT", 1}});
     const qint64 component = batch(7, {{"PARTNUMBER", "A"}});
-    ASSERT_TRUE(take(conn(), kit, 2));
-    EXPECT_EQ(count("SELECT COUNT(*) FROM PARTUSED WHERE PARTKIT = 1"), 1);
+    const auto line = take(conn(), kit, 2);
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->value(QStringLiteral("PARTKIT")).toInt(), 1);
     EXPECT_EQ(stock(kit), 3.0);
     EXPECT_EQ(stock(component), 7.0);
     QSqlQuery m = conn().exec(QStringLiteral("SELECT MID, QUANTITY FROM MOVEMENT ORDER BY ID"));
@@ -218,18 +226,18 @@ TEST_F(StockWithdrawalTest, TwoInstallationsTakeTheLastUnits)
     Connection other(db.path());
     EXPECT_TRUE(take(conn(), id, 2));
     EXPECT_FALSE(take(other, id, 2)); // the page shows "There is no enough parts in stock!"
-    EXPECT_EQ(count("SELECT COUNT(*) FROM PARTUSED"), 1);
     EXPECT_EQ(stock(id), 0.0);
 }
 
-TEST_F(StockWithdrawalTest, AFailureAfterTheLineWritesNothing)
+TEST_F(StockWithdrawalTest, AFailureAfterTheBatchLoweredWritesNothing)
 {
+    setConfig(ConfigKeys::SavePartMovements, true);
     const qint64 id = batch(5);
-    conn().exec(QStringLiteral("CREATE TEMP TRIGGER fail AFTER INSERT ON PARTUSED BEGIN "
+    conn().exec(QStringLiteral("CREATE TEMP TRIGGER fail AFTER INSERT ON MOVEMENT BEGIN "
                                "SELECT RAISE(ABORT, 'injected'); END"));
     EXPECT_THROW(take(conn(), id, 2), AppError);
     conn().exec(QStringLiteral("DROP TRIGGER fail"));
-    EXPECT_EQ(count("SELECT COUNT(*) FROM PARTUSED"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM MOVEMENT"), 0);
     EXPECT_EQ(stock(id), 5.0);
 }
 
@@ -293,17 +301,20 @@ protected:
 TEST_P(FractionalSplit, AServiceTakesEveryPartAndLeavesAnEmptyBatch)
 {
     const qint64 id = batch(GetParam().inStockTenths / 10.0);
+    double taken = 0;
     for (int i = 0; i < times(); ++i) {
         ASSERT_EQ(label(id), QStringLiteral("%1-PRT_7-%2-Filter").arg(id).arg(left(i))) << "before part " << i + 1;
         ASSERT_TRUE(offered(false, car, QString()).contains(id)) << "before part " << i + 1;
         ASSERT_TRUE(StockWithdrawal::holds(conn(), id, part())) << "part " << i + 1;
-        ASSERT_TRUE(take(conn(), id, part())) << "part " << i + 1;
+        const auto line = take(conn(), id, part());
+        ASSERT_TRUE(line) << "part " << i + 1;
+        taken += line->value(QStringLiteral("QUANTITY")).toDouble();
     }
     EXPECT_EQ(stock(id), 0.0);
     EXPECT_EQ(label(id), QStringLiteral("%1-PRT_7-0-Filter").arg(id));
     EXPECT_FALSE(offered(false, car, QString()).contains(id));
     EXPECT_FALSE(take(conn(), id, part()));
-    EXPECT_EQ(count("SELECT COUNT(*) FROM PARTUSED WHERE PIID = ?", {id}), times());
+    EXPECT_NEAR(taken, GetParam().inStockTenths / 10.0, 1e-9);
 }
 
 TEST_P(FractionalSplit, FillUpsTakeEveryPartAndLeaveAnEmptyBatch)

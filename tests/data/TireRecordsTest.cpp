@@ -190,22 +190,8 @@ TEST_F(TireRecordsTest, AFailureAfterTheDismountRowWritesNothing)
     EXPECT_EQ(tireValue("MOUNTED").toInt(), 1);
 }
 
-TEST_F(TireRecordsTest, ConfigurationRowOnceWithItsDefaults)
+TEST_F(TireRecordsTest, OccupiedPositionsAreTheVehiclesOwnTires)
 {
-    Connection other(m_db.path());
-    TireRecords::ensureConfiguration(c(), carA, QStringLiteral("admin"), moment);
-    c().exec(QStringLiteral("UPDATE TIRECONFIG SET ENABLED3 = 1"));
-    TireRecords::ensureConfiguration(other, carA, QStringLiteral("other"), moment);
-    EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM TIRECONFIG")).toInt(), 1);
-    QSqlQuery q = c().query(QStringLiteral("SELECT ENABLED1, ENABLED2, ENABLED3, DRIVE1, STEER1, DUAL1, CREATEDBY FROM TIRECONFIG"));
-    ASSERT_TRUE(q.next());
-    EXPECT_EQ(q.value(0).toInt(), 1);
-    EXPECT_EQ(q.value(1).toInt(), 1);
-    EXPECT_EQ(q.value(2).toInt(), 1);
-    EXPECT_EQ(q.value(3).toInt(), 1);
-    EXPECT_EQ(q.value(4).toInt(), 1);
-    EXPECT_EQ(q.value(5).toInt(), 0);
-    EXPECT_EQ(q.value(6).toString(), QStringLiteral("admin"));
     EXPECT_EQ(TireRecords::occupiedPositions(c(), carA), QSet<int>{});
     // Only the vehicle's own tires hold its positions.
     Builders::addTire(c(), {.tireId = QStringLiteral("TIR_2"), .vehicle = carB, .position = 4});

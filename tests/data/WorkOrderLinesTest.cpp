@@ -33,6 +33,19 @@ protected:
         brakes = Builders::addTask(db, {.code = QStringLiteral("SI_2"), .name = QStringLiteral("Brakes"),
                                         .totalLabourPrice = 50.0});
     }
+    // A line of the task as the order's lines page appends it: the task's values and the order's.
+    qint64 addLine(qint64 task)
+    {
+        std::vector<std::pair<QString, QVariant>> values{{QStringLiteral("SID"), order},
+                                                         {QStringLiteral("WOID"), QStringLiteral("WO_1")},
+                                                         {QStringLiteral("WONAME"), QStringLiteral("Spring check")},
+                                                         {QStringLiteral("VEHICLEID"), van},
+                                                         {QStringLiteral("DUEDATE"), QStringLiteral("2024-03-20")}};
+        const QVariantMap taken = WorkOrderLines::taskValues(db, task);
+        for (auto it = taken.cbegin(); it != taken.cend(); ++it)
+            values.emplace_back(it.key(), it.value());
+        return Builders::insertRow(db, QStringLiteral("WOITEMS"), values);
+    }
     int count(const QString& sql) { return db.scalar(sql).toInt(); }
     QString text(const QString& sql) { return db.scalar(sql).toString(); }
 
@@ -43,26 +56,28 @@ protected:
     qint64 brakes = 0;
 };
 
-TEST_F(WorkOrderLinesTest, AddedLinesCarryTheOrderAndTheTask)
+TEST_F(WorkOrderLinesTest, ALineTakesTheTasksValues)
 {
-    const qint64 line = WorkOrderLines::addTask(db, order, oil, stamp);
-    EXPECT_EQ(text(QStringLiteral("SELECT WOID || '|' || WONAME || '|' || SID || '|' || VEHICLEID || '|' || SICODE || '|' || "
-                                  "SINAME || '|' || LABORCOST || '|' || DUEDATE || '|' || SENT || '|' || CLOSED || '|' || "
-                                  "quote(SISUBJECT) || '|' || quote(TECHNICIAN) || '|' || CREATEDBY FROM WOITEMS WHERE ID = %1")
-                       .arg(line)),
-              QStringLiteral("WO_1|Spring check|%1|O'Hara's van|SI_'1|Oil change|30.0|2024-03-20|0|0|NULL|NULL|admin").arg(order));
+    const QVariantMap taken = WorkOrderLines::taskValues(db, oil);
+    EXPECT_EQ(taken.value(QStringLiteral("SICODE")).toString(), "SI_'1");
+    EXPECT_EQ(taken.value(QStringLiteral("SINAME")).toString(), "Oil change");
+    EXPECT_EQ(taken.value(QStringLiteral("LABORCOST")).toDouble(), 30.0);
+    EXPECT_TRUE(taken.value(QStringLiteral("SISUBJECT")).isNull());
+    EXPECT_EQ(taken.value(QStringLiteral("SENT")).toInt(), 0);
+    EXPECT_EQ(taken.value(QStringLiteral("CLOSED")).toInt(), 0);
+    EXPECT_FALSE(WorkOrderLines::hasLines(db, order));
+    addLine(oil);
     EXPECT_TRUE(WorkOrderLines::hasLines(db, order));
     EXPECT_TRUE(WorkOrderLines::hasOpenLine(db, order));
-    EXPECT_THROW(WorkOrderLines::addTask(db, order, 999999, stamp), AppError);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WOITEMS")), 1);
+    EXPECT_THROW(WorkOrderLines::taskValues(db, 999999), AppError);
 }
 
 TEST_F(WorkOrderLinesTest, SendMakesOpenServicesOfTheUnsentLinesOnly)
 {
-    const qint64 sentBefore = WorkOrderLines::addTask(db, order, oil, stamp);
+    const qint64 sentBefore = addLine(oil);
     db.exec(QStringLiteral("UPDATE WOITEMS SET SENT = 1 WHERE ID = ?"), {sentBefore});
-    const qint64 first = WorkOrderLines::addTask(db, order, brakes, stamp);
-    const qint64 second = WorkOrderLines::addTask(db, order, oil, stamp);
+    const qint64 first = addLine(brakes);
+    const qint64 second = addLine(oil);
     const int readings = count(QStringLiteral("SELECT COUNT(*) FROM ODOREADING"));
     EXPECT_EQ(WorkOrderLines::send(db, order, stamp), 2);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SERVICE")), 2);
@@ -82,8 +97,8 @@ TEST_F(WorkOrderLinesTest, SendMakesOpenServicesOfTheUnsentLinesOnly)
 
 TEST_F(WorkOrderLinesTest, AFailureAtTheSecondServiceWritesNothing)
 {
-    WorkOrderLines::addTask(db, order, oil, stamp);
-    const qint64 second = WorkOrderLines::addTask(db, order, brakes, stamp);
+    addLine(oil);
+    const qint64 second = addLine(brakes);
     db.exec(QStringLiteral("CREATE TEMP TRIGGER refuse_second BEFORE INSERT ON SERVICE WHEN NEW.SID = %1 "
                            "BEGIN SELECT RAISE(ABORT, 'service refused'); END")
                 .arg(second));
@@ -96,9 +111,9 @@ TEST_F(WorkOrderLinesTest, AFailureAtTheSecondServiceWritesNothing)
 TEST_F(WorkOrderLinesTest, UpdateTakesEachLinesOwnService)
 {
     // Two lines of one task; only the first one's service is closed.
-    const qint64 first = WorkOrderLines::addTask(db, order, oil, stamp);
-    const qint64 second = WorkOrderLines::addTask(db, order, oil, stamp);
-    const qint64 unsent = WorkOrderLines::addTask(db, order, brakes, stamp);
+    const qint64 first = addLine(oil);
+    const qint64 second = addLine(oil);
+    const qint64 unsent = addLine(brakes);
     db.exec(QStringLiteral("UPDATE WOITEMS SET CLOSED = 1 WHERE ID = ?"), {unsent});
     WorkOrderLines::send(db, order, stamp);
     db.exec(QStringLiteral("DELETE FROM SERVICE WHERE SID = ?"), {unsent});
@@ -120,7 +135,7 @@ TEST_F(WorkOrderLinesTest, UpdateTakesEachLinesOwnService)
 
 TEST_F(WorkOrderLinesTest, LinesFollowTheOrderByItsIdNotItsEditableCode)
 {
-    WorkOrderLines::addTask(db, order, oil, stamp);
+    addLine(oil);
     db.exec(QStringLiteral("UPDATE WORKORDER SET WOID = 'WO_renamed' WHERE ID = ?"), {order});
     EXPECT_TRUE(WorkOrderLines::hasLines(db, order));
     EXPECT_TRUE(WorkOrderLines::hasOpenLine(db, order));

@@ -1,15 +1,24 @@
 // The DB Import page: each of the six export files loaded, tested and imported into the
-// current vehicle, the files that fail the test, the decimal separator that holds for one
-// import only, partners and list values made or reused, rows that are logged and skipped,
-// and an import that fails half-way and leaves nothing behind.
+// current vehicle as a job, the files that fail the test, the decimal separator that holds for
+// one import only, partners and list values made or reused, rows that are logged and skipped,
+// an import that fails half-way or is cancelled and leaves nothing behind, the formats kept
+// when a file is loaded, and the closing sentence with the log beside the database.
 #include "exchange/ImportPage.h"
 
 #include "data/DisplayFormats.h"
 #include "data/FuelAverage.h"
+#include "data/JobContext.h"
+#include "data/JobHandle.h"
+#include "data/JobRunner.h"
+#include "shell/JobProgressDialog.h"
 #include "support/PageTest.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSemaphore>
+#include <QSignalSpy>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
@@ -38,7 +47,7 @@ protected:
         Builders::insertRow(conn(), "LIST", {{"TYPE", "17"}, {"VALUE", "Diesel Plus"}, {"ACTIVE", 1}});
         Builders::insertRow(conn(), "PARTNER", {{"NAME", "Corner Fuel"}, {"PETROLSTATION", 1}, {"GARAGE", 0}, {"ACTIVE", 1}});
         Session::instance().setCurrentVehicle(car);
-        showPage(std::make_unique<ImportPage>(dm, m_folder.path()));
+        showPage(std::make_unique<ImportPage>(dm, jobs, m_folder.path()));
         page->filterByVehicle(car);
         page->prepare();
     }
@@ -70,9 +79,17 @@ protected:
         click(testButton);
         ASSERT_TRUE(enabled(importButton));
         dialogs.expect(Kind::Question, "Are you sure to add this database to this vehicle? - Car 1", Answer::Yes)
-            .expect(Kind::Information, "importlog.txt");
-        click(importButton);
+            .expect(Kind::Information, "The import log is saved as");
+        importAndWait(importButton);
         EXPECT_EQ(dialogs.pending(), 0u);
+    }
+    // The import button clicked, until its job has ended.
+    void importAndWait(const QString& importButton)
+    {
+        QSignalSpy ended(page.get(), &ImportPage::importEnded);
+        click(importButton);
+        ASSERT_TRUE(page->job() != nullptr);
+        ASSERT_TRUE(!ended.isEmpty() || ended.wait(30000));
     }
 
     // The rows of a statement, each as its values joined by "|" ("-" for NULL), one a line.
@@ -100,6 +117,7 @@ protected:
     }
 
     QTemporaryDir m_folder;
+    JobRunner jobs{dm};
 };
 
 struct FileCase {
@@ -151,16 +169,14 @@ INSTANTIATE_TEST_SUITE_P(
                  "SELECT VEHICLEID, FUELTYPE, \"DATE\", ODOMETER, typeof(ODOMETER), QUANTITY, "
                  "typeof(QUANTITY), UNITPRICE, COST, typeof(COST), PRODUCT, \"FULL\", DEALER, MID FROM FUEL ORDER BY ID",
                  {"Car 1|Diesel|2021-03-01|10000|real|40.5|real|1.5|60.75|real|Zeta Super 98|1|Station; North|-",
-                  "Car 1|Diesel|2021-03-15|10500|real|35|real|1.6|56|real|Diesel Plus|1|Station; North|-",
-                  "Car 1|Diesel|2021-04-01|11500|real|0|real|-|0|real|-|0|Corner Fuel|-"},
-                 {"5", "6"}},
+                  "Car 1|Diesel|2021-03-15|10500|real|35|real|1.6|56|real|Diesel Plus|1|Station; North|-"},
+                 {"5", "6", "7"}},
         FileCase{"PellicorFuel", "sa2", "sd1", "pellicor-fuel.csv", "yyyy-mm-dd", "-", ",", "btnT3", "btnI3",
                  "SELECT VEHICLEID, \"DATE\", ODOMETER, QUANTITY, PRODUCT, DEALER, UNITPRICE, \"FULL\", BRAND, COST, "
                  "typeof(COST) FROM FUEL ORDER BY ID",
                  {"Car 1|2022-05-01|20000|45.5|Zeta Super 98|Station, South|1.55|1|Brandy|1234.5|real",
-                  "Car 1|2022-05-20|20600|40|Diesel Plus|Corner Fuel|1.6|0|Brandy|64|real",
-                  "Car 1|2022-06-10|0|0|-|-|-|-|-|0|real"},
-                 {"4", "5"}},
+                  "Car 1|2022-05-20|20600|40|Diesel Plus|Corner Fuel|1.6|0|Brandy|64|real"},
+                 {"4", "5", "6"}},
         FileCase{"QuillmarkService", "sa1", "sd2", "quillmark-service.qmm", "dd.mm.yyyy", ".", ".", "btnT2", "btnI2",
                  "SELECT VEHICLEID, \"DATE\", ODOMETER, NAME, TOTALCOST, typeof(TOTALCOST), CLOSED, DUEDATE, GARAGE, "
                  "TYPE, MID FROM SERVICE ORDER BY ID",
@@ -242,7 +258,7 @@ TEST_F(ImportPageTest, OneNewStationInThreeRowsIsOnePartnerAndAGarageGetsTheRole
 
 TEST_F(ImportPageTest, AFailureHalfWayLeavesNothingAndTheLogNamesTheRow)
 {
-    conn().exec("CREATE TRIGGER fail_third BEFORE INSERT ON FUEL WHEN NEW.ODOMETER = 11500 "
+    conn().exec("CREATE TRIGGER fail_second BEFORE INSERT ON FUEL WHEN NEW.ODOMETER = 10500 "
                 "BEGIN SELECT RAISE(ABORT, 'refused by the test'); END");
     const int lists = count("SELECT COUNT(*) FROM LIST");
     const int partners = count("SELECT COUNT(*) FROM PARTNER");
@@ -251,18 +267,81 @@ TEST_F(ImportPageTest, AFailureHalfWayLeavesNothingAndTheLogNamesTheRow)
     dialogs.expect(Kind::Information, "Test was successful");
     click("btnT1");
     dialogs.expect(Kind::Question, "Are you sure", Answer::Yes).expect(Kind::Error, "");
-    click("btnI1");
+    importAndWait("btnI1");
 
     EXPECT_EQ(count("SELECT COUNT(*) FROM FUEL"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM LIST"), lists);
     EXPECT_EQ(count("SELECT COUNT(*) FROM PARTNER"), partners);
     const QString log = page->logText();
-    EXPECT_TRUE(log.contains(QStringLiteral("Row at line 7 could not be imported"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Row at line 4 could not be imported"))) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("1 fuel product has been successfully added! - Zeta Super 98")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Nothing has been imported.")));
     EXPECT_FALSE(log.contains(QStringLiteral("successfully finished")));
     QFile saved(page->logPath());
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(QString::fromUtf8(saved.readAll()).contains(QStringLiteral("Row at line 7")));
+    EXPECT_TRUE(QString::fromUtf8(saved.readAll()).contains(QStringLiteral("Row at line 4")));
+    // The import can be tried again.
+    EXPECT_TRUE(enabled("btnI1"));
+    EXPECT_EQ(dialogs.pending(), 0u);
+}
+
+TEST_F(ImportPageTest, ACancelledImportWritesNothing)
+{
+    const int lists = count("SELECT COUNT(*) FROM LIST");
+    load("sa1", "sd1", fixture("quillmark-fuel.qmf"));
+    formats("dd.mm.yyyy", ".", ".");
+    dialogs.expect(Kind::Information, "Test was successful");
+    click("btnT1");
+    // Another job that writes holds the file: the import waits its turn and is cancelled.
+    QSemaphore release;
+    JobHandle* holding = jobs.start({QStringLiteral("holding"), Job::Access::Writes, [&release](JobContext&) {
+                                         release.acquire();
+                                         return QVariant();
+                                     }});
+    QSignalSpy held(holding, &JobHandle::ended);
+    dialogs.expect(Kind::Question, "Are you sure", Answer::Yes)
+        .expect(Kind::Information, "The import has been cancelled: nothing has been added.");
+    QSignalSpy ended(page.get(), &ImportPage::importEnded);
+    click("btnI1");
+    ASSERT_NE(page->job(), nullptr);
+    // The progress window with its Cancel follows the job.
+    auto* progress = page->window()->findChild<JobProgressDialog*>();
+    ASSERT_NE(progress, nullptr);
+    // A job still waiting for its turn ends at once.
+    progress->findChild<QPushButton*>(QStringLiteral("btnCancelJob"))->click();
+    ASSERT_TRUE(!ended.isEmpty() || ended.wait(30000));
+    release.release();
+    ASSERT_TRUE(held.wait(30000));
+
+    EXPECT_EQ(count("SELECT COUNT(*) FROM FUEL"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM LIST"), lists);
+    EXPECT_TRUE(page->logText().contains(QStringLiteral("The import has been cancelled.")));
+    EXPECT_TRUE(enabled("btnI1"));
+    EXPECT_EQ(dialogs.pending(), 0u);
+}
+
+TEST_F(ImportPageTest, TheFormatsStayAndTheEndSaysWhatWasDoneAndWhereTheLogIs)
+{
+    formats("dd.mm.yyyy", ".", ".");
+    load("sa1", "sd1", fixture("quillmark-fuel.qmf"));
+    // Loading the file keeps the formats the user chose.
+    EXPECT_EQ(widget<QComboBox>("srcdateformat")->currentText(), QStringLiteral("dd.mm.yyyy"));
+    EXPECT_EQ(widget<QComboBox>("srcseparatorformat")->currentText(), QStringLiteral("."));
+    dialogs.expect(Kind::Information, "Test was successful");
+    click("btnT1");
+    // The log goes beside the database, not into the program's folder.
+    const QString beside = QDir(QFileInfo(conn().path()).absolutePath()).filePath(QStringLiteral("importlog.txt"));
+    EXPECT_EQ(page->logPath(), beside);
+    dialogs.expect(Kind::Question, "Are you sure", Answer::Yes)
+        .expect(Kind::Information, QStringLiteral("2 rows have been added to the vehicle and 3 rows have been refused. "
+                                                  "The import log is saved as %1.")
+                                       .arg(QDir::toNativeSeparators(beside)));
+    importAndWait("btnI1");
+    EXPECT_EQ(dialogs.pending(), 0u);
+    EXPECT_TRUE(QFileInfo::exists(beside));
+    EXPECT_FALSE(QFileInfo::exists(m_folder.filePath(QStringLiteral("importlog.txt"))));
+    // The commit was heard: the figures of the vehicle follow the imported fill-ups.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM FUEL"), 2);
 }
 
 TEST_F(ImportPageTest, RefusedWithoutAVehicleOrTheCreateRight)

@@ -4,6 +4,7 @@
 #include "exchange/DelimitedReader.h"
 #include "exchange/ImportFormats.h"
 #include "exchange/ImportRows.h"
+#include "exchange/ImportLog.h"
 #include "exchange/ImportValues.h"
 #include "rules/IndexOfExact.h"
 
@@ -134,14 +135,21 @@ TEST(DelimitedReaderTest, ByteOrderMarkAndWindows1252)
     EXPECT_EQ(legacy[0].fields, (QStringList{QStringLiteral("café"), QStringLiteral("€ 5")}));
 }
 
-TEST(ImportRowsTest, OneRecordBecomesItsRow)
+// Dates written "yyyy-mm-dd", numbers with this decimal separator.
+ImportSettings isoDates(QChar decimalSeparator)
 {
-    const ImportFormat& format = ImportFormats::of(ImportSource::Pellicor, ImportKind::Service);
     ImportSettings settings;
     settings.datePattern = QStringLiteral("yyyy-mm-dd");
     settings.dateSeparator = u'-';
-    settings.decimalSeparator = u',';
+    settings.decimalSeparator = decimalSeparator;
     settings.today = today;
+    return settings;
+}
+
+TEST(ImportRowsTest, OneRecordBecomesItsRow)
+{
+    const ImportFormat& format = ImportFormats::of(ImportSource::Pellicor, ImportKind::Service);
+    const ImportSettings settings = isoDates(u',');
     QStringList cells(format.width);
     cells[1] = QStringLiteral("Engine");
     cells[2] = QStringLiteral("Oil change");
@@ -176,6 +184,109 @@ TEST(ImportRowsTest, OneRecordBecomesItsRow)
     bad = cells;
     bad[3] = QStringLiteral("2022-02-30");
     EXPECT_EQ(ImportRows::check(format, bad, settings).reason, Reason::Date);
+}
+
+// A Pellicor fuel record with one cell changed: refused with its reason, the cell and the
+// stated limit in the log line, or taken as it is.
+struct RefusedCase {
+    const char* name;
+    int column;
+    QString cell;
+    ImportRowProblem::Reason reason; // None: the record is taken
+    const char* logged;              // a part of the log line
+};
+void PrintTo(const RefusedCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ImportRefusalTest : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(ImportRefusalTest, ImplausibleValuesAreRefusedPerRow)
+{
+    const RefusedCase& c = GetParam();
+    const ImportFormat& format = ImportFormats::of(ImportSource::Pellicor, ImportKind::Fuel);
+    const ImportSettings settings = isoDates(u'.');
+    QStringList cells(format.width);
+    cells[0] = QStringLiteral("2022-05-01");
+    cells[1] = QStringLiteral("20000");
+    cells[2] = QStringLiteral("45.5");
+    cells[3] = QStringLiteral("Super 98");
+    cells[4] = QStringLiteral("North Station");
+    cells[5] = QStringLiteral("1.55");
+    cells[6] = QStringLiteral("True");
+    cells[11] = QStringLiteral("70.5");
+    cells[c.column] = c.cell;
+    ImportRowProblem problem;
+    const auto row = ImportRows::parse(format, cells, 9, settings, &problem);
+    EXPECT_EQ(problem.reason, c.reason);
+    if (c.reason == ImportRowProblem::Reason::None) {
+        EXPECT_TRUE(row.has_value());
+        return;
+    }
+    EXPECT_FALSE(row.has_value());
+    EXPECT_EQ(problem.column, c.column);
+    const QString line = ImportLog::skipped(problem, 9, format.width);
+    EXPECT_TRUE(line.startsWith(QStringLiteral("Row at line 9 will be skipped: column %1").arg(c.column))) << line.toStdString();
+    EXPECT_TRUE(line.contains(QString::fromUtf8(c.logged))) << line.toStdString();
+    // The log line never carries a cell that is too long to read.
+    EXPECT_LT(line.size(), 300);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cells, ImportRefusalTest,
+    ::testing::Values(
+        RefusedCase{"Plausible", 2, QStringLiteral("45.5"), ImportRowProblem::Reason::None, ""},
+        RefusedCase{"HugeQuantity", 2, QStringLiteral("1e308"), ImportRowProblem::Reason::TooLarge, "the limit is 10000"},
+        RefusedCase{"QuantityOverTheLimit", 2, QStringLiteral("10000.01"), ImportRowProblem::Reason::TooLarge, "10000"},
+        RefusedCase{"QuantityAtTheLimit", 2, QStringLiteral("10000"), ImportRowProblem::Reason::None, ""},
+        RefusedCase{"NegativeQuantity", 2, QStringLiteral("-1"), ImportRowProblem::Reason::Negative, "below 0: \"-1\""},
+        RefusedCase{"HugeCost", 11, QStringLiteral("1e308"), ImportRowProblem::Reason::TooLarge,
+                    "the limit is 1000000000000"},
+        RefusedCase{"NegativeCost", 11, QStringLiteral("-70.5"), ImportRowProblem::Reason::Negative, "below 0"},
+        RefusedCase{"HugeOdometer", 1, QStringLiteral("1e308"), ImportRowProblem::Reason::TooLarge,
+                    "the limit is 10000000"},
+        RefusedCase{"NegativeOdometer", 1, QStringLiteral("-5"), ImportRowProblem::Reason::Negative, "below 0"},
+        RefusedCase{"HugeUnitPrice", 5, QStringLiteral("2e9"), ImportRowProblem::Reason::TooLarge,
+                    "the limit is 1000000000"},
+        RefusedCase{"NegativeDistance", 18, QStringLiteral("-300"), ImportRowProblem::Reason::Negative, "below 0"},
+        RefusedCase{"Infinite", 2, QStringLiteral("inf"), ImportRowProblem::Reason::Number, "no number"},
+        RefusedCase{"NotANumber", 11, QStringLiteral("nan"), ImportRowProblem::Reason::Number, "no number"},
+        RefusedCase{"NoOdometer", 1, QString(), ImportRowProblem::Reason::Missing, "is empty"},
+        RefusedCase{"NoQuantity", 2, QStringLiteral("  "), ImportRowProblem::Reason::Missing, "is empty"},
+        RefusedCase{"NoCost", 11, QString(), ImportRowProblem::Reason::None, ""},
+        RefusedCase{"NulInAStation", 4, QStringLiteral("North") + QChar(0) + QStringLiteral("Station"),
+                    ImportRowProblem::Reason::Control, "control character"},
+        RefusedCase{"EscapeInAProduct", 3, QStringLiteral("Super\x1b[31m"), ImportRowProblem::Reason::Control,
+                    "control character"},
+        RefusedCase{"MegabyteStation", 4, QString(1 << 20, u'x'), ImportRowProblem::Reason::TooLong,
+                    "holds 1048576 characters (the limit is 65536)"},
+        RefusedCase{"LongCellNotRead", 20, QString(70000, u'y'), ImportRowProblem::Reason::TooLong, "70000"},
+        RefusedCase{"LongestStation", 4, QString(65536, u'z'), ImportRowProblem::Reason::None, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ImportRowsTest, AFuelLineWithoutOdometerOrQuantityIsRefusedInBothFiles)
+{
+    ImportSettings settings;
+    settings.datePattern = QStringLiteral("dd.mm.yyyy");
+    settings.dateSeparator = u'.';
+    settings.today = today;
+    const ImportFormat& quillmark = ImportFormats::of(ImportSource::Quillmark, ImportKind::Fuel);
+    QStringList cells(quillmark.width);
+    cells[0] = QStringLiteral("01.04.2021");
+    // A date-only line, then one with the odometer alone.
+    EXPECT_EQ(ImportRows::check(quillmark, cells, settings).reason, ImportRowProblem::Reason::Missing);
+    EXPECT_EQ(ImportRows::check(quillmark, cells, settings).column, 2);
+    cells[2] = QStringLiteral("11500");
+    EXPECT_EQ(ImportRows::check(quillmark, cells, settings).reason, ImportRowProblem::Reason::Missing);
+    EXPECT_EQ(ImportRows::check(quillmark, cells, settings).column, 4);
+    cells[4] = QStringLiteral("30");
+    EXPECT_EQ(ImportRows::check(quillmark, cells, settings).reason, ImportRowProblem::Reason::None);
+    // A payment without a total is still stored with 0.
+    const ImportFormat& payment = ImportFormats::of(ImportSource::Quillmark, ImportKind::Payment);
+    QStringList paid(payment.width);
+    paid[3] = QStringLiteral("Garage rent");
+    EXPECT_EQ(ImportRows::check(payment, paid, settings).reason, ImportRowProblem::Reason::None);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "support/Builders.h"
+#include "data/AppError.h"
 #include "data/PasswordHash.h"
 #include "data/StoredFormat.h"
 
@@ -237,6 +238,27 @@ qint64 addLabourLine(Connection& connection, const LabourLineSpec& spec)
                       {QStringLiteral("CODE"), QStringLiteral("SI_L")},
                       {QStringLiteral("NAME"), QStringLiteral("Labour")},
                       {QStringLiteral("TOTALLABPRICE"), spec.total}});
+}
+
+qint64 addWorkOrderLine(Connection& connection, qint64 orderId, qint64 taskId)
+{
+    QSqlQuery order = connection.query(QStringLiteral("SELECT WOID, NAME, VEHICLEID, DUEDATE FROM WORKORDER WHERE ID = ?"),
+                                       {orderId});
+    QSqlQuery task = connection.query(QStringLiteral("SELECT CODE, NAME, TOTALLABPRICE FROM SERVICEITEM WHERE ID = ?"),
+                                      {taskId});
+    if (!order.next() || !task.next())
+        throw AppError(ErrorClass::InvalidArgument, QStringLiteral("No order %1 or task %2").arg(orderId).arg(taskId));
+    return insertRow(connection, QStringLiteral("WOITEMS"),
+                     {{QStringLiteral("SID"), orderId},
+                      {QStringLiteral("WOID"), order.value(0)},
+                      {QStringLiteral("WONAME"), order.value(1)},
+                      {QStringLiteral("VEHICLEID"), order.value(2)},
+                      {QStringLiteral("DUEDATE"), order.value(3)},
+                      {QStringLiteral("SICODE"), task.value(0)},
+                      {QStringLiteral("SINAME"), task.value(1)},
+                      {QStringLiteral("LABORCOST"), task.value(2)},
+                      {QStringLiteral("SENT"), 0},
+                      {QStringLiteral("CLOSED"), 0}});
 }
 
 qint64 addTask(Connection& connection, const TaskSpec& spec)

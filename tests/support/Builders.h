@@ -204,6 +204,10 @@ struct LabourLineSpec {
 };
 qint64 addLabourLine(Connection& connection, const LabourLineSpec& spec);
 
+// A task line of a work order (WOITEMS), unsent and open, as "Add to work order" leaves it: the
+// order's code, name, vehicle and due date, the task's code, name and labour price.
+qint64 addWorkOrderLine(Connection& connection, qint64 orderId, qint64 taskId);
+
 // A task of the catalogue (SERVICEITEM).
 struct TaskSpec {
     QString code = QStringLiteral("SI_0001");

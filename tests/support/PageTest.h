@@ -62,7 +62,7 @@ protected:
     // What the main window runs when the page's module opens.
     void open(ModulePage& p)
     {
-        if (const auto* record = dynamic_cast<const RecordPage*>(&p); (record && record->decl().vehicleBound) || moduleBound())
+        if (const auto* record = dynamic_cast<const RecordPage*>(&p); (record && record->decl().owner.vehicleBound()) || moduleBound())
             p.filterByVehicle(Session::instance().currentVehicle());
         p.rowClick();
         p.prepare();

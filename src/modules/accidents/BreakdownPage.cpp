@@ -46,13 +46,13 @@ RecordPageDecl breakdownDecl()
     };
     d.required = {"NAME", "DRIVER", "ODOMETER"};
     d.notNegative = {"ODOMETER"};
-    d.vehicleBound = true;
+    d.owner = OwnerDecl::currentVehicle();
     d.radios = FilterRadios::openClosed(20);
-    d.odometerSource = QStringLiteral("msg_66");
+    d.save.odometer.source = QStringLiteral("msg_66");
     d.listLoader = QStringLiteral("LoadBreakdownLists");
     d.changeHandler = QStringLiteral("dbbreakdownstartChange");
-    d.detailPages = QStringLiteral("pgbreakdowncost");
-    d.detailSwitch.key = ConfigKeys::BreakdownSubModule;
+    d.details.tabControl = QStringLiteral("pgbreakdowncost");
+    d.details.shownBy.key = ConfigKeys::BreakdownSubModule;
     d.gridMenu = {{BreakdownMenu_, QStringLiteral("brk_menu_expense")}};
     return d;
 }

@@ -120,15 +120,8 @@ void MainReminderPanel::UpdateReminder()
 {
     guarded("UpdateReminder", [&] {
         ::UpdateReminder::run(m_dataModule.connection(), Clock::today());
+        // The pages and the list that show reminders follow the commit.
         m_dataModule.rememberDataVersion();
-        // The pages that show reminders read the new states; one with an edit under way keeps it.
-        for (const char* name : {"tblReminder", ListDataset}) {
-            if (!m_dataModule.isOpen(QLatin1String(name)))
-                continue;
-            Dataset& ds = m_dataModule.dataset(QLatin1String(name));
-            if (ds.isOpen() && !ds.hasChanges())
-                ds.refresh();
-        }
     });
 }
 

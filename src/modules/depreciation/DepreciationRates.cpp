@@ -20,8 +20,6 @@ RecordPageDecl ratesDecl()
                 Field::number("DEPRATE", QString(), "title_52_4"), Field::text("NOTE", QString(), "title_52_5")};
     d.arrangement = Arrangement::EditedInGrid;
     d.tools = {{"btnNewDepreciation", "rec_new"}};
-    // A new model written by New shows at once.
-    d.followsCommits = true;
     return d;
 }
 

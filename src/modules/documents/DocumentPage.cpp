@@ -41,8 +41,8 @@ RecordPageDecl documentDecl()
     d.required = {"NAME"};
     d.listLoader = QStringLiteral("LoadDocumentLists");
     d.changeHandler = QStringLiteral("dbdocumenttypeChange");
-    d.stateColumn = QStringLiteral("ACTIVE");
-    d.dueDateColumn = QStringLiteral("EXPIRATION");
+    d.colours.state = QStringLiteral("ACTIVE");
+    d.colours.dueDate = QStringLiteral("EXPIRATION");
     d.exporter = &FPSExport2();
     d.tools = {
         {"btnOpenDocument", "file_open", ToolPlace::AfterRefresh},

@@ -59,10 +59,10 @@ RecordPageDecl noteDecl()
     };
     d.required = {"NAME", "DATE"};
     d.notNegative = {"ODOMETER"};
-    d.vehicleBound = true;
+    d.owner = OwnerDecl::currentVehicle();
     d.radios = FilterRadios::openClosed(24);
-    d.dueDateColumn = QStringLiteral("REMINDER");
-    d.odometerSource = QStringLiteral("msg_70");
+    d.colours.dueDate = QStringLiteral("REMINDER");
+    d.save.odometer.source = QStringLiteral("msg_70");
     d.listLoader = QStringLiteral("LoadNoteLists");
     d.changeHandler = QStringLiteral("dbnoteChange");
     d.tools = {{CreateService_, "note_createservice", ToolPlace::AfterRefresh}};

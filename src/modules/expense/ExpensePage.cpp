@@ -67,12 +67,10 @@ RecordPageDecl expenseDecl()
                          });
     d.required = {"DATE", "NAME", "TOTAL"};
     d.notNegative = {"ODOMETER"};
-    d.vehicleBound = true;
-    // Other pages write expenses of the vehicle too (payments, tasks, tire costs).
-    d.followsCommits = true;
+    d.owner = OwnerDecl::currentVehicle();
     d.radios = FilterRadios::openClosed(1);
-    d.dueDateColumn = QStringLiteral("REMINDER");
-    d.odometerSource = QStringLiteral("msg_62");
+    d.colours.dueDate = QStringLiteral("REMINDER");
+    d.save.odometer.source = QStringLiteral("msg_62");
     d.listLoader = QStringLiteral("LoadExpenseLists");
     d.changeHandler = QStringLiteral("dbexpensevehicleChange");
     return d;

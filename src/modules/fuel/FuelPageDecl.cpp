@@ -94,11 +94,11 @@ RecordPageDecl fillUps()
     // the vehicle's others.
     d.required = {"ODOMETER", "QUANTITY", "COST", "FUELTYPE", "DATE"};
     d.notNegative = {"ODOMETER", "QUANTITY", "UNITPRICE", "COST"};
-    d.vehicleBound = true;
+    d.owner = OwnerDecl::currentVehicle();
     // In odometer order, as the (VEHICLEID, ODOMETER) index gives them without a sort; equal
     // odometers come in the order they were stored.
     d.readOrder = {QStringLiteral("ODOMETER")};
-    d.odometerSource = QStringLiteral("msg_60");
+    d.save.odometer.source = QStringLiteral("msg_60");
     d.listLoader = QStringLiteral("LoadFuelLists");
     d.changeHandler = QStringLiteral("dbfueldriverChange");
     d.deleteQuestion = {QStringLiteral("delete_fillup"), {QStringLiteral("DATE"), QStringLiteral("ODOMETER")}};

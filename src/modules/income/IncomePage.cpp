@@ -96,16 +96,14 @@ RecordPageDecl incomeDecl()
                         .inGroup(QStringLiteral("inc_grp_total")));
     d.required = {"COST", "TYPE"};
     d.notNegative = {"ODOMETERFROM", "ODOMETERTO"};
-    d.vehicleBound = true;
+    d.owner = OwnerDecl::currentVehicle();
     d.radios = FilterRadios::openClosed(5);
-    d.odometerSource = QStringLiteral("msg_71");
-    d.odometerColumns = {QStringLiteral("ODOMETERFROM"), QStringLiteral("ODOMETERTO")};
+    d.save.odometer.source = QStringLiteral("msg_71");
+    d.save.odometer.columns = {QStringLiteral("ODOMETERFROM"), QStringLiteral("ODOMETERTO")};
     d.listLoader = QStringLiteral("LoadIncomeLists");
     d.changeHandler = QStringLiteral("dbincometypeChange");
     d.pageControl = QStringLiteral("pgincome");
     d.tabs = {QStringLiteral("inc_tab_details"), QStringLiteral("inc_tab_costs")};
-    // Incomes are written by other pages too (a trip's income transfer).
-    d.readRowsAtOpening = true;
     return d;
 }
 

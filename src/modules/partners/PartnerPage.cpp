@@ -83,8 +83,6 @@ RecordPageDecl partnerDecl()
     d.changeHandler = QStringLiteral("dbcontactnameChange");
     d.pageControl = QStringLiteral("pgpartner");
     d.tabs = {QStringLiteral("prt_tab_data"), QStringLiteral("prt_tab_contact"), QStringLiteral("prt_tab_extracosts")};
-    // Refresh reads the partners again, not the pickers' lists.
-    d.refreshLoadsLists = false;
     return d;
 }
 

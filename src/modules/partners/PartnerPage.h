@@ -16,4 +16,8 @@ class PartnerPage : public RecordPage {
     Q_OBJECT
 public:
     explicit PartnerPage(DataModule& dataModule, QWidget* parent = nullptr);
+
+protected:
+    // Refresh reads the partners again, not the pickers' lists.
+    void refreshLists() override {}
 };

@@ -96,14 +96,14 @@ RecordPageDecl partDecl()
     };
     d.required = {"PARTNUMBER", "NAME", "UNITPRICE"};
     d.keyField = QStringLiteral("PARTNUMBER");
-    d.stateColumn = QStringLiteral("ACTIVE");
+    d.colours.state = QStringLiteral("ACTIVE");
     d.siteColumn = QStringLiteral("SITE");
     d.listLoader = QStringLiteral("LoadPartLists");
     d.changeHandler = QStringLiteral("dbpartnumberChange");
     d.pageControl = QStringLiteral("PageControl3");
     d.tabs = {QStringLiteral("part_tab_general"), QStringLiteral("part_tab_prices"), QStringLiteral("part_tab_stock"),
               QStringLiteral("part_tab_description")};
-    d.detailPages = QStringLiteral("pgpartkits");
+    d.details.tabControl = QStringLiteral("pgpartkits");
     d.figures = {{StockFigure, QStringLiteral("part_instock"), 0, 0}, {OrderFigure, QStringLiteral("part_onorder"), 0, 1}};
     // "Add Part to Kit" on the catalogue grid's menu.
     d.gridMenu = {{QStringLiteral("btnPartKitNew"), QStringLiteral("part_addtokit")}};
@@ -120,8 +120,7 @@ RecordPageDecl kitListDecl()
     d.grid = QStringLiteral("DBGrid58");
     d.gridColumns = {{"ID", "title_58_1"}, {"PARTNUMBER", "title_58_2"}, {"NAME", "title_58_3"}};
     d.siteColumn = QStringLiteral("SITE");
-    d.followsCommits = true;
-    d.detailPages = QStringLiteral("pgpartkititems");
+    d.details.tabControl = QStringLiteral("pgpartkititems");
     return d;
 }
 
@@ -141,7 +140,6 @@ RecordPageDecl kitItemDecl()
                      {"QUANTITY", "title_70_4"},
                      {"MEASURE", "title_70_5"}};
     d.owner = OwnerDecl{QStringLiteral("tblPartKit"), QStringLiteral("PARTNUMBER"), QStringLiteral("PARTKIT")};
-    d.followsCommits = true;
     return d;
 }
 

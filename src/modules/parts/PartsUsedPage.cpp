@@ -43,10 +43,10 @@ RecordPageDecl usedDecl()
                 Field::date("WARRANTYDAY", "dbpartusedwarrantyday", "pu_warrantyday"),
                 Field::memo("NOTE", "dbpartusednote", "pu_note").withHeight(60)};
     d.notNegative = {"UNITPRICE", "TOTALPRICE", "WARRANTYODO"};
-    d.dueDateColumn = QStringLiteral("WARRANTYDAY");
-    d.dueOdometerColumn = QStringLiteral("WARRANTYODO");
-    d.dueOdometerBase = DueOdometerBase::CurrentVehicleLast;
-    d.emptyVehicleTakesCurrent = true;
+    d.colours.dueDate = QStringLiteral("WARRANTYDAY");
+    d.colours.dueOdometer = QStringLiteral("WARRANTYODO");
+    d.colours.odometerBase = DueOdometerBase::CurrentVehicleLast;
+    d.owner = OwnerDecl::currentVehicleWhenEmpty();
     d.beforeDeleteQuestion = [](RecordPage&, int) { return RecordChecks::warnStockNotReturned(); };
     d.deleteTextId = QStringLiteral("msg_19");
     d.changeHandler = QStringLiteral("dbpartusedunitpriceChange");

@@ -22,9 +22,9 @@ RecordPageDecl ofPerson()
 {
     RecordPageDecl d;
     d.owner = OwnerDecl{QStringLiteral("tblPeople"), QStringLiteral("FULLNAME"), QStringLiteral("PERSON")};
-    d.stateColumn = QStringLiteral("CLOSED");
-    d.dueDateColumn = QStringLiteral("EXPIRATION");
-    d.closedLock = false;
+    d.colours.state = QStringLiteral("CLOSED");
+    d.colours.dueDate = QStringLiteral("EXPIRATION");
+    d.owner.ownClosedLocks = false;
     d.required = {QStringLiteral("NAME")};
     return d;
 }
@@ -105,10 +105,10 @@ RecordPageDecl people()
     d.pageControl = QStringLiteral("PageControl6");
     d.tabs = {QStringLiteral("ppl_tab_general"), QStringLiteral("ppl_tab_documents"),
               QStringLiteral("ppl_tab_availability")};
-    d.detailPages = QStringLiteral("pgpeopledetails");
+    d.details.tabControl = QStringLiteral("pgpeopledetails");
     d.exporter = &FPSExport3();
     // Main and Refresh ask once for the person, the trainings and the penalties.
-    d.unsavedQuestion = UnsavedQuestion::Once;
+    d.details.unsavedQuestion = UnsavedQuestion::Once;
     return d;
 }
 

@@ -36,8 +36,7 @@ RecordPageDecl linesDecl()
     d.owner = OwnerDecl{QStringLiteral("tblPurchaseOrder"), QStringLiteral("POID"), QStringLiteral("POID")};
     d.owner.lock = OwnerLock::closedRecord();
     d.owner.onDelete = OwnerDelete::removeLines();
-    d.closedLock = false;
-    d.followsCommits = true;
+    d.owner.ownClosedLocks = false;
     d.changeHandler = QStringLiteral("dbpopartChange");
     d.deleteTextId = QStringLiteral("msg_19");
     d.tools = {{BookIn_, "po_bookin", ToolPlace::AfterRefresh}};

@@ -78,13 +78,13 @@ RecordPageDecl orderDecl()
     d.notNegative = {"NET", "DISCOUNT", "OTHERCOST", "FREIGHT"};
     d.radios = FilterRadios::openClosed(26);
     d.siteColumn = QStringLiteral("SITE");
-    d.dueDateColumn = QStringLiteral("EXPECTEDDATE");
+    d.colours.dueDate = QStringLiteral("EXPECTEDDATE");
     d.listLoader = QStringLiteral("LoadPurchaseOrderLists");
     d.changeHandler = QStringLiteral("dbpoidChange");
     d.deleteTextId = QStringLiteral("msg_19");
     d.pageControl = QStringLiteral("PageControlPO");
     d.tabs = {QStringLiteral("po_tab_order"), QStringLiteral("po_tab_costs")};
-    d.detailPages = QStringLiteral("PageControlPOItems");
+    d.details.tabControl = QStringLiteral("PageControlPOItems");
     d.figures = {{Total_, QStringLiteral("po_total"), 0, 0}};
     return d;
 }

@@ -53,10 +53,10 @@ RecordPageDecl recurringDecl()
     };
     d.required = {"NAME"};
     d.notNegative = {"FREQDAY", "FREQODO", "LASTODO", "NEXTODO"};
-    d.vehicleBound = true;
+    d.owner = OwnerDecl::currentVehicle();
     d.radios = FilterRadios::activeInactive(12);
-    d.dueDateColumn = QStringLiteral("NEXTDATE");
-    d.dueOdometerColumn = QStringLiteral("NEXTODO");
+    d.colours.dueDate = QStringLiteral("NEXTDATE");
+    d.colours.dueOdometer = QStringLiteral("NEXTODO");
     d.changeHandler = QStringLiteral("dbmaintenancenameChange");
     d.tools = {{Perform_, "rt_perform", ToolPlace::AfterRefresh}, {Skip_, "rt_skip", ToolPlace::AfterRefresh}};
     return d;

@@ -1,11 +1,10 @@
 #include "modules/service/ServiceBatchTab.h"
 
-#include "data/AppError.h"
 #include "data/DataModule.h"
 #include "data/Dataset.h"
 #include "data/SiteFilter.h"
 #include "data/StockWithdrawal.h"
-#include "data/StoredFormat.h"
+#include "pages/record/OutsideWriter.h"
 #include "pages/record/QuantityInput.h"
 #include "shell/Clock.h"
 #include "shell/Dialogs.h"
@@ -40,8 +39,8 @@ RecordPageDecl batchesDecl()
 
 } // namespace
 
-ServiceBatchTab::ServiceBatchTab(DataModule& dataModule, RecordPage& service, QWidget* parent)
-    : RecordPage(dataModule, batchesDecl(), parent), m_service(service)
+ServiceBatchTab::ServiceBatchTab(DataModule& dataModule, RecordPage& partLines, QWidget* parent)
+    : RecordPage(dataModule, batchesDecl(), parent), m_partLines(partLines)
 {
     connect(button(QStringLiteral("btnLoadParts")), &QPushButton::clicked, this, &ServiceBatchTab::btnLoadPartsClick);
     connect(button(QStringLiteral("btnLoadKits")), &QPushButton::clicked, this, &ServiceBatchTab::btnLoadKitsClick);
@@ -68,45 +67,41 @@ void ServiceBatchTab::btnLoadKitsClick()
 void ServiceBatchTab::btnAddPartClick()
 {
     guarded("btnAddPartClick", [&] {
-        const Dataset& services = m_service.dataset();
-        const int serviceRow = services.currentRow();
         const int batchRow = dataset().currentRow();
-        if (serviceRow < 0 || services.id(serviceRow) <= 0 || batchRow < 0 || dataset().id(batchRow) <= 0)
+        if (batchRow < 0 || dataset().id(batchRow) <= 0)
             return;
         Dialogs& dialogs = Dialogs::instance();
-        if (StoredFormat::toBool(services.value(serviceRow, QStringLiteral("CLOSED")))) {
-            dialogs.warning(tr_("msg_61"), tr_("msg_165"));
-            return;
-        }
         ServiceWithdrawal w;
-        w.serviceId = services.id(serviceRow);
         w.batchId = dataset().id(batchRow);
-        w.vehicle = services.value(serviceRow, QStringLiteral("VEHICLEID")).toString();
         w.chosenSite = dataModule().siteFilter().site();
-        bool short_ = false;
-        OutsideWrite add;
+        // The line is the part-lines page's: its right, its owner (the service stored, not
+        // closed, as read again inside the transaction), the vehicle it copies and its stamps.
+        LineAppend add;
         add.button = QStringLiteral("btnAddPart");
-        add.right = Rights::Operation::Create; // a line is created and a batch changed
-        add.pendingConflict = false;
+        add.buttonWidget = button(add.button);
         add.collect = [&] {
             const auto typed = QuantityInput::ask(QStringLiteral("msg_82"));
             if (!typed)
                 return false;
             w.quantity = *typed;
+            // A shortfall is told before anything is written.
+            if (!StockWithdrawal::holds(dataModule().connection(), w.batchId, w.quantity)) {
+                dialogs.error(tr_("msg_77"), tr_("msg_83"));
+                return false;
+            }
             return true;
         };
-        add.write = [&](Connection& connection) {
+        add.values = [&](Connection& connection) {
+            w.serviceId = m_partLines.ownerKey().toLongLong();
             w.user = Session::instance().currentUser();
             w.now = Clock::now();
-            short_ = !StockWithdrawal::withdrawForService(connection, w).has_value();
+            return StockWithdrawal::takeForService(connection, w);
         };
-        add.rereadRows = true;
-        if (!writeOutsideSave(add))
+        if (!m_partLines.appendLine(add))
             return;
-        if (short_) {
-            dialogs.error(tr_("msg_77"), tr_("msg_83"));
-            return;
-        }
+        // The batch's stock as it is now.
+        if (dataset().isOpen() && !hasUnsavedEdits())
+            dataset().refresh();
         dialogs.information(tr_("msg_77"), tr_("msg_76"));
     });
 }

@@ -2,13 +2,14 @@
 // The service's "Available Parts" tab: the stock batches the current service may take (parts
 // or kits, loaded by their buttons, for every vehicle or the service's own, of the chosen site
 // or of none, never fuel). "Add part" takes the typed quantity of the selected batch for the
-// service: one guarded withdrawal with the part line and its movements in one transaction.
+// service: a line of the part-lines page (under its owner's rules), the batch lowered by one
+// guarded statement and the movements, in one transaction.
 #include "pages/record/RecordPage.h"
 
 class ServiceBatchTab : public RecordPage {
     Q_OBJECT
 public:
-    ServiceBatchTab(DataModule& dataModule, RecordPage& service, QWidget* parent = nullptr);
+    ServiceBatchTab(DataModule& dataModule, RecordPage& partLines, QWidget* parent = nullptr);
 
 public slots:
     void btnLoadPartsClick();
@@ -18,5 +19,5 @@ public slots:
 private:
     void load(bool kits);
 
-    RecordPage& m_service;
+    RecordPage& m_partLines;
 };

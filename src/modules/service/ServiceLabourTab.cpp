@@ -3,11 +3,9 @@
 #include "data/DataModule.h"
 #include "data/Dataset.h"
 #include "data/LabourLine.h"
-#include "data/StoredFormat.h"
-#include "shell/Clock.h"
+#include "pages/record/OutsideWriter.h"
 #include "shell/Dialogs.h"
 #include "shell/ErrorLog.h"
-#include "shell/Session.h"
 #include "strings/Catalogue.h"
 
 #include <QPushButton>
@@ -33,8 +31,8 @@ RecordPageDecl tasksDecl()
 
 } // namespace
 
-ServiceLabourTab::ServiceLabourTab(DataModule& dataModule, RecordPage& service, QWidget* parent)
-    : RecordPage(dataModule, tasksDecl(), parent), m_service(service)
+ServiceLabourTab::ServiceLabourTab(DataModule& dataModule, RecordPage& labourLines, QWidget* parent)
+    : RecordPage(dataModule, tasksDecl(), parent), m_labourLines(labourLines)
 {
     connect(button(QStringLiteral("btnLoadLaborTasks")), &QPushButton::clicked, this,
             &ServiceLabourTab::btnLoadLaborTasksClick);
@@ -50,30 +48,18 @@ void ServiceLabourTab::btnLoadLaborTasksClick()
 void ServiceLabourTab::btnAddLaborTaskClick()
 {
     guarded("btnAddLaborTaskClick", [&] {
-        const Dataset& services = m_service.dataset();
-        const int serviceRow = services.currentRow();
         const int taskRow = dataset().currentRow();
-        if (serviceRow < 0 || services.id(serviceRow) <= 0 || taskRow < 0 || dataset().id(taskRow) <= 0)
+        if (taskRow < 0 || dataset().id(taskRow) <= 0)
             return;
         Dialogs& dialogs = Dialogs::instance();
-        if (StoredFormat::toBool(services.value(serviceRow, QStringLiteral("CLOSED")))) {
-            dialogs.warning(tr_("msg_61"), tr_("msg_165"));
-            return;
-        }
-        const qint64 service = services.id(serviceRow);
         const qint64 task = dataset().id(taskRow);
-        const QString vehicle = services.value(serviceRow, QStringLiteral("VEHICLEID")).toString();
-        OutsideWrite add;
+        // The line is the labour-lines page's, under its owner's rules.
+        LineAppend add;
         add.button = QStringLiteral("btnAddLaborTask");
-        add.right = Rights::Operation::Create;
-        add.pendingConflict = false;
-        add.collect = [&] {
-            return dialogs.question(tr_("msg_191"), tr_("msg_193")) == Dialogs::Answer::Yes;
-        };
-        add.write = [&](Connection& connection) {
-            LabourLine::add(connection, service, task, vehicle, Session::instance().currentUser(), Clock::now());
-        };
-        if (writeOutsideSave(add))
+        add.buttonWidget = button(add.button);
+        add.collect = [&] { return dialogs.question(tr_("msg_191"), tr_("msg_193")) == Dialogs::Answer::Yes; };
+        add.values = [&](Connection& connection) { return LabourLine::taskValues(connection, task); };
+        if (m_labourLines.appendLine(add))
             dialogs.information(tr_("msg_191"), tr_("msg_192"));
     });
 }

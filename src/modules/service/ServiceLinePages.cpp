@@ -31,6 +31,8 @@ void panelButtons(RecordPageDecl& d, const QString& x)
     d.buttons.remove = QStringLiteral("btnDelete") + x;
     d.arrangement = Arrangement::GridBesideForm;
     d.owner.copies = {{QStringLiteral("VEHICLEID"), QStringLiteral("VEHICLEID")}};
+    // The "Available" tabs never add a line to a closed service.
+    d.owner.appendLock = OwnerLock::always(QStringLiteral("msg_61"), QStringLiteral("msg_165"));
 }
 
 RecordPageDecl partPanel(RecordPageDecl d)

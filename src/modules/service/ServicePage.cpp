@@ -65,32 +65,24 @@ CostSumMember labourMember()
     return m;
 }
 
-// The line lists follow every commit that writes their table: a line added from the
-// "Available" tabs shows at once, with its sum.
-RecordPageDecl followingCommits(RecordPageDecl d)
-{
-    d.followsCommits = true;
-    return d;
-}
-
 RecordPageDecl partLinesDecl()
 {
-    return followingCommits(CostSumCheck::listDecl(
+    return CostSumCheck::listDecl(
         partMember(), {QStringLiteral("qryServicePart"), QStringLiteral("tblService"), QStringLiteral("DBGrid37"), {}, {}},
         {{"ID", "title_37_0"},        {"SID", "title_37_1"},         {"PID", "title_37_2"},
          {"PARTNUMBER", "title_37_3"}, {"SUPPLIERID", "title_37_4"}, {"NAME", "title_37_5"},
          {"QUANTITY", "title_37_6"},  {"UNITPRICE", "title_37_7"},   {"TOTALPRICE", "title_37_8"},
-         {"WARRANTYDAY", "title_37_9"}, {"WARRANTYODO", "title_37_10"}, {"PARTKIT", "title_37_11"}}));
+         {"WARRANTYDAY", "title_37_9"}, {"WARRANTYODO", "title_37_10"}, {"PARTKIT", "title_37_11"}});
 }
 
 RecordPageDecl labourLinesDecl()
 {
-    return followingCommits(CostSumCheck::listDecl(
+    return CostSumCheck::listDecl(
         labourMember(),
         {QStringLiteral("qryServiceLabor"), QStringLiteral("tblService"), QStringLiteral("DBGrid68"), {}, {}},
         {{"ID", "title_68_0"},     {"CODE", "title_68_1"},   {"CATEGORY", "title_68_2"},
          {"NAME", "title_68_3"},   {"SUBJECT", "title_68_4"}, {"STDHOUR", "title_68_5"},
-         {"STDLABRPRICE", "title_68_6"}, {"TOTALLABPRICE", "title_68_7"}}));
+         {"STDLABRPRICE", "title_68_6"}, {"TOTALLABPRICE", "title_68_7"}});
 }
 
 // The amounts, each with its taxable box, the tax and the total with "=".
@@ -176,18 +168,17 @@ RecordPageDecl serviceDecl()
                                 });
     d.required = {"NAME", "DATE", "ODOMETER"};
     d.notNegative = {"ODOMETER"};
-    d.vehicleBound = true;
-    d.readRowsAtOpening = true;
+    d.owner = OwnerDecl::currentVehicle();
     d.radios = FilterRadios::openClosed(13);
-    d.dueDateColumn = QStringLiteral("DUEDATE");
-    d.dueOdometerColumn = QStringLiteral("DUEODOMETER");
-    d.odometerSource = QStringLiteral("msg_61");
+    d.colours.dueDate = QStringLiteral("DUEDATE");
+    d.colours.dueOdometer = QStringLiteral("DUEODOMETER");
+    d.save.odometer.source = QStringLiteral("msg_61");
     d.listLoader = QStringLiteral("LoadServiceLists");
     d.changeHandler = QStringLiteral("dbservicedateChange");
     d.pageControl = QStringLiteral("PageControl6");
     d.tabs = {QStringLiteral("srv_tab_basic"), QStringLiteral("srv_tab_others")};
-    d.detailPages = QStringLiteral("PageControl7");
-    d.detailSwitch.key = ConfigKeys::ServiceSubModule;
+    d.details.tabControl = QStringLiteral("PageControl7");
+    d.details.shownBy.key = ConfigKeys::ServiceSubModule;
     return d;
 }
 
@@ -199,8 +190,8 @@ ServicePage::ServicePage(DataModule& dataModule, QWidget* parent) : RecordPage(d
     addDetailPage(m_partLines, QStringLiteral("srv_tab_parts"));
     m_labourLines = new ServiceLabourLines(dataModule, labourLinesDecl(), this);
     addDetailPage(m_labourLines, QStringLiteral("srv_tab_labor"));
-    addDetailPage(new ServiceBatchTab(dataModule, *this, this), QStringLiteral("srv_tab_available"));
-    addDetailPage(new ServiceLabourTab(dataModule, *this, this), QStringLiteral("srv_tab_availablelabor"));
+    addDetailPage(new ServiceBatchTab(dataModule, *m_partLines, this), QStringLiteral("srv_tab_available"));
+    addDetailPage(new ServiceLabourTab(dataModule, *m_labourLines, this), QStringLiteral("srv_tab_availablelabor"));
     m_partCheck = new CostSumCheck(*this, partMember(), m_partLines);
     m_labourCheck = new CostSumCheck(*this, labourMember(), m_labourLines);
     connect(button(QStringLiteral("btncalcservicecost")), &QPushButton::clicked, this,

@@ -39,7 +39,7 @@ RecordPageDecl movementDecl()
         Field::check("PARTKITITEM", "dbtrnspartkititem", "mov_partkititem"),
     };
     d.required = {"NAME"};
-    d.stateColumn = QStringLiteral("CLOSED");
+    d.colours.state = QStringLiteral("CLOSED");
     d.listLoader = QStringLiteral("LoadTransactionLists");
     d.changeHandler = QStringLiteral("dbtrnsnameChange");
     d.tools = {

@@ -17,7 +17,7 @@ RecordPageDecl siteDecl()
         Field::memo("NOTE", "dbsitenote", "site_note").withHeight(80),
     };
     d.required = {"NAME"};
-    d.stateColumn = QStringLiteral("ACTIVE");
+    d.colours.state = QStringLiteral("ACTIVE");
     d.listLoader = QStringLiteral("LoadSiteLists");
     d.changeHandler = QStringLiteral("dbsitenameChange");
     return d;

@@ -224,6 +224,21 @@ std::optional<qint64> TireOperationsPanel::chosenTrip() const
 void TireOperationsPanel::showVehicle(const QString& vehicle)
 {
     m_vehicle = vehicle;
+    // The free tires are the inventory's rows that are active and not mounted (INACTIVE = 0 AND
+    // MOUNTED = 0), told apart in memory: a mount or dismount changes one row's values, and
+    // the list follows it without reading every tire again.
+    Dataset& free = available();
+    if (!free.isFiltered()) {
+        const int inactive = free.column(QStringLiteral("INACTIVE"));
+        const int mountedColumn = free.column(QStringLiteral("MOUNTED"));
+        const auto zero = [](const QVariant& v) {
+            bool number = false;
+            return !v.isNull() && v.typeId() != QMetaType::QString && v.toDouble(&number) == 0.0 && number;
+        };
+        free.setFilter([=](const Dataset::RowView& row) {
+            return zero(row.value(inactive)) && zero(row.value(mountedColumn));
+        });
+    }
     const OwnedRows::Condition onVehicle = OwnedRows::of(QStringLiteral("VEHICLE"), vehicle, {});
     m_dataModule.setCondition(QStringLiteral("qryTireMounted"), onVehicle.where, onVehicle.params);
     refreshGrids();

@@ -1,5 +1,6 @@
 #pragma once
-// The tire operations beside the wheel drawing: the tires free to mount (qryTireAvailable) with
+// The tire operations beside the wheel drawing: the tires free to mount (qryTireAvailable, the
+// inventory's rows that are active and not mounted) with
 // the position picker and the mount inputs, and the tires mounted on the current vehicle
 // (qryTireMounted) with the inputs of dismount, inspection, repair and other operations and the
 // trip an operation may be tied to (TireTripPicker). The panel shows and collects; the Tires page

@@ -55,20 +55,20 @@ RecordPageDecl TirePageDecl::tireDecl()
         Field::pick("TRIPID", "dbtiretripid", "tire_trip", 0).onTab(TirePageDecl::Others),
     };
     d.required = {"TIREID"};
-    d.vehicleBound = true;
+    d.owner = OwnerDecl::currentVehicle();
     d.radios = {QStringLiteral("INUSE"), QStringLiteral("all4"), QStringLiteral("active4"), QStringLiteral("inactive4"),
                 QStringLiteral("tire_radio_inuse"), QStringLiteral("tire_radio_notinuse")};
-    d.odometerSource = QStringLiteral("msg_64");
-    d.odometerColumns = {QStringLiteral("ODOMETERFROM"), QStringLiteral("ODOMETERTO")};
-    d.dueDateColumn = QStringLiteral("CHECKDATE");
+    d.save.odometer.source = QStringLiteral("msg_64");
+    d.save.odometer.columns = {QStringLiteral("ODOMETERFROM"), QStringLiteral("ODOMETERTO")};
+    d.colours.dueDate = QStringLiteral("CHECKDATE");
     d.listLoader = QStringLiteral("LoadTireLists");
     d.changeHandler = QStringLiteral("dbtireactionChange");
     d.pageControl = QStringLiteral("PageControl10");
     d.tabs = {QStringLiteral("tire_tab_basic"), QStringLiteral("tire_tab_others"), QStringLiteral("tire_cost_tab_add")};
-    d.detailPages = QStringLiteral("costpage");
+    d.details.tabControl = QStringLiteral("costpage");
     // The additional expense is entered on a tab of the edit area and listed below: the switch
     // shows or hides both.
-    d.detailSwitch = {ConfigKeys::TireSubModule, {TirePageDecl::AddCost}};
+    d.details.shownBy = {ConfigKeys::TireSubModule, {TirePageDecl::AddCost}};
     const auto panel = [](const char* name, const char* caption, ToolKind kind, int list = 0) {
         return ToolDecl{QLatin1String(name), QLatin1String(caption), ToolPlace::Panel, kind, list, {}, TirePageDecl::AddCost};
     };

@@ -66,7 +66,7 @@ RecordPageDecl tiresDecl()
     d.tabs = {QStringLiteral("tires_tab_inventory"), QStringLiteral("tires_tab_wheels")};
     d.tools = {{QStringLiteral("btnOldTireModule"), QStringLiteral("tires_oldmodule"), ToolPlace::AfterRefresh},
                {MileageUpdate_, QStringLiteral("tires_mileageupdate"), ToolPlace::AfterRefresh}};
-    d.detailPages = QStringLiteral("pgtirehistory");
+    d.details.tabControl = QStringLiteral("pgtirehistory");
     return d;
 }
 
@@ -86,7 +86,6 @@ RecordPageDecl historyDecl()
                      {"TREAD", "title_65_16"},      {"PRESSURE", "title_65_17"}};
     d.owner = OwnerDecl{QStringLiteral("tblTires"), QStringLiteral("TIREID"), QStringLiteral("TIREID")};
     d.arrangement = Arrangement::EditedInGrid;
-    d.followsCommits = true;
     return d;
 }
 
@@ -235,7 +234,19 @@ void TiresPage::operation(const char* procedure, const QString& buttonName, Tire
         write.button = buttonName;
         write.right = Rights::Operation::Save;
         write.rereadRows = true;
-        write.write = [&](Connection& connection) { result = TireRecords::perform(connection, op); };
+        // The operation changes the tire's row alone among the tires: the inventory and the
+        // free tires take that row again, not every tire (the mounted tires and the history,
+        // a few rows, are read again as they follow the commit).
+        const qint64 tireRow = source.id(row);
+        const std::vector<Dataset*> inventories{&dataset(), &m_operations->available()};
+        for (Dataset* ds : inventories)
+            ds->startOutsideWrite();
+        write.write = [&](Connection& connection) {
+            result = TireRecords::perform(connection, op);
+            for (Dataset* ds : inventories)
+                if (ds->isOpen() && !ds->hasChanges())
+                    ds->refreshRows({tireRow}, true);
+        };
         if (!writeOutsideSave(write))
             return;
         m_operations->refreshGrids();

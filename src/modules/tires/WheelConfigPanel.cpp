@@ -1,16 +1,17 @@
 #include "modules/tires/WheelConfigPanel.h"
 
+#include "data/ColumnDefaults.h"
 #include "data/DataModule.h"
-#include "data/TireRecords.h"
+#include "data/StoredFormat.h"
 #include "modules/tires/WheelDrawing.h"
-#include "shell/Clock.h"
+#include "data/TireRecords.h"
 #include "shell/Dialogs.h"
 #include "shell/ErrorLog.h"
-#include "shell/Session.h"
 #include "strings/Catalogue.h"
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QSignalBlocker>
 
 namespace {
 
@@ -40,9 +41,9 @@ RecordPageDecl wheelDecl()
             d.fields << Field::check(column(f, k), QLatin1String(FlagNames[f]) + QString::number(k),
                                      QLatin1String(FlagCaptions[f]))
                             .atCell(k - 1, FirstBoxColumn + f);
-    d.vehicleBound = true;
-    d.savedCaptionId = QStringLiteral("msg_64");
-    d.savedTextId = QStringLiteral("msg_177");
+    d.owner = OwnerDecl::currentVehicle();
+    d.save.savedCaptionId = QStringLiteral("msg_64");
+    d.save.savedTextId = QStringLiteral("msg_177");
     return d;
 }
 
@@ -56,9 +57,19 @@ WheelConfigPanel::WheelConfigPanel(DataModule& dataModule, QWidget* parent)
         auto* axle = new QLabel(tr_("tires_axle").arg(k), this);
         axle->setMinimumHeight(WheelDrawing::RowHeight);
         addPanelCell(0, k - 1, 1, axle);
-        for (int f = Enabled; f <= Steer; ++f)
+        for (int f = Enabled; f <= Steer; ++f) {
             connect(box(Flag(f), k), &QCheckBox::toggled, this,
                     [this] { m_drawing->setConfiguration(configuration()); });
+            // Before the box toggles (a click or the space key presses it first).
+            connect(box(Flag(f), k), &QCheckBox::pressed, this, [this] { startRow(); });
+            // Without a row (the new one refused) the boxes show the defaults again.
+            connect(box(Flag(f), k), &QCheckBox::clicked, this, [this] {
+                if (!m_vehicle.isEmpty() && dataset().rowCount() == 0) {
+                    showDefaults();
+                    m_drawing->setConfiguration(configuration());
+                }
+            });
+        }
         // An axle the user takes away takes its dual wheels along (the row's DUAL too).
         connect(box(Enabled, k), &QCheckBox::clicked, this, [this, k](bool checked) {
             if (!checked)
@@ -75,14 +86,38 @@ QCheckBox* WheelConfigPanel::box(Flag flag, int axle) const
 void WheelConfigPanel::filterByVehicle(const QString& vehicle)
 {
     m_vehicle = vehicle;
-    if (!vehicle.isEmpty())
-        TireRecords::ensureConfiguration(dataModule().connection(), vehicle, Session::instance().currentUser(),
-                                         Clock::now());
     RecordPage::filterByVehicle(vehicle);
     // Read again even for the same vehicle: unsaved boxes of before go.
     cancelRecord();
     dataset().first();
+    if (dataset().rowCount() == 0 && !vehicle.isEmpty())
+        showDefaults();
     btnRefreshTireConfigClick();
+}
+
+void WheelConfigPanel::showDefaults()
+{
+    const auto defaults = ColumnDefaults::of(dataModule().connection(), QStringLiteral("TIRECONFIG"));
+    for (int k = 1; k <= MountPosition::Axles; ++k)
+        for (int f = Enabled; f <= Steer; ++f) {
+            QVariant value;
+            for (const auto& [name, given] : defaults)
+                if (name.compare(column(f, k), Qt::CaseInsensitive) == 0)
+                    value = given;
+            QCheckBox* b = box(Flag(f), k);
+            const QSignalBlocker quiet(b);
+            b->setChecked(StoredFormat::toBool(value));
+        }
+}
+
+void WheelConfigPanel::startRow()
+{
+    guarded("btnSaveTireConfigClick", [&] {
+        if (m_vehicle.isEmpty() || dataset().rowCount() > 0 || newRecordInProgress())
+            return;
+        // The new row starts with the same defaults the boxes show.
+        newWith({});
+    });
 }
 
 void WheelConfigPanel::btnRefreshTireConfigClick()

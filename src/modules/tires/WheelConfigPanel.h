@@ -3,8 +3,9 @@
 // (tblTireConfig, bound to the vehicle), shown as the drawing and edited with four boxes per
 // axle. "Save wheel configuration" is the record page's Save, with its right, its audit stamp
 // and its conflict test against another installation's change of the row. The positions free
-// for mounting are worked out from the boxes. The row is created the first time the
-// vehicle's configuration is loaded.
+// for mounting are worked out from the boxes. Opening the page writes nothing: a vehicle
+// without a row shows the columns' defaults (what its row will start with), and the first box
+// the user changes starts the new row (with the create right), which Save then writes.
 #include "pages/record/RecordPage.h"
 #include "rules/MountPosition.h"
 
@@ -34,6 +35,10 @@ public slots:
 private:
     enum Flag { Enabled, Dual, Drive, Steer };
     QCheckBox* box(Flag flag, int axle) const;
+    // The boxes of a vehicle without a row: the columns' defaults, not an edit.
+    void showDefaults();
+    // A box is about to change on a vehicle without a row: its new row first.
+    void startRow();
 
     WheelDrawing* m_drawing;
     QString m_vehicle;

@@ -68,8 +68,8 @@ RecordPageDecl travelOrderDecl()
                         .onTab(Costs));
     d.required = {"TOID"};
     d.notNegative = {"ODOMETERFROM", "ODOMETERTO"};
-    d.vehicleBound = true;
-    d.stateColumn = QStringLiteral("CLOSED");
+    d.owner = OwnerDecl::currentVehicle();
+    d.colours.state = QStringLiteral("CLOSED");
     d.listLoader = QStringLiteral("LoadTravelOrderLists");
     d.changeHandler = QStringLiteral("dbtravelorderIDChange");
     d.pageControl = QStringLiteral("pgTravelOrder");

@@ -75,10 +75,10 @@ RecordPageDecl tripDecl()
     d.required = {"NAME", "DRIVER", "TRIPID"};
     d.keyField = QStringLiteral("NAME");
     d.notNegative = {"ODOMETERSTART", "ODOMETEREND"};
-    d.vehicleBound = true;
+    d.owner = OwnerDecl::currentVehicle();
     d.radios = FilterRadios::openClosed(3);
-    d.odometerSource = QStringLiteral("msg_63");
-    d.odometerColumns = {QStringLiteral("ODOMETERSTART"), QStringLiteral("ODOMETEREND")};
+    d.save.odometer.source = QStringLiteral("msg_63");
+    d.save.odometer.columns = {QStringLiteral("ODOMETERSTART"), QStringLiteral("ODOMETEREND")};
     d.listLoader = QStringLiteral("LoadTripLists");
     d.changeHandler = QStringLiteral("dbtripnameChange");
     d.pageControl = QStringLiteral("PageControl13");
@@ -87,8 +87,8 @@ RecordPageDecl tripDecl()
     d.tools = {{Transfer, QStringLiteral("trip_transfer"), ToolPlace::BeforeMain, ToolKind::Button},
                {IncomeType, QStringLiteral("trip_incometype"), ToolPlace::BeforeMain, ToolKind::Picker, 23,
                 QStringLiteral("btnadd49")}};
-    d.detailPages = QStringLiteral("costpage1");
-    d.detailSwitch.key = ConfigKeys::TripSubModule;
+    d.details.tabControl = QStringLiteral("costpage1");
+    d.details.shownBy.key = ConfigKeys::TripSubModule;
     d.gridMenu = {{FuelEntry, QStringLiteral("trip_menu_fuel")}, {ExpenseEntry, QStringLiteral("trip_menu_expense")}};
     return d;
 }

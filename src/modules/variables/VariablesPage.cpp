@@ -42,8 +42,7 @@ RecordPageDecl listDecl()
     d.fields = {Field::text("VALUE", QString(), "title_21_1"), Field::check("ACTIVE", QString(), "title_21_2")};
     d.arrangement = Arrangement::EditedInGrid;
     // A lookup value is stored as soon as its row is left, before any Save.
-    d.writeOnLeave = true;
-    d.newShowsError = true;
+    d.save.onLeave = true;
     d.tools = {{"btnLoadListItem", "variables_load"}};
     d.deleteQuestion = {QStringLiteral("delete_listvalue"), {QStringLiteral("VALUE")}};
     return d;

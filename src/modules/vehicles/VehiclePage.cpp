@@ -206,11 +206,11 @@ RecordPageDecl vehicleDecl()
     d.splitSizes = {560, 900}; // the grid shows its seven columns
     d.figures = {{QStringLiteral("pagevehiclename"), QString()}};
     d.figurePlace = FigurePlace::AboveForm;
-    d.detailPages = QStringLiteral("vehicleSubPages");
+    d.details.tabControl = QStringLiteral("vehicleSubPages");
     // The purchase odometer is handed over for the saved vehicle itself.
-    d.odometerSource = QStringLiteral("msg_59");
-    d.odometerColumns = {QStringLiteral("PURCHASEODOMETER")};
-    d.odometerVehicleColumn = Name;
+    d.save.odometer.source = QStringLiteral("msg_59");
+    d.save.odometer.columns = {QStringLiteral("PURCHASEODOMETER")};
+    d.save.odometer.vehicleColumn = Name;
     return d;
 }
 

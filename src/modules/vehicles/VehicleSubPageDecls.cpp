@@ -17,7 +17,7 @@ RecordPageDecl ofPageVehicle()
 {
     RecordPageDecl d;
     d.owner = OwnerDecl{QStringLiteral("tblVehicle"), QStringLiteral("IDNAME"), QStringLiteral("VEHICLEID")};
-    d.palette = RowColouring::Palette::Reminder;
+    d.colours.palette = RowColouring::Palette::Reminder;
     return d;
 }
 
@@ -49,8 +49,8 @@ RecordPageDecl insurance()
     d.required = {"COMPANY", "REFERENCE"};
     d.changeHandler = QStringLiteral("dbvehicleinsurancecompanyChange");
     d.deleteQuestion = {QStringLiteral("delete_insurance"), {QStringLiteral("REFERENCE"), QStringLiteral("COMPANY")}};
-    d.stateColumn = QStringLiteral("ACTIVE");
-    d.dueDateColumn = QStringLiteral("DUEDATE");
+    d.colours.state = QStringLiteral("ACTIVE");
+    d.colours.dueDate = QStringLiteral("DUEDATE");
     d.tools = {{"btnNewInsurance1", "insurance_fromcompany"}};
     return d;
 }
@@ -83,8 +83,8 @@ RecordPageDecl licence()
     d.listLoader = QStringLiteral("LoadLicenseLists");
     d.changeHandler = QStringLiteral("dblicensenameChange");
     d.deleteQuestion = {QStringLiteral("delete_licence"), {QStringLiteral("NAME")}};
-    d.stateColumn = QStringLiteral("ACTIVE");
-    d.dueDateColumn = QStringLiteral("EXPDATE");
+    d.colours.state = QStringLiteral("ACTIVE");
+    d.colours.dueDate = QStringLiteral("EXPDATE");
     d.tools = {{"onlyactivelicense", "license_onlyactive", ToolPlace::BeforeMain, ToolKind::CheckBox}};
     return d;
 }
@@ -112,9 +112,9 @@ RecordPageDecl warranty()
     d.listLoader = QStringLiteral("LoadWarrantyLists");
     d.changeHandler = QStringLiteral("dbwarrantynameChange");
     d.deleteQuestion = {QStringLiteral("delete_warranty"), {QStringLiteral("NAME")}};
-    d.stateColumn = QStringLiteral("CLOSED");
-    d.dueDateColumn = QStringLiteral("EXPDATE");
-    d.dueOdometerColumn = QStringLiteral("EXPODO");
+    d.colours.state = QStringLiteral("CLOSED");
+    d.colours.dueDate = QStringLiteral("EXPDATE");
+    d.colours.dueOdometer = QStringLiteral("EXPODO");
     return d;
 }
 
@@ -233,10 +233,8 @@ RecordPageDecl payment()
                      {"TOTAL", "title_22_4"},  {"PAIDTO", "title_22_5"}, {"TYPE", "title_22_6"},
                      {"REFERENCE", "title_22_7"}, {"CLOSED", "title_22_8"}};
     // Only the selected row is marked; the rows have no colours of their own.
-    d.palette = RowColouring::Palette::Reminder;
+    d.colours.palette = RowColouring::Palette::Reminder;
     d.listLoader = QStringLiteral("LoadVehicleLists");
-    // The Expense page changes and deletes payments too.
-    d.followsCommits = true;
     ToolDecl kind{QStringLiteral("paymentkind"), QStringLiteral("payment_frame"), ToolPlace::Panel, ToolKind::Radio};
     kind.options = {{1, QStringLiteral("paymentpurchase"), QStringLiteral("payment_purchase")},
                     {2, QStringLiteral("paymentleasing"), QStringLiteral("payment_leasing")},

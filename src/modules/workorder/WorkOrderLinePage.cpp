@@ -23,8 +23,17 @@ RecordPageDecl linesDecl()
     d.owner = OwnerDecl{QStringLiteral("tblWorkOrder"), QStringLiteral("ID"), QStringLiteral("SID")};
     d.owner.lock = OwnerLock::always(QStringLiteral("msg_99"), QStringLiteral("msg_163"));
     d.owner.onDelete = OwnerDelete::refuse(QStringLiteral("msg_99"), QStringLiteral("msg_162"));
-    d.followsCommits = true;
-    d.closedLock = false;
+    d.owner.ownClosedLocks = false;
+    // "Add to WO" appends a task's line with the order's code, name, vehicle, technician,
+    // garage and due date, never to an order closed or in use.
+    d.owner.copies = {{QStringLiteral("WOID"), QStringLiteral("WOID")},
+                      {QStringLiteral("WONAME"), QStringLiteral("NAME")},
+                      {QStringLiteral("VEHICLEID"), QStringLiteral("VEHICLEID")},
+                      {QStringLiteral("TECHNICIAN"), QStringLiteral("TECHNICIAN")},
+                      {QStringLiteral("GARAGE"), QStringLiteral("GARAGE")},
+                      {QStringLiteral("DUEDATE"), QStringLiteral("DUEDATE")}};
+    d.owner.appendLock = OwnerLock::always(QStringLiteral("msg_85"), QStringLiteral("msg_102"),
+                                           {QStringLiteral("CLOSED"), QStringLiteral("INUSE")});
     return d;
 }
 

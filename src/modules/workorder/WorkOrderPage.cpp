@@ -5,6 +5,7 @@
 #include "data/StoredFormat.h"
 #include "data/WorkOrderLines.h"
 #include "modules/workorder/WorkOrderLinePage.h"
+#include "pages/record/OutsideWriter.h"
 #include "pages/record/RecordChecks.h"
 #include "pages/record/RoleSource.h"
 #include "shell/Clock.h"
@@ -57,13 +58,13 @@ RecordPageDecl orderDecl()
     };
     d.required = {"WOID", "NAME"};
     d.notNegative = {"ODOMETER"};
-    d.vehicleBound = true;
+    d.owner = OwnerDecl::currentVehicle();
     d.radios = FilterRadios::openClosed(14);
-    d.dueDateColumn = QStringLiteral("DUEDATE");
-    d.odometerSource = QStringLiteral("msg_99");
+    d.colours.dueDate = QStringLiteral("DUEDATE");
+    d.save.odometer.source = QStringLiteral("msg_99");
     d.listLoader = QStringLiteral("LoadWorkOrderLists");
     d.changeHandler = QStringLiteral("dbwoidChange");
-    d.detailPages = QStringLiteral("PageControlWO");
+    d.details.tabControl = QStringLiteral("PageControlWO");
     d.tools = {{Load_, "wo_load", ToolPlace::AfterRefresh},
                {Add_, "wo_add", ToolPlace::AfterRefresh},
                {Send_, "wo_send", ToolPlace::AfterRefresh},
@@ -181,21 +182,19 @@ void WorkOrderPage::btnAddtoWOClick()
         if (order < 1 || tasks.currentRow() < 0)
             return;
         const qint64 task = tasks.id(tasks.currentRow());
-        OutsideWrite add;
+        LineAppend add;
         add.button = Add_;
-        add.right = Rights::Operation::Create;
-        add.pendingConflict = false;
+        add.buttonWidget = button(Add_);
         add.collect = [&] {
-            if (refusedWhenBlocked(Add_))
-                return false;
             return Dialogs::instance().question(tr_("msg_85"), tr_("msg_100")) == Dialogs::Answer::Yes;
         };
-        add.write = [&](Connection& connection) {
-            WorkOrderLines::addTask(connection, order, task, {Session::instance().currentUser(), Clock::now()});
-        };
-        if (!writeOutsideSave(add))
+        add.values = [&](Connection& connection) { return WorkOrderLines::taskValues(connection, task); };
+        if (!m_lines->appendLine(add)) {
+            // An order closed or in use takes no more lines.
+            if (WorkOrderLines::closedOrInUse(dataModule().connection(), order))
+                button(Add_)->setEnabled(false);
             return;
-        m_lines->refreshClick();
+        }
         button(Add_)->setEnabled(false);
         Dialogs::instance().information(tr_("msg_85"), tr_("msg_101"));
     });

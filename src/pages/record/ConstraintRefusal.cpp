@@ -123,7 +123,7 @@ Fields fieldsOf(const RecordPage& page)
 bool tellOwnerGone(const AppError& error, const RecordPage& page)
 {
     const RecordPageDecl& decl = page.decl();
-    if (!page.dataModule().isConnected() || (!decl.owner.present() && !decl.vehicleBound))
+    if (!page.dataModule().isConnected() || (!decl.owner.present() && !decl.owner.vehicleBound()))
         return false;
     const QString column = decl.owner.present() ? decl.owner.column : QStringLiteral("VEHICLEID");
     const QString key = decl.owner.present() ? page.ownerKey() : Session::instance().currentVehicle();

@@ -200,9 +200,9 @@ void RecordForm::buildGridAndPanels(QVBoxLayout* layout, QGridLayout* figures)
     gridSide->addWidget(editArea);
     if (gridSide != splitter)
         gridSide->setStretchFactor(1, 1);
-    if (!m_decl.detailPages.isEmpty()) {
+    if (!m_decl.details.tabControl.isEmpty()) {
         m_detailTabs = new QTabWidget(splitter);
-        m_detailTabs->setObjectName(m_decl.detailPages);
+        m_detailTabs->setObjectName(m_decl.details.tabControl);
         splitter->addWidget(m_detailTabs);
         splitter->setStretchFactor(0, 3);
         splitter->setStretchFactor(1, 2);
@@ -561,7 +561,7 @@ void RecordForm::addDetailTab(QWidget* page, const QString& captionId)
 
 void RecordForm::applyDetailSwitch()
 {
-    const RecordPageDecl::DetailSwitch& detailSwitch = m_decl.detailSwitch;
+    const DetailsDecl::Switch& detailSwitch = m_decl.details.shownBy;
     const bool on = !detailSwitch.key || Config::instance().read(*detailSwitch.key);
     if (m_detailTabs)
         m_detailTabs->setVisible(on && m_detailTabs->count() > 0);

@@ -6,6 +6,21 @@
 // restored after a save. A page declares its fields, grid, buttons and radios (RecordPageDecl,
 // where a short example stands) and overrides only the hooks below where it differs.
 //
+// The page is a small core that composes collaborators, each built from its part of the
+// declaration:
+//   OwnerLink      what the rows belong to (the current vehicle or another page's row): the
+//                  rows read, the owner's key and copies, its lock, the move question, totals,
+//                  and lines appended by other pages' buttons (appendOwned);
+//   LinePages      the pages that belong to this page's row: their delete rule and the
+//                  unsaved-data question over all of them;
+//   SavePath       Save's checks and writes in one transaction, the odometer hand-off, rows
+//                  written as they are left, and the position restored afterwards;
+//   OutsideWriter  writes outside Save (writeOutsideSave, appendLine);
+//   CommitFollower the rows read again after commits that touched them (every page);
+//   RowFilter      the filter radios, the site and the page's own filter terms;
+//   RowColours     the row colours of the declaration;
+//   FieldActions   the "+" buttons beside pickers and the links of picture fields.
+//
 // Save is one transaction: the page's own writes, the row and the odometer hand-off commit
 // together or not at all; on a failure the row stays in the buffer with Save still enabled.
 // A value that a natural key holds already, or a vehicle another user renamed or deleted
@@ -21,22 +36,18 @@
 // belong to its row); the page connects it to the behaviour here. A page adds its own
 // controls only through addPanelRow and addDetailPage; it never reaches into the layouts.
 //
-// Writes outside Save (a button that appends a row or changes one at once) go through
-// writeOutsideSave, which makes the same checks as Save and runs the write as one operation.
-//
 // The page may be built before the database is open; it reads its dataset when first used.
 #include "pages/record/ListLoader.h"
 #include "pages/record/ModulePage.h"
+#include "pages/record/OutsideWriter.h"
 #include "pages/record/RecordPageDecl.h"
+#include "pages/record/RowColours.h"
 #include "pages/record/values/PlainValues.h"
 
 #include "data/AppError.h"
 #include "data/Dataset.h"
 #include "shell/Rights.h"
 
-#include <QDate>
-#include <QHash>
-#include <QSet>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
@@ -45,35 +56,20 @@
 #include <memory>
 #include <optional>
 
-class CommitNotice;
-class QAction;
-class CommitWatch;
+class CommitFollower;
 class Connection;
 class DataModule;
+class FieldActions;
+class LinePages;
+class OwnerLink;
+class QAction;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class RecordForm;
 class RecordGrid;
-
-// What a button that writes outside Save needs (writeOutsideSave).
-struct OutsideWrite {
-    QString button;            // the button's object name: off while the write runs
-    Rights::Operation right;   // create, change (Save) or delete
-    bool closedLock = false;   // the current row's closed-record lock applies
-    // The write puts rows into the page's dataset, so its pending edits would go along or
-    // turn into a conflict: the unsaved-data question comes first, and a Yes drops them.
-    // False: the write goes around the dataset through data functions and its pending edits
-    // stay as they are.
-    bool pendingConflict = true;
-    // After the checks, before the write: asks what it needs (an input); false stops quietly.
-    std::function<bool()> collect;
-    // Inside the transaction: appends or changes rows of the page's dataset (they are stamped
-    // and applied after it), or, without pendingConflict, writes through data functions.
-    std::function<void(Connection& connection)> write;
-    // The write went around the page's dataset: its rows are read again afterwards.
-    bool rereadRows = false;
-};
+class RowFilter;
+class SavePath;
 
 class RecordPage : public QWidget, public ModulePage {
     Q_OBJECT
@@ -129,7 +125,7 @@ public:
     void showTab(int tab);
 
     // The stored key of the owner row ("" while there is none or it is not stored).
-    const QString& ownerKey() const { return m_ownerKey; }
+    const QString& ownerKey() const;
 
     // The text an editor shows, and a text put into an editor as if the user typed it (the row
     // takes it and the DirtyMarker runs), as the currency converter's "Use" does.
@@ -167,14 +163,28 @@ public:
     // lives as long as the page (or until another page's guard replaces it).
     void enableScrollGuard();
 
-    // A button's write outside Save as one operation: the right, the closed-record lock of the
-    // current row, the owner stored, the unsaved-data question where pending edits would turn
-    // into a conflict, then the write, the audit stamps of the rows it put into the dataset
-    // and their apply in one transaction, and the page's rows and data version afterwards.
-    // A refusal shows its message; a failure writes nothing and goes on to the caller's guard.
-    // While one write runs, and for a double click's time after it, the button is off, so a
-    // double click writes once. True when the write committed.
+    // A button's write outside Save as one operation (OutsideWrite): the right, the
+    // closed-record lock of the current row, the owner stored, the unsaved-data question where
+    // pending edits would turn into a conflict, then the write, the audit stamps of the rows it
+    // put into the dataset and their apply in one transaction, and the page's rows and data
+    // version afterwards. A refusal shows its message, one found inside the transaction too
+    // (WriteRefusal, nothing written); a failure writes nothing and goes on to the caller's
+    // guard. While one write runs, and for a double click's time after it, the button is off,
+    // so a double click writes once. True when the write committed.
     bool writeOutsideSave(const OutsideWrite& write);
+    // A line that a button (of this page or another) appends to this line page's owner row
+    // (LineAppend): the create right, the owner stored, the owner's lock over appended lines
+    // (OwnerDecl::appendLock), then the line and the writes that come with it in one
+    // transaction under the owner's rules (appendOwned), and this page's rows read again. The
+    // line page's pending edits stay. The new line's ID, or nothing.
+    std::optional<qint64> appendLine(const LineAppend& line);
+    // Inside the caller's transaction: a line of the owner's current row with these values,
+    // under the declared owner rules (the owner read again as a conflict test and a lock test,
+    // its key, the copied columns, the fixed values, the audit stamp). Returns its ID.
+    qint64 appendOwned(Connection& connection, const QVariantMap& values);
+    // The same for a given owner row: its key and the stored values of the copied columns.
+    qint64 appendOwned(Connection& connection, const QString& ownerKey, const QVariantMap& ownerValues,
+                       const QVariantMap& values);
 
     // A new record on another module's page tied to the current row (a trip's fill-up, an
     // accident's expense): only for a stored row that is not stored as closed. The row's
@@ -263,30 +273,27 @@ protected:
         (void)connection;
         return false;
     }
-    // After Save, Delete, Cancel and Refresh (summaries and the like).
+    // After Save, Delete, Cancel and Refresh, and after the rows were read again for a commit
+    // of another page (summaries and the like).
     virtual void pageExtras() {}
     // Row click on a stored row: the enabling of the page's own controls.
     virtual void onRowClick(int row) { (void)row; }
     // A row's colour while ColouredGrid is on ($BBGGRR); the default is the common order of
-    // the declaration (state column, due date, due odometer).
+    // the declaration (RowColoursDecl: state column, due date, due odometer).
     virtual quint32 rowColour(int row) const;
     // Once per refresh of the grid while ColouredGrid is on, before its rows are painted: reads
     // what rowColour needs besides the rows (paintSettings). A page whose colours need more
     // settings reads them here after calling this, and repaints on their change (repaintRows).
     virtual void readPaintSettings();
     // The settings the common order paints by, as read for this refresh.
-    // The day is not one of them: rows are painted by the day they are painted on.
-    struct PaintSettings {
-        int reminderDays = 0;
-        int reminderOdometer = 0;
-    };
-    const PaintSettings& paintSettings() const { return m_paint; }
-    static PaintSettings commonPaintSettings();
+    const RowColours::Settings& paintSettings() const;
     // The row colours painted anew, their settings read again.
     void repaintRows();
     // The list loader's body: fills the declared pickers. A page with other lists fills them
     // after calling this.
     virtual void loadLists();
+    // Refresh fills the pickers again; a page whose Refresh reads its rows only says so here.
+    virtual void refreshLists() { loadLists(); }
 
     // The steps without their guard, for hooks and page code.
     void newRecord();
@@ -322,85 +329,45 @@ protected:
     virtual bool liftOwnFilter() { return false; }
     // The odometer the due colours compare with: the owner vehicle's highest reading, or the
     // current vehicle's last odometer; read after every write and change of rows.
-    std::optional<double> dueOdometerBase() const { return m_dueOdometerBase; }
+    std::optional<double> dueOdometerBase() const;
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     // RestorePosition: back on the row of the ID (or at the record number); announce shows
     // msg_228 / msg_229 when the row is no longer visible.
     void restorePosition(qint64 id, int recordNumber, bool announce);
     QString vehicle() const;
 
 private:
+    friend class CommitFollower;
+    friend class FieldActions;
+    friend class LinePages;
+    friend class OutsideWriter;
+    friend class OwnerLink;
+    friend class RowColours;
+    friend class RowFilter;
+    friend class SavePath;
+
     // The form's buttons, radios, grid, tabs, "+" buttons and binder to the handlers.
     void connectForm();
-    // The condition the rows are read by: the vehicle's or the owner's, with the fixed values.
-    void bindRows();
-    void ownerRowChanged();
-    // A vehicle-bound page follows a rename of the vehicle whose rows it shows.
-    void followRename(const CommitNotice& notice);
-    // RecordPageDecl::followsCommits: the rows read again after a commit that wrote them.
-    void followCommit(const CommitNotice& notice);
-    // The site chosen on the Main page: the rows (RecordPageDecl::siteColumn) and the person,
-    // partner and opted-in vehicle pickers follow it.
-    void followSite();
-    void ownerMoveRequested(Dataset::MoveRequest& request);
     // The unsaved rows go, and the buttons are at rest before, so that no guard asks again.
     void dropEdits();
-    // The vehicle (vehicle-bound), the owner's key and copied columns, and the fixed values,
-    // into a row that New appends or Save writes.
-    void putOwnedValues(int row);
-    // Save's checks, in its order; a refused closed lock cancels the edit when cancelOnLock.
-    bool saveAllowed(int row, qint64 id, bool cancelOnLock);
-    // Save's writes in one transaction: the rows stamped, the page's writes, the row, the
-    // odometer hand-off and the owner's totals. Returns the saved row's ID.
-    qint64 writeRows(int row, qint64 id);
-    // writeOnLeave: the changed rows written as another row becomes current; true when
-    // nothing is left unsaved.
-    bool writeLeftRow();
-    void runOwnerTotals(Connection& connection);
-    // The detail pages whose owner is this page's dataset.
-    QList<RecordPage*> ownedPages() const;
-    // OwnerDecl::onDelete of those pages for the row about to be deleted: Refuse shows its
-    // message and returns true while lines exist; removeLines deletes them (inside Delete's
-    // transaction).
-    bool linesRefuseDelete(int row);
-    void removeLines(Connection& connection, int row);
-    void followLines();
-    void readDueOdometerBase();
+    // After the rows changed: the due base read again and the grid repainted.
     void afterChange();
-    void addClick(const FieldDecl& field);
-    void addToolClick(const ToolDecl& tool);
-    // A picture field's links: Change loads a picture file into the row (written by Save);
-    // Clear removes the stored picture at once and nothing else.
-    void pictureChangeClick(const FieldDecl& field);
-    void pictureClearClick(const FieldDecl& field);
     void dirtyMarker();
-    void radioToggled();
-    void applyFilter();
     void enable(const QString& objectName, bool on) const;
     QByteArray procedure(const QString& objectName, const char* suffix) const;
 
     DataModule& m_dataModule;
     RecordPageDecl m_decl;
     std::unique_ptr<RecordForm> m_form;
-    QList<QPointer<RecordPage>> m_linePages;
-    QSet<QString> m_lineTables;
-    CommitWatch* m_lineWatch = nullptr;
-    bool m_leavingRow = false;
-    Dataset::Filter m_scopeFilter;
-    ListLoader::Scopes m_listScopes;
-    Dataset::Filter m_extraFilter;
-    QString m_ownerKey;
-    std::optional<double> m_dueOdometerBase;
-    PaintSettings m_paint;
+    // The collaborators (children of the page where they listen to signals).
+    OwnerLink* m_owner = nullptr;
+    std::unique_ptr<LinePages> m_lines;
+    std::unique_ptr<SavePath> m_save;
+    std::unique_ptr<OutsideWriter> m_outside;
+    CommitFollower* m_follower = nullptr;
+    RowFilter* m_filter = nullptr;
+    std::unique_ptr<RowColours> m_colours;
+    std::unique_ptr<FieldActions> m_fields;
     QMetaObject::Connection m_scrollGuard;
-    bool m_writing = false;
-    QSet<QObject*> m_writeButtons;
-    bool m_siteMessage = false;
-    QString m_filterVehicle;
     bool m_newInProgress = false;
-    // A commit wrote rows of the page's table since it last read them (pages that neither
-    // follow commits nor read at each opening): the next opening reads them.
-    bool m_rowsStale = false;
-    CommitWatch* m_staleWatch = nullptr;
 };

@@ -239,9 +239,23 @@ OwnerLock OwnerLock::closedRecord()
     return {true, true, QStringLiteral("msg_24"), QStringLiteral("msg_16")};
 }
 
-OwnerLock OwnerLock::always(const QString& captionId, const QString& textId)
+OwnerLock OwnerLock::always(const QString& captionId, const QString& textId, const QStringList& columns)
 {
-    return {true, false, captionId, textId};
+    return {true, false, captionId, textId, false, columns};
+}
+
+OwnerDecl OwnerDecl::currentVehicle()
+{
+    OwnerDecl d;
+    d.vehicle = VehicleTie::Bound;
+    return d;
+}
+
+OwnerDecl OwnerDecl::currentVehicleWhenEmpty()
+{
+    OwnerDecl d;
+    d.vehicle = VehicleTie::WhenEmpty;
+    return d;
 }
 
 OwnerDelete OwnerDelete::removeLines()

@@ -25,10 +25,10 @@
 //       };
 //       d.required = {"NAME", "DATE"};       // checked in this order; yellow at New
 //       d.notNegative = {"ODOMETER"};        // a typed value below 0 is refused at Save
-//       d.vehicleBound = true;
+//       d.owner = OwnerDecl::currentVehicle(); // the rows of the Main page's vehicle
 //       d.radios = FilterRadios::openClosed(24); // all24, active24 ("Closed"), inactive24 ("Open")
-//       d.dueDateColumn = "REMINDER";
-//       d.odometerSource = "msg_70";
+//       d.colours.dueDate = "REMINDER";
+//       d.save.odometer.source = "msg_70";    // the odometer handed over on Save
 //       d.listLoader = "LoadNoteLists";
 //       d.changeHandler = "dbnoteChange";
 //       return d;
@@ -46,7 +46,7 @@
 // Field::picture (a stored picture with its "change" and "clear" links) and Field::bound (any
 // widget, bound through one of its properties). Beside the fields: d.innerTabs,
 // d.figures (read-only edits above the grid or the form), d.tools (the page's own controls at
-// a named place of the tool bar), d.arrangement and d.detailPages. The lines of another
+// a named place of the tool bar), d.arrangement and d.details. The lines of another
 // page's row declare it as their owner, and what they take from it:
 //
 //   d.owner = OwnerDecl{"tblTrip", "ID", "SID"}; // the current trip's stops
@@ -373,11 +373,15 @@ struct OwnerLock {
     QString captionId;
     QString textId;
     bool coversNew = false; // New of a line is refused too (a closed trip takes no new stops)
+    // The owner's flags that lock it: any of them set (a work order closed or in use).
+    QStringList columns{QStringLiteral("CLOSED")};
 
     // The owner's ClosedRecordLock: while ClosedFrozen is set, msg_24 / msg_16.
     static OwnerLock closedRecord();
-    // Whenever the owner is closed, with the owner's own message (a work order's msg_163).
-    static OwnerLock always(const QString& captionId, const QString& textId);
+    // Whenever the owner is closed (or holds another of the flags given), with the owner's own
+    // message (a work order's msg_163).
+    static OwnerLock always(const QString& captionId, const QString& textId,
+                            const QStringList& columns = {QStringLiteral("CLOSED")});
 };
 
 // What the owner's Delete does with its lines.
@@ -395,13 +399,23 @@ struct OwnerDelete {
     static OwnerDelete refuse(const QString& captionId, const QString& textId);
 };
 
-// The row of another dataset that a page's rows belong to (a vehicle's insurances, an
+// How a page's rows belong to the Main page's current vehicle.
+enum class VehicleTie {
+    None,
+    Bound,     // the rows are the current vehicle's: read by it, New and Save put it in, and
+               // Save and writes need one (msg_72)
+    WhenEmpty, // not bound, yet Save needs a current vehicle and puts it into an empty VEHICLEID
+};
+
+// What a page's rows belong to (OwnerLink): the Main page's current vehicle
+// (OwnerDecl::currentVehicle()), or the row of another dataset (a vehicle's insurances, an
 // order's lines). The page reads only the lines of the owner row's stored key (and of the
 // page's fixedValues); New puts the key and the copied columns in, Save puts them in again
 // from the owner's stored values, and both refuse while the owner row is not stored. Before
 // the owner's row moves while lines are unsaved, msg_240 asks: No keeps the owner row and the
-// edits, Yes drops them. A page that belongs to the Main page's current vehicle says
-// vehicleBound instead.
+// edits, Yes drops them. A line that a button appends (RecordPage::appendOwned) takes the
+// same owned values and stamps, inside the caller's transaction, after the owner row is read
+// again: gone or changed meanwhile is a conflict, locked meanwhile a refusal.
 //
 // The owner page (the page of the owner's dataset that adds this one by addDetailPage)
 // applies onDelete in its Delete and reads its rows again after commits of the lines' table,
@@ -416,8 +430,21 @@ struct OwnerDecl {
     // Inside every transaction that writes lines (Save, Delete, writes outside Save), after
     // them: keeps the owner row's figures that come from its lines right (an order's total).
     std::function<void(Connection& connection, const QString& ownerKey)> totals{};
+    // The lock over lines that buttons append (the service's "Add part": never to a closed
+    // service); off: the lines' own lock.
+    OwnerLock appendLock{};
+    // The line's own CLOSED locks it (ClosedRecordLock) besides the owner's lock; false: it
+    // only colours the row.
+    bool ownClosedLocks = true;
+    VehicleTie vehicle = VehicleTie::None;
 
+    // The rows belong to the owner row of `dataset`.
     bool present() const { return !dataset.isEmpty(); }
+    bool vehicleBound() const { return vehicle == VehicleTie::Bound; }
+    // The row's own CLOSED locks it (always, on a page without owner).
+    bool closedLocks() const { return !present() || ownClosedLocks; }
+    static OwnerDecl currentVehicle();
+    static OwnerDecl currentVehicleWhenEmpty();
 };
 
 // How Main and Refresh ask about unsaved rows of a page and its detail pages.
@@ -464,6 +491,53 @@ enum class DueOdometerBase {
     None,               // no base: the due odometer never colours
 };
 
+// The row colours in the common order (RowColours): the inactive/closed column (empty: the
+// radios' column), and the due date / due odometer of the DueRule with the odometer it compares
+// with, in the colours of the palette.
+struct RowColoursDecl {
+    QString state;
+    QString dueDate;
+    QString dueOdometer;
+    DueOdometerBase odometerBase = DueOdometerBase::Automatic;
+    RowColouring::Palette palette = RowColouring::Palette::Common; // the colours of state and due steps
+};
+
+// The odometer readings a Save hands over (Odometer::handOff): the catalogue id of the source
+// word (empty: none), the columns in this order, and the vehicle they are handed over for.
+struct OdometerHandOff {
+    QString source;
+    QStringList columns{QStringLiteral("ODOMETER")};
+    QString vehicleColumn = QStringLiteral("VEHICLEID");
+};
+
+// How Save writes (SavePath).
+struct SaveDecl {
+    OdometerHandOff odometer;
+    // The message Save shows once its transaction has committed (caption and text ids);
+    // empty: none.
+    QString savedCaptionId;
+    QString savedTextId;
+    // A changed row is written as soon as another row becomes current (New, a click, a filter),
+    // with Save's checks; a refusal keeps the change for Save or Cancel. New writes the row it
+    // leaves, so its failure is shown as "<handler>: <message> (<class>)" under msg_1, besides
+    // the log.
+    bool onLeave = false;
+};
+
+// The pages that belong to this page's row (LinePages): the tab control below that holds them
+// (empty: none), and how Main and Refresh ask about their unsaved rows.
+struct DetailsDecl {
+    QString tabControl;
+    UnsavedQuestion unsavedQuestion = UnsavedQuestion::PerPage;
+    // A display switch of the configuration for the panel below: while it is off, the
+    // tabControl and these tabs of the edit area are hidden. They follow the switch at once
+    // when it changes.
+    struct Switch {
+        std::optional<BoolKey> key;
+        QList<int> tabs;
+    } shownBy;
+};
+
 struct RecordPageDecl {
     QString dataset;    // "tblNote"
     QString table;      // "NOTE"
@@ -474,10 +548,7 @@ struct RecordPageDecl {
     QStringList required; // columns checked at Save in this order; their edits are yellow at New
     QStringList notNegative; // number columns whose typed value may not be below 0 (checked at Save)
     QString keyField;     // the key edit; empty: the first required column
-    bool vehicleBound = false; // the rows belong to the Main page's current vehicle
-    // Not vehicle-bound, yet Save needs a current vehicle and puts it into an empty VEHICLEID.
-    bool emptyVehicleTakesCurrent = false;
-    OwnerDecl owner;           // or to the current row of another dataset
+    OwnerDecl owner;      // the current vehicle or the current row of another dataset
     // A vehicle-bound or owner-bound page reads only its vehicle's or owner's rows, by a bound
     // condition: also only those holding these values (New puts them in), in this order of
     // columns (empty: the table's).
@@ -486,31 +557,18 @@ struct RecordPageDecl {
     // A dataset of the page's own under the name `dataset`, read by this statement, instead of
     // a named dataset of the data module that other pages may share.
     QString statement;
-    // The page reads its rows again once an operation that wrote its table has committed (a
-    // ledger that other pages write too, such as the expenses): a vehicle-bound page when rows
-    // of its vehicle were written, any other page whenever its table was. A page with unsaved
-    // edits keeps them; its next Save, Cancel or Refresh reads the rows.
-    bool followsCommits = false;
     // The page follows the site chosen on the Main page (SiteFilter) by this SITE column: its
     // rows are those of the chosen site and those without one (combined with its radios), a row
     // saved for another site is announced as hidden (msg_229), and New puts the chosen site in.
     // Empty: the page's rows are not narrowed by site (its person and partner pickers still are).
     QString siteColumn;
     FilterRadios radios;
-    QString odometerSource; // catalogue id of the source word handed over on Save; empty: none
-    QStringList odometerColumns{QStringLiteral("ODOMETER")}; // handed over in this order
-    QString odometerVehicleColumn = QStringLiteral("VEHICLEID"); // the vehicle they are handed over for
     QString listLoader;     // "LoadNoteLists"
     QString changeHandler;  // the DirtyMarker's name ("dbnoteChange"); empty: "db<x>Change"
     QString pageControl;    // "PageControl5": detail tabs, New shows the first
     QStringList tabs;       // caption ids of the detail tabs; empty: one panel
-    // Row colours in the common order: the inactive/closed column (empty: the radios' column),
-    // and the due date / due odometer of the DueRule.
-    QString stateColumn;
-    QString dueDateColumn;
-    QString dueOdometerColumn;
-    DueOdometerBase dueOdometerBase = DueOdometerBase::Automatic;
-    RowColouring::Palette palette = RowColouring::Palette::Common; // the colours of state and due steps
+    RowColoursDecl colours;
+    SaveDecl save;
     // Layout beyond the fields' tabs and groups.
     Arrangement arrangement = Arrangement::GridOverForm;
     QList<int> splitSizes;    // GridBesideForm: the first widths of grid and form
@@ -520,29 +578,9 @@ struct RecordPageDecl {
     FigurePlace figurePlace = FigurePlace::AboveGrid;
     QList<ToolDecl> tools;
     QList<GridMenuItem> gridMenu; // the grid's context menu, in this order
-    QString detailPages;      // a tab control below for pages that belong to this one's row
-    // A display switch of the configuration for the panel below: while it is off, the
-    // detailPages control and these tabs of the edit area are hidden. They follow the switch
-    // at once when it changes.
-    struct DetailSwitch {
-        std::optional<BoolKey> key;
-        QList<int> tabs;
-    } detailSwitch;
+    DetailsDecl details;      // the pages that belong to this one's row
     const SpreadsheetExporter* exporter = nullptr; // nullptr: every column (FPSExport1)
     DeleteQuestionDecl deleteQuestion;
-    bool restoreById = true; // RestorePosition by ID, else by record number
-    bool closedLock = true;  // ClosedRecordLock when the table has CLOSED
-    UnsavedQuestion unsavedQuestion = UnsavedQuestion::PerPage;
-    // Refresh fills the pickers again too; false: it reads the rows only.
-    bool refreshLoadsLists = true;
-    // Opening the page reads its rows again (rows that other pages write show), unless an edit
-    // is under way; its rows then stay until that edit is saved or cancelled.
-    bool readRowsAtOpening = false;
-    // A changed row is written as soon as another row becomes current (New, a click, a filter),
-    // with Save's checks; a refusal keeps the change for Save or Cancel.
-    bool writeOnLeave = false;
-    // A failure of New is shown as "<handler>: <message> (<class>)" under msg_1, besides the log.
-    bool newShowsError = false;
     // The caption of the question Delete asks, and a page's own fixed text for it (a text id);
     // without one the question names the row (deleteQuestion).
     QString deleteCaptionId = QStringLiteral("msg_15");
@@ -551,8 +589,4 @@ struct RecordPageDecl {
     // page's own (a part line's stock is not given back); false stops the Delete.
     std::function<bool(RecordPage& page, int row)> beforeDeleteQuestion;
     PrintDecl print;
-    // The message Save shows once its transaction has committed (caption and text ids); empty:
-    // none.
-    QString savedCaptionId;
-    QString savedTextId;
 };

@@ -225,7 +225,7 @@ TEST_F(IncomePageTest, OpenIncomesAndClosedOnesHaveTheirColours)
     EXPECT_EQ(colour(closed), RowColouring::toColor(RowColouring::InactiveOrClosed));
 }
 
-TEST_F(IncomePageTest, IncomesWrittenByOtherPagesShowWhenThePageOpens)
+TEST_F(IncomePageTest, IncomesWrittenByOtherPagesShowOnceCommitted)
 {
     addIncome({{"DESCRIPTION", "First"}});
     openPage();
@@ -233,14 +233,14 @@ TEST_F(IncomePageTest, IncomesWrittenByOtherPagesShowWhenThePageOpens)
     // Another page (a trip's income transfer) writes an income of this vehicle and one of another.
     addIncome({{"DESCRIPTION", "From a trip"}});
     Builders::insertRow(conn(), "INCOME", {{"VEHICLEID", "Other car"}, {"COST", 5}});
-    open(*page);
+    CommitNotices::deliver();
     EXPECT_EQ(page->rowCount(), 2);
 
     // An edit under way keeps its rows until it is saved or cancelled.
     clickRow(scalar("SELECT MIN(ID) FROM INCOME").toLongLong());
     type("dbincomedescription", "Edited");
     addIncome({{"DESCRIPTION", "Later"}});
-    open(*page);
+    CommitNotices::deliver();
     EXPECT_EQ(page->editorText("DESCRIPTION"), "Edited");
     click("btnSaveIncome");
     EXPECT_EQ(page->rowCount(), 3);

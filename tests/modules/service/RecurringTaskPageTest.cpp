@@ -5,6 +5,7 @@
 
 #include "modules/service/TaskPerformPanel.h"
 #include "pages/record/DateEdit.h"
+#include "support/CommitNotices.h"
 #include "support/PageTest.h"
 
 #include <QCheckBox>
@@ -68,8 +69,8 @@ protected:
 };
 
 // A task scheduled on another page (the Tasks page's Create Recurring Task) while this page was
-// open shows when the page opens again, without a new pick of the vehicle.
-TEST_F(RecurringTaskPageTest, ATaskScheduledElsewhereShowsAtTheNextOpening)
+// open shows once that write has committed, without a new pick of the vehicle.
+TEST_F(RecurringTaskPageTest, ATaskScheduledElsewhereShowsOnceCommitted)
 {
     openPage();
     ASSERT_EQ(page->dataset().rowCount(), 0);
@@ -79,7 +80,7 @@ TEST_F(RecurringTaskPageTest, ATaskScheduledElsewhereShowsAtTheNextOpening)
         id = addRecurring();
         tx.commit();
     }
-    page->prepare();
+    CommitNotices::deliver();
     ASSERT_EQ(page->dataset().rowCount(), 1);
     clickRow(id);
     EXPECT_TRUE(enabled("btnCreateService1"));

@@ -8,6 +8,7 @@
 #include "pages/record/RecordGrid.h"
 #include "shell/Session.h"
 #include "support/PageTest.h"
+#include "support/StatementCounter.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -56,7 +57,8 @@ TEST_F(ServiceBatchTabTest, AddPartWritesTheLineAndLowersTheBatch)
     click("btnAddPart");
     EXPECT_EQ(scalar("SELECT INSTOCK FROM PARTINVENTORY WHERE ID = ?", {batch}).toDouble(), 1.0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM PARTUSED WHERE SID = ? AND PIID = ? AND QUANTITY = 4 AND TOTALPRICE = 50 "
-                    "AND VEHICLEID = ?", {service, batch, batchVan}),
+                    "AND VEHICLEID = ? AND FUEL = 0 AND CREATEDBY IS NOT NULL AND CREATEDON IS NOT NULL",
+                    {service, batch, batchVan}),
               1);
     // The service's part list shows the new line.
     QCoreApplication::processEvents();
@@ -96,7 +98,11 @@ TEST_F(ServiceBatchTabTest, StockTakenMeanwhileIsRefused)
     }
     dialogs.expectInput("How many part would you like to add to the service?", "2");
     dialogs.expect(Kind::Error, "There is no enough parts in stock!");
+    // The shortfall is found before anything is written: no transaction at all.
+    StatementCounter statements(conn().handle());
     click("btnAddPart");
+    for (const QString& text : statements.texts())
+        EXPECT_FALSE(text.startsWith(QStringLiteral("BEGIN"), Qt::CaseInsensitive)) << statements.listing().toStdString();
     EXPECT_EQ(count("SELECT COUNT(*) FROM PARTUSED"), 0);
     EXPECT_EQ(scalar("SELECT INSTOCK FROM PARTINVENTORY WHERE ID = ?", {batch}).toDouble(), 0.0);
 }

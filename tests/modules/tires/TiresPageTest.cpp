@@ -8,6 +8,8 @@
 
 #include "support/PageTest.h"
 
+#include <sqlite3.h>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -61,6 +63,8 @@ protected:
         UserInput::clickRow(widget<RecordGrid>(QStringLiteral("DBGrid64")), id);
     }
     int tracks() { return count(QStringLiteral("SELECT COUNT(*) FROM TIRETRACK")); }
+    // The van's wheel configuration as saved before (the columns' defaults).
+    void storedConfiguration() { Builders::insertRow(conn(), QStringLiteral("TIRECONFIG"), {{"VEHICLEID", tiresVan}}); }
     // A check box clicked by the user.
     void tick(const QString& name) { widget<QCheckBox>(name)->click(); }
 };
@@ -128,21 +132,53 @@ TEST_F(TiresPageTest, SaveStoresTheSumOfTheHistoryMileages)
     EXPECT_EQ(scalar(QStringLiteral("SELECT MILEAGE FROM TIRES WHERE ID = ?"), {id}).toDouble(), 3500);
 }
 
-TEST_F(TiresPageTest, TheFirstOpeningCreatesTheConfigurationAndOffersItsPositions)
+TEST_F(TiresPageTest, OpeningWritesNothingAndTheFirstSaveCreatesTheConfiguration)
 {
     const qint64 tire = Builders::addTire(conn(), {.tireId = QStringLiteral("A")});
+    const qint64 changes = conn().totalChanges();
     openTires();
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TIRECONFIG WHERE VEHICLEID = ?"), {tiresVan}), 1);
     showWheels();
+    // Nothing written: the vehicle without a row shows what its row would start with.
+    EXPECT_EQ(conn().totalChanges(), changes);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TIRECONFIG")), 0);
+    EXPECT_FALSE(page->wheels()->hasUnsavedEdits());
+    EXPECT_TRUE(widget<QCheckBox>(QStringLiteral("dbtireenabled2"))->isChecked());
+    EXPECT_FALSE(widget<QCheckBox>(QStringLiteral("dbtireenabled3"))->isChecked());
+    selectFree(tire);
     EXPECT_EQ(offered(), (QStringList{"1", "4", "5", "8"}));
     EXPECT_EQ(widget<QComboBox>(QStringLiteral("cbmountposition"))->currentText(), QStringLiteral("1"));
-    // Axle 3 saved as existing: its outer wheels are offered, in text order.
+    // Axle 3 saved as existing: the row is made, its outer wheels are offered, in text order.
     tick(QStringLiteral("dbtireenabled3"));
+    EXPECT_TRUE(page->wheels()->hasUnsavedEdits());
     dialogs.expect(Kind::Information, QStringLiteral("successfully saved"));
     click(QStringLiteral("btnSaveTireConfig"));
-    EXPECT_EQ(count(QStringLiteral("SELECT ENABLED3 FROM TIRECONFIG WHERE VEHICLEID = ?"), {tiresVan}), 1);
+    QSqlQuery q = conn().query(QStringLiteral("SELECT ENABLED1, ENABLED2, ENABLED3, DRIVE1, STEER1, DUAL1, CREATEDBY "
+                                              "FROM TIRECONFIG WHERE VEHICLEID = ?"),
+                               {tiresVan});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt() + q.value(1).toInt() + q.value(2).toInt() + q.value(3).toInt() + q.value(4).toInt(), 5);
+    EXPECT_EQ(q.value(5).toInt(), 0);
+    EXPECT_EQ(q.value(6).toString(), QStringLiteral("admin"));
+    EXPECT_FALSE(q.next());
     selectFree(tire);
     EXPECT_EQ(offered(), (QStringList{"1", "12", "4", "5", "8", "9"}));
+    // Opened again, the page reads the saved row and writes nothing.
+    const qint64 saved = conn().totalChanges();
+    page->filterByVehicle(tiresVan);
+    EXPECT_TRUE(widget<QCheckBox>(QStringLiteral("dbtireenabled3"))->isChecked());
+    EXPECT_EQ(conn().totalChanges(), saved);
+}
+
+TEST_F(TiresPageTest, ABoxOfAVehicleWithoutConfigurationNeedsTheCreateRight)
+{
+    openTires();
+    showWheels();
+    Session::instance().setRights(QStringLiteral(",S,D,"), QString(), false);
+    dialogs.expect(Kind::Warning, QStringLiteral("You have no right to create!"));
+    tick(QStringLiteral("dbtireenabled3"));
+    EXPECT_FALSE(widget<QCheckBox>(QStringLiteral("dbtireenabled3"))->isChecked());
+    EXPECT_FALSE(page->wheels()->hasUnsavedEdits());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TIRECONFIG")), 0);
 }
 
 TEST_F(TiresPageTest, AnUnsavedBoxEmptiesTheListAndMountThenMissesData)
@@ -198,6 +234,58 @@ TEST_F(TiresPageTest, MountAndDismountFromThePage)
     EXPECT_EQ(scalar(QStringLiteral("SELECT MILEAGE FROM TIRES WHERE ID = ?"), {tire}).toDouble(), 1000);
 }
 
+// The statements a connection runs while traced.
+struct StatementTrace {
+    explicit StatementTrace(sqlite3* db) : m_db(db)
+    {
+        sqlite3_trace_v2(m_db, SQLITE_TRACE_STMT, &StatementTrace::traced, this);
+    }
+    ~StatementTrace() { sqlite3_trace_v2(m_db, 0, nullptr, nullptr); }
+    static int traced(unsigned, void* self, void* statement, void*)
+    {
+        if (const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement)))
+            static_cast<StatementTrace*>(self)->statements << QString::fromUtf8(sql);
+        return 0;
+    }
+    sqlite3* m_db;
+    QStringList statements;
+};
+
+TEST_F(TiresPageTest, AMountAndADismountReadAgainOnlyTheTireTheyTouched)
+{
+    std::vector<qint64> tires;
+    for (int i = 0; i < 30; ++i)
+        tires.push_back(Builders::addTire(conn(), {.tireId = QStringLiteral("T%1").arg(i)}));
+    openTires();
+    showWheels();
+    const int free = page->operations()->available().rowCount();
+    selectFree(tires[7]);
+    widget<QComboBox>(QStringLiteral("cbmountposition"))->setCurrentText(QStringLiteral("4"));
+    type(QStringLiteral("tiremountodometer"), QStringLiteral("10000"));
+    StatementTrace trace(conn().handle());
+    dialogs.expect(Kind::Information, QStringLiteral("successfully saved"));
+    click(QStringLiteral("btnTireMount"));
+    QCoreApplication::processEvents(); // the commit notice's listeners
+    EXPECT_EQ(page->operations()->available().rowCount(), free - 1);
+    EXPECT_EQ(page->operations()->available().findId(tires[7]), -1);
+    EXPECT_EQ(page->dataset().value(page->dataset().findId(tires[7]), QStringLiteral("POSITION")).toInt(), 4);
+    selectMounted(tires[7]);
+    type(QStringLiteral("tiredismountodometer"), QStringLiteral("11000"));
+    dialogs.expect(Kind::Information, QStringLiteral("successfully saved"));
+    click(QStringLiteral("btnTireDismount"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page->operations()->available().rowCount(), free);
+    EXPECT_GE(page->operations()->available().findId(tires[7]), 0);
+    EXPECT_EQ(page->operations()->mounted().rowCount(), 0);
+    // No statement read every tire: the inventory and the free tires took the tire's row.
+    for (const QString& sql : trace.statements) {
+        const QString flat = sql.simplified().toUpper();
+        EXPECT_FALSE(flat.contains(QStringLiteral("FROM TIRES")) && !flat.contains(QStringLiteral("WHERE")))
+            << sql.toStdString();
+    }
+    EXPECT_FALSE(trace.statements.isEmpty());
+}
+
 TEST_F(TiresPageTest, ACreateRightAloneIsRefusedEveryOperation)
 {
     const qint64 free = Builders::addTire(conn(), {.tireId = QStringLiteral("A")});
@@ -251,6 +339,7 @@ TEST_F(TiresPageTest, AnInspectionTiedToAChosenTripCarriesItsLink)
 
 TEST_F(TiresPageTest, TakingAnAxleAwayTakesItsDualWheelsAndSaveKeepsTheCreationStamp)
 {
+    storedConfiguration();
     openTires();
     conn().exec(QStringLiteral("UPDATE TIRECONFIG SET CREATEDON = '2020-01-02 03:04:05.000', MODIFIEDON = NULL"));
     // Opening again reads the row again.
@@ -276,6 +365,7 @@ TEST_F(TiresPageTest, TakingAnAxleAwayTakesItsDualWheelsAndSaveKeepsTheCreationS
 
 TEST_F(TiresPageTest, RefreshAsksAboutAnUnsavedWheelConfiguration)
 {
+    storedConfiguration();
     const qint64 tire = Builders::addTire(conn(), {.tireId = QStringLiteral("A")});
     openTires();
     clickRow(tire);
@@ -309,6 +399,7 @@ class TiresWheelSaveRefused : public TiresPageTest, public ::testing::WithParamI
 TEST_P(TiresWheelSaveRefused, WritesNothingAndKeepsTheBoxes)
 {
     const RefusedWheelSave& c = GetParam();
+    storedConfiguration();
     openTires();
     showWheels();
     if (*c.rights)
@@ -330,23 +421,5 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RefusedWheelSave{"ChangedByAnotherInstallation", "", true, "Another user has changed"},
                       RefusedWheelSave{"WithoutTheSaveRight", ",N,D,", false, "You have no right to save!"}),
     [](const auto& info) { return std::string(info.param.name); });
-
-} // namespace
-
-namespace {
-
-// Every position's number stands in the drawing, clear of every wheel (the wheels of the axle
-// in front once covered the numbers of the outer positions behind them).
-TEST(WheelDrawingTest, EveryNumberStandsClearOfEveryWheel)
-{
-    WheelDrawing drawing;
-    const QRect area(QPoint(0, 0), drawing.sizeHint());
-    for (int n = 1; n <= MountPosition::Positions; ++n) {
-        EXPECT_TRUE(area.contains(WheelDrawing::labelRect(n))) << n;
-        EXPECT_TRUE(area.contains(WheelDrawing::wheelRect(n))) << n;
-        for (int m = 1; m <= MountPosition::Positions; ++m)
-            EXPECT_FALSE(WheelDrawing::labelRect(n).intersects(WheelDrawing::wheelRect(m))) << n << " under " << m;
-    }
-}
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "data/MainFigures.h"
 #include "data/TripIncome.h"
 #include "shell/Clock.h"
+#include "support/CommitNotices.h"
 
 #include <QSqlQuery>
 
@@ -286,8 +287,19 @@ TEST_F(TripPageTest, TheFuelEntryOpensATiedFillUpListedOnceSaved)
     UserInput::pick(&fuel, QStringLiteral("dbfuelfueltype"), QStringLiteral("Petrol"));
     UserInput::click(&fuel, QStringLiteral("btnSaveFuel"));
     ASSERT_EQ(count("SELECT COUNT(*) FROM FUEL WHERE MID = 9 AND SID = ? AND TRIPID = 'TRP_4-Coast-2024-05-01'", {id}), 1);
-    clickRow(id);
-    EXPECT_EQ(page->fuelList()->dataset().rowCount(), 1);
+    // The two pages that write fill-ups follow each other's commits: the trip lists the fill-up
+    // saved on the Fuel page, and the Fuel page drops the one deleted from the trip's list.
+    EXPECT_EQ(page->fuelList()->dataset().rowCount(), 0); // heard once control is back in the loop
+    CommitNotices::deliver();
+    ASSERT_EQ(page->fuelList()->dataset().rowCount(), 1);
+    const qint64 fillUp = page->fuelList()->dataset().id(0);
+    ASSERT_GE(ds.findId(fillUp), 0);
+    UserInput::clickRow(page->fuelList()->grid(), fillUp);
+    dialogs.expect(Kind::Question, "Are you sure to delete?", Dialogs::Answer::Yes);
+    click("btnCostDelete4");
+    ASSERT_EQ(count("SELECT COUNT(*) FROM FUEL WHERE ID = ?", {fillUp}), 0);
+    CommitNotices::deliver();
+    EXPECT_LT(ds.findId(fillUp), 0);
 }
 
 TEST_F(TripPageTest, TheExpenseEntryOpensATiedExpenseNamedAfterTheTrip)

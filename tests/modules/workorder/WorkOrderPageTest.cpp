@@ -29,7 +29,13 @@ protected:
         task = Builders::addTask(conn(), {.code = QStringLiteral("SI_1"), .name = QStringLiteral("Oil change"),
                                           .totalLabourPrice = 30.0});
     }
-    qint64 addLine() { return WorkOrderLines::addTask(conn(), order, task, {QStringLiteral("admin"), Clock::now()}); }
+    qint64 addLine()
+    {
+        return Builders::insertRow(conn(), QStringLiteral("WOITEMS"),
+                                   {{"SID", order}, {"WOID", "WO_1"}, {"WONAME", "Spring check"}, {"VEHICLEID", van},
+                                    {"SICODE", "SI_1"}, {"SINAME", "Oil change"}, {"LABORCOST", 30.0}, {"SENT", 0},
+                                    {"CLOSED", 0}});
+    }
     int lines() { return count("SELECT COUNT(*) FROM WOITEMS"); }
     int services() { return count("SELECT COUNT(*) FROM SERVICE"); }
 
@@ -66,6 +72,12 @@ TEST_F(WorkOrderPageTest, AddThenSendThroughThePage)
     dialogs.expect(Kind::Information, "successfully added");
     click("btnAddtoWO");
     EXPECT_EQ(lines(), 1);
+    // The line carries the order's code, name, key and vehicle, the task's values and its stamp.
+    EXPECT_EQ(scalar("SELECT WOID || '|' || WONAME || '|' || SID || '|' || VEHICLEID || '|' || SICODE || '|' || "
+                     "SINAME || '|' || LABORCOST || '|' || SENT || '|' || CLOSED || '|' || quote(SISUBJECT) || '|' || "
+                     "quote(TECHNICIAN) || '|' || CREATEDBY FROM WOITEMS")
+                  .toString(),
+              QStringLiteral("WO_1|Spring check|%1|%2|SI_1|Oil change|30.0|0|0|NULL|NULL|admin").arg(order).arg(van));
     UserInput::clickRow(page->lines()->grid(), page->lines()->dataset().id(0));
     dialogs.expect(Kind::Question, "add all items to service", Dialogs::Answer::Yes);
     dialogs.expect(Kind::Information, "successfully added");

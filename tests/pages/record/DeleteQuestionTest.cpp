@@ -40,7 +40,7 @@ RecordPageDecl undeclaredDecl()
     d.gridColumns = {{"ID", ""}, {"NAME", ""}};
     d.fields = {Field::text("NAME", "dbnotename", "")};
     d.required = {"NAME"};
-    d.vehicleBound = true;
+    d.owner = OwnerDecl::currentVehicle();
     return d;
 }
 

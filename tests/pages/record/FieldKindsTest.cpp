@@ -56,7 +56,7 @@ RecordPageDecl kindsDecl()
         Field::picture("PICTURE", "picaccident", {"lblchangeaccidentpic", "", "lbclearaccidentpic", ""}).onTab(1),
     };
     d.required = {"DATE"};
-    d.vehicleBound = true;
+    d.owner = OwnerDecl::currentVehicle();
     d.pageControl = QStringLiteral("PageControl18");
     d.tabs = {QStringLiteral("tab_a"), QStringLiteral("tab_b")};
     ToolDecl kinds{QStringLiteral("accidentkinds"), QString(), ToolPlace::Panel, ToolKind::Picker};

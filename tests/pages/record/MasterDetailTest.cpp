@@ -21,7 +21,7 @@ RecordPageDecl orderDecl()
     d.gridColumns = {{"ID", ""}, {"POID", ""}, {"NET", ""}};
     d.fields = {Field::text("POID", "dbpoid", ""), Field::number("NET", "dbponet", ""), Field::check("CLOSED", "dbpoclosed", "")};
     d.required = {"POID"};
-    d.detailPages = QStringLiteral("PageControl9");
+    d.details.tabControl = QStringLiteral("PageControl9");
     return d;
 }
 
@@ -322,7 +322,7 @@ TEST_F(MasterDetail, MainAsksOncePerPageOrOnceForAllAsDeclared)
     Session::instance().setModuleOpener(&opener);
     for (const UnsavedQuestion question : {UnsavedQuestion::PerPage, UnsavedQuestion::Once}) {
         RecordPageDecl owner = orderDecl();
-        owner.unsavedQuestion = question;
+        owner.details.unsavedQuestion = question;
         RecordPage& orders = build(owner);
         orders.rowClick();
         type("dbponet", "77");

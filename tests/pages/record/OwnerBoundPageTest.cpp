@@ -3,6 +3,7 @@
 // stored, a new row takes the owner's key and the columns it copies from the owner (never the
 // Main page's vehicle), and a move of the owner while a stop is unsaved asks first.
 #include "support/CommitNotices.h"
+#include "support/StatementCounter.h"
 #include "support/PageTest.h"
 #include "support/ScriptedDialogs.h"
 
@@ -161,19 +162,12 @@ TEST_F(OwnerBoundPage, ARowAddedOutsideSaveTakesTheOwnersValues)
               QString::number(secondTrip) + "/CAR2/9/admin");
 }
 
-// Stops whose kind (MID) is chosen on the page, and which follow commits of other writers.
+// Stops whose kind (MID) is chosen on the page; like every page, they follow commits of other
+// writers.
 class ChosenKindStops : public RecordPage {
 public:
-    explicit ChosenKindStops(DataModule& dm) : RecordPage(dm, decl()) {}
+    explicit ChosenKindStops(DataModule& dm) : RecordPage(dm, tripStopDecl()) {}
     using RecordPage::setFixedValues;
-
-private:
-    static RecordPageDecl decl()
-    {
-        RecordPageDecl d = tripStopDecl();
-        d.followsCommits = true;
-        return d;
-    }
 };
 
 TEST_F(OwnerBoundPage, OtherFixedValuesReadTheirRowsAndGoIntoNewOnes)
@@ -203,7 +197,7 @@ TEST_F(OwnerBoundPage, OtherFixedValuesReadTheirRowsAndGoIntoNewOnes)
     EXPECT_EQ(shownLocations(), QStringList({"Bergen", "Oslo"}));
 }
 
-TEST_F(OwnerBoundPage, APageThatFollowsCommitsReadsRowsOthersWrote)
+TEST_F(OwnerBoundPage, ItsRowsWrittenByOthersShowOthersCostNothing)
 {
     showPage(std::make_unique<ChosenKindStops>(dm));
     ASSERT_TRUE(trips().locateId(firstTrip));
@@ -226,11 +220,15 @@ TEST_F(OwnerBoundPage, APageThatFollowsCommitsReadsRowsOthersWrote)
     click("btnCancelTripStop");
     EXPECT_EQ(shownLocations(), QStringList({"Alta", "Bergen", "Bodo", "Oslo"}));
 
-    // A page that does not follow them keeps what it read.
-    showPage(std::make_unique<RecordPage>(dm, tripStopDecl()));
-    written("Narvik");
+    // A stop of another trip is none of the page's rows: one look-up of the written row tells
+    // so, and the rows are not read again.
+    const int rows = page->dataset().rowCount();
+    StatementCounter statements(conn().handle());
+    Builders::insertRow(conn(), "TRIPSTOP", {{"VEHICLEID", "CAR2"}, {"LOCATION", "Narvik"}, {"MID", 9}, {"SID", secondTrip}});
+    statements.reset();
     CommitNotices::deliver();
-    EXPECT_FALSE(shownLocations().contains(QStringLiteral("Narvik")));
+    EXPECT_LE(statements.count(), 1) << statements.listing().toStdString();
+    EXPECT_EQ(page->dataset().rowCount(), rows);
 }
 
 } // namespace

@@ -50,12 +50,12 @@ inline RecordPageDecl testAccidentDecl()
         Field::memo("NOTE", "dbaccidentnote", ""),
     };
     d.required = {"DATE", "DRIVER"};
-    d.vehicleBound = true;
+    d.owner = OwnerDecl::currentVehicle();
     d.radios = FilterRadios::openClosed(18);
-    d.odometerSource = QStringLiteral("msg_65");
+    d.save.odometer.source = QStringLiteral("msg_65");
     d.listLoader = QStringLiteral("LoadAccidentLists");
     d.changeHandler = QStringLiteral("dbaccidentdriverChange");
-    d.dueDateColumn = QStringLiteral("DATEREPAIRED");
+    d.colours.dueDate = QStringLiteral("DATEREPAIRED");
     return d;
 }
 

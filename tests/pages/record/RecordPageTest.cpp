@@ -721,7 +721,7 @@ RecordPageDecl reminderDecl()
     d.grid = QStringLiteral("DBGrid39");
     d.fields = {Field::text("NAME", "dbremindername", ""), Field::number("ENDODO", "dbreminderendodo", "")};
     d.required = {"NAME"};
-    d.vehicleBound = true;
+    d.owner = OwnerDecl::currentVehicle();
     d.radios = FilterRadios::activeInactive(39);
     return d;
 }
@@ -969,9 +969,9 @@ TEST_F(RecordPageFixture, APageWithTwoOdometersHandsBothOver)
     d.fields = {Field::text("NAME", "dbtripname", ""), Field::number("ODOMETERSTART", "dbtripodometerstart", ""),
                 Field::number("ODOMETEREND", "dbtripodometerend", "")};
     d.required = {"NAME"};
-    d.vehicleBound = true;
-    d.odometerSource = QStringLiteral("msg_63");
-    d.odometerColumns = {QStringLiteral("ODOMETERSTART"), QStringLiteral("ODOMETEREND")};
+    d.owner = OwnerDecl::currentVehicle();
+    d.save.odometer.source = QStringLiteral("msg_63");
+    d.save.odometer.columns = {QStringLiteral("ODOMETERSTART"), QStringLiteral("ODOMETEREND")};
     Builders::addReading(conn(), {.vehicle = "CAR1", .odometer = 900});
     RecordPage trips(dm, d);
     trips.filterByVehicle(QStringLiteral("CAR1"));

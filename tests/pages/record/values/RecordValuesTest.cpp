@@ -24,7 +24,7 @@ RecordPageDecl valuesDecl()
         Field::memo("NOTE", "dbaccidentnote", ""),
         Field::readOnly("DOCUMENTID", "dbaccidentdocument", ""),
     };
-    d.vehicleBound = true;
+    d.owner = OwnerDecl::currentVehicle();
     d.changeHandler = QStringLiteral("dbaccidentdateChange");
     return d;
 }

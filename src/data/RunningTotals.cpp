@@ -1,0 +1,398 @@
+#include "data/RunningTotals.h"
+
+#include "data/AppError.h"
+#include "data/SqlIdentifier.h"
+#include "data/SqliteStatement.h"
+#include "data/StoredFormat.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+#include <QStringList>
+
+// The pre-update hook's declarations are behind this switch; the system library is built
+// with it.
+#ifndef SQLITE_ENABLE_PREUPDATE_HOOK
+#define SQLITE_ENABLE_PREUPDATE_HOOK
+#endif
+#include <sqlite3.h>
+
+#include <cmath>
+
+struct RunningTotals::Spec {
+    const char* table;
+    const char* vehicle;
+    const char* key; // nullptr: the rows form one group
+    std::vector<const char*> columns;
+    bool fuel = false; // the columns are COST, QUANTITY, MISSED (FuelValue)
+};
+
+namespace {
+
+using Table = RunningTotals::Table;
+
+// The tables in the order of RunningTotals::Table.
+const std::array<RunningTotals::Spec, RunningTotals::tableCount>& specs()
+{
+    static const std::array<RunningTotals::Spec, RunningTotals::tableCount> all{{
+        {"FUEL", "VEHICLEID", "FUELTYPE", {"COST", "QUANTITY", "MISSED"}, true},
+        {"EXPENSE", "VEHICLEID", "MID", {"TOTAL"}},
+        {"LICENCE", "VEHICLEID", nullptr, {"PRICE"}},
+        {"INCOME", "VEHICLEID", nullptr, {"COST"}},
+        {"TIRE", "VEHICLEID", nullptr, {"COST"}},
+        {"TIRES", "VEHICLE", nullptr, {"PURPRICE"}},
+        {"TIRETRACK", "VEHICLE", nullptr, {"COST"}},
+        {"TRIP", "VEHICLEID", nullptr, {"COST"}},
+        {"ACCIDENT", "VEHICLEID", nullptr, {"COST"}},
+        {"BREAKDOWN", "VEHICLEID", nullptr, {"COST"}},
+        {"SERVICE", "VEHICLEID", "TYPE", {"PARTCOST", "MATERIALCOST", "LABORCOST", "OTHERCOST", "TOTALCOST"}},
+    }};
+    return all;
+}
+
+QMutex registryMutex;
+QHash<sqlite3*, RunningTotals*>& registry()
+{
+    static QHash<sqlite3*, RunningTotals*> totals;
+    return totals;
+}
+
+QString textOf(sqlite3_value* value)
+{
+    if (!value || sqlite3_value_type(value) == SQLITE_NULL)
+        return QString();
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    return text ? QString::fromUtf8(text, sqlite3_value_bytes(value)) : QString();
+}
+
+// A value as SQL's SUM() adds it: NULL adds nothing, a text its leading number.
+double sqlNumber(sqlite3_value* value)
+{
+    return !value || sqlite3_value_type(value) == SQLITE_NULL ? 0.0 : sqlite3_value_double(value);
+}
+
+QVariant variantOf(sqlite3_value* value)
+{
+    switch (value ? sqlite3_value_type(value) : SQLITE_NULL) {
+    case SQLITE_INTEGER:
+        return qlonglong(sqlite3_value_int64(value));
+    case SQLITE_FLOAT:
+        return sqlite3_value_double(value);
+    case SQLITE_NULL:
+        return QVariant();
+    default:
+        return textOf(value);
+    }
+}
+
+// A quantity as the consumption run reads a fill-up: a number, or a text that is one whole.
+double runNumber(sqlite3_value* value)
+{
+    switch (value ? sqlite3_value_type(value) : SQLITE_NULL) {
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        return sqlite3_value_double(value);
+    case SQLITE_NULL:
+        return 0.0;
+    default: {
+        bool ok = false;
+        const double d = QVariant(textOf(value)).toDouble(&ok);
+        return ok ? d : 0.0;
+    }
+    }
+}
+
+// A mark as the run reads it (StoredFormat::toBool).
+bool mark(sqlite3_value* value)
+{
+    switch (value ? sqlite3_value_type(value) : SQLITE_NULL) {
+    case SQLITE_INTEGER:
+        return sqlite3_value_int64(value) != 0;
+    case SQLITE_FLOAT:
+        return sqlite3_value_double(value) != 0.0;
+    case SQLITE_NULL:
+        return false;
+    default:
+        return StoredFormat::toBool(variantOf(value));
+    }
+}
+
+// What one row adds to its group: `columns` holds the row's values of the columns `spec` lists, in that order.
+void contribution(const RunningTotals::Spec& spec, sqlite3_value* const* columns, double* out)
+{
+    if (spec.fuel) {
+        out[RunningTotals::FuelCost] = sqlNumber(columns[0]);
+        out[RunningTotals::FuelQuantity] = sqlNumber(columns[1]);
+        out[RunningTotals::FuelUsed] = mark(columns[2]) ? 0.0 : runNumber(columns[1]);
+        return;
+    }
+    for (std::size_t i = 0; i < spec.columns.size(); ++i)
+        out[i] = sqlNumber(columns[i]);
+}
+
+int valueCount(const RunningTotals::Spec& spec)
+{
+    return spec.fuel ? 3 : int(spec.columns.size());
+}
+
+void addTo(RunningTotals::Groups& groups, const RunningTotals::Spec& spec, const QString& key,
+           sqlite3_value* const* columns, int sign)
+{
+    double values[RunningTotals::maxValues] = {};
+    contribution(spec, columns, values);
+    RunningTotals::Group& group = groups[key];
+    group.rows += sign;
+    if (group.rows <= 0) {
+        // Nothing left: no residue of the values taken out.
+        group = RunningTotals::Group();
+        return;
+    }
+    const int n = valueCount(spec);
+    for (int i = 0; i < n; ++i)
+        if (values[i] != 0.0)
+            group.sums[std::size_t(i)].add(sign * values[i]);
+}
+
+} // namespace
+
+void RunningTotals::Sum::add(double x)
+{
+    const double t = m_sum + x;
+    if (std::fabs(m_sum) >= std::fabs(x))
+        m_compensation += (m_sum - t) + x;
+    else
+        m_compensation += (x - t) + m_sum;
+    m_sum = t;
+}
+
+RunningTotals::RunningTotals(sqlite3* db) : m_db(db)
+{
+    QMutexLocker lock(&registryMutex);
+    registry().insert(m_db, this);
+}
+
+RunningTotals::~RunningTotals()
+{
+    {
+        QMutexLocker lock(&registryMutex);
+        registry().remove(m_db);
+    }
+    sqlite3_finalize(m_dataVersion);
+}
+
+const RunningTotals::Spec& RunningTotals::spec(Table table)
+{
+    return specs()[std::size_t(table)];
+}
+
+void RunningTotals::stepFailed(sqlite3* db)
+{
+    QMutexLocker lock(&registryMutex);
+    RunningTotals* totals = registry().value(db);
+    if (totals && sqlite3_get_autocommit(db) == 0)
+        totals->m_unsure = true;
+}
+
+void RunningTotals::forgetAll()
+{
+    for (Kept& kept : m_kept)
+        kept.clear();
+}
+
+void RunningTotals::checkDataVersion()
+{
+    if (!m_dataVersion && sqlite3_prepare_v2(m_db, "pragma data_version", -1, &m_dataVersion, nullptr) != SQLITE_OK)
+        throw sqliteError(sqlite3_extended_errcode(m_db), QString::fromUtf8(sqlite3_errmsg(m_db)));
+    const int rc = sqlite3_step(m_dataVersion);
+    const qint64 version = rc == SQLITE_ROW ? sqlite3_column_int64(m_dataVersion, 0) : -1;
+    sqlite3_reset(m_dataVersion);
+    if (rc != SQLITE_ROW)
+        throw sqliteError(sqlite3_extended_errcode(m_db), QString::fromUtf8(sqlite3_errmsg(m_db)));
+    if (m_version && *m_version != version) {
+        forgetAll();
+        // What a rollback would put back was read before that commit.
+        if (!m_before.isEmpty())
+            m_lostBefore = true;
+    }
+    m_version = version;
+}
+
+const RunningTotals::Shape& RunningTotals::shape(Table table)
+{
+    Shape& s = m_shapes[std::size_t(table)];
+    if (s.known)
+        return s;
+    const Spec& sp = spec(table);
+    SqliteStatement st(m_db, QStringLiteral("SELECT cid, upper(name) FROM pragma_table_info(?)"));
+    st.bind({QLatin1String(sp.table)});
+    QHash<QString, int> cids;
+    int columns = 0;
+    while (st.step()) {
+        const int cid = st.value(0).toInt();
+        cids.insert(st.value(1).toString(), cid);
+        columns = std::max(columns, cid + 1);
+    }
+    s.columns = columns;
+    s.cids.clear();
+    s.cids.push_back(cids.value(QLatin1String(sp.vehicle), -1));
+    s.cids.push_back(sp.key ? cids.value(QLatin1String(sp.key), -1) : -1);
+    for (const char* column : sp.columns)
+        s.cids.push_back(cids.value(QLatin1String(column), -1));
+    s.known = true;
+    return s;
+}
+
+void RunningTotals::read(Table table, const QString& vehicle, Groups& groups)
+{
+    const Spec& sp = spec(table);
+    const Shape& s = shape(table);
+    if (s.cids[0] < 0)
+        return; // the table has no vehicle column: nothing of a vehicle
+    const auto column = [&](const char* name, int cid) {
+        return cid < 0 || !name ? QStringLiteral("NULL") : SqlIdentifier::quoted(QLatin1String(name));
+    };
+    QStringList select{column(sp.key, s.cids[1])};
+    for (std::size_t i = 0; i < sp.columns.size(); ++i)
+        select << column(sp.columns[i], s.cids[i + 2]);
+    SqliteStatement st(m_db, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                                 .arg(select.join(QStringLiteral(", ")), SqlIdentifier::quoted(QLatin1String(sp.table)),
+                                      SqlIdentifier::quoted(QLatin1String(sp.vehicle))));
+    st.bind({vehicle});
+    sqlite3_value* values[maxValues + 1] = {};
+    const int n = int(sp.columns.size());
+    QString key;
+    while (st.step()) {
+        // Rows of one key mostly follow each other: its text is made once for them.
+        sqlite3_value* k = sqlite3_column_value(st.get(), 0);
+        if (sp.key) {
+            const QString now = textOf(k);
+            if (now != key)
+                key = now;
+        }
+        for (int i = 0; i < n; ++i)
+            values[i] = sqlite3_column_value(st.get(), i + 1);
+        addTo(groups, sp, key, values, 1);
+    }
+    ++m_reads;
+}
+
+const RunningTotals::Groups& RunningTotals::of(Table table, const QString& vehicle)
+{
+    checkDataVersion();
+    Kept& kept = m_kept[std::size_t(table)];
+    auto found = kept.find(vehicle);
+    if (found != kept.end())
+        return *found;
+    // Read inside a write transaction: a rollback forgets them again.
+    if (sqlite3_txn_state(m_db, "main") == SQLITE_TXN_WRITE)
+        remember(table, vehicle);
+    Groups groups;
+    read(table, vehicle, groups);
+    return *kept.insert(vehicle, std::move(groups));
+}
+
+RunningTotals::Group RunningTotals::group(Table table, const QString& vehicle, const QString& key)
+{
+    return of(table, vehicle).value(key);
+}
+
+void RunningTotals::remember(Table table, const QString& vehicle)
+{
+    const QPair<int, QString> at(int(table), vehicle);
+    if (m_before.contains(at))
+        return;
+    const Kept& kept = m_kept[std::size_t(table)];
+    const auto found = kept.constFind(vehicle);
+    m_before.insert(at, found == kept.constEnd() ? std::nullopt : std::optional<Groups>(*found));
+}
+
+void RunningTotals::rowChanging(const char* tableName, int op)
+{
+    for (int t = 0; t < tableCount; ++t) {
+        if (m_kept[std::size_t(t)].isEmpty() || qstricmp(tableName, specs()[std::size_t(t)].table) != 0)
+            continue;
+        apply(Table(t), op);
+        return;
+    }
+}
+
+void RunningTotals::apply(Table table, int op)
+{
+    const Spec& sp = spec(table);
+    const Shape& s = m_shapes[std::size_t(table)];
+    Kept& kept = m_kept[std::size_t(table)];
+    if (!s.known || s.columns != sqlite3_preupdate_count(m_db)) {
+        // Another shape than the one read: these sums cannot follow it.
+        kept.clear();
+        m_unsure = true;
+        return;
+    }
+    const int n = int(sp.columns.size());
+    const auto side = [&](bool old, int sign) {
+        const auto value = [&](int cid) -> sqlite3_value* {
+            sqlite3_value* v = nullptr;
+            if (cid < 0)
+                return nullptr;
+            const int rc = old ? sqlite3_preupdate_old(m_db, cid, &v) : sqlite3_preupdate_new(m_db, cid, &v);
+            return rc == SQLITE_OK ? v : nullptr;
+        };
+        const QString vehicle = textOf(value(s.cids[0]));
+        const auto found = kept.find(vehicle);
+        if (found == kept.end())
+            return;
+        remember(table, vehicle);
+        const QString key = sp.key ? textOf(value(s.cids[1])) : QString();
+        sqlite3_value* values[maxValues + 1] = {};
+        for (int i = 0; i < n; ++i)
+            values[i] = value(s.cids[std::size_t(i) + 2]);
+        addTo(*found, sp, key, values, sign);
+    };
+    if (op != SQLITE_INSERT)
+        side(true, -1);
+    if (op != SQLITE_DELETE)
+        side(false, 1);
+}
+
+void RunningTotals::committing()
+{
+    if (m_unsure)
+        forgetAll();
+    m_before.clear();
+    m_unsure = false;
+    m_lostBefore = false;
+}
+
+void RunningTotals::rollingBack()
+{
+    if (m_lostBefore) {
+        forgetAll();
+    } else {
+        for (auto it = m_before.cbegin(); it != m_before.cend(); ++it) {
+            Kept& kept = m_kept[std::size_t(it.key().first)];
+            if (it.value())
+                kept.insert(it.key().second, *it.value());
+            else
+                kept.remove(it.key().second);
+        }
+    }
+    m_before.clear();
+    m_unsure = false;
+    m_lostBefore = false;
+}
+
+void RunningTotals::commitFailed()
+{
+    forgetAll();
+    m_before.clear();
+    m_unsure = false;
+    m_lostBefore = false;
+}
+
+void RunningTotals::shapesChanged()
+{
+    forgetAll();
+    for (Shape& s : m_shapes)
+        s = Shape();
+    // Sums kept before the change may not fit the shapes a rollback brings back either.
+    if (!m_before.isEmpty())
+        m_lostBefore = true;
+}

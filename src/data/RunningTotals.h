@@ -1,0 +1,129 @@
+#pragma once
+// The sums of one vehicle's rows that a save needs below what it changes: the fuel cost and
+// quantity by fuel type with the quantity the consumption run counts as used, the expense
+// totals by origin code, the service costs by type, and the costs of licences, income, tires,
+// tire operations, trips, accidents and breakdowns (the Main page's cost analysis). Kept in
+// memory by each connection, so that a save, or the figures that follow it, never reads every
+// row the vehicle has.
+//
+// A vehicle's sums of a table are read once, when they are first asked for: one statement over
+// the vehicle's rows, through the index that carries the summed columns. From then on every
+// row this connection inserts, updates or deletes in that table takes its old values out and
+// puts its new ones in, as SQLite's pre-update hook tells it (cascades included), inside the
+// writing transaction: a rollback puts the sums back as they were before it, a commit keeps
+// them. The sums are forgotten, and read again when next asked for, when the file's data
+// version says another connection committed (another installation, a job, the SQL page),
+// when a table changes its shape, when a statement failed inside a transaction (SQLite takes
+// back the rows of a failed statement without telling the hook), and when a commit failed
+// after SQLite had asked the commit hook.
+//
+// Numbers are read as the statements they replace read them: a cost or quantity as SQL's SUM
+// takes it (a text by its leading number), the used quantity as the consumption run reads a
+// fill-up (a text only when it is a whole number, a missed fill-up not at all). Sums are
+// compensated, so that adding and taking away the same values leaves no residue.
+#include <QHash>
+#include <QPair>
+#include <QString>
+
+#include <array>
+#include <optional>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+struct sqlite3_value;
+
+class RunningTotals {
+public:
+    // The tables whose sums are kept. Fuel is grouped by FUELTYPE, Expense by MID, Service by
+    // TYPE; the others form one group (key "").
+    enum class Table { Fuel, Expense, Licence, Income, Tire, Tires, TireTrack, Trip, Accident, Breakdown, Service };
+    static constexpr int tableCount = 11;
+    static constexpr int maxValues = 5;
+
+    // What a group sums, in this order:
+    //   Fuel: COST, QUANTITY, the used QUANTITY (fill-ups not marked MISSED, as the run reads it)
+    //   Expense: TOTAL; Licence: PRICE; Tires: PURPRICE; Service: PARTCOST, MATERIALCOST,
+    //   LABORCOST, OTHERCOST, TOTALCOST; the others: COST.
+    enum FuelValue { FuelCost = 0, FuelQuantity = 1, FuelUsed = 2 };
+
+    // One compensated sum (Neumaier), so that values put in and taken out again leave none.
+    class Sum {
+    public:
+        void add(double x);
+        double value() const { return m_sum + m_compensation; }
+
+    private:
+        double m_sum = 0;
+        double m_compensation = 0;
+    };
+
+    // The rows of one vehicle that share a key.
+    struct Group {
+        qint64 rows = 0;
+        std::array<Sum, maxValues> sums;
+        // 0 once no row is left.
+        double value(int i) const { return rows > 0 ? sums[std::size_t(i)].value() : 0.0; }
+    };
+    // By key: the key column's value as text (NULL and "" are one key); "" for one group.
+    using Groups = QHash<QString, Group>;
+
+    explicit RunningTotals(sqlite3* db);
+    ~RunningTotals();
+    RunningTotals(const RunningTotals&) = delete;
+    RunningTotals& operator=(const RunningTotals&) = delete;
+
+    // The vehicle's groups of the table: those kept, or read now when none are kept (or the
+    // data version moved). Valid until the next call or write. Throws AppError.
+    const Groups& of(Table table, const QString& vehicle);
+    // The group of one key (an empty group when the vehicle has no such row).
+    Group group(Table table, const QString& vehicle, const QString& key);
+
+    // How many times the sums of a vehicle's table were read from the file (for tests).
+    int reads() const { return m_reads; }
+
+    // Called by the connection's write collector from SQLite's hooks (inside a step: nothing
+    // here uses the handle beyond the pre-update calls).
+    void rowChanging(const char* table, int op);
+    void committing();
+    void rollingBack();
+    // A commit failed after the commit hook had run: what it kept may not be in the file.
+    void commitFailed();
+    // A statement created, dropped or altered a table.
+    void shapesChanged();
+
+    // A step of a statement on this handle failed (SqliteStatement, Connection): inside a
+    // transaction the rows it wrote are taken back without a word to the hook.
+    static void stepFailed(sqlite3* db);
+
+    // What is read and summed of one table (defined beside the code).
+    struct Spec;
+
+private:
+    struct Shape {
+        bool known = false;
+        int columns = 0;
+        std::vector<int> cids; // vehicle, key (or -1), then the columns a group reads
+    };
+    using Kept = QHash<QString, Groups>; // by vehicle
+
+    static const Spec& spec(Table table);
+    void forgetAll();
+    void checkDataVersion();
+    const Shape& shape(Table table);
+    void read(Table table, const QString& vehicle, Groups& groups);
+    void remember(Table table, const QString& vehicle);
+    void apply(Table table, int op);
+
+    sqlite3* m_db;
+    sqlite3_stmt* m_dataVersion = nullptr;
+    std::optional<qint64> m_version;
+    std::array<Kept, tableCount> m_kept;
+    std::array<Shape, tableCount> m_shapes;
+    // Sums as they were before the open write transaction changed or read them (none: not
+    // kept then), put back by a rollback.
+    QHash<QPair<int, QString>, std::optional<Groups>> m_before;
+    bool m_unsure = false;  // a step failed inside the open transaction
+    bool m_lostBefore = false; // the sums were forgotten inside the open transaction
+    int m_reads = 0;
+};
