@@ -1,20 +1,72 @@
 #include "data/StoredFormat.h"
 #include "data/AppError.h"
 
+#include <QByteArrayView>
 #include <QTime>
+#include <QVarLengthArray>
 
 #include <cmath>
 
 namespace StoredFormat {
 
+namespace {
+
+// Writes `value` as `width` digits, zero-padded, at `at`; returns the place after them.
+QChar* digits(QChar* at, int value, int width)
+{
+    for (int i = width - 1; i >= 0; --i, value /= 10)
+        at[i] = QChar(u'0' + value % 10);
+    return at + width;
+}
+
+// "yyyy-MM-dd" of a date of the years 1 to 9999, written directly: every stored date of a
+// save or an import passes here, and the general formatter costs many times more. Other
+// years take the general formatter.
+bool writeDate(QChar* at, const QDate& date)
+{
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    date.getDate(&year, &month, &day);
+    if (year < 1 || year > 9999)
+        return false;
+    at = digits(at, year, 4);
+    *at++ = u'-';
+    at = digits(at, month, 2);
+    *at++ = u'-';
+    digits(at, day, 2);
+    return true;
+}
+
+} // namespace
+
 QString dateText(const QDate& date)
 {
-    return date.isValid() ? date.toString(QLatin1String(dateFormat)) : QString();
+    if (!date.isValid())
+        return QString();
+    QString text(10, Qt::Uninitialized);
+    return writeDate(text.data(), date) ? text : date.toString(QLatin1String(dateFormat));
 }
 
 QString dateTimeText(const QDateTime& dateTime)
 {
-    return dateTime.isValid() ? dateTime.toString(QLatin1String(dateTimeFormat)) : QString();
+    if (!dateTime.isValid())
+        return QString();
+    QString text(23, Qt::Uninitialized);
+    QChar* at = text.data();
+    if (!writeDate(at, dateTime.date()))
+        return dateTime.toString(QLatin1String(dateTimeFormat));
+    const QTime time = dateTime.time();
+    at += 10;
+    *at++ = u' ';
+    at = digits(at, time.hour(), 2);
+    *at++ = u':';
+    at = digits(at, time.minute(), 2);
+    *at++ = u':';
+    at = digits(at, time.second(), 2);
+    *at++ = u'.';
+    digits(at, time.msec(), 3);
+    return text;
 }
 
 QVariant dateValue(const QDate& date)
@@ -86,9 +138,10 @@ std::optional<double> toNumber(const QVariant& value)
 
 std::optional<double> parseNumber(const QString& text, QChar decimalSeparator)
 {
-    const QString t = text.trimmed();
-    QByteArray ascii;
-    ascii.reserve(t.size());
+    // The number's characters in C form ("." as the separator), in a buffer of the stack for
+    // the lengths numbers have: typed values and every number of an imported file pass here.
+    const QStringView t = QStringView(text).trimmed();
+    QVarLengthArray<char, 64> ascii;
     int i = 0;
     if (i < t.size() && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+')))
         ascii.append(char(t[i++].unicode()));
@@ -122,7 +175,7 @@ std::optional<double> parseNumber(const QString& text, QChar decimalSeparator)
     if (i != t.size())
         return std::nullopt;
     bool ok = false;
-    const double value = ascii.toDouble(&ok);
+    const double value = QByteArrayView(ascii.constData(), ascii.size()).toDouble(&ok);
     if (!ok || !std::isfinite(value))
         return std::nullopt;
     return value;

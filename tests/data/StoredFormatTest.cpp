@@ -29,6 +29,26 @@ TEST(StoredFormatTest, DatesAndDateTimesAreStoredAsText)
     EXPECT_FALSE(StoredFormat::parseDateTime(QStringLiteral("yesterday")));
 }
 
+// The stored text is written directly for the common years; it must read as the general
+// formatter writes it, at the edges of that range and beyond it.
+TEST(StoredFormatTest, StoredDateTextsMatchTheGeneralFormatter)
+{
+    const QDate dates[] = {QDate(1, 1, 1),     QDate(9, 9, 9),     QDate(999, 12, 31), QDate(1000, 1, 1),
+                           QDate(1970, 1, 1),  QDate(2024, 2, 29), QDate(9999, 12, 31), QDate(10000, 1, 1),
+                           QDate(-44, 3, 15),  QDate(12345, 6, 7)};
+    const QTime times[] = {QTime(0, 0), QTime(9, 8, 7, 6), QTime(23, 59, 59, 999), QTime(12, 30, 0, 50)};
+    for (const QDate& date : dates) {
+        ASSERT_TRUE(date.isValid());
+        EXPECT_EQ(StoredFormat::dateText(date), date.toString(QLatin1String(StoredFormat::dateFormat)))
+            << qPrintable(date.toString(Qt::ISODate));
+        for (const QTime& time : times) {
+            const QDateTime dt(date, time);
+            EXPECT_EQ(StoredFormat::dateTimeText(dt), dt.toString(QLatin1String(StoredFormat::dateTimeFormat)))
+                << qPrintable(dt.toString(Qt::ISODateWithMs));
+        }
+    }
+}
+
 TEST(StoredFormatTest, BindableGivesTheStoredForm)
 {
     using SF = QVariant (*)(const QVariant&);
