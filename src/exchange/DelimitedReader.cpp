@@ -19,11 +19,15 @@ std::vector<DelimitedRecord> read(QStringView text, QChar delimiter)
         field.clear();
     };
     const auto endRecord = [&] {
+        qsizetype width = 0;
         if (recordStarted) {
             endField();
+            width = record.fields.size();
             records.push_back(std::move(record));
         }
         record = DelimitedRecord{};
+        // The next record most likely has as many fields.
+        record.fields.reserve(width);
         field.clear();
         recordStarted = false;
     };
@@ -48,10 +52,17 @@ std::vector<DelimitedRecord> read(QStringView text, QChar delimiter)
                 } else {
                     quoted = false;
                 }
-            } else {
-                if (c == u'\n' || (c == u'\r' && !(i + 1 < size && text[i + 1] == u'\n')))
+            } else if (c == u'\n' || c == u'\r') {
+                if (c == u'\n' || !(i + 1 < size && text[i + 1] == u'\n'))
                     ++line;
                 field.append(c);
+            } else {
+                // The quoted characters up to the next quote or line break, taken at once.
+                qsizetype end = i + 1;
+                while (end < size && text[end] != u'"' && text[end] != u'\n' && text[end] != u'\r')
+                    ++end;
+                field.append(text.sliced(i, end - i));
+                i = end - 1;
             }
             continue;
         }
@@ -65,7 +76,13 @@ std::vector<DelimitedRecord> read(QStringView text, QChar delimiter)
             endRecord();
             ++line;
         } else {
-            field.append(c);
+            // The plain characters up to the next delimiter or line break, taken at once (a
+            // quote inside a field stands as it is).
+            qsizetype end = i + 1;
+            while (end < size && text[end] != delimiter && text[end] != u'\n' && text[end] != u'\r')
+                ++end;
+            field.append(text.sliced(i, end - i));
+            i = end - 1;
         }
     }
     endRecord();

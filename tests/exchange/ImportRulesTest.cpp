@@ -124,6 +124,20 @@ TEST(DelimitedReaderTest, QuotesLineBreaksAndLineNumbers)
     EXPECT_EQ(records[4].fields, (QStringList{"end"}));
 }
 
+// Quotes inside a plain field stand as they are; a quoted field may hold a Windows line
+// break (counted once) and may run to the end of the text.
+TEST(DelimitedReaderTest, PlainQuotesAndQuotedBreaks)
+{
+    const QString text = QStringLiteral("ab\"c;d\"\"e;\"\"\n"
+                                        "\"one\r\ntwo\";\"x\"y;\"open;end");
+    const auto records = DelimitedReader::read(text, u';');
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].line, 1);
+    EXPECT_EQ(records[0].fields, (QStringList{"ab\"c", "d\"\"e", ""}));
+    EXPECT_EQ(records[1].line, 2);
+    EXPECT_EQ(records[1].fields, (QStringList{"one\r\ntwo", "xy", "open;end"}));
+}
+
 TEST(DelimitedReaderTest, ByteOrderMarkAndWindows1252)
 {
     const auto utf8 = DelimitedReader::readBytes(QByteArray("\xEF\xBB\xBF" "caf\xC3\xA9,x\n"), u',');
