@@ -43,7 +43,7 @@ bool hasControlCharacter(const QString& text)
 QVariant cellValue(const ImportColumn& column, const QString& cell, const ImportSettings& settings, Reason& failed)
 {
     failed = Reason::None;
-    if (cell.trimmed().isEmpty()) {
+    if (QStringView(cell).trimmed().isEmpty()) {
         switch (column.empty) {
         case WhenEmpty::Refuse:
             failed = Reason::Missing;
@@ -126,6 +126,7 @@ std::optional<ImportedRow> parse(const ImportFormat& format, const QStringList& 
     ImportedRow row;
     row.fileLine = fileLine;
     row.table = format.table;
+    row.values.reserve(format.columns.size() + format.fixedValues.size() + 1);
     for (const ImportColumn& column : format.columns) {
         const QString& cell = cells[column.column];
         Reason failed = Reason::None;

@@ -14,9 +14,9 @@ const std::array<const char*, 12> monthNames = {"january", "february", "march", 
 bool isPatternSeparator(QChar c) { return c == u'.' || c == u'/' || c == u'-'; }
 
 // 1..12 for an English month name, whole or in its first three letters.
-std::optional<int> monthOfName(const QString& text)
+std::optional<int> monthOfName(QStringView text)
 {
-    const QString lower = text.toLower();
+    const QString lower = text.toString().toLower();
     for (std::size_t i = 0; i < monthNames.size(); ++i) {
         const QString name = QString::fromLatin1(monthNames[i]);
         if (lower == name || (lower.size() == 3 && name.startsWith(lower)))
@@ -25,7 +25,7 @@ std::optional<int> monthOfName(const QString& text)
     return std::nullopt;
 }
 
-std::optional<int> digits(const QString& text, int minLength, int maxLength)
+std::optional<int> digits(QStringView text, int minLength, int maxLength)
 {
     if (text.size() < minLength || text.size() > maxLength)
         return std::nullopt;
@@ -58,27 +58,40 @@ int centuryYear(int twoDigits, const QDate& today)
 
 std::optional<QDate> parseDate(const QString& text, const QString& pattern, QChar separator, const QDate& today)
 {
-    QStringList kinds;
-    QString current;
-    for (const QChar c : pattern) {
-        if (isPatternSeparator(c)) {
-            kinds.append(current);
-            current.clear();
-        } else {
-            current.append(c);
-        }
+    // The pattern's three parts and the text's three parts, as views of them: a file's every
+    // date passes here.
+    std::array<QStringView, 3> kinds;
+    int kindCount = 0;
+    qsizetype from = 0;
+    for (qsizetype i = 0; i <= pattern.size(); ++i) {
+        if (i < pattern.size() && !isPatternSeparator(pattern.at(i)))
+            continue;
+        if (kindCount == 3)
+            return std::nullopt;
+        kinds[std::size_t(kindCount++)] = QStringView(pattern).sliced(from, i - from);
+        from = i + 1;
     }
-    kinds.append(current);
-    const QStringList parts = text.trimmed().split(separator);
-    if (kinds.size() != 3 || parts.size() != 3)
+    const QStringView trimmed = QStringView(text).trimmed();
+    std::array<QStringView, 3> parts;
+    int partCount = 0;
+    from = 0;
+    for (qsizetype i = 0; i <= trimmed.size(); ++i) {
+        if (i < trimmed.size() && trimmed.at(i) != separator)
+            continue;
+        if (partCount == 3)
+            return std::nullopt;
+        parts[std::size_t(partCount++)] = trimmed.sliced(from, i - from);
+        from = i + 1;
+    }
+    if (kindCount != 3 || partCount != 3)
         return std::nullopt;
 
     std::optional<int> day;
     std::optional<int> month;
     std::optional<int> year;
     for (int i = 0; i < 3; ++i) {
-        const QString& kind = kinds[i];
-        const QString& part = parts[i];
+        const QStringView kind = kinds[std::size_t(i)];
+        const QStringView part = parts[std::size_t(i)];
         if (kind == u"d" || kind == u"dd") {
             day = digits(part, 1, 2);
         } else if (kind == u"m" || kind == u"mm") {
