@@ -15,6 +15,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 
 namespace RecordImport {
@@ -136,6 +137,38 @@ FillUp fillUpOf(const ImportedRow& row, const QString& fuelType)
     return f;
 }
 
+// The log's line for each row written, "... %1" with the count so far: the text around the
+// count is taken once, not searched for its place marker again for every row.
+class RecordAddedLine {
+public:
+    explicit RecordAddedLine(const QString& text) : m_text(text)
+    {
+        const qsizetype at = text.indexOf(QLatin1String("%1"));
+        // Only a text with one plain marker is split; any other is formatted as it stands.
+        if (at >= 0 && !(at + 2 < text.size() && text.at(at + 2).isDigit()) &&
+            text.indexOf(u'%', at + 2) < 0 && !text.left(at).contains(u'%')) {
+            m_before = text.left(at);
+            m_after = text.mid(at + 2);
+            m_split = true;
+        }
+    }
+    QString line(int count) const
+    {
+        if (!m_split)
+            return m_text.arg(count);
+        QString line;
+        line.reserve(m_before.size() + 12 + m_after.size());
+        line.append(m_before).append(QString::number(count)).append(m_after);
+        return line;
+    }
+
+private:
+    QString m_text;
+    QString m_before;
+    QString m_after;
+    bool m_split = false;
+};
+
 } // namespace
 
 bool changesPartners(const Connection& connection, const std::vector<ImportedRow>& rows)
@@ -212,19 +245,46 @@ int write(Connection& connection, const QString& vehicle, const std::vector<Impo
         }
     }
 
-    // One prepared statement for each table and set of columns, bound again for each row.
-    QHash<QString, std::shared_ptr<SqliteStatement>> statements;
+    // One prepared statement for each table and set of columns, bound again for each row. The
+    // rows of a file share their columns: a row with the columns of the row before it takes
+    // that row's statement and places without building them again.
+    struct Insert {
+        std::shared_ptr<SqliteStatement> statement;
+        std::array<int, 3> figurePlaces{}; // where MILEAGE, CONSUMPTION, DISTANCEPERUNIT are bound
+    };
+    QHash<QString, Insert> statements;
+    const ImportedRow* previous = nullptr;
+    Insert* insert = nullptr;
+    const auto sameColumns = [](const ImportedRow& a, const ImportedRow& b) {
+        if (a.table != b.table || a.values.size() != b.values.size())
+            return false;
+        for (std::size_t c = 0; c < a.values.size(); ++c)
+            if (a.values[c].first != b.values[c].first)
+                return false;
+        return true;
+    };
+    const RecordAddedLine added(settings.texts.recordAdded);
+    log.reserve(log.size() + qsizetype(rows.size()) + 1);
     const int total = int(rows.size());
     int written = 0;
     QVariantList values;
     for (const std::size_t at : order) {
         const ImportedRow& row = rows[at];
-        const QStringList columns = insertColumns(row);
-        const QString key = row.table + u',' + columns.join(u',');
-        auto statement = statements.find(key);
-        if (statement == statements.end())
-            statement = statements.insert(
-                key, std::make_shared<SqliteStatement>(connection.handle(), insertStatement(connection, row.table, columns)));
+        if (!previous || !sameColumns(row, *previous)) {
+            const QStringList columns = insertColumns(row);
+            const QString key = row.table + u',' + columns.join(u',');
+            auto found = statements.find(key);
+            if (found == statements.end()) {
+                Insert made;
+                made.statement =
+                    std::make_shared<SqliteStatement>(connection.handle(), insertStatement(connection, row.table, columns));
+                for (int f = 0; f < 3; ++f)
+                    made.figurePlaces[std::size_t(f)] = int(columns.indexOf(figureColumns[f]));
+                found = statements.insert(key, made);
+            }
+            insert = &found.value();
+        }
+        previous = &row;
         values.clear();
         for (const auto& value : row.values)
             values.append(value.second);
@@ -235,24 +295,24 @@ int write(Connection& connection, const QString& vehicle, const std::vector<Impo
             const QVariant computed[] = {stored(figured.mileage), stored(figured.consumption),
                                          stored(figured.distancePerUnit)};
             for (int f = 0; f < 3; ++f) {
-                const int place = int(columns.indexOf(figureColumns[f]));
+                const int place = insert->figurePlaces[std::size_t(f)];
                 if (place < int(values.size()))
                     values[place] = computed[f];
                 else
                     values.append(computed[f]);
             }
         }
-        SqliteStatement& insert = **statement;
+        SqliteStatement& statement = *insert->statement;
         try {
-            sqlite3_reset(insert.get());
-            insert.bind(values);
-            insert.run();
+            sqlite3_reset(statement.get());
+            statement.bind(values);
+            statement.run();
         } catch (const AppError& e) {
             log.append(settings.texts.rowFailed.arg(row.fileLine).arg(e.message()));
             throw;
         }
         ++written;
-        log.append(settings.texts.recordAdded.arg(written));
+        log.append(added.line(written));
         if (settings.progress && written % progressEvery == 0)
             settings.progress(written, total);
     }
