@@ -58,9 +58,31 @@ void SqliteStatement::bind(const QVariantList& values)
                                 .arg(sqlite3_bind_parameter_count(m_stmt))
                                 .arg(values.size()));
     for (int i = 0; i < values.size(); ++i) {
-        const QVariant v = StoredFormat::bindable(values[i]);
+        const QVariant& given = values[i];
         const int n = i + 1;
         int rc;
+        // Texts and numbers are stored as they are: bound without a converted copy.
+        switch (given.isNull() ? QMetaType::UnknownType : given.typeId()) {
+        case QMetaType::QString: {
+            const QByteArray utf8 = static_cast<const QString*>(given.constData())->toUtf8();
+            rc = sqlite3_bind_text64(m_stmt, n, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT,
+                                     SQLITE_UTF8);
+            if (rc != SQLITE_OK)
+                fail();
+            continue;
+        }
+        case QMetaType::Double:
+            if (sqlite3_bind_double(m_stmt, n, *static_cast<const double*>(given.constData())) != SQLITE_OK)
+                fail();
+            continue;
+        case QMetaType::LongLong:
+            if (sqlite3_bind_int64(m_stmt, n, *static_cast<const qlonglong*>(given.constData())) != SQLITE_OK)
+                fail();
+            continue;
+        default:
+            break;
+        }
+        const QVariant v = StoredFormat::bindable(given);
         if (v.isNull()) {
             rc = sqlite3_bind_null(m_stmt, n);
         } else if (v.typeId() == QMetaType::LongLong) {
