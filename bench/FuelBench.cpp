@@ -388,12 +388,17 @@ TROVADEX_BENCH(VehiclePick)
     int next = 2;
     std::vector<std::vector<QByteArray>> picks;
     StatementTrace trace;
+    // Under callgrind (valgrind --collect-atstart=no), TROVADEX_BENCH_PROFILE=1 collects the
+    // picks alone.
+    const bool profiled = qEnvironmentVariableIsSet("TROVADEX_BENCH_PROFILE");
     const Timing pick = timed([&] {
         picks.emplace_back();
         trace.statements = &picks.back();
         sqlite3_trace_v2(handle, SQLITE_TRACE_STMT, &StatementTrace::traced, &trace);
+        TROVADEX_PROFILED(profiled);
         main->selectVehicle(QStringLiteral("VEH-%1").arg(next++, 4, 10, QLatin1Char('0')));
         processEvents();
+        TROVADEX_PROFILED(profiled);
         sqlite3_trace_v2(handle, 0, nullptr, nullptr);
     }, 2 * kRuns);
     if (Session::instance().currentVehicle() != QStringLiteral("VEH-%1").arg(next - 1, 4, 10, QLatin1Char('0')))
