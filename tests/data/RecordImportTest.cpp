@@ -83,6 +83,33 @@ TEST_F(RecordImportTest, FillUpsGoInOnceInOdometerOrderWithTheirFigures)
     EXPECT_EQ(log.first(), QStringLiteral("1 fuel product has been successfully added! - Imported Super"));
 }
 
+// Rows of two sets of columns in turn each go in with their own columns; each written row
+// logs the added-record text with the count so far, whatever the text's wording (markers at
+// either end, none, or beside other percent signs).
+TEST_F(RecordImportTest, RowsOfOtherColumnsAndTheLogTextsAsWorded)
+{
+    const QString texts[] = {QStringLiteral("Total records added: %1"), QStringLiteral("%1 added"),
+                             QStringLiteral("added (no count)"), QStringLiteral("100% sure: %1"),
+                             QStringLiteral("%1 of %2"), QStringLiteral("%10 and %1")};
+    int vehicle = 0;
+    for (const QString& text : texts) {
+        const QString car = QStringLiteral("LOG-%1").arg(++vehicle);
+        Builders::addVehicle(c, {.idName = car, .fuelType1 = QStringLiteral("Petrol")});
+        std::vector<ImportedRow> rows = fileRows(4, 100);
+        for (std::size_t i = 0; i < rows.size(); i += 2)
+            rows[i].values.pop_back(); // without COST
+        RecordImport::Settings settings = RecordImport::Settings::current();
+        settings.texts.recordAdded = text;
+        QStringList log;
+        EXPECT_EQ(RecordImport::write(c, car, rows, log, settings), 4);
+        const QStringList added = log.mid(log.size() - 4);
+        for (int n = 1; n <= 4; ++n)
+            EXPECT_EQ(added[n - 1], text.arg(n)) << qPrintable(text);
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM FUEL WHERE VEHICLEID = ? AND COST IS NULL"), {car}).toInt(), 2);
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM FUEL WHERE VEHICLEID = ? AND COST > 10"), {car}).toInt(), 2);
+    }
+}
+
 TEST_F(RecordImportTest, ACancelAtAReportLeavesNothing)
 {
     const int lists = c.scalar(QStringLiteral("SELECT COUNT(*) FROM LIST")).toInt();
