@@ -134,12 +134,10 @@ int valueCount(const RunningTotals::Spec& spec)
     return spec.fuel ? 3 : int(spec.columns.size());
 }
 
-void addTo(RunningTotals::Groups& groups, const RunningTotals::Spec& spec, const QString& key,
-           sqlite3_value* const* columns, int sign)
+void addTo(RunningTotals::Group& group, const RunningTotals::Spec& spec, sqlite3_value* const* columns, int sign)
 {
     double values[RunningTotals::maxValues] = {};
     contribution(spec, columns, values);
-    RunningTotals::Group& group = groups[key];
     group.rows += sign;
     if (group.rows <= 0) {
         // Nothing left: no residue of the values taken out.
@@ -259,18 +257,24 @@ void RunningTotals::read(Table table, const QString& vehicle, Groups& groups)
     st.bind({vehicle});
     sqlite3_value* values[maxValues + 1] = {};
     const int n = int(sp.columns.size());
-    QString key;
+    // Rows of one key mostly follow each other (the index orders them so): its group is found
+    // once for them, by the key's bytes as SQLite gives them.
+    QByteArray key;
+    Group* group = nullptr;
     while (st.step()) {
-        // Rows of one key mostly follow each other: its text is made once for them.
-        sqlite3_value* k = sqlite3_column_value(st.get(), 0);
-        if (sp.key) {
-            const QString now = textOf(k);
-            if (now != key)
-                key = now;
+        QByteArrayView now;
+        if (sp.key && sqlite3_column_type(st.get(), 0) != SQLITE_NULL) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0));
+            if (text)
+                now = QByteArrayView(text, sqlite3_column_bytes(st.get(), 0));
+        }
+        if (!group || now != QByteArrayView(key)) {
+            key = now.toByteArray();
+            group = &groups[QString::fromUtf8(key)];
         }
         for (int i = 0; i < n; ++i)
             values[i] = sqlite3_column_value(st.get(), i + 1);
-        addTo(groups, sp, key, values, 1);
+        addTo(*group, sp, values, 1);
     }
     ++m_reads;
 }
@@ -344,7 +348,7 @@ void RunningTotals::apply(Table table, int op)
         sqlite3_value* values[maxValues + 1] = {};
         for (int i = 0; i < n; ++i)
             values[i] = value(s.cids[std::size_t(i) + 2]);
-        addTo(*found, sp, key, values, sign);
+        addTo((*found)[key], sp, values, sign);
     };
     if (op != SQLITE_INSERT)
         side(true, -1);
