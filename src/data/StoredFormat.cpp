@@ -129,6 +129,19 @@ bool toBool(const QVariant& value)
 
 std::optional<double> toNumber(const QVariant& value)
 {
+    // A stored number as it is (most values are): no text made of it to be read back.
+    if (!value.isNull()) {
+        switch (value.typeId()) {
+        case QMetaType::Double:
+            return *static_cast<const double*>(value.constData());
+        case QMetaType::LongLong:
+            return double(*static_cast<const qlonglong*>(value.constData()));
+        case QMetaType::Int:
+            return double(*static_cast<const int*>(value.constData()));
+        default:
+            break;
+        }
+    }
     if (value.isNull() || value.toString().isEmpty())
         return std::nullopt;
     bool ok = false;

@@ -80,6 +80,7 @@ TEST(StoredFormatTest, StoredNumbers)
 {
     EXPECT_EQ(StoredFormat::toNumber(qlonglong(42)), 42.0);
     EXPECT_EQ(StoredFormat::toNumber(12.5), 12.5);
+    EXPECT_EQ(StoredFormat::toNumber(int(-3)), -3.0);
     EXPECT_EQ(StoredFormat::toNumber(QStringLiteral("7.25")), 7.25); // a number stored as text
     EXPECT_EQ(StoredFormat::toNumber(QVariant()), std::nullopt);
     EXPECT_EQ(StoredFormat::toNumber(QString()), std::nullopt);
