@@ -47,14 +47,20 @@ namespace {
 void writeReferences(Connection& connection, const std::vector<ImportedRow>& rows, const Texts& texts,
                      QStringList& log)
 {
-    QSet<QString> done;
+    // What was looked at already: list values by list type, partners by role.
+    QSet<std::pair<int, QString>> listsDone;
+    QSet<std::pair<QString, QString>> partnersDone;
     const auto added = [&texts](const QString& id) { return texts.added.value(id, id); };
     for (const ImportedRow& row : rows) {
         for (const ImportReference& ref : row.references) {
-            const QString key = (ref.listType != 0 ? QString::number(ref.listType) : ref.partnerRole) + u'\n' + ref.value;
-            if (done.contains(key))
+            const bool first = ref.listType != 0 ? !listsDone.contains({ref.listType, ref.value})
+                                                 : !partnersDone.contains({ref.partnerRole, ref.value});
+            if (!first)
                 continue;
-            done.insert(key);
+            if (ref.listType != 0)
+                listsDone.insert({ref.listType, ref.value});
+            else
+                partnersDone.insert({ref.partnerRole, ref.value});
             if (ref.listType != 0) {
                 if (connection.scalar(QStringLiteral("SELECT 1 FROM LIST WHERE VALUE = ?"), {ref.value}).isValid())
                     continue;
