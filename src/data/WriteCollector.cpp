@@ -8,18 +8,6 @@
 
 #include <algorithm>
 
-namespace {
-
-QString textOf(sqlite3_value* value)
-{
-    if (!value || sqlite3_value_type(value) == SQLITE_NULL)
-        return QString();
-    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
-    return text ? QString::fromUtf8(text, sqlite3_value_bytes(value)) : QString();
-}
-
-} // namespace
-
 WriteCollector::WriteCollector(sqlite3* db, RunningTotals* totals) : m_db(db), m_totals(totals)
 {
     try {
@@ -99,7 +87,25 @@ void WriteCollector::preUpdate(void* self, sqlite3* db, int op, const char* data
 void WriteCollector::note(int op, const char* tableName, long long oldRow, long long newRow)
 {
     // Runs inside SQLite's step: nothing here may use the handle beyond the pre-update calls.
-    const QString table = QString::fromUtf8(tableName).toUpper();
+    if (m_lastTable.isNull() || qstrcmp(tableName, m_lastTableName.constData()) != 0) {
+        m_lastTableName = QByteArray(tableName);
+        m_lastTable = QString::fromUtf8(tableName).toUpper();
+    }
+    const QString table = m_lastTable;
+    // A vehicle's text as kept, made again only when its bytes differ from the last one's.
+    const auto vehicleOf = [this](sqlite3_value* value) {
+        if (!value || sqlite3_value_type(value) == SQLITE_NULL)
+            return QString();
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+        if (!text)
+            return QString();
+        const QByteArrayView bytes(text, sqlite3_value_bytes(value));
+        if (m_lastVehicle.isNull() || bytes != QByteArrayView(m_lastVehicleBytes)) {
+            m_lastVehicleBytes = bytes.toByteArray();
+            m_lastVehicle = QString::fromUtf8(bytes);
+        }
+        return m_lastVehicle;
+    };
     const bool before = op != SQLITE_INSERT;
     const bool after = op != SQLITE_DELETE;
     if (before)
@@ -120,12 +126,12 @@ void WriteCollector::note(int op, const char* tableName, long long oldRow, long 
     QString now;
     sqlite3_value* value = nullptr;
     if (before && sqlite3_preupdate_old(m_db, shape->vehicleColumn, &value) == SQLITE_OK) {
-        old = textOf(value);
+        old = vehicleOf(value);
         m_pending.addVehicle(table, old);
     }
     value = nullptr;
     if (after && sqlite3_preupdate_new(m_db, shape->vehicleColumn, &value) == SQLITE_OK) {
-        now = textOf(value);
+        now = vehicleOf(value);
         m_pending.addVehicle(table, now);
     }
     if (shape->renames && before && after && !old.isEmpty() && !now.isEmpty() && old != now)

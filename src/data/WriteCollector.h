@@ -61,4 +61,10 @@ private:
     bool m_committedUntaken = false; // the commit hook ran since the last takeCommitted()
     CommitNotice m_pending;
     CommitNotice m_committed;
+    // The table and vehicle of the row noted last, as SQLite named them and as kept: the rows
+    // of one statement mostly share both.
+    QByteArray m_lastTableName;
+    QString m_lastTable;
+    QByteArray m_lastVehicleBytes;
+    QString m_lastVehicle;
 };
