@@ -20,6 +20,7 @@ void PickCombo::setItems(const QStringList& values)
 {
     const QString shown = currentText();
     m_items = values;
+    m_listed = false;
     showValue(shown);
 }
 
@@ -36,9 +37,17 @@ void PickCombo::setValue(const QString& value)
 void PickCombo::showValue(const QString& value)
 {
     const QSignalBlocker block(this);
-    clear();
-    addItem(QString());
-    addItems(m_items);
+    // The list is built again only when the items changed: showing another row's value only
+    // takes away the value shown last that the list does not offer.
+    if (m_listed && count() == m_items.size() + 1 + (m_extra ? 1 : 0)) {
+        if (m_extra)
+            removeItem(count() - 1);
+    } else {
+        clear();
+        addItem(QString());
+        addItems(m_items);
+        m_listed = true;
+    }
     m_extra = false;
     if (value.isEmpty()) {
         setCurrentIndex(0);

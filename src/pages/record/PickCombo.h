@@ -32,4 +32,5 @@ private:
 
     QStringList m_items;
     bool m_extra = false; // the last entry is a shown value that is not in the list
+    bool m_listed = false; // the entries are "" and m_items (and the extra one)
 };
