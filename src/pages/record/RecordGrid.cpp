@@ -89,6 +89,10 @@ void RecordGrid::widenToValues()
 
 void RecordGrid::fitToRowsShown(int first, int last, bool shrink)
 {
+    // Before its first showing a grid is not measured: the showing fits every column to the
+    // rows it shows, with the fonts and style it is shown with.
+    if (!m_shown)
+        return;
     // The rows on screen; before the grid is shown, the first rows.
     const int rows = m_model->rowCount();
     int top = rowAt(0);
