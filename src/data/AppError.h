@@ -3,6 +3,7 @@
 // ("EDatabaseError", "EConvertError", "EInOutError", ...) and a message.
 #include <QLatin1StringView>
 #include <QString>
+#include <QStringList>
 #include <stdexcept>
 
 // The class names the program throws, each written once.
@@ -53,20 +54,23 @@ private:
 class WriteRefusal : public AppError {
 public:
     enum class Kind { Warning, Error };
-    WriteRefusal(QString captionId, QString textId, Kind kind = Kind::Warning)
+    // args fill the text's %1, %2, ... in order.
+    WriteRefusal(QString captionId, QString textId, Kind kind = Kind::Warning, QStringList args = {})
         : AppError(QString(ErrorClass::Refused), textId), m_captionId(std::move(captionId)),
-          m_textId(std::move(textId)), m_kind(kind)
+          m_textId(std::move(textId)), m_kind(kind), m_args(std::move(args))
     {
     }
 
     const QString& captionId() const { return m_captionId; }
     const QString& textId() const { return m_textId; }
     Kind kind() const { return m_kind; }
+    const QStringList& args() const { return m_args; }
 
 private:
     QString m_captionId;
     QString m_textId;
     Kind m_kind;
+    QStringList m_args;
 };
 
 // Failures of SQLite and of the data layer.

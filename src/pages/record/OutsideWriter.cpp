@@ -7,6 +7,7 @@
 #include "pages/record/OwnerLink.h"
 #include "pages/record/RecordChecks.h"
 #include "pages/record/RecordPage.h"
+#include "pages/record/Refusal.h"
 #include "shell/Clock.h"
 #include "shell/Dialogs.h"
 #include "pages/record/ModuleOpener.h"
@@ -17,18 +18,6 @@
 #include <QEvent>
 #include <QPushButton>
 #include <QScopeGuard>
-
-namespace {
-
-void tell(const WriteRefusal& refusal)
-{
-    if (refusal.kind() == WriteRefusal::Kind::Error)
-        Dialogs::instance().error(tr_(refusal.captionId()), tr_(refusal.textId()));
-    else
-        Dialogs::instance().warning(tr_(refusal.captionId()), tr_(refusal.textId()));
-}
-
-} // namespace
 
 bool OutsideWriter::eventFilter(QObject* watched, QEvent* event)
 {
@@ -105,7 +94,7 @@ bool OutsideWriter::write(const OutsideWrite& write)
             tx.commit();
         }
     } catch (const WriteRefusal& refusal) {
-        tell(refusal);
+        Refusal::tell(refusal);
         return false;
     } catch (const AppError& error) {
         // The vehicle or owner row was renamed or deleted by another user meanwhile.
@@ -133,8 +122,8 @@ std::optional<qint64> OutsideWriter::append(const LineAppend& line)
     add.pendingConflict = false;
     add.collect = [&] { return !m_page.m_owner->ownerLockRefused(true) && (!line.collect || line.collect()); };
     add.write = [&](Connection& connection) {
-        const QVariantMap values = line.values(connection);
-        id = m_page.appendOwned(connection, values);
+        // The owner row is read again before the writes that come with the line.
+        id = m_page.m_owner->appendOwned(connection, line.values);
         if (line.after)
             line.after(connection, *id);
     };

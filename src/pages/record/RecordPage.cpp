@@ -20,6 +20,7 @@
 #include "pages/record/RecordGrid.h"
 #include "pages/record/RecordGridModel.h"
 #include "pages/record/RecordPrint.h"
+#include "pages/record/Refusal.h"
 #include "pages/record/RowColours.h"
 #include "pages/record/RowColouring.h"
 #include "pages/record/RowFilter.h"
@@ -577,7 +578,7 @@ bool RecordPage::saveClick()
         try {
             saved = save();
         } catch (const WriteRefusal& refusal) {
-            Dialogs::instance().warning(tr_(refusal.captionId()), tr_(refusal.textId()));
+            Refusal::tell(refusal);
         } catch (const AppError& error) {
             // A name taken already or a vehicle gone meanwhile is the user's to correct.
             if (!ConstraintRefusal::tell(error, m_dataModule.connection(), dataset(), m_decl.table,
@@ -641,13 +642,13 @@ std::optional<qint64> RecordPage::appendLine(const LineAppend& line)
 
 qint64 RecordPage::appendOwned(Connection& connection, const QVariantMap& values)
 {
-    return m_owner->appendOwned(connection, values);
+    return m_owner->appendOwned(connection, [&](Connection&) { return values; });
 }
 
 qint64 RecordPage::appendOwned(Connection& connection, const QString& ownerKey, const QVariantMap& ownerValues,
                                const QVariantMap& values)
 {
-    return m_owner->appendOwned(connection, ownerKey, ownerValues, values);
+    return m_owner->appendOwned(connection, ownerKey, ownerValues, [&](Connection&) { return values; });
 }
 
 // --- Delete -----------------------------------------------------------------------------

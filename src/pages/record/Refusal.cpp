@@ -1,5 +1,6 @@
 #include "pages/record/Refusal.h"
 
+#include "data/AppError.h"
 #include "data/DisplayFormats.h"
 #include "pages/record/DateEdit.h"
 #include "shell/Dialogs.h"
@@ -85,6 +86,17 @@ bool refuse(QWidget* editor, const QString& text, const QString& captionId)
     if (auto* line = qobject_cast<QLineEdit*>(target))
         line->selectAll();
     return false;
+}
+
+void tell(const WriteRefusal& refusal)
+{
+    QString text = tr_(refusal.textId());
+    for (const QString& arg : refusal.args())
+        text = text.arg(arg);
+    if (refusal.kind() == WriteRefusal::Kind::Error)
+        Dialogs::instance().error(tr_(refusal.captionId()), text);
+    else
+        Dialogs::instance().warning(tr_(refusal.captionId()), text);
 }
 
 } // namespace Refusal

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 class QWidget;
+class WriteRefusal;
 
 namespace Refusal {
 
@@ -31,5 +32,9 @@ QString stillUsed(const QStringList& tables);
 // editor (showing the tab that holds it first; nullptr: the focus stays where it is); returns
 // false for the caller's check.
 bool refuse(QWidget* editor, const QString& text, const QString& captionId = QStringLiteral("input_caption"));
+
+// A write refused inside its transaction (nothing was written): its message, as a warning or
+// an error as the refusal says, with its arguments filled in.
+void tell(const WriteRefusal& refusal);
 
 } // namespace Refusal
