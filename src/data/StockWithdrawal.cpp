@@ -104,14 +104,14 @@ bool StockWithdrawal::lower(Connection& connection, qint64 batchId, double quant
 
 OwnedRows::Line StockWithdrawal::fillUpLine()
 {
-    OwnedRows::Line line;
-    line.table = QStringLiteral("PARTUSED");
-    line.column = QStringLiteral("SID");
-    line.ownerTable = QStringLiteral("FUEL");
-    line.ownerKeyColumn = QStringLiteral("ID");
-    line.copies = {{QStringLiteral("VEHICLEID"), QStringLiteral("VEHICLEID")}};
-    line.fixed = {{QStringLiteral("FUEL"), 1}};
-    return line;
+    return OwnedRows::Line{
+        .table = QStringLiteral("PARTUSED"),
+        .column = QStringLiteral("SID"),
+        .ownerTable = QStringLiteral("FUEL"),
+        .ownerKeyColumn = QStringLiteral("ID"),
+        .copies = {{QStringLiteral("VEHICLEID"), QStringLiteral("VEHICLEID")}},
+        .fixed = {{QStringLiteral("FUEL"), 1}},
+    };
 }
 
 QVariantMap StockWithdrawal::withdrawFuel(Connection& connection, const FuelWithdrawal& w)

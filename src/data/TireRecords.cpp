@@ -140,13 +140,14 @@ Result service(Connection& connection, const Operation& op)
 
 OwnedRows::Line trackLine()
 {
-    OwnedRows::Line line;
-    line.table = QStringLiteral("TIRETRACK");
-    line.column = QStringLiteral("TIREID");
-    line.ownerTable = QStringLiteral("TIRES");
-    line.ownerKeyColumn = QStringLiteral("TIREID");
-    line.copies = {{QStringLiteral("VEHICLE"), QStringLiteral("VEHICLE")}, {QStringLiteral("POSITION"), QStringLiteral("POSITION")}};
-    return line;
+    return OwnedRows::Line{
+        .table = QStringLiteral("TIRETRACK"),
+        .column = QStringLiteral("TIREID"),
+        .ownerTable = QStringLiteral("TIRES"),
+        .ownerKeyColumn = QStringLiteral("TIREID"),
+        .copies = {{QStringLiteral("VEHICLE"), QStringLiteral("VEHICLE")},
+                   {QStringLiteral("POSITION"), QStringLiteral("POSITION")}},
+    };
 }
 
 QSet<int> occupiedPositions(const Connection& connection, const QString& vehicle)

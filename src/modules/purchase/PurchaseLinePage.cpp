@@ -35,6 +35,9 @@ RecordPageDecl linesDecl()
     d.notNegative = {"UNITPRICE", "TOTALPRICE"};
     d.owner = OwnerDecl{QStringLiteral("tblPurchaseOrder"), QStringLiteral("POID"), QStringLiteral("POID")};
     d.owner.lock = OwnerLock::closedRecord();
+    // "Add" never appends a line to a closed order.
+    const OwnedRows::Line line = PurchaseOrderLines::orderLine();
+    d.owner.appendLock = OwnerLock::always(line.lock.captionId, line.lock.textId, line.lock.columns);
     d.owner.onDelete = OwnerDelete::removeLines();
     d.owner.ownClosedLocks = false;
     d.changeHandler = QStringLiteral("dbpopartChange");

@@ -7,6 +7,7 @@
 #include "data/SiteFilter.h"
 #include "modules/purchase/PurchaseLinePage.h"
 #include "support/PageTest.h"
+#include "support/WriteWatch.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -94,6 +95,36 @@ TEST_F(PurchaseOrderPageTest, AClosedOrderRefusesAddAndItsLineDelete)
     UserInput::click(page->lines(), QStringLiteral("btnDeletePOPart"));
     EXPECT_EQ(lines(), 1);
     Session::instance().setClosedFrozen(false);
+}
+
+// An order closed before the click is refused before the quantity is asked; one closed by
+// another installation while the quantity is typed, by the line's own read of the order inside
+// the transaction, with the same message. Nothing is written either way and Add goes off.
+TEST_F(PurchaseOrderPageTest, AnOrderClosedBeforeOrMeanwhileTakesNoLine)
+{
+    for (const bool meanwhile : {false, true}) {
+        SCOPED_TRACE(meanwhile ? "closed meanwhile" : "closed before");
+        conn().exec(QStringLiteral("UPDATE PURCHASEORDER SET CLOSED = 0 WHERE ID = ?"), {order});
+        openPage();
+        clickRow(order);
+        UserInput::click(page->available(), QStringLiteral("btnLoadParts"));
+        UserInput::clickRow(page->available()->grid(), part);
+        WriteWatch watch(conn(), db.path());
+        const auto close = [&] {
+            watch.installation().exec(QStringLiteral("UPDATE PURCHASEORDER SET CLOSED = 1 WHERE ID = ?"), {order});
+        };
+        if (meanwhile)
+            dialogs.expectInput("How many part would you like to order?", QStringLiteral("10")).then(close);
+        else
+            close();
+        dialogs.expect(Kind::Warning, "already closed");
+        UserInput::click(page->available(), QStringLiteral("btnAddtoPO"));
+        EXPECT_EQ(dialogs.pending(), 0u);
+        EXPECT_EQ(watch.rowsWritten(), 0);
+        EXPECT_FALSE(watch.committed());
+        EXPECT_EQ(lines(), 0);
+        EXPECT_FALSE(page->available()->button(QStringLiteral("btnAddtoPO"))->isEnabled());
+    }
 }
 
 TEST_F(PurchaseOrderPageTest, BookInThroughTheLines)
