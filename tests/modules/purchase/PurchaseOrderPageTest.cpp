@@ -7,6 +7,7 @@
 #include "data/SiteFilter.h"
 #include "modules/purchase/PurchaseLinePage.h"
 #include "support/PageTest.h"
+#include "support/StatementCounter.h"
 #include "support/WriteWatch.h"
 
 #include <QCheckBox>
@@ -141,7 +142,23 @@ TEST_F(PurchaseOrderPageTest, BookInThroughTheLines)
         UserInput::click(page->lines(), QStringLiteral("btnBookinPOPart"));
     };
     bookIn(QStringLiteral("4"), Kind::Information, "successfully added");
-    bookIn(QStringLiteral("7"), Kind::Error, "no enough parts");
+    {
+        // More than is open: rolled back, and nothing read again before the message.
+        const WriteWatch watch(conn(), db.path());
+        QStringList texts;
+        {
+            StatementCounter statements(conn().handle());
+            bookIn(QStringLiteral("7"), Kind::Error, "no enough parts");
+            texts = statements.texts();
+        }
+        EXPECT_EQ(watch.rowsWritten(), 0);
+        EXPECT_FALSE(watch.committed());
+        const std::string listing = texts.join(QLatin1Char('\n')).toStdString();
+        EXPECT_FALSE(texts.contains(QStringLiteral("COMMIT"))) << listing;
+        const qsizetype rollback = texts.indexOf(QStringLiteral("ROLLBACK"));
+        ASSERT_GE(rollback, 0) << listing;
+        EXPECT_EQ(rollback, texts.size() - 1) << listing;
+    }
     for (const QString& typed : {QStringLiteral("0"), QStringLiteral("-1"), QStringLiteral("abc")})
         bookIn(typed, Kind::Error, "above 0");
     bookIn(QStringLiteral("6"), Kind::Information, "successfully added");
