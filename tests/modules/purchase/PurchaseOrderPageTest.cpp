@@ -145,19 +145,15 @@ TEST_F(PurchaseOrderPageTest, BookInThroughTheLines)
     {
         // More than is open: rolled back, and nothing read again before the message.
         const WriteWatch watch(conn(), db.path());
-        QStringList texts;
+        QString fault;
         {
             StatementCounter statements(conn().handle());
             bookIn(QStringLiteral("7"), Kind::Error, "no enough parts");
-            texts = statements.texts();
+            fault = statements.refusedWriteFault();
         }
+        EXPECT_EQ(fault, QString()) << fault.toStdString();
         EXPECT_EQ(watch.rowsWritten(), 0);
         EXPECT_FALSE(watch.committed());
-        const std::string listing = texts.join(QLatin1Char('\n')).toStdString();
-        EXPECT_FALSE(texts.contains(QStringLiteral("COMMIT"))) << listing;
-        const qsizetype rollback = texts.indexOf(QStringLiteral("ROLLBACK"));
-        ASSERT_GE(rollback, 0) << listing;
-        EXPECT_EQ(rollback, texts.size() - 1) << listing;
     }
     for (const QString& typed : {QStringLiteral("0"), QStringLiteral("-1"), QStringLiteral("abc")})
         bookIn(typed, Kind::Error, "above 0");

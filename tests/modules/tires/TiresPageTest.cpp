@@ -337,22 +337,17 @@ TEST_F(TiresPageTest, ARefusedOperationWritesNothingAndReadsNothingBeforeItsMess
         WriteWatch watch(conn(), db.path());
         watch.installation().exec(QString::fromLatin1(c.meanwhile), {tire});
         dialogs.expect(Kind::Warning, QString::fromLatin1(c.message));
-        QStringList texts;
+        QString fault;
         {
             StatementCounter statements(conn().handle());
             click(c.mount ? QStringLiteral("btnTireMount") : QStringLiteral("btnTireDismount"));
-            texts = statements.texts();
+            fault = statements.refusedWriteFault();
         }
+        EXPECT_EQ(fault, QString()) << fault.toStdString();
         EXPECT_EQ(dialogs.pending(), 0u);
         EXPECT_EQ(watch.rowsWritten(), 0);
         EXPECT_FALSE(watch.committed());
         EXPECT_EQ(tracks(), tracksBefore);
-        const std::string listing = texts.join(QLatin1Char('\n')).toStdString();
-        EXPECT_FALSE(texts.contains(QStringLiteral("COMMIT"))) << listing;
-        const qsizetype rollback = texts.indexOf(QStringLiteral("ROLLBACK"));
-        ASSERT_GE(rollback, 0) << listing;
-        for (qsizetype i = rollback + 1; i < texts.size(); ++i)
-            EXPECT_FALSE(texts.at(i).startsWith(QStringLiteral("SELECT"))) << listing;
     }
 }
 
