@@ -60,34 +60,33 @@ double openQuantity(const Connection& connection, qint64 lineId)
     return StockQuantity::counted(connection.scalar(QStringLiteral("SELECT OPENORDER FROM POITEMS WHERE ID = ?"), {lineId}));
 }
 
-qint64 addItem(Connection& connection, qint64 orderId, qint64 partId, double quantity, const QString& user,
-               const QDateTime& now)
+OwnedRows::Line orderLine()
+{
+    return OwnedRows::Line{
+        .table = QStringLiteral("POITEMS"),
+        .column = QStringLiteral("POID"),
+        .ownerTable = QStringLiteral("PURCHASEORDER"),
+        .ownerKeyColumn = QStringLiteral("POID"),
+        .lock = {{QStringLiteral("CLOSED")}, QStringLiteral("msg_108"), QStringLiteral("msg_195")},
+    };
+}
+
+QVariantMap itemValues(const Connection& connection, qint64 orderId, qint64 partId, double quantity)
 {
     StockQuantity::requireAbove0(quantity);
-    Transaction tx(connection);
     const QSqlQuery order = rowOf(connection, QStringLiteral("PURCHASEORDER"), orderId);
     const QSqlQuery item = rowOf(connection, QStringLiteral("PART"), partId);
-    QStringList names{QStringLiteral("POID"), QStringLiteral("POUSERID"), QStringLiteral("DEALER")};
-    QVariantList values{order.value(QStringLiteral("POID")),
-                        StoredFormat::blankAsNull(order.value(QStringLiteral("POUSERID"))),
-                        StoredFormat::blankAsNull(order.value(QStringLiteral("SUPPLIER")))};
-    for (const QString& column : itemColumns()) {
-        names << column;
-        values << StoredFormat::blankAsNull(item.value(column));
-    }
+    QVariantMap values{{QStringLiteral("POUSERID"), StoredFormat::blankAsNull(order.value(QStringLiteral("POUSERID")))},
+                       {QStringLiteral("DEALER"), StoredFormat::blankAsNull(order.value(QStringLiteral("SUPPLIER")))}};
+    for (const QString& column : itemColumns())
+        values.insert(column, StoredFormat::blankAsNull(item.value(column)));
     const QVariant unitPrice = StoredFormat::blankAsNull(item.value(QStringLiteral("UNITPRICE")));
-    const QVariant userValue = user.isEmpty() ? QVariant() : QVariant(user);
-    names << QStringLiteral("QUANTITY") << QStringLiteral("OPENORDER") << QStringLiteral("TOTALPRICE")
-          << QStringLiteral("CREATEDBY") << QStringLiteral("CREATEDON");
-    values << quantity << quantity
-           << (unitPrice.isNull() ? QVariant() : QVariant(DecimalMask::fromConfig().round(quantity * unitPrice.toDouble())))
-           << userValue << StoredFormat::dateTimeValue(now);
-    const QString marks = QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(','));
-    const QSqlQuery q = connection.exec(
-        QStringLiteral("INSERT INTO POITEMS (%1) VALUES (%2)").arg(names.join(QLatin1Char(',')), marks), values);
-    const qint64 id = q.lastInsertId().toLongLong();
-    tx.commit();
-    return id;
+    values.insert(QStringLiteral("QUANTITY"), quantity);
+    values.insert(QStringLiteral("OPENORDER"), quantity);
+    values.insert(QStringLiteral("TOTALPRICE"),
+                  unitPrice.isNull() ? QVariant()
+                                     : QVariant(DecimalMask::fromConfig().round(quantity * unitPrice.toDouble())));
+    return values;
 }
 
 BookIn bookIn(Connection& connection, qint64 lineId, double quantity, const QString& chosenSite, const QString& user,

@@ -8,6 +8,8 @@
 //   Transaction tx(connection);
 //   const auto booked = PurchaseOrderLines::bookIn(connection, lineId, 4, site, user, now);
 //   tx.commit(); // booked.outcome == PurchaseOrderLines::Outcome::Booked
+#include "data/OwnedRows.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
@@ -22,14 +24,15 @@ bool orderClosed(const Connection& connection, qint64 orderId);
 // The line's OPENORDER as counted (0 when empty).
 double openQuantity(const Connection& connection, qint64 lineId);
 
-// Appends the catalogue item as a line of the order: the order's POID, POUSERID and supplier
-// (DEALER), the item's copied columns (empty texts as NULL), QUANTITY and OPENORDER, and with a
-// unit price TOTALPRICE = quantity x unit price rounded to the DefaultDecimal mask. Throws when
-// the order or the item is gone, and when the quantity does not count above 0. Joins the
-// caller's transaction; returns the line's ID.
-qint64 addItem(Connection& connection, qint64 orderId, qint64 partId, double quantity, const QString& user,
-               const QDateTime& now);
-
+// A line of an order: a POITEMS row of the order's POID, never appended to a closed order
+// (msg_195). The order page's lines page declares its lock over appended lines from it.
+OwnedRows::Line orderLine();
+// The values a line of the catalogue item takes besides the order's key: the order's POUSERID
+// and supplier (DEALER), the item's copied columns (empty texts as NULL), QUANTITY and
+// OPENORDER, and with a unit price TOTALPRICE = quantity x unit price rounded to the
+// DefaultDecimal mask. Throws when the order or the item is gone, and when the quantity does
+// not count above 0.
+QVariantMap itemValues(const Connection& connection, qint64 orderId, qint64 partId, double quantity);
 enum class Outcome {
     Booked,
     NothingOpen, // msg_79: the line has nothing open

@@ -1,6 +1,7 @@
 #include "data/TireRecords.h"
 
 #include "data/AppError.h"
+#include "data/OwnedRows.h"
 #include "data/StoredFormat.h"
 
 #include <QSqlQuery>
@@ -38,20 +39,28 @@ const char* flagColumn(Kind kind)
     return "OTHER";
 }
 
+// The history row of the operation, a line of the tire holding the vehicle and position it is
+// at; the tire's row was changed before (mount) or is changed after (dismount) in the same
+// transaction.
 void insertTrack(Connection& connection, const Operation& op, int position, const std::optional<double>& mileage)
 {
-    const QVariant user = orNull(op.user);
-    const QVariant now = StoredFormat::dateTimeValue(op.now);
     const bool linked = op.trip.has_value() && op.kind != Kind::Mount && op.kind != Kind::Dismount;
-    connection.exec(QStringLiteral("INSERT INTO TIRETRACK (TIREID, VEHICLE, POSITION, %1, OPERATION, \"DATE\", ODOMETER, "
-                                   "COST, TREAD, PRESSURE, TECHNICIAN, GARAGE, NOTE, MILEAGE, MID, SID, CREATEDBY, "
-                                   "CREATEDON, MODIFIEDBY, MODIFIEDON) "
-                                   "VALUES (?, ?, ?, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                        .arg(QLatin1String(flagColumn(op.kind))),
-                    {op.tireId, op.vehicle, position, op.text, StoredFormat::dateValue(op.date), op.odometer,
-                     orNull(op.cost), orNull(op.tread), orNull(op.pressure), orNull(op.technician), orNull(op.garage),
-                     op.note, orNull(mileage), linked ? QVariant(9) : QVariant(), linked ? QVariant(*op.trip) : QVariant(),
-                     user, now, user, now});
+    const QVariantMap values{{QLatin1String(flagColumn(op.kind)), 1},
+                             {QStringLiteral("OPERATION"), op.text},
+                             {QStringLiteral("DATE"), StoredFormat::dateValue(op.date)},
+                             {QStringLiteral("ODOMETER"), op.odometer},
+                             {QStringLiteral("COST"), orNull(op.cost)},
+                             {QStringLiteral("TREAD"), orNull(op.tread)},
+                             {QStringLiteral("PRESSURE"), orNull(op.pressure)},
+                             {QStringLiteral("TECHNICIAN"), orNull(op.technician)},
+                             {QStringLiteral("GARAGE"), orNull(op.garage)},
+                             {QStringLiteral("NOTE"), op.note},
+                             {QStringLiteral("MILEAGE"), orNull(mileage)},
+                             {QStringLiteral("MID"), linked ? QVariant(9) : QVariant()},
+                             {QStringLiteral("SID"), linked ? QVariant(*op.trip) : QVariant()}};
+    const QVariantMap held{{QStringLiteral("VEHICLE"), op.vehicle}, {QStringLiteral("POSITION"), position}};
+    OwnedRows::appendLine(
+        connection, trackLine(), op.tireId, held, [&](Connection&) { return values; }, op.user, op.now);
 }
 
 // The position of the tire while it is mounted on the vehicle.
@@ -128,6 +137,18 @@ Result service(Connection& connection, const Operation& op)
 }
 
 } // namespace
+
+OwnedRows::Line trackLine()
+{
+    return OwnedRows::Line{
+        .table = QStringLiteral("TIRETRACK"),
+        .column = QStringLiteral("TIREID"),
+        .ownerTable = QStringLiteral("TIRES"),
+        .ownerKeyColumn = QStringLiteral("TIREID"),
+        .copies = {{QStringLiteral("VEHICLE"), QStringLiteral("VEHICLE")},
+                   {QStringLiteral("POSITION"), QStringLiteral("POSITION")}},
+    };
+}
 
 QSet<int> occupiedPositions(const Connection& connection, const QString& vehicle)
 {

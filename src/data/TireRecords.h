@@ -4,8 +4,10 @@
 // dismount, inspection, repair, other) with the mileage they add up to. Each operation is one
 // transaction (joining the caller's): the tire's row changes by one guarded statement, so that
 // two installations working on the same tire or position cannot both succeed, and its history
-// row (TIRETRACK) is written with it or not at all. A refusal writes nothing.
+// row (TIRETRACK, a line of the tire: trackLine) is written with it or not at all. A refusal
+// writes nothing.
 #include "data/Connection.h"
+#include "data/OwnedRows.h"
 #include "rules/TireOperationRule.h"
 
 #include <QDate>
@@ -17,6 +19,10 @@
 #include <optional>
 
 namespace TireRecords {
+
+// A history row of a tire: a line (TIRETRACK) of the tire's row by its TIREID, with the
+// vehicle and position the tire is at copied.
+OwnedRows::Line trackLine();
 
 // The positions the vehicle's tires hold.
 QSet<int> occupiedPositions(const Connection& connection, const QString& vehicle);

@@ -25,7 +25,10 @@ protected:
     qint64 addLine(double quantity)
     {
         Transaction tx(conn());
-        const qint64 id = PurchaseOrderLines::addItem(conn(), order, part, quantity, QStringLiteral("admin"), now());
+        const qint64 id = OwnedRows::appendLine(
+            conn(), PurchaseOrderLines::orderLine(), QStringLiteral("PO_1"), {},
+            [&](Connection& c) { return PurchaseOrderLines::itemValues(c, order, part, quantity); },
+            QStringLiteral("admin"), now());
         tx.commit();
         return id;
     }

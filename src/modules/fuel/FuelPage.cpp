@@ -195,7 +195,7 @@ void FuelPage::writeAfterRow(Connection& connection, int row)
     const qint64 id = ds.id(row);
     if (const auto owed =
             StockWithdrawal::owedByFillUp(ds, row, chosenBatch(), Session::instance().currentUser(), Clock::now())) {
-        StockWithdrawal::withdrawFuel(connection, *owed);
+        StockWithdrawal::fillUpFromStock(connection, *owed);
         FuelRecords::markStockTaken(connection, id);
     }
     // The record page has handed the odometer over; the figures that depend on it follow.
