@@ -10,7 +10,6 @@
 #include "data/StockBooking.h"
 #include "data/StockQuantity.h"
 #include "data/StoredFormat.h"
-#include "strings/Catalogue.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -122,7 +121,7 @@ QVariantMap StockWithdrawal::withdrawFuel(Connection& connection, const FuelWith
     // Another installation took the units (or the batch) since the page's check: the user's to
     // know, not a failure; the whole save rolls back.
     if (!q.next() || !lower(connection, w.batchId, w.quantity))
-        throw refusedError(tr_("msg_171"));
+        throw WriteRefusal(QStringLiteral("msg_1"), QStringLiteral("msg_171"));
     const QString partNumber = q.value(0).toString();
     MovementLog::Entry entry;
     entry.kind = MovementLog::Kind::FuelWithdrawal;
