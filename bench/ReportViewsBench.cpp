@@ -4,7 +4,7 @@
 #include "Bench.h"
 #include "FleetDatabase.h"
 
-#include "data/ConsumptionReadings.h"
+#include "modules/consumptions/store/ConsumptionReadings.h"
 #include "data/DataModule.h"
 #include "data/DecimalMask.h"
 #include "data/FuelPrices.h"

@@ -1,4 +1,4 @@
-#include "data/ConsumptionReadings.h"
+#include "modules/consumptions/store/ConsumptionReadings.h"
 
 #include "data/SqliteStatement.h"
 #include "data/StoredFormat.h"
