@@ -1,4 +1,4 @@
-#include "data/DepreciationModels.h"
+#include "modules/depreciation/store/DepreciationModels.h"
 
 #include "data/Connection.h"
 #include "data/StoredFormat.h"

@@ -1,6 +1,6 @@
 // The depreciation models in the database: a model's rates by one bound statement, and a new
 // model written whole or not at all.
-#include "data/DepreciationModels.h"
+#include "modules/depreciation/store/DepreciationModels.h"
 
 #include "support/Builders.h"
 #include "support/LoggedInDatabase.h"
