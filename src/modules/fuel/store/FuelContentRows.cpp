@@ -1,4 +1,4 @@
-#include "data/FuelContentRows.h"
+#include "modules/fuel/store/FuelContentRows.h"
 
 #include "data/StoredFormat.h"
 #include "rules/FuelAverageRule.h"

@@ -1,4 +1,4 @@
-#include "data/FillUpOrder.h"
+#include "modules/fuel/store/FillUpOrder.h"
 
 #include "data/Connection.h"
 #include "data/DisplayFormats.h"

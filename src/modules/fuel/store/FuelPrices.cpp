@@ -1,4 +1,4 @@
-#include "data/FuelPrices.h"
+#include "modules/fuel/store/FuelPrices.h"
 
 #include "data/StoredFormat.h"
 
