@@ -1,4 +1,4 @@
-#include "data/RecurringTask.h"
+#include "modules/service/store/RecurringTask.h"
 
 #include "data/AppError.h"
 #include "data/Connection.h"

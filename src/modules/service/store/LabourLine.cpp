@@ -1,4 +1,4 @@
-#include "data/LabourLine.h"
+#include "modules/service/store/LabourLine.h"
 
 #include "data/AppError.h"
 #include "data/Connection.h"

@@ -1,4 +1,4 @@
-#include "data/TaskPerformance.h"
+#include "modules/service/store/TaskPerformance.h"
 
 #include "data/AppError.h"
 #include "data/Connection.h"
