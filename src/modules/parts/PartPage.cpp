@@ -2,7 +2,7 @@
 
 #include "data/ConfigKeys.h"
 #include "data/DisplayFormats.h"
-#include "data/PartKits.h"
+#include "modules/parts/store/PartKits.h"
 #include "data/SiteFilter.h"
 #include "data/StockBooking.h"
 #include "pages/record/QuantityInput.h"

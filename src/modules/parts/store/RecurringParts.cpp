@@ -1,4 +1,4 @@
-#include "data/RecurringParts.h"
+#include "modules/parts/store/RecurringParts.h"
 
 namespace RecurringParts {
 

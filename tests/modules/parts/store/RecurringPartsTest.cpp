@@ -1,6 +1,6 @@
 // Items that services use again and again: strictly more lines than the count, within the
 // days given (a service on the cut-off day does not count), fill-ups never, one vehicle or all.
-#include "data/RecurringParts.h"
+#include "modules/parts/store/RecurringParts.h"
 
 #include "support/Builders.h"
 #include "support/LoggedInDatabase.h"

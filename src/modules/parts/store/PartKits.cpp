@@ -1,4 +1,4 @@
-#include "data/PartKits.h"
+#include "modules/parts/store/PartKits.h"
 
 #include "data/AppError.h"
 #include "data/Connection.h"

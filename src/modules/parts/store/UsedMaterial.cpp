@@ -1,4 +1,4 @@
-#include "data/UsedMaterial.h"
+#include "modules/parts/store/UsedMaterial.h"
 
 namespace UsedMaterial {
 
