@@ -1,4 +1,4 @@
-#include "data/PurchaseOrderLines.h"
+#include "modules/purchase/store/PurchaseOrderLines.h"
 
 #include "data/AppError.h"
 #include "data/Connection.h"

@@ -1,6 +1,6 @@
 // Order lines and their book-in: the guarded lowering of the open quantity, the batch that goes
 // with it in one transaction, two installations booking the same line, and the order cost.
-#include "data/PurchaseOrderLines.h"
+#include "modules/purchase/store/PurchaseOrderLines.h"
 
 #include "data/ConfigKeys.h"
 #include "rules/OrderCost.h"
