@@ -1,4 +1,4 @@
-#include "data/QuickReportStatements.h"
+#include "modules/dashboard/store/QuickReportStatements.h"
 
 #include "data/StoredFormat.h"
 
