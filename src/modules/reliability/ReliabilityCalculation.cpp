@@ -6,7 +6,7 @@
 #include "data/DisplayFormats.h"
 #include "data/FuelStat.h"
 #include "data/Odometer.h"
-#include "data/ReliabilityEvents.h"
+#include "modules/reliability/store/ReliabilityEvents.h"
 #include "data/StoredFormat.h"
 #include "shell/Session.h"
 #include "shell/WaitCursor.h"

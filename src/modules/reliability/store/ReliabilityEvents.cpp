@@ -1,4 +1,4 @@
-#include "data/ReliabilityEvents.h"
+#include "modules/reliability/store/ReliabilityEvents.h"
 
 #include "data/Connection.h"
 #include "data/StoredFormat.h"
