@@ -1,4 +1,4 @@
-#include "data/ResultChart.h"
+#include "modules/reports/store/ResultChart.h"
 
 #include "data/Dataset.h"
 #include "strings/Catalogue.h"

@@ -3,7 +3,7 @@
 #include "data/AppError.h"
 #include "data/DataModule.h"
 #include "data/ReadOnlyStatement.h"
-#include "data/TableSearch.h"
+#include "modules/reports/store/TableSearch.h"
 #include "support/Builders.h"
 #include "support/TempDatabase.h"
 

@@ -1,8 +1,8 @@
-#include "data/TableSearch.h"
+#include "modules/reports/store/TableSearch.h"
 
 #include "data/AppError.h"
 #include "data/Connection.h"
-#include "data/QueryMaker.h"
+#include "modules/reports/store/QueryMaker.h"
 #include "data/SqlIdentifier.h"
 
 namespace TableSearch {

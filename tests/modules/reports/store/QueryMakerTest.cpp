@@ -2,7 +2,7 @@
 // class, and the condition's values in the order they first occur.
 #include "data/AppError.h"
 #include "data/DataModule.h"
-#include "data/QueryMaker.h"
+#include "modules/reports/store/QueryMaker.h"
 #include "data/ReadOnlyStatement.h"
 #include "support/Builders.h"
 #include "support/TempDatabase.h"

@@ -1,4 +1,4 @@
-#include "data/QueryMaker.h"
+#include "modules/reports/store/QueryMaker.h"
 
 #include "data/AppError.h"
 #include "data/Connection.h"
