@@ -1,4 +1,4 @@
-#include "data/TireRecords.h"
+#include "modules/tires/store/TireRecords.h"
 
 #include "data/AppError.h"
 #include "data/StoredFormat.h"

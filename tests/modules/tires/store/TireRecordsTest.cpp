@@ -2,7 +2,7 @@
 // refusal writes nothing, the dismount measures from the tire's last mount, and two
 // installations cannot both take one tire or one position.
 #include "data/DataModule.h"
-#include "data/TireRecords.h"
+#include "modules/tires/store/TireRecords.h"
 #include "support/Builders.h"
 #include "support/TempDatabase.h"
 
