@@ -1,4 +1,4 @@
-#include "data/TripIncome.h"
+#include "modules/trips/store/TripIncome.h"
 
 #include "data/StoredFormat.h"
 
