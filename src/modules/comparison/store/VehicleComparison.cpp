@@ -1,4 +1,4 @@
-#include "data/VehicleComparison.h"
+#include "modules/comparison/store/VehicleComparison.h"
 
 #include "data/Connection.h"
 #include "data/StoredFormat.h"
