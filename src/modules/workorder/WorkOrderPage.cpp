@@ -3,7 +3,7 @@
 #include "data/ConfigKeys.h"
 #include "data/DataModule.h"
 #include "data/StoredFormat.h"
-#include "data/WorkOrderLines.h"
+#include "modules/workorder/store/WorkOrderLines.h"
 #include "modules/workorder/WorkOrderLinePage.h"
 #include "pages/record/OutsideWriter.h"
 #include "pages/record/RecordChecks.h"

@@ -2,7 +2,7 @@
 // operation, and closed from the services made of them, all by the order's ID.
 #include "data/AppError.h"
 #include "data/StoredFormat.h"
-#include "data/WorkOrderLines.h"
+#include "modules/workorder/store/WorkOrderLines.h"
 #include "support/Builders.h"
 #include "support/TempDatabase.h"
 

@@ -1,4 +1,4 @@
-#include "data/WorkOrderLines.h"
+#include "modules/workorder/store/WorkOrderLines.h"
 
 #include "data/AppError.h"
 #include "data/Connection.h"
