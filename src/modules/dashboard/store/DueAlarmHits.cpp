@@ -1,9 +1,9 @@
 // The alarm's own look at the due items: the hits that raise it, read in one statement, and
 // after a commit only where the commit may have changed them.
-#include "modules/dashboard/DueItemScan.h"
+#include "modules/dashboard/store/DueItemScan.h"
 #include "data/SqliteStatement.h"
 #include "data/StoredFormat.h"
-#include "modules/dashboard/DueSources.h"
+#include "modules/dashboard/store/DueSources.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The due-item scan's limit checks: the stock of tracked parts and the current vehicle's
 // service cost, neither of which raises the toolbar alarm.
-#include "modules/dashboard/DueItemScan.h"
+#include "modules/dashboard/store/DueItemScan.h"
 
 #include <vector>
 

@@ -1,9 +1,9 @@
-#include "modules/dashboard/DueItemScan.h"
+#include "modules/dashboard/store/DueItemScan.h"
 #include "data/Config.h"
 #include "data/SqliteStatement.h"
 #include "data/StoredFormat.h"
-#include "modules/dashboard/DueLimitScan.h"
-#include "modules/dashboard/DueSources.h"
+#include "modules/dashboard/store/DueLimitScan.h"
+#include "modules/dashboard/store/DueSources.h"
 #include "strings/Catalogue.h"
 
 #include <QHash>

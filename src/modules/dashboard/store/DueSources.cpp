@@ -1,5 +1,5 @@
 // The tables of the due-item scan and the readers of their stored due values.
-#include "modules/dashboard/DueSources.h"
+#include "modules/dashboard/store/DueSources.h"
 #include "data/DisplayFormats.h"
 #include "data/StoredFormat.h"
 

@@ -1,4 +1,4 @@
-#include "modules/dashboard/UpdateReminder.h"
+#include "modules/dashboard/store/UpdateReminder.h"
 #include "data/SqliteStatement.h"
 #include "data/StoredFormat.h"
 #include "rules/ReminderStatus.h"

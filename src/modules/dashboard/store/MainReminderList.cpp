@@ -1,4 +1,4 @@
-#include "modules/dashboard/MainReminderList.h"
+#include "modules/dashboard/store/MainReminderList.h"
 #include "data/StoredFormat.h"
 
 const QSet<QString>& MainReminderList::tables()

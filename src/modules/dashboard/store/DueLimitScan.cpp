@@ -1,8 +1,8 @@
 // The due-item scan's limit checks on part stock and service cost.
-#include "modules/dashboard/DueLimitScan.h"
+#include "modules/dashboard/store/DueLimitScan.h"
 #include "data/SqliteStatement.h"
 #include "data/StoredFormat.h"
-#include "modules/dashboard/DueSources.h"
+#include "modules/dashboard/store/DueSources.h"
 #include "strings/Catalogue.h"
 
 namespace dueScan {

@@ -2,7 +2,7 @@
 // The tables of the due-item scan and how a row's due value is tested: each table's row
 // condition, vehicle, person and name columns and its date and odometer tests, with the
 // readers of the stored values they meet.
-#include "modules/dashboard/DueItemScan.h"
+#include "modules/dashboard/store/DueItemScan.h"
 
 #include <QDate>
 #include <QString>

@@ -1,6 +1,6 @@
 // The due-item scan of the Reminder page: the date and odometer windows, the overdue mark,
 // the part stock rows and the order of the list.
-#include "modules/dashboard/DueItemScan.h"
+#include "modules/dashboard/store/DueItemScan.h"
 #include "strings/Catalogue.h"
 #include "support/Builders.h"
 #include "support/TempDatabase.h"
