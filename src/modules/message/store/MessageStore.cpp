@@ -1,4 +1,4 @@
-#include "modules/message/MessageStore.h"
+#include "modules/message/store/MessageStore.h"
 
 #include "data/AppError.h"
 #include "data/Connection.h"
