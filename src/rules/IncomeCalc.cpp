@@ -1,4 +1,4 @@
-#include "modules/income/IncomeCalc.h"
+#include "rules/IncomeCalc.h"
 
 namespace IncomeCalc {
 

@@ -1,4 +1,4 @@
-#include "modules/income/CustomerSurcharges.h"
+#include "modules/income/store/CustomerSurcharges.h"
 
 #include "data/Connection.h"
 #include "data/StoredFormat.h"

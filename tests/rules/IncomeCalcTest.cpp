@@ -1,6 +1,6 @@
 // The income calculator over its cost parts, the company's tax rates and a customer's
 // surcharges; the discount's tax lowers the tax.
-#include "modules/income/IncomeCalc.h"
+#include "rules/IncomeCalc.h"
 #include "pages/record/NumberFormat.h"
 
 #include <gtest/gtest.h>
