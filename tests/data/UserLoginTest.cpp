@@ -1,6 +1,6 @@
 // Login checks and LOG rows on a copy of the default database.
 #include "data/PasswordHash.h"
-#include "app/UserLogin.h"
+#include "data/UserLogin.h"
 #include "data/Connection.h"
 #include "data/TextEncoder.h"
 #include "support/TempDatabase.h"

@@ -1,4 +1,4 @@
-#include "app/UserLogin.h"
+#include "data/UserLogin.h"
 #include "data/PasswordHash.h"
 #include "data/Connection.h"
 #include "data/StoredFormat.h"
