@@ -16,6 +16,7 @@ namespace IncludeRules {
 namespace {
 
 const QString anyModule = QStringLiteral("modules/*");
+const QString anyStore = QStringLiteral("modules/*/store");
 
 // The layers each layer includes besides its own.
 const QHash<QString, QStringList>& lowerLayers()
@@ -27,6 +28,7 @@ const QHash<QString, QStringList>& lowerLayers()
         {QStringLiteral("app"),
          QStringList{anyModule, QStringLiteral("settings"), QStringLiteral("exchange")} + fromPages},
         {anyModule, fromPages},
+        {anyStore, {QStringLiteral("rules"), QStringLiteral("data"), QStringLiteral("strings")}},
         {QStringLiteral("settings"), fromPages},
         {QStringLiteral("exchange"), fromPages},
         {QStringLiteral("pages/record"), fromPages.mid(1)},
@@ -38,9 +40,17 @@ const QHash<QString, QStringList>& lowerLayers()
     return table;
 }
 
-// The name of a layer in the table: every area of modules/ stands for "modules/*".
+bool isStore(const QString& layer)
+{
+    return layer.startsWith(QLatin1String("modules/")) && layer.endsWith(QLatin1String("/store"));
+}
+
+// The name of a layer in the table: every area of modules/ stands for "modules/*", and every
+// area's store for "modules/*/store".
 QString tableName(const QString& layer)
 {
+    if (isStore(layer))
+        return anyStore;
     return layer.startsWith(QLatin1String("modules/")) ? anyModule : layer;
 }
 
@@ -61,6 +71,9 @@ QString layerOf(const QString& relativePath)
         if (parts.size() < 3)
             return QString();
         layer += QLatin1Char('/') + parts.at(1);
+        // An area's store is a layer of its own, below the area's pages.
+        if (layer.startsWith(QLatin1String("modules/")) && parts.size() > 3 && parts.at(2) == QLatin1String("store"))
+            layer += QLatin1String("/store");
     }
     return isLayer(layer) ? layer : QString();
 }
@@ -71,12 +84,16 @@ bool allowed(const QString& fromLayer, const QString& toLayer)
         return false;
     if (fromLayer == toLayer)
         return true;
+    // A store serves its own area's pages alone.
+    if (isStore(toLayer))
+        return toLayer == fromLayer + QLatin1String("/store");
     return lowerLayers().value(tableName(fromLayer)).contains(tableName(toLayer));
 }
 
 bool coreAndSqlOnly(const QString& layer)
 {
-    return layer == QLatin1String("rules") || layer == QLatin1String("data") || layer == QLatin1String("strings");
+    return layer == QLatin1String("rules") || layer == QLatin1String("data") || layer == QLatin1String("strings")
+        || isStore(layer);
 }
 
 QString qtHeadersPath()
