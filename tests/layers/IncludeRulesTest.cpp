@@ -178,11 +178,11 @@ TEST(IncludeRules, APlantedForbiddenIncludeIsFound)
     const std::vector<std::tuple<QString, int, QString>> expected = {
         {"Loose.cpp", 0, ""},
         {"app/Start.cpp", 2, "modules/dashboard/store/Due.h"},
-        {"data/Scan.cpp", 2, "modules/dashboard/store/Due.h"},
         {"data/Model.h", 2, "QtGui/QBrush"},
         {"data/Model.h", 4, "shell/Session.h"},
         {"data/Quoting.cpp", 2, "shell/Session.h"},
         {"data/Quoting.cpp", 4, "QWidget"},
+        {"data/Scan.cpp", 2, "modules/dashboard/store/Due.h"},
         {"modules/dashboard/Panel.h", 1, "app/Window.h"},
         {"modules/dashboard/Panel.h", 2, "modules/fuel/store/Prices.h"},
         {"modules/fuel/FuelPage.cpp", 3, "modules/dashboard/Panel.h"},
