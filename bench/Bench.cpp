@@ -85,6 +85,25 @@ qint64 peakResidentBytes()
     return qint64(usage.ru_maxrss) * 1024;
 }
 
+Resident residentNow()
+{
+    Resident now;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return now;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        const QList<QByteArray> words = line.simplified().split(' ');
+        if (words.size() < 2)
+            continue;
+        const qint64 bytes = words[1].toLongLong() * 1024;
+        if (words[0] == "RssAnon:")
+            now.own = bytes;
+        else if (words[0] == "RssFile:" || words[0] == "RssShmem:")
+            now.files += bytes;
+    }
+    return now;
+}
+
 void printFigure(const QString& label, double value, const char* unit)
 {
     std::printf("  %-58s %10.3f %s\n", qPrintable(label), value, unit);
@@ -170,7 +189,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const QStringList wanted = app.arguments().mid(1);
     for (const BenchCase& c : benchCases()) {
-        if (!wanted.isEmpty() && !wanted.contains(QString::fromLatin1(c.name)))
+        const bool named = wanted.contains(QString::fromLatin1(c.name));
+        if ((!wanted.isEmpty() || c.onlyWhenNamed) && !named)
             continue;
         std::printf("%s\n", c.name);
         std::fflush(stdout);

@@ -19,16 +19,25 @@
 struct BenchCase {
     const char* name;
     void (*run)();
+    bool onlyWhenNamed = false; // a case another case runs in a process of its own
 };
 std::vector<BenchCase>& benchCases();
 
 struct BenchRegistration {
-    BenchRegistration(const char* name, void (*run)()) { benchCases().push_back({name, run}); }
+    BenchRegistration(const char* name, void (*run)(), bool onlyWhenNamed = false)
+    {
+        benchCases().push_back({name, run, onlyWhenNamed});
+    }
 };
 
 #define TROVADEX_BENCH(name)                                        \
     static void name();                                             \
     static const BenchRegistration name##Registration(#name, name); \
+    static void name()
+// A case that runs only when named on the command line (by another case, in a new process).
+#define TROVADEX_BENCH_ALONE(name)                                        \
+    static void name();                                                   \
+    static const BenchRegistration name##Registration(#name, name, true); \
     static void name()
 
 // Seconds of several runs of one piece of work.
@@ -49,6 +58,13 @@ Timing rawReadSeconds(const QString& file, const QString& sql, Floor floor = Flo
 Timing sqliteCliSeconds(const QString& file, const QString& sql, int runs = kRuns);
 // The largest resident set the process had so far.
 qint64 peakResidentBytes();
+// The resident set now, in the process's own memory and in pages of files it maps (the
+// database file's pages SQLite reads through its memory map among them); 0 where unknown.
+struct Resident {
+    qint64 own = 0;
+    qint64 files = 0;
+};
+Resident residentNow();
 
 // A connection of SQLite's C interface to a file, with the pragmas every connection of the
 // program sets: the floor that the program's writes are measured against.

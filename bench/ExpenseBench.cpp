@@ -18,15 +18,6 @@
 #include <stdexcept>
 #include <vector>
 
-namespace {
-
-QString vehicleName(int number)
-{
-    return QStringLiteral("VEH-%1").arg(number, 4, 10, QLatin1Char('0'));
-}
-
-} // namespace
-
 TROVADEX_BENCH(ExpensePageOpenAndSave)
 {
     const QString fleet = fleetDatabase();

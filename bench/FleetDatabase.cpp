@@ -323,6 +323,11 @@ QString oneVehicleFleet(int fillUps)
     });
 }
 
+QString vehicleName(int number)
+{
+    return QStringLiteral("VEH-%1").arg(number, 4, 10, QLatin1Char('0'));
+}
+
 QString fleetDatabase(const FleetSize& size)
 {
     QString sizeKey = QStringLiteral("%1-%2-%3").arg(size.vehicles).arg(size.fillUps).arg(size.expenses);

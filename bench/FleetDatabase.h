@@ -19,6 +19,9 @@ struct FleetSize {
 };
 
 // The path of the generated file (generated now when it is not there yet).
+// The name of the fleet's vehicle of that number (1 = "VEH-0001").
+QString vehicleName(int number);
+
 QString fleetDatabase(const FleetSize& size = FleetSize());
 
 // A fleet of 20 vehicles in which VEH-0001 has this many fill-ups (with an odometer reading

@@ -248,6 +248,9 @@ std::shared_ptr<const DatasetSnapshot> Dataset::read() const
     if (m_reader)
         return m_reader(m_sql, m_params);
     sqlite3* db = m_connection->handle();
+    // Rows read a block at a time are not shared: each dataset reads the blocks it shows.
+    if (m_pagedAbove > 0)
+        return Snapshot::readPaged(db, m_sql, m_params, m_pagedAbove);
     if (!m_cache)
         return Snapshot::read(db, m_sql, m_params);
     // "SELECT * FROM FUEL" and "SELECT * FROM FUEL;" read the same rows.
@@ -593,7 +596,10 @@ Dataset::Change& Dataset::editable(int handle)
 {
     auto it = m_changes.find(handle);
     if (it == m_changes.end()) {
-        // The blobs as they are before the row's first edit are the ones it is saved against.
+        // The blobs as they are before the row's first edit are the ones it is saved against,
+        // and so are the values: a row read by blocks keeps its block.
+        if (handle < storedCount())
+            m_data->keep(handle);
         stampBlobsIfPossible(handle);
         it = m_changes.emplace(handle, changeOfSnapshot(handle, Change::Kind::Modified)).first;
     } else if (it->second.kind == Change::Kind::Stored) {
@@ -1610,17 +1616,25 @@ void Dataset::rebuildView(int keepHandle, int fallbackRow)
         const size_t n = m_view.size();
         std::vector<std::vector<SortValue>> keys;
         std::vector<bool> descending;
+        // Rows read by blocks: the sort columns of every row are read in one pass instead.
+        std::vector<int> sortColumns;
         for (const SortKey& k : m_sort) {
-            const int c = columnIndex(k.column);
-            if (c < 0)
-                continue;
+            if (columnIndex(k.column) >= 0) {
+                sortColumns.push_back(columnIndex(k.column));
+                descending.push_back(k.order == Qt::DescendingOrder);
+            }
+        }
+        std::shared_ptr<const Snapshot> narrow = m_data->isPaged() ? m_data->columnsOfEveryRow(sortColumns) : nullptr;
+        for (size_t k = 0; k < sortColumns.size(); ++k) {
+            const int c = sortColumns[k];
+            const Snapshot& cells = narrow ? *narrow : *m_data;
+            const int at = narrow ? int(k) : c;
             std::vector<SortValue> values(n);
             for (size_t i = 0; i < n; ++i) {
                 const int h = m_view[i];
-                values[i] = changeOf(h) ? sortValue(handleValue(h, c)) : sortValue(*m_data, h, c);
+                values[i] = changeOf(h) ? sortValue(handleValue(h, c)) : sortValue(cells, h, at);
             }
             keys.push_back(std::move(values));
-            descending.push_back(k.order == Qt::DescendingOrder);
         }
         std::vector<int> order(n);
         for (size_t i = 0; i < n; ++i)

@@ -86,6 +86,11 @@ public:
     // Shares rows with other datasets of the same cache that read the same statement over
     // the same unchanged database (nullptr: always read alone).
     void setSnapshotCache(SnapshotCache* cache) { m_cache = cache; }
+    // Where the statement gives more than this many rows (0: never), only their IDs are read
+    // at once and the other cells as they are asked for (a grid showing them), a block of rows
+    // at a time, so that memory follows the rows looked at (DatasetSnapshot::readPaged). Takes
+    // effect at the next read.
+    void setPagedAbove(int rows) { m_pagedAbove = rows; }
     // Every read of the rows (open, refresh, RefreshAll's re-read) is made by `reader` from the
     // statement and its values, instead of on the dataset's connection: a gate that hides
     // columns hides them on every read, and a read that may take long runs where the user can
@@ -287,6 +292,7 @@ private:
     QVariantList m_params;
     Reader m_reader;
     bool m_keyOnly = false;
+    int m_pagedAbove = 0;
     SnapshotCache* m_cache = nullptr;
 
     std::shared_ptr<const DatasetSnapshot> m_data;

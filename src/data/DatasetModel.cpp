@@ -19,15 +19,23 @@ DatasetModel::DatasetModel(Dataset& dataset, QObject* parent)
 
 void DatasetModel::setColumnTitle(const QString& column, const QString& title)
 {
-    m_titles.insert(column.toUpper(), title);
-    if (columnCount() > 0)
-        emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+    const QString key = column.toUpper();
+    const auto held = m_titles.constFind(key);
+    if (held != m_titles.constEnd() && *held == title)
+        return;
+    m_titles.insert(key, title);
+    // Only that column's title changed: a view fits that column alone.
+    const int section = m_dataset ? m_dataset->columnIndex(column) : -1;
+    if (section >= 0)
+        emit headerDataChanged(Qt::Horizontal, section, section);
 }
 
 void DatasetModel::setColumnTitles(const QList<QPair<QString, QString>>& titles)
 {
     for (const auto& [column, title] : titles)
-        setColumnTitle(column, title);
+        m_titles.insert(column.toUpper(), title);
+    if (columnCount() > 0)
+        emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
 }
 
 void DatasetModel::setDecimalSeparator(QChar separator)

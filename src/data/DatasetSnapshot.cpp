@@ -1,5 +1,6 @@
 #include "data/DatasetSnapshot.h"
 #include "data/AppError.h"
+#include "data/DatasetPages.h"
 #include "data/SqlIdentifier.h"
 #include "data/SqliteStatement.h"
 
@@ -247,7 +248,7 @@ private:
     // The usual batch of a column: NULLs and values of the column's own kind (or of one kind
     // in a column that had none yet), written straight into its array. False for a batch
     // that needs the general path (blobs, a change of kind).
-    bool flushPlain(Store& store, int c, int first)
+    bool flushPlain(Store& store, int c, int firstRow)
     {
         const int rows = m_stagedRows;
         const Staged* const column = m_staged.data() + std::size_t(c) * kBatch;
@@ -281,21 +282,21 @@ private:
             const int width = std::max(widthFor(lowest), widthFor(highest));
             if (width > store.width)
                 widen(store, width);
-            store.ints.resize(std::size_t(first) * std::size_t(store.width)); // rows before: NULL
+            store.ints.resize(std::size_t(firstRow) * std::size_t(store.width)); // rows before: NULL
             unsigned char* out = store.ints.extend(std::size_t(rows) * std::size_t(store.width));
             for (int r = 0; r < rows; ++r, ++cell, out += store.width)
                 putInt(out, store.width, cell->value);
             break;
         }
         case Store::Kind::Real: {
-            store.reals.resize(std::size_t(first));
+            store.reals.resize(std::size_t(firstRow));
             double* out = store.reals.extend(std::size_t(rows));
             for (int r = 0; r < rows; ++r, ++cell, ++out)
                 std::memcpy(out, &cell->value, sizeof(double)); // a NULL's 0 bits are 0.0
             break;
         }
         case Store::Kind::Text: {
-            store.texts.resize(std::size_t(first));
+            store.texts.resize(std::size_t(firstRow));
             quint32* out = store.texts.extend(std::size_t(rows));
             for (int r = 0; r < rows; ++r, ++cell, ++out)
                 *out = quint32(cell->value);
@@ -308,7 +309,7 @@ private:
             cell = column;
             for (int r = 0; r < rows; ++r, ++cell) {
                 if (cell->type == DatasetSnapshot::Null) {
-                    const int row = first + r;
+                    const int row = firstRow + r;
                     store.nulls[size_t(row) >> 6] |= quint64(1) << (row & 63);
                 }
             }
@@ -472,24 +473,32 @@ private:
         h *= 0xC4CEB9FE1A85EC53ull;
         h ^= h >> 33;
         const auto hash = quint32(h);
-        std::vector<quint32>& cache = m_caches[column]; // offset + 1, 0 = empty
+        std::vector<CacheSlot>& cache = m_caches[column];
         if (cache.empty())
-            cache.resize(kCacheSlots, 0);
-        quint32& slot = cache[hash & (kCacheSlots - 1)];
-        if (slot) {
-            const char* stored = m_snap.m_texts.data() + (slot - 1);
+            cache.resize(kCacheSlots);
+        CacheSlot& slot = cache[hash & (kCacheSlots - 1)];
+        // The slot's own hash turns most other texts away without a look at the buffer, where
+        // an old text is seldom in the processor's cache any more.
+        if (slot.offset && slot.hash == (hash >> 10)) {
+            const char* stored = m_snap.m_texts.data() + (slot.offset - 1);
             std::size_t length;
             const std::size_t head = readLength(stored, length);
             if (length == size && std::memcmp(stored + head, text, size) == 0)
-                return slot - 1;
+                return slot.offset - 1;
         }
         const quint32 offset = appendText(text, size);
-        slot = offset + 1;
+        slot = {offset + 1, hash >> 10};
         return offset;
     }
 
+    // A text met before in a column: its offset + 1 (0: none yet) and the upper bits of its hash.
+    struct CacheSlot {
+        quint32 offset = 0;
+        quint32 hash = 0;
+    };
+
     DatasetSnapshot& m_snap;
-    std::vector<std::vector<quint32>> m_caches; // per column, made on the first text
+    std::vector<std::vector<CacheSlot>> m_caches; // per column, made on the first text
     std::vector<Staged> m_staged;               // kBatch rows, column by column
     int m_stagedRows = 0;
     std::vector<BlobStamp> m_stagedBlobs;
@@ -555,16 +564,9 @@ private:
 
 } // namespace
 
-std::shared_ptr<const DatasetSnapshot> DatasetSnapshot::read(sqlite3* db, const QString& sql, const QVariantList& params)
+std::shared_ptr<DatasetSnapshot> DatasetSnapshot::describe(sqlite3_stmt* s)
 {
-    SqliteStatement st(db, sql);
-    sqlite3_stmt* s = st.get();
     const int n = sqlite3_column_count(s);
-    if (n == 0)
-        throw databaseError(QStringLiteral("The statement returns no rows: %1").arg(sql));
-    if (!sqlite3_stmt_readonly(s))
-        throw databaseError(QStringLiteral("A dataset only reads; the statement writes: %1").arg(sql));
-
     std::shared_ptr<DatasetSnapshot> snap(new DatasetSnapshot);
     snap->columns.resize(size_t(n));
     snap->m_stores.resize(size_t(n));
@@ -589,6 +591,41 @@ std::shared_ptr<const DatasetSnapshot> DatasetSnapshot::read(sqlite3* db, const 
     }
     if (oneTable)
         snap->table = table;
+    return snap;
+}
+
+std::shared_ptr<DatasetSnapshot> DatasetSnapshot::readRows(sqlite3_stmt* s, const std::vector<Column>& columns,
+                                                           const std::function<qint64(int column)>& blobLength,
+                                                           const std::function<void(int row)>& rowRead)
+{
+    std::shared_ptr<DatasetSnapshot> snap(new DatasetSnapshot);
+    snap->columns = columns;
+    snap->m_stores.resize(columns.size());
+    SnapshotReader reader(*snap);
+    int row = 0;
+    for (int rc; (rc = sqlite3_step(s)) != SQLITE_DONE; ++row) {
+        if (rc != SQLITE_ROW)
+            throw sqliteError(sqlite3_extended_errcode(sqlite3_db_handle(s)),
+                              QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(s))));
+        reader.addRow(s, blobLength);
+        if (rowRead)
+            rowRead(row);
+    }
+    reader.finish();
+    return snap;
+}
+
+std::shared_ptr<const DatasetSnapshot> DatasetSnapshot::read(sqlite3* db, const QString& sql, const QVariantList& params)
+{
+    SqliteStatement st(db, sql);
+    sqlite3_stmt* s = st.get();
+    const int n = sqlite3_column_count(s);
+    if (n == 0)
+        throw databaseError(QStringLiteral("The statement returns no rows: %1").arg(sql));
+    if (!sqlite3_stmt_readonly(s))
+        throw databaseError(QStringLiteral("A dataset only reads; the statement writes: %1").arg(sql));
+
+    std::shared_ptr<DatasetSnapshot> snap = describe(s);
 
     // The names, types and origins are those of the statement as given. Where the rows come
     // from one table with an ID, its blob columns are read as NULL and their lengths by a
@@ -615,31 +652,36 @@ std::shared_ptr<const DatasetSnapshot> DatasetSnapshot::read(sqlite3* db, const 
     }
     SqliteStatement& rows = byLength ? *byLength : st;
     rows.bind(params);
+    std::function<qint64(int)> blobLength;
     std::optional<BlobLengths> lengths;
-    SnapshotReader reader(*snap);
-    while (rows.step()) {
-        if (byLength) {
-            if (!lengths) {
+    if (byLength) {
+        for (const int c : blobColumns)
+            snap->columns[size_t(c)].byLength = true;
+        blobLength = [&](int column) {
+            // Read once the first row holds the statement's read of the database.
+            if (!lengths)
                 lengths.emplace(db, snap->table, snap->columns[size_t(snap->idColumn)].origin, blobOrigins);
-                for (const int c : blobColumns)
-                    snap->columns[size_t(c)].byLength = true;
-            }
-            reader.addRow(rows.get(), [&](int column) {
-                const auto which = std::find(blobColumns.begin(), blobColumns.end(), column);
-                return which == blobColumns.end()
-                    ? qint64(-1)
-                    : lengths->of(sqlite3_column_int64(rows.get(), snap->idColumn), std::size_t(which - blobColumns.begin()));
-            });
-        } else {
-            reader.addRow(rows.get());
-        }
+            const auto which = std::find(blobColumns.begin(), blobColumns.end(), column);
+            return which == blobColumns.end()
+                ? qint64(-1)
+                : lengths->of(sqlite3_column_int64(rows.get(), snap->idColumn), std::size_t(which - blobColumns.begin()));
+        };
     }
-    reader.finish();
-    return snap;
+    std::shared_ptr<DatasetSnapshot> read = readRows(rows.get(), snap->columns, blobLength);
+    read->byName = std::move(snap->byName);
+    read->table = std::move(snap->table);
+    read->idColumn = snap->idColumn;
+    return read;
 }
 
 DatasetSnapshot::CellType DatasetSnapshot::type(int row, int column) const
 {
+    if (m_pages) {
+        if (column == idColumn)
+            return Integer;
+        const Pages::Place at = m_pages->place(row);
+        return at.row < 0 ? Null : at.rows->type(at.row, column);
+    }
     const ColumnStore& store = m_stores[size_t(column)];
     if (store.isNull(row))
         return Null;
@@ -661,12 +703,22 @@ DatasetSnapshot::CellType DatasetSnapshot::type(int row, int column) const
 
 qint64 DatasetSnapshot::integer(int row, int column) const
 {
+    if (m_pages) {
+        if (column == idColumn)
+            return m_pages->ids[size_t(row)];
+        const Pages::Place at = m_pages->place(row);
+        return at.rows->integer(at.row, column);
+    }
     const ColumnStore& store = m_stores[size_t(column)];
     return store.kind == ColumnStore::Kind::Mixed ? store.payload[size_t(row)] : store.intAt(row);
 }
 
 double DatasetSnapshot::real(int row, int column) const
 {
+    if (m_pages) {
+        const Pages::Place at = m_pages->place(row);
+        return at.rows->real(at.row, column);
+    }
     const ColumnStore& store = m_stores[size_t(column)];
     if (store.kind != ColumnStore::Kind::Mixed)
         return store.reals[size_t(row)];
@@ -677,6 +729,10 @@ double DatasetSnapshot::real(int row, int column) const
 
 QByteArrayView DatasetSnapshot::text(int row, int column) const
 {
+    if (m_pages) {
+        const Pages::Place at = m_pages->place(row);
+        return at.rows->text(at.row, column);
+    }
     const ColumnStore& store = m_stores[size_t(column)];
     const std::size_t offset =
         store.kind == ColumnStore::Kind::Mixed ? std::size_t(store.payload[size_t(row)]) : store.texts[size_t(row)];
@@ -688,6 +744,10 @@ QByteArrayView DatasetSnapshot::text(int row, int column) const
 
 BlobStamp DatasetSnapshot::blob(int row, int column) const
 {
+    if (m_pages) {
+        const Pages::Place at = m_pages->place(row);
+        return at.rows->blob(at.row, column);
+    }
     const ColumnStore& store = m_stores[size_t(column)];
     return store.blobs[store.kind == ColumnStore::Kind::Mixed ? size_t(store.payload[size_t(row)]) : size_t(row)];
 }
@@ -710,9 +770,22 @@ QVariant DatasetSnapshot::value(int row, int column) const
     }
 }
 
+void DatasetSnapshot::keep(int row) const
+{
+    if (m_pages)
+        m_pages->keep(row);
+}
+
+std::shared_ptr<const DatasetSnapshot> DatasetSnapshot::columnsOfEveryRow(const std::vector<int>& columns) const
+{
+    return m_pages ? m_pages->columnsOfEveryRow(columns) : nullptr;
+}
+
 std::size_t DatasetSnapshot::bytes() const
 {
     std::size_t total = m_texts.bytes() + m_stores.capacity() * sizeof(ColumnStore);
+    if (m_pages)
+        total += m_pages->bytes();
     for (const ColumnStore& store : m_stores)
         total += store.bytes();
     return total;

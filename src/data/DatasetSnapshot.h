@@ -8,6 +8,11 @@
 //
 // Texts are kept as the bytes SQLite returned, so that a text that is not valid UTF-8 can be
 // compared with what is stored exactly as it was read; value() shows it decoded.
+//
+// A paged snapshot (readPaged) holds only its rows' IDs; the other cells are read when asked
+// for, a block of rows at a time, and a block not used for a while is dropped again, so that
+// the memory of a statement of a million rows follows the rows looked at. A text's view stays
+// valid until two other blocks were read.
 #include "data/PodArray.h"
 
 #include <QByteArray>
@@ -17,10 +22,12 @@
 #include <QVariant>
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 // What a Dataset keeps of a blob it read: enough to tell whether the stored bytes changed.
 struct BlobStamp {
@@ -49,6 +56,21 @@ public:
     // Reads every row of sql (a read-only statement, values bound to its "?" in order). Where
     // the rows come from one table with an ID, its columns declared BLOB are read by length.
     static std::shared_ptr<const DatasetSnapshot> read(sqlite3* db, const QString& sql, const QVariantList& params);
+    // Reads the IDs of sql's rows first. Where there are more than `above` of them and the rows
+    // come from one table, every column from a column of it, found by its integer primary key,
+    // only the IDs are kept and the other cells are read by their IDs when asked for (see
+    // above); else the rows are read as read() reads them. The snapshot reads on db for as long
+    // as it lives.
+    static std::shared_ptr<const DatasetSnapshot> readPaged(sqlite3* db, const QString& sql, const QVariantList& params,
+                                                            int above);
+    bool isPaged() const { return m_pages != nullptr; }
+    // A paged snapshot keeps the block of this row for as long as it lives: a row being edited
+    // is written against the values it was read with.
+    void keep(int row) const;
+    // Of a paged snapshot: these columns of every row (in the order given), read in one pass
+    // over the statement; nullptr where that pass does not meet the rows held (another
+    // installation changed them since), or for a blob column.
+    std::shared_ptr<const DatasetSnapshot> columnsOfEveryRow(const std::vector<int>& columns) const;
 
     std::vector<Column> columns;
     QHash<QString, int> byName; // upper-case name -> column
@@ -72,10 +94,21 @@ public:
     DatasetSnapshot& operator=(const DatasetSnapshot&) = delete;
 
     class ColumnStore; // one column's rows (defined where the snapshot is read)
+    class Pages;       // the blocks of a paged snapshot
 
 private:
     DatasetSnapshot();
     friend class SnapshotReader;
+    friend class Pages;
+    // The names, types and origins of the statement's columns, its table and ID column.
+    static std::shared_ptr<DatasetSnapshot> describe(sqlite3_stmt* statement);
+    // Reads every row the statement (bound) gives into a snapshot with these columns; a blob
+    // column read by its length takes it from blobLength (-1 for NULL); rowRead is told of
+    // each row as it is read, before the next step.
+    static std::shared_ptr<DatasetSnapshot> readRows(sqlite3_stmt* statement, const std::vector<Column>& columns,
+                                                     const std::function<qint64(int column)>& blobLength,
+                                                     const std::function<void(int row)>& rowRead = {});
     std::vector<ColumnStore> m_stores;
     PodArray<char> m_texts; // every text of every column: a length (LEB128) and the bytes
+    std::unique_ptr<Pages> m_pages;
 };

@@ -1,20 +1,13 @@
 #include "data/RowReferences.h"
 
 #include "data/Connection.h"
+#include "data/SqlIdentifier.h"
 
 #include <QSqlQuery>
 
 namespace RowReferences {
 
-namespace {
-
-QString quoted(QString name)
-{
-    name.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + name + QLatin1Char('"');
-}
-
-} // namespace
+using SqlIdentifier::quoted;
 
 QStringList referringTables(const Connection& connection, const QString& table, qint64 id)
 {

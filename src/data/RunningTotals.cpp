@@ -4,6 +4,7 @@
 #include "data/SqlIdentifier.h"
 #include "data/SqliteStatement.h"
 #include "data/StoredFormat.h"
+#include "data/UnmappedScan.h"
 
 #include <QMutex>
 #include <QMutexLocker>
@@ -17,6 +18,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <optional>
 
 struct RunningTotals::Spec {
     const char* table;
@@ -249,6 +251,15 @@ void RunningTotals::read(Table table, const QString& vehicle, Groups& groups)
                                  .arg(select.join(QStringLiteral(", ")), SqlIdentifier::quoted(QLatin1String(sp.table)),
                                       SqlIdentifier::quoted(QLatin1String(sp.vehicle))));
     st.bind({vehicle});
+    // The rows of a vehicle with very many of them are summed through the page cache, so that
+    // the sum leaves no mapped file in the process's memory.
+    std::optional<UnmappedScan> unmapped;
+    if (UnmappedScan::exceeds(m_db,
+                              QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?")
+                                  .arg(SqlIdentifier::quoted(QLatin1String(sp.table)),
+                                       SqlIdentifier::quoted(QLatin1String(sp.vehicle))),
+                              {vehicle}, 100000))
+        unmapped.emplace(m_db);
     sqlite3_value* values[maxValues + 1] = {};
     const int n = int(sp.columns.size());
     QString key;

@@ -5,9 +5,9 @@
 #include "data/Connection.h"
 #include "data/Dataset.h"
 #include "data/SqliteStatement.h"
+#include "support/ScriptDatabase.h"
 
 #include <QSqlQuery>
-#include <QTemporaryDir>
 
 #include <sqlite3.h>
 
@@ -33,12 +33,8 @@ class DatasetStorageTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        m_path = m_dir.filePath(QStringLiteral("cells.db3"));
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(m_path.toUtf8().constData(), &db), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-        sqlite3_close(db);
+        m_path = m_file.path();
+        ASSERT_FALSE(m_path.isEmpty());
         m_conn = std::make_unique<Connection>(m_path);
     }
 
@@ -58,7 +54,7 @@ protected:
         return q.next() ? q.value(0) : QVariant();
     }
 
-    QTemporaryDir m_dir;
+    ScriptDatabase m_file{kSchema};
     QString m_path;
     std::unique_ptr<Connection> m_conn;
 };

@@ -4,14 +4,12 @@
 #include "data/Connection.h"
 #include "data/Dataset.h"
 #include "data/SnapshotCache.h"
+#include "support/ScriptDatabase.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QSqlQuery>
 #include <QStringList>
-#include <QTemporaryDir>
-
-#include <sqlite3.h>
 
 #include <gtest/gtest.h>
 
@@ -48,12 +46,8 @@ class DatasetTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        m_path = m_dir.filePath(QStringLiteral("small.db3"));
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(m_path.toUtf8().constData(), &db), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-        sqlite3_close(db);
+        m_path = m_file.path();
+        ASSERT_FALSE(m_path.isEmpty());
         m_conn = std::make_unique<Connection>(m_path);
     }
 
@@ -83,7 +77,7 @@ protected:
 
     static int rowNamed(const Dataset& ds, const QString& name) { return ds.find(QStringLiteral("NAME"), name); }
 
-    QTemporaryDir m_dir;
+    ScriptDatabase m_file{kSchema};
     QString m_path;
     std::unique_ptr<Connection> m_conn;
 };

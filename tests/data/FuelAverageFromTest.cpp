@@ -125,6 +125,26 @@ TEST_P(FuelAverageFromTest, ShortenedRunAgreesWithTheFullRun)
     EXPECT_GE(full.result.outcome.closingConsumption.size(), shortened.result.outcome.closingConsumption.size());
 }
 
+// The figures a page shows when it opens (read from the indexes, no fill-up walked) are those
+// the run over every fill-up gives, whatever the change before.
+TEST_P(FuelAverageFromTest, OpeningFiguresAgreeWithTheFullRun)
+{
+    const FromCase& c = GetParam();
+    Transaction tx(db);
+    QString sql = QString::fromLatin1(c.change);
+    for (int i = int(ids.size()); i >= 1; --i)
+        sql.replace(QStringLiteral("?%1").arg(i), QString::number(ids[size_t(i - 1)]));
+    db.exec(sql);
+    const FuelAverageSettings s = settings(c.isDelete);
+    const FuelAverageOutcome opening = FuelAverage::summary(db, car, s);
+    const FuelAverageOutcome full = FuelAverage::run(db, car, s).outcome;
+    EXPECT_EQ(opening.type1.usedQuantity, full.type1.usedQuantity);
+    EXPECT_EQ(opening.type1.average, full.type1.average);
+    EXPECT_EQ(opening.type2.usedQuantity, full.type2.usedQuantity);
+    EXPECT_EQ(opening.type2.average, full.type2.average);
+    EXPECT_FALSE(opening.type1.usedQuantity.isEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Changes, FuelAverageFromTest,
     ::testing::Values(

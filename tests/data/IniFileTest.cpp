@@ -305,3 +305,40 @@ TEST_F(IniFileTest, BytesThatAreNotUtf8StayByteForByteOnLinesNotChanged)
     expected += "Starts=5\nLanguage=de\n[Other]\nName=\xA9 2024\n";
     EXPECT_EQ(TestFiles::readAll(path), expected);
 }
+
+// A section in two parts, a key twice, and writes that add and remove lines above the keys
+// read: every read finds the first line of its key among the section's parts, as the file
+// stands after each write.
+TEST_F(IniFileTest, ReadsFollowTheLinesThroughWritesAndRepeatedSections)
+{
+    TestFiles::writeAll(path, "Orphan=before any section\n"
+                   "[Grid]\n"
+                   "Colour=1\n"
+                   "[Other]\n"
+                   "Colour=0\n"
+                   "[grid]\n"
+                   "colour=2\n"
+                   "Width=40\n");
+    IniFile ini(path);
+    const QString grid = QStringLiteral("GRID");
+    EXPECT_EQ(ini.readString(grid, QStringLiteral("COLOUR"), {}), QStringLiteral("1"));
+    EXPECT_EQ(ini.readInteger(grid, QStringLiteral("width"), 0), 40);
+    EXPECT_FALSE(ini.valueExists(QString(), QStringLiteral("Orphan")));
+    EXPECT_EQ(ini.readKeys(QStringLiteral("Grid")), QStringList({"Colour", "Width"}));
+
+    ini.writeInteger(QStringLiteral("Other"), QStringLiteral("Size"), 3);   // a line above the second part
+    ini.writeInteger(QStringLiteral("Grid"), QStringLiteral("Height"), 9);  // after the last key of the parts
+    EXPECT_EQ(ini.readInteger(grid, QStringLiteral("Width"), 0), 40);
+    EXPECT_EQ(ini.readInteger(QStringLiteral("Other"), QStringLiteral("Size"), 0), 3);
+    EXPECT_EQ(ini.readInteger(grid, QStringLiteral("Height"), 0), 9);
+    EXPECT_TRUE(TestFiles::readAll(path).endsWith("Width=40\nHeight=9\n")) << TestFiles::readAll(path).toStdString();
+
+    ini.deleteKey(QStringLiteral("Grid"), QStringLiteral("Colour")); // the first of the two goes
+    EXPECT_EQ(ini.readString(grid, QStringLiteral("Colour"), {}), QStringLiteral("2"));
+    EXPECT_EQ(ini.readInteger(QStringLiteral("Other"), QStringLiteral("Colour"), -1), 0);
+    EXPECT_EQ(ini.readInteger(grid, QStringLiteral("Height"), 0), 9);
+
+    ini.writeString(QStringLiteral("New"), QStringLiteral("Key"), QStringLiteral("v"));
+    EXPECT_EQ(ini.readString(QStringLiteral("new"), QStringLiteral("key"), {}), QStringLiteral("v"));
+    EXPECT_EQ(ini.readInteger(grid, QStringLiteral("Width"), 0), 40);
+}

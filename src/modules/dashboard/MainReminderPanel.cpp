@@ -68,13 +68,20 @@ MainReminderPanel::MainReminderPanel(DataModule& dataModule, QWidget* parent)
                         {"MAXIMUM", "title_45_8"},
                         {"DUE", "title_45_9"},
                         {"STATUS", "title_45_10"}});
-    m_grid->gridModel()->setRowColour([this](int row) {
-        quint32 colour = RowColouring::Default;
+    // The settings the rows are painted by are read once per refresh of the list.
+    m_grid->gridModel()->setRowPainter([this]() -> RecordGridModel::RowColour {
+        std::optional<ReminderBand::Limits> limits;
         guarded("DBGrid45PrepareCanvas", [&] {
             if (Config::instance().read(ConfigKeys::ColouredGrid))
-                colour = ReminderRowColour::of(m_grid->dataset(), row, ReminderRowColour::configuredLimits());
+                limits = ReminderRowColour::configuredLimits();
         });
-        return colour;
+        if (!limits)
+            return {};
+        return [this, limits = *limits](int row) {
+            quint32 colour = RowColouring::Default;
+            guarded("DBGrid45PrepareCanvas", [&] { colour = ReminderRowColour::of(m_grid->dataset(), row, limits); });
+            return colour;
+        };
     });
     m_plain = m_grid->itemDelegate();
     m_unselected = new UnselectedLook(m_grid);

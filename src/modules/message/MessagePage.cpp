@@ -61,8 +61,10 @@ MessagePage::MessagePage(DataModule& dataModule, QWidget* parent)
 
     // Unread incoming messages are yellow, read ones green; the sent list has no colours.
     Dataset* incoming = m_incoming.dataset;
-    m_incoming.grid->gridModel()->setRowColour([incoming](int row) {
-        return MessageStore::isUnread(incoming->value(row, QStringLiteral("STATUS"))) ? unreadColour : readColour;
+    m_incoming.grid->gridModel()->setRowPainter([incoming]() -> RecordGridModel::RowColour {
+        return [incoming](int row) {
+            return MessageStore::isUnread(incoming->value(row, QStringLiteral("STATUS"))) ? unreadColour : readColour;
+        };
     });
     connect(m_incoming.grid, &RecordGrid::rowClicked, this, &MessagePage::DBGrid6CellClick);
     connect(m_sent.grid, &RecordGrid::rowClicked, this, &MessagePage::DBGrid7CellClick);

@@ -1,12 +1,11 @@
 #include "modules/vehicles/VehiclePage.h"
 
-#include "data/Config.h"
 #include "data/DataModule.h"
 #include "data/StoredFormat.h"
 #include "data/export/SpreadsheetExporter.h"
 #include "modules/vehicles/VehicleRowColour.h"
-#include "shell/Clock.h"
 #include "pages/record/CurrencyConverter.h"
+#include "shell/Clock.h"
 #include "shell/Dialogs.h"
 #include "shell/ErrorLog.h"
 #include "pages/record/RecordChecks.h"
@@ -307,7 +306,7 @@ quint32 VehiclePage::rowColour(int row) const
     return VehicleRowColour::colour(StoredFormat::toBool(ds.value(row, QStringLiteral("ACTIVE"))),
                                     storedDate(ds.value(row, QStringLiteral("RENEWAL"))),
                                     storedDate(ds.value(row, QStringLiteral("NEXTINSPECTION"))), Clock::today(),
-                                    Config::instance().read(ConfigKeys::DefaultReminderDay));
+                                    paintSettings().reminderDays);
 }
 
 // --- currency converter ---------------------------------------------------------------------

@@ -33,7 +33,7 @@ VehicleReminderPage::VehicleReminderPage(DataModule& dataModule, QWidget* parent
     addPanelRow(0, QString(), m_limits);
     // The row colours follow the limits at once.
     for (const FloatKey key : {ConfigKeys::LimitYellow, ConfigKeys::LimitRed, ConfigKeys::LimitGrey})
-        ConfigNotice::follow(key, this, [this] { grid()->viewport()->update(); });
+        ConfigNotice::follow(key, this, [this] { repaintRows(); });
 }
 
 QLineEdit* VehicleReminderPage::limitEdit(int number) const
@@ -125,5 +125,11 @@ quint32 VehicleReminderPage::rowColour(int row) const
     const Dataset& ds = dataset();
     if (!StoredFormat::toBool(ds.value(row, QStringLiteral("ACTIVE"))))
         return RowColouring::ReminderGrey;
-    return ReminderRowColour::of(ds, row, ReminderRowColour::configuredLimits());
+    return ReminderRowColour::of(ds, row, m_paintLimits);
+}
+
+void VehicleReminderPage::readPaintSettings()
+{
+    RecordPage::readPaintSettings();
+    m_paintLimits = ReminderRowColour::configuredLimits();
 }

@@ -8,8 +8,10 @@
 
 namespace {
 
-// The rows measured when the columns are fitted to their contents.
+// The rows measured when the columns are fitted while the grid is not on screen.
 constexpr int fitSampleRows = 100;
+// A grid's dataset holding more rows than this reads only those it shows.
+constexpr int pagedAboveRows = 100000;
 
 } // namespace
 
@@ -26,19 +28,25 @@ RecordGrid::RecordGrid(Dataset& dataset, QWidget* parent)
                     | QAbstractItemView::AnyKeyPressed);
 
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &RecordGrid::titleClick);
-    // Columns fit their titles and values; a sample of the rows is measured, so that a large
-    // table opens as fast as a small one.
-    verticalHeader()->setResizeContentsPrecision(fitSampleRows);
+    // Rows are read as the grid shows them where a vehicle has very many (a million fill-ups).
+    dataset.setPagedAbove(pagedAboveRows);
+    // Columns fit their titles and the values of the rows shown (fitToRowsShown), so that a
+    // large table opens as fast as a small one; where Qt measures a column itself (a double
+    // click on a title's edge) it takes a sample of rows as well.
+    horizontalHeader()->setResizeContentsPrecision(fitSampleRows);
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         applyColumns();
-        fitColumns(false);
+        const bool fitted = fitColumns(false);
         showCurrentRow();
-        widenToValues();
+        if (!fitted)
+            widenToValues();
     });
-    connect(m_model, &QAbstractItemModel::headerDataChanged, this, [this](Qt::Orientation orientation) {
-        if (orientation == Qt::Horizontal)
-            fitColumns(true);
-    });
+    // A title set fits its own column: titles set one by one fit each column once.
+    connect(m_model, &QAbstractItemModel::headerDataChanged, this,
+            [this](Qt::Orientation orientation, int first, int last) {
+                if (orientation == Qt::Horizontal)
+                    fitToRowsShown(first, last, true);
+            });
     connect(&dataset, &Dataset::currentRowChanged, this, [this] { showCurrentRow(); });
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
         if (m_syncing || !current.isValid())
@@ -53,7 +61,7 @@ RecordGrid::RecordGrid(Dataset& dataset, QWidget* parent)
     fitColumns(true);
 }
 
-void RecordGrid::fitColumns(bool always)
+bool RecordGrid::fitColumns(bool always)
 {
     // Fitted when the titles change and when stored rows first arrive (a page's first save
     // among them; the empty row of a New has nothing to fit to); a read of the same rows
@@ -65,20 +73,28 @@ void RecordGrid::fitColumns(bool always)
         // first rows arrive.
         if (!hasRows)
             m_fittedWithRows = false;
-        return;
+        return false;
     }
     m_fittedWithRows = hasRows;
     m_fittedColumns = columns;
-    resizeColumnsToContents();
+    fitToRowsShown(0, columns - 1, true);
+    return true;
 }
 
 void RecordGrid::widenToValues()
 {
-    // Only the rows on screen are measured (a written row is shown once selected), so that a
-    // save on a large table stays quick.
-    const int rows = m_model->rowCount();
-    if (rows == 0)
+    // A written row is shown once selected, so the rows on screen are all a save may widen.
+    fitToRowsShown(0, m_model->columnCount() - 1, false);
+}
+
+void RecordGrid::fitToRowsShown(int first, int last, bool shrink)
+{
+    // Before its first showing a grid is not measured: the showing fits every column to the
+    // rows it shows, with the fonts and style it is shown with.
+    if (!m_shown)
         return;
+    // The rows on screen; before the grid is shown, the first rows.
+    const int rows = m_model->rowCount();
     int top = rowAt(0);
     int bottom = rowAt(viewport()->height() - 1);
     if (!isVisible() || top < 0) {
@@ -88,13 +104,14 @@ void RecordGrid::widenToValues()
         bottom = rows - 1;
     }
     const int gridLine = showGrid() ? 1 : 0;
-    for (int c = 0; c < m_model->columnCount(); ++c) {
+    last = std::min(last, m_model->columnCount() - 1);
+    for (int c = std::max(first, 0); c <= last; ++c) {
         if (isColumnHidden(c))
             continue;
         int needed = horizontalHeader()->sectionSizeHint(c);
         for (int row = top; row <= bottom; ++row)
             needed = std::max(needed, sizeHintForIndex(m_model->index(row, c)).width() + gridLine);
-        if (columnWidth(c) < needed)
+        if (shrink ? columnWidth(c) != needed : columnWidth(c) < needed)
             setColumnWidth(c, needed);
     }
 }

@@ -41,11 +41,14 @@ private:
     void showCurrentRow();
     void showTitle(const QString& column);
     // Fits the columns to their titles and values: always, or only when rows first arrive or
-    // the columns changed.
-    void fitColumns(bool always);
+    // the columns changed. True when it fitted them.
+    bool fitColumns(bool always);
     // Whenever rows are read again (after a save among others): a column grows where a value on
     // screen is wider than it; none shrinks, so what the user arranged does not jump.
     void widenToValues();
+    // The columns first..last as wide as their titles and the values of the rows on screen (of
+    // the first rows while the grid is not shown); with shrink a column may also narrow.
+    void fitToRowsShown(int first, int last, bool shrink);
     bool hasStoredRow() const;
 
     RecordGridModel* m_model;

@@ -1,4 +1,5 @@
 #include "pages/record/RecordGridModel.h"
+#include "shell/Clock.h"
 
 #include "data/DisplayFormats.h"
 #include "data/StoredFormat.h"
@@ -18,14 +19,71 @@ RecordGridModel::RecordGridModel(Dataset& dataset, QObject* parent) : DatasetMod
         repaintRow(before);
         repaintRow(row);
     });
+    // Before the views hear of the new rows: what they ask for then is made anew.
+    connect(&dataset, &Dataset::aboutToReset, this, [this] {
+        m_rowColour.reset();
+        m_colouredRow = -1;
+        m_looks.clear();
+    });
     connect(&dataset, &Dataset::reset, this, [this] {
         m_paintedCurrent = this->dataset().currentRow();
         m_shownTexts.clear();
     });
+    // A changed value may change its row's colour.
+    connect(this, &QAbstractItemModel::dataChanged, this, [this] { m_colouredRow = -1; });
     m_titleSort.setImageChanged([this](int column) {
         if (column >= 0 && column < columnCount())
             emit headerDataChanged(Qt::Horizontal, column, column);
     });
+}
+
+void RecordGridModel::setRowPainter(std::function<RowColour()> painter)
+{
+    m_painter = std::move(painter);
+    repaintRows();
+}
+
+void RecordGridModel::repaintRows()
+{
+    m_rowColour.reset();
+    m_colouredRow = -1;
+    if (rowCount() > 0 && columnCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::BackgroundRole});
+}
+
+QVariant RecordGridModel::background(int row) const
+{
+    if (!m_rowColour)
+        m_rowColour = m_painter ? m_painter() : RowColour();
+    if (!*m_rowColour)
+        return QVariant();
+    // The cells of a row are painted one after the other: its colour is worked out once for
+    // them, and again on another day (due dates are counted from the day painted on).
+    const QDate today = Clock::today();
+    if (row != m_colouredRow || today != m_colouredOn) {
+        m_colour = (*m_rowColour)(row);
+        m_colouredRow = row;
+        m_colouredOn = today;
+    }
+    const QColor c = RowColouring::toColor(m_colour);
+    return c.isValid() ? QVariant(c) : QVariant();
+}
+
+const RecordGridModel::ColumnLook& RecordGridModel::look(int column) const
+{
+    if (m_looks.size() != size_t(columnCount())) {
+        m_looks.assign(size_t(columnCount()), ColumnLook());
+        for (int c = 0; c < columnCount(); ++c) {
+            const QString type = dataset().columnType(c);
+            ColumnLook& l = m_looks[size_t(c)];
+            l.boolean = type.contains(QLatin1String("BOOL"));
+            l.numeric = NumberDisplay::isNumericType(type);
+            l.date = type.contains(QLatin1String("DATE"));
+            l.dateTime = l.date && type.contains(QLatin1String("TIME"));
+            l.numberKind = int(NumberDisplay::ofColumn(dataset().columnName(c), type));
+        }
+    }
+    return m_looks[size_t(column)];
 }
 
 void RecordGridModel::repaintRow(int row)
@@ -63,7 +121,7 @@ void RecordGridModel::setEditableColumns(const QStringList& columns)
 
 bool RecordGridModel::isBooleanColumn(int column) const
 {
-    return dataset().columnType(column).contains(QLatin1String("BOOL"));
+    return column >= 0 && column < columnCount() && look(column).boolean;
 }
 
 bool RecordGridModel::isEditable(int column) const
@@ -84,13 +142,12 @@ QVariant RecordGridModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
         return QVariant();
     const bool selected = m_markCurrent && index.row() == dataset().currentRow();
+    const ColumnLook& l = look(index.column());
     switch (role) {
-    case Qt::BackgroundRole: {
+    case Qt::BackgroundRole:
         if (selected)
             return RowColouring::toColor(RowColouring::Selected);
-        const QColor c = m_rowColour ? RowColouring::toColor(m_rowColour(index.row())) : QColor();
-        return c.isValid() ? QVariant(c) : QVariant();
-    }
+        return background(index.row());
     case Qt::ForegroundRole:
         return selected ? QVariant(RowColouring::toColor(RowColouring::SelectedFont)) : QVariant();
     case Qt::FontRole: {
@@ -101,35 +158,34 @@ QVariant RecordGridModel::data(const QModelIndex& index, int role) const
         return bold;
     }
     case Qt::TextAlignmentRole:
-        if (NumberDisplay::isNumericType(dataset().columnType(index.column())) && !isBooleanColumn(index.column()))
+        if (l.numeric && !l.boolean)
             return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
         return QVariant();
     case Qt::CheckStateRole:
-        if (isBooleanColumn(index.column()))
+        if (l.boolean)
             return StoredFormat::toBool(dataset().value(index.row(), index.column())) ? Qt::Checked : Qt::Unchecked;
         return QVariant();
     case Qt::DisplayRole:
     case Qt::EditRole: {
-        if (isBooleanColumn(index.column()))
+        if (l.boolean)
             return QVariant();
-        if (role == Qt::DisplayRole) {
+        if (role == Qt::DisplayRole && !m_shownTexts.isEmpty()) {
             const auto shown = m_shownTexts.constFind({index.row(), index.column()});
             if (shown != m_shownTexts.constEnd())
                 return *shown;
         }
         const QVariant v = dataset().value(index.row(), index.column());
-        const QString type = dataset().columnType(index.column());
-        if (v.typeId() == QMetaType::QString && type.contains(QLatin1String("DATE"))) {
+        if (v.typeId() == QMetaType::QString && l.date) {
             const DisplayFormats& f = DisplayFormats::current();
-            if (type.contains(QLatin1String("TIME"))) {
+            if (l.dateTime) {
                 if (const auto dt = StoredFormat::parseDateTime(v.toString()))
                     return dt->toString(f.shortDateFormat + QLatin1Char(' ') + f.longTimeFormat);
             } else if (const auto d = StoredFormat::parseDate(v.toString())) {
                 return d->toString(f.shortDateFormat);
             }
         }
-        if (role == Qt::DisplayRole && NumberDisplay::isNumericType(type))
-            return NumberDisplay::shown(v, NumberDisplay::ofColumn(dataset().columnName(index.column()), type), 4);
+        if (role == Qt::DisplayRole && l.numeric)
+            return NumberDisplay::shown(v, NumberDisplay::Kind(l.numberKind), 4);
         if (role == Qt::EditRole && isEditable(index.column())) {
             // Edited as text, so that a number is typed with the configured separator.
             if (v.typeId() == QMetaType::Double)

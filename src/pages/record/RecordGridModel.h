@@ -6,11 +6,13 @@
 #include "data/DatasetModel.h"
 #include "pages/record/TitleSort.h"
 
+#include <QDate>
 #include <QHash>
 #include <QSet>
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class RecordGridModel : public DatasetModel {
     Q_OBJECT
@@ -18,7 +20,14 @@ public:
     explicit RecordGridModel(Dataset& dataset, QObject* parent = nullptr);
 
     // The brush of a row that is not selected ($BBGGRR, RowColouring::Default for none).
-    void setRowColour(std::function<quint32(int row)> colour) { m_rowColour = std::move(colour); }
+    using RowColour = std::function<quint32(int row)>;
+    // Rows are painted by the colour function that `painter` gives; it reads what the colours
+    // depend on (the settings among them) and is asked once per refresh: when the rows are
+    // read or shown anew, and after repaintRows. An empty function paints no colours.
+    void setRowPainter(std::function<RowColour()> painter);
+    // The settings the rows are painted by changed: the colour function is asked for again and
+    // every row painted anew.
+    void repaintRows();
     // Columns (by name) edited in place: numbers are typed with the configured decimal
     // separator (a text that is no number is refused with its message), Booleans ticked, empty
     // texts stored as NULL.
@@ -49,9 +58,25 @@ signals:
     void edited(int row, int column);
 
 private:
+    // What the cells of a column show, taken from its declared type once per read.
+    struct ColumnLook {
+        bool boolean = false;
+        bool numeric = false;
+        bool date = false;
+        bool dateTime = false;
+        int numberKind = 0; // NumberDisplay::Kind
+    };
     void repaintRow(int row);
+    const ColumnLook& look(int column) const;
+    QVariant background(int row) const;
 
-    std::function<quint32(int)> m_rowColour;
+    std::function<RowColour()> m_painter;
+    mutable std::optional<RowColour> m_rowColour; // made by m_painter; empty: ask it again
+    // The colour of the row painted last: a row's cells are painted one after another.
+    mutable int m_colouredRow = -1;
+    mutable QDate m_colouredOn;
+    mutable quint32 m_colour = 0;
+    mutable std::vector<ColumnLook> m_looks; // by column; empty until first asked
     QSet<QString> m_editable; // upper-case column names
     TitleSort m_titleSort;
     QHash<QPair<int, int>, QString> m_shownTexts; // (row, column) -> typed text

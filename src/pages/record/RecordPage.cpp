@@ -140,14 +140,7 @@ void RecordPage::connectForm()
                 m_owner->bindRows();
                 m_filter->apply();
             });
-    m_form->grid()->gridModel()->setRowColour([this](int row) {
-        quint32 colour = RowColouring::Default;
-        guarded(procedure(m_decl.grid, "PrepareCanvas"), [&] {
-            if (Config::instance().read(ConfigKeys::ColouredGrid))
-                colour = rowColour(row);
-        });
-        return colour;
-    });
+    m_colours->paint(*m_form->grid()->gridModel());
     connect(m_form->grid(), &RecordGrid::rowClicked, this, &RecordPage::cellClick);
     if (!m_decl.gridMenu.isEmpty())
         m_form->grid()->setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -430,6 +423,21 @@ void RecordPage::restorePosition(qint64 id, int recordNumber, bool announce)
 quint32 RecordPage::rowColour(int row) const
 {
     return m_colours->colour(row);
+}
+
+void RecordPage::readPaintSettings()
+{
+    m_colours->readSettings();
+}
+
+const RowColours::Settings& RecordPage::paintSettings() const
+{
+    return m_colours->settings();
+}
+
+void RecordPage::repaintRows()
+{
+    m_form->grid()->gridModel()->repaintRows();
 }
 
 // --- ModulePage -------------------------------------------------------------------------

@@ -41,6 +41,7 @@
 #include "pages/record/ModulePage.h"
 #include "pages/record/OutsideWriter.h"
 #include "pages/record/RecordPageDecl.h"
+#include "pages/record/RowColours.h"
 #include "pages/record/values/PlainValues.h"
 
 #include "data/AppError.h"
@@ -67,7 +68,6 @@ class QPushButton;
 class QTabWidget;
 class RecordForm;
 class RecordGrid;
-class RowColours;
 class RowFilter;
 class SavePath;
 
@@ -281,6 +281,14 @@ protected:
     // A row's colour while ColouredGrid is on ($BBGGRR); the default is the common order of
     // the declaration (RowColoursDecl: state column, due date, due odometer).
     virtual quint32 rowColour(int row) const;
+    // Once per refresh of the grid while ColouredGrid is on, before its rows are painted: reads
+    // what rowColour needs besides the rows (paintSettings). A page whose colours need more
+    // settings reads them here after calling this, and repaints on their change (repaintRows).
+    virtual void readPaintSettings();
+    // The settings the common order paints by, as read for this refresh.
+    const RowColours::Settings& paintSettings() const;
+    // The row colours painted anew, their settings read again.
+    void repaintRows();
     // The list loader's body: fills the declared pickers. A page with other lists fills them
     // after calling this.
     virtual void loadLists();

@@ -64,8 +64,14 @@ public:
     explicit TestAccidentPage(DataModule& dm) : RecordPage(dm, testAccidentDecl()) {}
     std::function<void(Connection&, int)> beforeRow;
     int extras = 0;
+    int paintReadings = 0; // how often the settings the rows are painted by were read
 
 protected:
+    void readPaintSettings() override
+    {
+        ++paintReadings;
+        RecordPage::readPaintSettings();
+    }
     void writeBeforeRow(Connection& connection, int row) override
     {
         if (beforeRow)
