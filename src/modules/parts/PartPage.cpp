@@ -3,6 +3,7 @@
 #include "data/ConfigKeys.h"
 #include "data/DisplayFormats.h"
 #include "modules/parts/store/PartKits.h"
+#include "modules/parts/store/PartStock.h"
 #include "data/SiteFilter.h"
 #include "data/StockBooking.h"
 #include "pages/record/QuantityInput.h"
@@ -141,13 +142,6 @@ RecordPageDecl kitItemDecl()
                      {"MEASURE", "title_70_5"}};
     d.owner = OwnerDecl{QStringLiteral("tblPartKit"), QStringLiteral("PARTNUMBER"), QStringLiteral("PARTKIT")};
     return d;
-}
-
-// The sum of a column over the rows of one part number, as plain text ("0" when none).
-QString boundSum(Connection& connection, const QString& sql, const QString& partNumber)
-{
-    const QVariant sum = connection.scalar(sql, {partNumber});
-    return NumberFormat::plain().text(sum.isNull() ? 0.0 : sum.toDouble());
 }
 
 } // namespace
@@ -354,11 +348,9 @@ void PartPage::showFigures()
         const int row = dataset().currentRow();
         if (row >= 0 && dataset().id(row) > 0) {
             const QString partNumber = dataset().value(row, QStringLiteral("PARTNUMBER")).toString();
-            Connection& connection = dataModule().connection();
-            stock = boundSum(connection, QStringLiteral("SELECT SUM(INSTOCK) FROM PARTINVENTORY WHERE PARTNUMBER = ?"),
-                             partNumber);
-            onOrder = boundSum(connection, QStringLiteral("SELECT SUM(OPENORDER) FROM POITEMS WHERE PARTNUMBER = ?"),
-                               partNumber);
+            const PartStock::Figures figures = PartStock::of(dataModule().connection(), partNumber);
+            stock = NumberFormat::plain().text(figures.inStock);
+            onOrder = NumberFormat::plain().text(figures.onOrder);
         }
     }
     figure(StockFigure)->setText(stock);

@@ -73,6 +73,17 @@ std::vector<Event> read(const Connection& connection, const QString& vehicle, co
     return events;
 }
 
+VehicleFacts vehicleFacts(const Connection& connection, const QString& vehicle)
+{
+    VehicleFacts facts;
+    QSqlQuery row = connection.exec(QStringLiteral("SELECT \"YEAR\", FUELTYPE1 FROM VEHICLE WHERE IDNAME = ?"), {vehicle});
+    if (row.next()) {
+        facts.year = row.value(0).toString().trimmed();
+        facts.fuelType = row.value(1).toString();
+    }
+    return facts;
+}
+
 std::optional<double> fuelReference(const Connection& connection, const QString& vehicle, const QString& fuelType)
 {
     const std::vector<Event> counted = refuellings(connection, vehicle, fuelType);

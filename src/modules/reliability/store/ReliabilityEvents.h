@@ -14,6 +14,14 @@ class Connection;
 
 namespace ReliabilityEvents {
 
+// The vehicle's model year (trimmed) and first fuel type, as stored; both empty when there is
+// no such vehicle.
+struct VehicleFacts {
+    QString year;
+    QString fuelType;
+};
+VehicleFacts vehicleFacts(const Connection& connection, const QString& vehicle);
+
 std::vector<ReliabilityIndex::Event> read(const Connection& connection, const QString& vehicle,
                                           const QString& fuelType);
 

@@ -46,6 +46,11 @@ bool closedOrInUse(const Connection& connection, qint64 orderId)
     return StoredFormat::toBool(q.value(0)) || StoredFormat::toBool(q.value(1));
 }
 
+QVariant vehicleSite(const Connection& connection, const QVariant& vehicle)
+{
+    return connection.scalar(QStringLiteral("SELECT SITE FROM VEHICLE WHERE IDNAME = ?"), {vehicle});
+}
+
 QVariantMap taskValues(const Connection& connection, qint64 taskId)
 {
     QSqlQuery t = connection.query(

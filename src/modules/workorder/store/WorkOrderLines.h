@@ -26,6 +26,9 @@ bool hasOpenLine(const Connection& connection, qint64 orderId);
 // Whether the order is closed or in use (it takes and sends no more lines).
 bool closedOrInUse(const Connection& connection, qint64 orderId);
 
+// The site of the vehicle (its IDNAME), which a new order takes when it names none.
+QVariant vehicleSite(const Connection& connection, const QVariant& vehicle);
+
 // What an unsent, open line takes from the task of the catalogue: its code, name, subject and
 // labour price (SICODE, SINAME, SISUBJECT, LABORCOST, SENT, CLOSED); the order's lines page
 // appends the line with them and the order's WOID, name, vehicle, technician, garage and due
