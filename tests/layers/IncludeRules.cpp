@@ -219,4 +219,32 @@ std::vector<Violation> clockReads(const QString& sourceRoot)
     return found;
 }
 
+std::vector<Violation> pageTransactions(const QString& sourceRoot)
+{
+    static const QRegularExpression opened(
+        QStringLiteral("(\\bTransaction\\s*>?\\s*\\w*\\s*[({;]|\\bTransaction\\s*>|\\btransaction\\s*\\(\\)|"
+                       "\"\\s*BEGIN\\b)"));
+    const QDir root(sourceRoot);
+    std::vector<Violation> found;
+    for (const QString& file : sourceFiles(root)) {
+        const QString layer = layerOf(file);
+        const bool pageSide = (layer.startsWith(QLatin1String("modules/")) && !isStore(layer))
+            || layer == QLatin1String("settings") || layer == QLatin1String("exchange") || layer == QLatin1String("app");
+        if (!pageSide)
+            continue;
+        const std::optional<QStringList> lines = linesOf(root, file, found);
+        if (!lines)
+            continue;
+        for (int line = 1; line <= lines->size(); ++line) {
+            const QString& text = lines->at(line - 1);
+            const QRegularExpressionMatch m = opened.match(text);
+            const QString trimmed = text.trimmed();
+            if (m.hasMatch() && !trimmed.startsWith(QLatin1String("//")) && !trimmed.startsWith(QLatin1String("class ")))
+                found.push_back({file, line, m.captured(1).trimmed(),
+                                 QStringLiteral("opens a transaction; call the data function that does")});
+        }
+    }
+    return found;
+}
+
 } // namespace IncludeRules

@@ -49,5 +49,11 @@ std::vector<Violation> check(const QString& sourceRoot, const QString& qtHeaders
 // the program's Clock, which tests fix; shell/Clock.cpp alone reads it. Comment lines are
 // passed over.
 std::vector<Violation> clockReads(const QString& sourceRoot);
+// Every line of a page-side file (modules/ but for the stores, settings, exchange, app) that
+// opens a transaction itself (a Transaction, a transaction of Qt's connection, a BEGIN
+// statement) instead of calling the data function that does. The record page's own
+// collaborators (pages/record) carry the shared Save path and stay outside the rule. Comment
+// lines are passed over.
+std::vector<Violation> pageTransactions(const QString& sourceRoot);
 
 } // namespace IncludeRules

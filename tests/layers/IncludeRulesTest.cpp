@@ -69,6 +69,41 @@ TEST(IncludeRules, APlantedClockReadIsFound)
     EXPECT_EQ(seen, expected);
 }
 
+TEST(IncludeRules, NoPageSideFileOpensATransaction)
+{
+    const auto found = IncludeRules::pageTransactions(QStringLiteral(TROVADEX_SOURCE_DIR "/src"));
+    EXPECT_TRUE(found.empty()) << describe(found);
+}
+
+TEST(IncludeRules, APlantedPageTransactionIsFound)
+{
+    const std::map<QString, QString> files = {
+        {"modules/message/Page.cpp", "// a Transaction tx(connection) in a comment\n"
+                                     "class Transaction;\n"
+                                     "    Transaction tx(connection);\n"
+                                     "void write(Transaction& tx);\n"
+                                     "connection.onTransactionEnd([](bool) {});\n"},
+        {"modules/message/store/Messages.cpp", "    Transaction tx(connection);\n"},
+        {"app/Login.cpp", "std::optional<Transaction> tx;\n"},
+        {"settings/Admin.cpp", "QSqlDatabase::database().transaction();\n"},
+        {"exchange/Import.cpp", "connection.exec(QStringLiteral(\"BEGIN IMMEDIATE\"));\n"},
+        {"pages/record/SavePath.cpp", "    Transaction tx(connection);\n"},
+        {"data/Connection.cpp", "    exec(\"BEGIN IMMEDIATE\");\n"},
+    };
+    QTemporaryDir dir;
+    plant(dir, files);
+    std::vector<std::pair<QString, int>> seen;
+    for (const auto& v : IncludeRules::pageTransactions(dir.path()))
+        seen.emplace_back(v.file, v.line);
+    const std::vector<std::pair<QString, int>> expected = {
+        {"app/Login.cpp", 1},
+        {"exchange/Import.cpp", 1},
+        {"modules/message/Page.cpp", 3},
+        {"settings/Admin.cpp", 1},
+    };
+    EXPECT_EQ(seen, expected);
+}
+
 TEST(IncludeRules, LayersAndTheirAllowedIncludes)
 {
     EXPECT_EQ(IncludeRules::layerOf("modules/fuel/FuelPage.cpp"), "modules/fuel");
