@@ -2,17 +2,15 @@
 
 #include "data/AppError.h"
 #include "data/DataModule.h"
-#include "data/DisplayFormats.h"
 #include "data/JobContext.h"
 #include "data/JobHandle.h"
 #include "data/JobRunner.h"
 #include "data/RecordImport.h"
 #include "exchange/DelimitedReader.h"
+#include "exchange/ImportGrid.h"
 #include "exchange/ImportLog.h"
-#include "exchange/ImportValues.h"
+#include "exchange/ImportSourceChoice.h"
 #include "pages/record/RecordChecks.h"
-#include "shell/CaptionRegistry.h"
-#include "shell/Clock.h"
 #include "shell/Dialogs.h"
 #include "shell/ErrorLog.h"
 #include "shell/JobProgressDialog.h"
@@ -23,13 +21,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStyledItemDelegate>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QTableWidget>
 
 namespace {
 
@@ -53,49 +47,6 @@ ToolPageDecl importDecl()
     return d;
 }
 
-QRadioButton* radio(const QString& objectName, const QString& captionId, QWidget* parent)
-{
-    auto* button = new QRadioButton(parent);
-    button->setObjectName(objectName);
-    CaptionRegistry::instance().addProperty(button, "text", captionId);
-    return button;
-}
-
-QComboBox* combo(const QString& objectName, const QStringList& items)
-{
-    auto* box = new QComboBox;
-    box->setObjectName(objectName);
-    box->addItems(items);
-    return box;
-}
-
-// A row of radio buttons, one group of its own.
-QWidget* radioRow(std::initializer_list<QRadioButton*> buttons)
-{
-    auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    for (QRadioButton* b : buttons) {
-        b->setParent(row);
-        layout->addWidget(b);
-    }
-    layout->addStretch(1);
-    return row;
-}
-
-// A cell of the grid shows at most a line's worth of its text: laying out a text of a
-// megabyte at every paint would freeze the window, and such a record is refused anyway.
-class ShortCells : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QString displayText(const QVariant& value, const QLocale& locale) const override
-    {
-        constexpr qsizetype shown = 256;
-        const QString text = value.toString();
-        return QStyledItemDelegate::displayText(text.size() > shown ? text.left(shown) + u'\u2026' : text, locale);
-    }
-};
-
 } // namespace
 
 ImportPage::ImportPage(DataModule& dataModule, JobRunner& jobs, QString programFolder, QWidget* parent)
@@ -108,34 +59,15 @@ ImportPage::ImportPage(DataModule& dataModule, JobRunner& jobs, QString programF
     m_path->setReadOnly(true);
     addRow(FileGroup_, QStringLiteral("imp_path"), m_path);
 
-    m_sources[0] = radio(QStringLiteral("sa1"), QStringLiteral("imp_sa1"), this);
-    m_sources[1] = radio(QStringLiteral("sa2"), QStringLiteral("imp_sa2"), this);
-    m_sources[0]->setChecked(true);
-    addRow(SourceGroup_, QStringLiteral("imp_source_app"), radioRow({m_sources[0], m_sources[1]}));
-    m_kinds[0] = radio(QStringLiteral("sd1"), QStringLiteral("imp_sd1"), this);
-    m_kinds[1] = radio(QStringLiteral("sd2"), QStringLiteral("imp_sd2"), this);
-    m_kinds[2] = radio(QStringLiteral("sd3"), QStringLiteral("imp_sd3"), this);
-    m_kinds[0]->setChecked(true);
-    addRow(SourceGroup_, QStringLiteral("imp_source_db"), radioRow({m_kinds[0], m_kinds[1], m_kinds[2]}));
-    for (QRadioButton* r : {m_sources[0], m_sources[1], m_kinds[0], m_kinds[1], m_kinds[2]})
-        connect(r, &QRadioButton::toggled, this, [this](bool on) {
-            if (on)
-                sourceChange();
-        });
+    m_choice = new ImportSourceChoice(this);
+    addRow(SourceGroup_, QStringLiteral("imp_source_app"), m_choice->sourceRow());
+    addRow(SourceGroup_, QStringLiteral("imp_source_db"), m_choice->kindRow());
+    connect(m_choice, &ImportSourceChoice::changed, this, &ImportPage::sourceChange);
+    addRow(SourceGroup_, QStringLiteral("imp_dateformat"), m_choice->dateFormat());
+    addRow(SourceGroup_, QStringLiteral("imp_dateseparator"), m_choice->dateSeparator());
+    addRow(SourceGroup_, QStringLiteral("imp_decimal"), m_choice->decimal());
 
-    m_dateFormat = combo(QStringLiteral("srcdateformat"), ImportValues::datePatterns());
-    m_dateSeparator = combo(QStringLiteral("srcseparatorformat"), {".", "-", "/"});
-    m_decimal = combo(QStringLiteral("srcdecimalformat"), {",", "."});
-    m_dateFormat->setCurrentIndex(-1);
-    m_dateSeparator->setCurrentIndex(0);
-    m_decimal->setCurrentIndex(1);
-    addRow(SourceGroup_, QStringLiteral("imp_dateformat"), m_dateFormat);
-    addRow(SourceGroup_, QStringLiteral("imp_dateseparator"), m_dateSeparator);
-    addRow(SourceGroup_, QStringLiteral("imp_decimal"), m_decimal);
-
-    m_grid = new QTableWidget;
-    m_grid->setObjectName(QStringLiteral("importdb"));
-    m_grid->setItemDelegate(new ShortCells(m_grid));
+    m_grid = new ImportGrid;
     addBody(m_grid, 3);
     m_log = new QPlainTextEdit;
     m_log->setObjectName(QStringLiteral("importlog"));
@@ -167,15 +99,6 @@ JobHandle* ImportPage::job() const
     return m_job && !m_job->hasEnded() ? m_job.data() : nullptr;
 }
 
-const ImportFormat& ImportPage::chosenFormat() const
-{
-    const ImportSource source = m_sources[1]->isChecked() ? ImportSource::Pellicor : ImportSource::Quillmark;
-    const ImportKind kind = m_kinds[1]->isChecked()   ? ImportKind::Service
-                            : m_kinds[2]->isChecked() ? ImportKind::Payment
-                                                      : ImportKind::Fuel;
-    return ImportFormats::of(source, kind);
-}
-
 void ImportPage::setActionsEnabled(bool enabled)
 {
     for (const ImportFormat& f : ImportFormats::all()) {
@@ -197,11 +120,10 @@ void ImportPage::btnPart1Click()
     setActionsEnabled(false);
     m_tested.reset();
     // The formats stay as the user chose them: the next file is mostly of the same kind.
-    for (QComboBox* box : {m_dateFormat, m_dateSeparator, m_decimal})
-        box->setEnabled(true);
+    m_choice->setFormatsEnabled(true);
     m_path->clear();
 
-    const ImportFormat& format = chosenFormat();
+    const ImportFormat& format = m_choice->format();
     const QString filter = QStringLiteral("%1 (%2)").arg(tr_(format.filterId), format.filterPattern);
     const QString path = Dialogs::instance().openFile(tr_(QStringLiteral("imp_load")), m_programFolder, filter);
     if (path.isEmpty())
@@ -212,76 +134,16 @@ void ImportPage::btnPart1Click()
     m_path->setText(path);
 
     WaitCursor wait;
-    const std::vector<DelimitedRecord> records = DelimitedReader::readBytes(file.readAll(), format.delimiter);
-    int width = 0;
-    for (const DelimitedRecord& r : records)
-        width = std::max(width, static_cast<int>(r.fields.size()));
-    m_grid->clear();
-    m_grid->setColumnCount(width);
-    m_grid->setRowCount(static_cast<int>(records.size()));
-    m_lines.clear();
-    for (int row = 0; row < static_cast<int>(records.size()); ++row) {
-        const DelimitedRecord& r = records[static_cast<std::size_t>(row)];
-        m_lines.push_back(r.line);
-        for (int c = 0; c < r.fields.size(); ++c) {
-            const bool blanksGo = row > 0 && std::find(format.blankColumns.begin(), format.blankColumns.end(), c) !=
-                                                 format.blankColumns.end();
-            m_grid->setItem(row, c, new QTableWidgetItem(blanksGo ? ImportValues::withoutBlanks(r.fields[c]) : r.fields[c]));
-        }
-    }
-    // The rows are numbered by their file lines, which the log names.
-    QStringList lineNumbers;
-    for (const int line : m_lines)
-        lineNumbers << QString::number(line);
-    m_grid->setVerticalHeaderLabels(lineNumbers);
+    m_grid->load(DelimitedReader::readBytes(file.readAll(), format.delimiter), format);
     button(format.testButton)->setEnabled(true);
     Dialogs::instance().information(tr_(Caption_), tr_(QStringLiteral("msg_112")));
-}
-
-std::optional<ImportSettings> ImportPage::chosenSettings() const
-{
-    ImportSettings settings;
-    settings.today = Clock::today();
-    settings.ownDateFormat = DisplayFormats::current().shortDateFormat;
-    settings.decimalSeparator = DisplayFormats::current().decimalSeparator;
-    const bool datesChosen = m_dateFormat->currentIndex() >= 0 && m_dateSeparator->currentIndex() >= 0;
-    if (datesChosen) {
-        if (m_decimal->currentIndex() < 0)
-            return std::nullopt;
-        settings.datePattern = m_dateFormat->currentText();
-        settings.dateSeparator = m_dateSeparator->currentText().at(0);
-    }
-    if (m_decimal->currentIndex() >= 0)
-        settings.decimalSeparator = m_decimal->currentText().at(0);
-    return settings;
-}
-
-QStringList ImportPage::rowCells(int row) const
-{
-    QStringList cells;
-    // A short record leaves the cells right of its end without an item: it keeps its width.
-    for (int c = 0; c < m_grid->columnCount(); ++c) {
-        const QTableWidgetItem* item = m_grid->item(row, c);
-        if (!item)
-            break;
-        cells.append(item->text());
-    }
-    return cells;
 }
 
 std::vector<ImportedRow> ImportPage::fittingRows(const ImportFormat& format, const ImportSettings& settings,
                                                  int* refused)
 {
-    std::vector<ImportedRow> rows;
     QStringList skipped;
-    for (int row = 1; row < m_grid->rowCount(); ++row) {
-        const int line = m_lines[static_cast<std::size_t>(row)];
-        ImportRowProblem problem;
-        if (auto parsed = ImportRows::parse(format, rowCells(row), line, settings, &problem))
-            rows.push_back(std::move(*parsed));
-        else
-            skipped << ImportLog::skipped(problem, line, format.width);
-    }
+    std::vector<ImportedRow> rows = m_grid->fittingRows(format, settings, skipped);
     if (!skipped.isEmpty())
         log(skipped.join(u'\n'));
     if (refused)
@@ -300,12 +162,11 @@ void ImportPage::test(const ImportFormat& format)
         return failed(tr_(QStringLiteral("imp_no_record")));
     if (m_grid->columnCount() != format.width)
         return failed(tr_(QStringLiteral("imp_file_width")).arg(m_grid->columnCount()).arg(format.width));
-    const std::optional<ImportSettings> settings = chosenSettings();
+    const std::optional<ImportSettings> settings = m_choice->settings();
     if (!settings)
         return failed(tr_(QStringLiteral("imp_no_decimal")));
     if (!settings->datePattern.isEmpty())
-        for (QComboBox* box : {m_dateFormat, m_dateSeparator, m_decimal})
-            box->setEnabled(false);
+        m_choice->setFormatsEnabled(false);
 
     const std::vector<ImportedRow> rows = fittingRows(format, *settings);
     if (rows.empty())
@@ -374,8 +235,8 @@ void ImportPage::ended(int endState, const QStringList& lines, int refused)
             log(tr_("imp_cancelled"));
         log(tr_("imp_rolled_back"));
         if (m_tested)
-            button(chosenFormat().importButton)->setEnabled(true);
-        button(chosenFormat().testButton)->setEnabled(true);
+            button(m_choice->format().importButton)->setEnabled(true);
+        button(m_choice->format().testButton)->setEnabled(true);
     }
     saveLog();
     const QString where = QDir::toNativeSeparators(logPath());

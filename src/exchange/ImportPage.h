@@ -4,7 +4,8 @@
 // "importdb", tests it with the button of its source and kind, and imports it; every step
 // goes into the log memo, which each import saves as "importlog.txt" beside the user's
 // database. The chosen date format, date separator and decimal separator stay as chosen when
-// a file is loaded.
+// a file is loaded. The grid is an ImportGrid; the source, kind and formats an
+// ImportSourceChoice.
 //
 // The test checks every record against its file's descriptor (ImportFormats): a record that
 // does not fit, or holds what no vehicle's record can (ImportLimits), is logged with its file
@@ -19,6 +20,7 @@
 //   window.registerPage(QStringLiteral("databaseimport"),
 //                       [&] { return std::make_unique<ImportPage>(dataModule, jobs, folder); });
 #include "exchange/ImportFormats.h"
+#include "exchange/ImportGrid.h"
 #include "exchange/ImportRows.h"
 #include "pages/record/ToolPage.h"
 
@@ -29,13 +31,11 @@
 #include <vector>
 
 class DataModule;
+class ImportSourceChoice;
 class JobHandle;
 class JobRunner;
-class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
-class QRadioButton;
-class QTableWidget;
 
 class ImportPage : public ToolPage {
     Q_OBJECT
@@ -44,7 +44,7 @@ public:
 
     void filterByVehicle(const QString& vehicle) override { m_vehicle = vehicle; }
 
-    QTableWidget* grid() const { return m_grid; }
+    ImportGrid* grid() const { return m_grid; }
     QString logText() const;
     // The log file the imports save: beside the open database.
     QString logPath() const;
@@ -61,15 +61,9 @@ public slots:
     void sourceChange();
 
 private:
-    const ImportFormat& chosenFormat() const;
     void setActionsEnabled(bool enabled);
     void test(const ImportFormat& format);
     void import(const ImportFormat& format);
-    // The settings the test chose; none when a date format is chosen without a decimal
-    // separator.
-    std::optional<ImportSettings> chosenSettings() const;
-    // The grid's row as the file's cells.
-    QStringList rowCells(int row) const;
     // Each record row that fits its file (the others logged with their reason, and counted in
     // refused when given).
     std::vector<ImportedRow> fittingRows(const ImportFormat& format, const ImportSettings& settings,
@@ -83,14 +77,9 @@ private:
     QPointer<JobHandle> m_job;
     QString m_programFolder;
     QString m_vehicle;
-    QTableWidget* m_grid = nullptr;
+    ImportGrid* m_grid = nullptr;
     QLineEdit* m_path = nullptr;
-    QRadioButton* m_sources[2] = {};
-    QRadioButton* m_kinds[3] = {};
-    QComboBox* m_dateFormat = nullptr;
-    QComboBox* m_dateSeparator = nullptr;
-    QComboBox* m_decimal = nullptr;
+    ImportSourceChoice* m_choice = nullptr; // the file's source, kind and formats
     QPlainTextEdit* m_log = nullptr;
-    std::vector<int> m_lines; // the file line of each grid row
     std::optional<ImportSettings> m_tested; // the settings of the last successful test
 };

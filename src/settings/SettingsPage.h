@@ -2,7 +2,9 @@
 // The Settings page: the preferences of the configuration file, each written the moment its
 // control changes (configuration fields; a number a field cannot take is refused and not
 // written), and the page's actions: another database file, the attachment folder, database
-// compaction, a test e-mail, the user's own password and the odometer-accuracy calculator.
+// compaction, a test e-mail, the user's own password and the odometer-accuracy calculator
+// (OdometerOffsetCalculator). Its tabs, groups, tools and fields are declared in
+// SettingsPageDecl.
 //
 // What a key's change does elsewhere (date formats, module buttons, language, the toolbar's
 // picture and style, other pages' cost panels) follows the key's change notice where it
@@ -24,6 +26,7 @@ class ConfigForm;
 class DataModule;
 class JobHandle;
 class JobRunner;
+class OdometerOffsetCalculator;
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
@@ -50,14 +53,8 @@ signals:
 private:
     void buildCompany();
     void buildApplication();
-    void buildAppearance();
     void buildDatabase();
-    void buildVariables();
-    void buildNumbering();
     void buildOdometerAccuracy();
-    void buildReliability();
-    void buildEmail();
-    void buildModules();
     // A form of configuration fields across a group of the page.
     ConfigForm* addForm(const QString& group, ConfigForm* form);
 
@@ -66,8 +63,6 @@ private:
     void btnVacuumClick();
     void btnTestEmailClick();
     void btnChangeUserPasswordClick();
-    void btnCalcOffsetClick();
-    void btnApplyOffsetClick();
     void openGuide(const QString& relativePath);
     void langlstClick(QListWidgetItem* item);
     void followDateFormatSwitch();
@@ -79,9 +74,7 @@ private:
     QList<ConfigForm*> m_forms;
     QListWidget* m_languages = nullptr;
     QLineEdit* m_databasePath = nullptr;
-    QLineEdit* m_actual = nullptr;
-    QLineEdit* m_shown = nullptr;
-    QLineEdit* m_offset = nullptr;
+    OdometerOffsetCalculator* m_odometer = nullptr;
     bool m_hideDatabasePath = false;
     QPointer<JobHandle> m_job;
     QString m_extraCaFile;

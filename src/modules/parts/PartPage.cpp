@@ -1,22 +1,22 @@
 #include "modules/parts/PartPage.h"
 
-#include "data/ConfigKeys.h"
+#include "data/Connection.h"
+#include "data/DataModule.h"
+#include "data/Dataset.h"
 #include "data/DisplayFormats.h"
 #include "modules/parts/store/PartKits.h"
 #include "modules/parts/store/PartStock.h"
 #include "data/SiteFilter.h"
 #include "data/StockBooking.h"
+#include "data/StoredFormat.h"
+#include "modules/parts/PartPageDecl.h"
+#include "pages/record/CalculatorInput.h"
+#include "pages/record/NumberFormat.h"
 #include "pages/record/QuantityInput.h"
 #include "pages/record/RecordChecks.h"
 #include "pages/record/RecordGrid.h"
 #include "pages/record/Refusal.h"
 #include "shell/Clock.h"
-#include "data/Connection.h"
-#include "data/Dataset.h"
-#include "data/DataModule.h"
-#include "data/StoredFormat.h"
-#include "pages/record/CalculatorInput.h"
-#include "pages/record/NumberFormat.h"
 #include "shell/Dialogs.h"
 #include "shell/ErrorLog.h"
 #include "shell/Session.h"
@@ -28,131 +28,13 @@
 
 #include <optional>
 
-namespace {
-
-enum Tab { General, Prices, Stock, Description };
-
-const QString TaxCalc = QStringLiteral("btnPartTaxCalc");
-const QString PriceCalc = QStringLiteral("btnPartPriceCalc");
-const QString StockFigure = QStringLiteral("lblpartinstock");
-const QString OrderFigure = QStringLiteral("lblpartonorder");
-
-RecordPageDecl partDecl()
+PartPage::PartPage(DataModule& dataModule, QWidget* parent) : RecordPage(dataModule, PartPageDecl::part(), parent)
 {
-    RecordPageDecl d;
-    d.dataset = QStringLiteral("tblPart");
-    d.table = QStringLiteral("PART");
-    d.buttons = ButtonNames::standard(QStringLiteral("Part"), 10, 6, 0);
-    d.grid = QStringLiteral("DBGrid13");
-    d.gridColumns = {{"ID", "title_13_1"},        {"PARTNUMBER", "title_13_2"}, {"SUPPLIERID", "title_13_3"},
-                     {"NAME", "title_13_4"},      {"MANUFACTURER", "title_13_5"}, {"DEALER", "title_13_6"},
-                     {"NET", "title_13_7"},       {"TAX", "title_13_8"},        {"DISCOUNT", "title_13_9"},
-                     {"TAXPERCENT", "title_13_10"}, {"FREIGHT", "title_13_11"}, {"UNITPRICE", "title_13_12"},
-                     {"PRICE", "title_13_13"},    {"SITE", "title_13_14"},      {"UPDATEDON", "title_13_15"}};
-    const auto notGlobal = [](const RowValues& row) { return !row.flag(QStringLiteral("USEFORALL")); };
-    const auto fluid = [](const RowValues& row) { return row.flag(QStringLiteral("FLUID")); };
-    d.fields = {
-        Field::text("PARTNUMBER", "dbpartnumber", "part_number").atNew(AtNew::recordCode(ConfigKeys::PartPrefix)),
-        Field::text("NAME", "dbpartname", "part_name"),
-        Field::text("SUPPLIERID", "dbpartsupplierid", "part_supplierid"),
-        Field::role("MANUFACTURER", "dbpartmanufacturer", "part_manufacturer", RoleSource::partners({"MANUFACTURER"}))
-            .withAdd(QStringLiteral("btnadd63")),
-        Field::role("DEALER", "dbpartdealer", "part_dealer", RoleSource::partners({"DEALER"}))
-            .withAdd(QStringLiteral("btnadd64")),
-        Field::pick("MEASURE", "dbpartmeasure", "part_measure", 14).withAdd(QStringLiteral("btnadd32")),
-        Field::role("SITE", "dbpartsite", "part_site", RoleSource::sites()),
-        Field::check("ACTIVE", "dbpartactive", "part_active"),
-        Field::check("USEFORALL", "dbpartuseforall", "part_useforall").inGroup(QStringLiteral("part_grp_use")),
-        Field::role("VEHICLEID", "dbpartvehicle", "part_vehicle", RoleSource::vehicles().ofChosenSite())
-            .inGroup(QStringLiteral("part_grp_use"))
-            .enabledIf(notGlobal),
-        Field::check("PART", "dbpartpart", "part_part").inGroup(QStringLiteral("part_grp_kind")),
-        Field::check("MATERIAL", "dbpartmaterial", "part_material").inGroup(QStringLiteral("part_grp_kind")),
-        Field::check("FLUID", "dbpartfluid", "part_fluid").inGroup(QStringLiteral("part_grp_kind")),
-        Field::check("FUEL", "dbpartfuel", "part_fuel").inGroup(QStringLiteral("part_grp_kind")).enabledIf(fluid),
-        Field::check("PARTKIT", "dbpartkit", "part_kit").inGroup(QStringLiteral("part_grp_kind")),
-        Field::readOnly("PARTKITITEM", "dbpartkititem", "part_kititem").inGroup(QStringLiteral("part_grp_kind")),
+    connect(button(PartPageDecl::TaxCalc), &QPushButton::clicked, this, &PartPage::btnPartTaxCalcClick);
+    connect(button(PartPageDecl::PriceCalc), &QPushButton::clicked, this, &PartPage::btnPartPriceCalcClick);
 
-        Field::number("NET", "dbpartnet", "part_net").onTab(Prices),
-        Field::number("TAXPERCENT", "dbparttaxpercent", "part_taxpercent").onTab(Prices),
-        Field::number("TAX", "dbparttax", "part_tax").onTab(Prices).withButton(TaxCalc, QStringLiteral("=")),
-        Field::number("DISCOUNT", "dbpartdiscount", "part_discount").onTab(Prices),
-        Field::number("FREIGHT", "dbpartfreight", "part_freight").onTab(Prices),
-        Field::number("UNITPRICE", "dbpartunitprice", "part_unitprice").onTab(Prices).withButton(PriceCalc, QStringLiteral("=")),
-        Field::number("PRICE", "dbpartprice", "part_price").onTab(Prices),
-        Field::date("UPDATEDON", "dbpartupdatedon", "part_updatedon").onTab(Prices),
-
-        Field::check("INVENTORYTRACKED", "dbpartinventorytracked", "part_tracked").onTab(Stock),
-        Field::number("MINIMUMSTOCK", "dbpartminimumstock", "part_minimumstock").onTab(Stock),
-        Field::number("MAXIMUMSTOCK", "dbpartmaximumstock", "part_maximumstock").onTab(Stock),
-        Field::number("MINORDERQTY", "dbpartminorderqty", "part_minorderqty").onTab(Stock),
-        Field::number("WARRANTYDAY", "dbpartwarrantyday", "part_warrantyday").onTab(Stock),
-        Field::number("WARRANTYODO", "dbpartwarrantyodo", "part_warrantyodo").onTab(Stock),
-
-        Field::memo("DESCRIPTION", "dbpartdescription", "part_description").onTab(Description).withHeight(80),
-        Field::picture("PICTURE", "dbpartpicture",
-                       {QStringLiteral("lblchangepartpicture"), QStringLiteral("part_changepicture"),
-                        QStringLiteral("lblclearpartpicture"), QStringLiteral("part_clearpicture")})
-            .onTab(Description),
-    };
-    d.required = {"PARTNUMBER", "NAME", "UNITPRICE"};
-    d.keyField = QStringLiteral("PARTNUMBER");
-    d.colours.state = QStringLiteral("ACTIVE");
-    d.siteColumn = QStringLiteral("SITE");
-    d.listLoader = QStringLiteral("LoadPartLists");
-    d.changeHandler = QStringLiteral("dbpartnumberChange");
-    d.pageControl = QStringLiteral("PageControl3");
-    d.tabs = {QStringLiteral("part_tab_general"), QStringLiteral("part_tab_prices"), QStringLiteral("part_tab_stock"),
-              QStringLiteral("part_tab_description")};
-    d.details.tabControl = QStringLiteral("pgpartkits");
-    d.figures = {{StockFigure, QStringLiteral("part_instock"), 0, 0}, {OrderFigure, QStringLiteral("part_onorder"), 0, 1}};
-    // "Add Part to Kit" on the catalogue grid's menu.
-    d.gridMenu = {{QStringLiteral("btnPartKitNew"), QStringLiteral("part_addtokit")}};
-    d.tools = {{QStringLiteral("btnPutPart"), QStringLiteral("part_putinstock"), ToolPlace::AfterRefresh}};
-    return d;
-}
-
-// The kits: active catalogue items flagged PARTKIT, narrowed by the site filter too.
-RecordPageDecl kitListDecl()
-{
-    RecordPageDecl d;
-    d.dataset = QStringLiteral("tblPartKit");
-    d.table = QStringLiteral("PART");
-    d.grid = QStringLiteral("DBGrid58");
-    d.gridColumns = {{"ID", "title_58_1"}, {"PARTNUMBER", "title_58_2"}, {"NAME", "title_58_3"}};
-    d.siteColumn = QStringLiteral("SITE");
-    d.details.tabControl = QStringLiteral("pgpartkititems");
-    return d;
-}
-
-// The components of the selected kit; they are added from the catalogue grid's menu.
-RecordPageDecl kitItemDecl()
-{
-    RecordPageDecl d;
-    d.dataset = QStringLiteral("tblPartKitItem");
-    d.table = QStringLiteral("PARTKITITEM");
-    d.buttons.remove = QStringLiteral("btnPartKitItemDelete");
-    d.buttons.cancel = QStringLiteral("btnPartKitItemCancel");
-    d.buttons.refresh = QStringLiteral("btnPartKitItemRefresh");
-    d.grid = QStringLiteral("DBGrid70");
-    d.gridColumns = {{"ID", "title_70_1"},
-                     {"PARTNUMBER", "title_70_2"},
-                     {"PARTNAME", "title_70_3"},
-                     {"QUANTITY", "title_70_4"},
-                     {"MEASURE", "title_70_5"}};
-    d.owner = OwnerDecl{QStringLiteral("tblPartKit"), QStringLiteral("PARTNUMBER"), QStringLiteral("PARTKIT")};
-    return d;
-}
-
-} // namespace
-
-PartPage::PartPage(DataModule& dataModule, QWidget* parent) : RecordPage(dataModule, partDecl(), parent)
-{
-    connect(button(TaxCalc), &QPushButton::clicked, this, &PartPage::btnPartTaxCalcClick);
-    connect(button(PriceCalc), &QPushButton::clicked, this, &PartPage::btnPartPriceCalcClick);
-
-    m_kits = new RecordPage(dataModule, kitListDecl());
-    m_components = new RecordPage(dataModule, kitItemDecl());
+    m_kits = new RecordPage(dataModule, PartPageDecl::kitList());
+    m_components = new RecordPage(dataModule, PartPageDecl::kitComponents());
     m_kits->addDetailPage(m_components, QStringLiteral("part_tab_components"));
     addDetailPage(m_kits, QStringLiteral("part_tab_kits"));
 
@@ -353,6 +235,6 @@ void PartPage::showFigures()
             onOrder = NumberFormat::plain().text(figures.onOrder);
         }
     }
-    figure(StockFigure)->setText(stock);
-    figure(OrderFigure)->setText(onOrder);
+    figure(PartPageDecl::StockFigure)->setText(stock);
+    figure(PartPageDecl::OrderFigure)->setText(onOrder);
 }

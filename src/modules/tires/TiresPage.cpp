@@ -4,6 +4,7 @@
 #include "data/DataModule.h"
 #include "data/StoredFormat.h"
 #include "modules/tires/TireOperationsPanel.h"
+#include "modules/tires/TiresPageDecl.h"
 #include "modules/tires/WheelConfigPanel.h"
 #include "pages/record/ModuleOpener.h"
 #include "pages/record/RecordChecks.h"
@@ -22,77 +23,9 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-namespace {
-
-enum Tab { Inventory, Wheels };
-
-const QString MileageUpdate_ = QStringLiteral("btnTireMileageUpdate");
-
-RecordPageDecl tiresDecl()
-{
-    RecordPageDecl d;
-    d.dataset = QStringLiteral("tblTires");
-    d.table = QStringLiteral("TIRES");
-    d.buttons = ButtonNames::standard(QStringLiteral("Tires"), 43, 25, 0);
-    d.grid = QStringLiteral("DBGrid57");
-    d.gridColumns = {{"ID", "title_57_1"},      {"TIREID", "title_57_2"},   {"DOT", "title_57_3"},
-                     {"TYPE", "title_57_4"},    {"MANUFACTURER", "title_57_5"}, {"MODEL", "title_57_6"},
-                     {"SIZE", "title_57_7"},    {"PURDATE", "title_57_8"},  {"MILEAGE", "title_57_9"},
-                     {"VEHICLE", "title_57_10"}, {"POSITION", "title_57_11"}, {"MOUNTED", "title_57_12"},
-                     {"INACTIVE", "title_57_13"}};
-    d.fields = {
-        Field::text("TIREID", "dbtiresid", "tires_id").atNew(AtNew::recordCode(ConfigKeys::TirePrefix)),
-        Field::text("DOT", "dbtiresdot", "tires_dot"),
-        Field::role("MANUFACTURER", "dbtiresmanufacturer", "tires_manufacturer", RoleSource::partners({"MANUFACTURER"}))
-            .withAdd("btnadd81"),
-        Field::pick("MODEL", "dbtiresmodel", "tires_model", 15).withAdd("btnadd29"),
-        Field::check("INACTIVE", "dbtiresinactive", "tires_inactive"),
-        Field::pick("TYPE", "dbtirestype", "tires_type", 38).withAdd("btnadd30"),
-        Field::text("SIZE", "dbtiressize", "tires_size"),
-        Field::role("DEALER", "dbtiresdealer", "tires_dealer", RoleSource::partners({"DEALER"})).withAdd("btnadd82"),
-        Field::number("PURPRICE", "dbtirespurchaseprice", "tires_price"),
-        Field::check("USED", "dbtiresused", "tires_used"),
-        Field::check("ORIGINAL", "dbtiresoriginal", "tires_original"),
-        Field::number("PURODO", "dbtirespurchasemileage", "tires_purodo"),
-        Field::number("WARODO", "dbtireswarrantyodometer", "tires_warodo"),
-        Field::date("WARDATE", "dbtireswarrantydate", "tires_wardate"),
-        Field::date("PURDATE", "dbtirespurchasedate", "tires_purdate").atNew(AtNew::today()),
-        Field::pick("ACCOUNT", "dbtiresaccount", "tires_account", 44).withAdd("btnadd89"),
-    };
-    d.required = {"TIREID", "PURDATE"};
-    d.listLoader = QStringLiteral("LoadTiresLists");
-    d.changeHandler = QStringLiteral("dbtiresidChange");
-    d.pageControl = QStringLiteral("PageControl17");
-    d.tabs = {QStringLiteral("tires_tab_inventory"), QStringLiteral("tires_tab_wheels")};
-    d.tools = {{QStringLiteral("btnOldTireModule"), QStringLiteral("tires_oldmodule"), ToolPlace::AfterRefresh},
-               {MileageUpdate_, QStringLiteral("tires_mileageupdate"), ToolPlace::AfterRefresh}};
-    d.details.tabControl = QStringLiteral("pgtirehistory");
-    return d;
-}
-
-// The selected tire's operations, with their Export only.
-RecordPageDecl historyDecl()
-{
-    RecordPageDecl d;
-    d.dataset = QStringLiteral("qryTireTrack");
-    d.table = QStringLiteral("TIRETRACK");
-    d.buttons.exportButton = QStringLiteral("btnExport27");
-    d.grid = QStringLiteral("DBGrid65");
-    d.gridColumns = {{"ID", "title_65_1"},          {"DATE", "title_65_2"},       {"ODOMETER", "title_65_3"},
-                     {"VEHICLE", "title_65_4"},     {"POSITION", "title_65_5"},   {"MILEAGE", "title_65_6"},
-                     {"MOUNT", "title_65_7"},       {"DISMOUNT", "title_65_8"},   {"INSPECTION", "title_65_9"},
-                     {"REPAIR", "title_65_10"},     {"OTHER", "title_65_11"},     {"OPERATION", "title_65_12"},
-                     {"COST", "title_65_13"},       {"GARAGE", "title_65_14"},    {"TECHNICIAN", "title_65_15"},
-                     {"TREAD", "title_65_16"},      {"PRESSURE", "title_65_17"}};
-    d.owner = OwnerDecl{QStringLiteral("tblTires"), QStringLiteral("TIREID"), QStringLiteral("TIREID")};
-    d.arrangement = Arrangement::EditedInGrid;
-    return d;
-}
-
-} // namespace
-
 TiresPage::TiresPage(DataModule& dataModule, QWidget* parent)
-    : RecordPage(dataModule, tiresDecl(), parent), m_history(new RecordPage(dataModule, historyDecl(), this))
+    : RecordPage(dataModule, TiresPageDecl::tires(), parent),
+      m_history(new RecordPage(dataModule, TiresPageDecl::history(), this))
 {
     addDetailPage(m_history, QStringLiteral("tires_history"));
 
@@ -105,14 +38,14 @@ TiresPage::TiresPage(DataModule& dataModule, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_wheels);
     layout->addWidget(m_operations, 1);
-    addPanelRow(Wheels, QString(), wheelTab);
+    addPanelRow(TiresPageDecl::Wheels, QString(), wheelTab);
 
     connect(button(QStringLiteral("btnTireMount")), &QPushButton::clicked, this, &TiresPage::btnTireMountClick);
     connect(button(QStringLiteral("btnTireDismount")), &QPushButton::clicked, this, &TiresPage::btnTireDismountClick);
     connect(button(QStringLiteral("btnTireInspection")), &QPushButton::clicked, this, &TiresPage::btnTireInspectionClick);
     connect(button(QStringLiteral("btnTireRepair")), &QPushButton::clicked, this, &TiresPage::btnTireRepairClick);
     connect(button(QStringLiteral("btnTireOther")), &QPushButton::clicked, this, &TiresPage::btnTireOtherClick);
-    connect(button(MileageUpdate_), &QPushButton::clicked, this, &TiresPage::btnTireMileageUpdateClick);
+    connect(button(TiresPageDecl::MileageUpdate), &QPushButton::clicked, this, &TiresPage::btnTireMileageUpdateClick);
     connect(button(QStringLiteral("btnOldTireModule")), &QPushButton::clicked, this, &TiresPage::btnOldTireModuleClick);
     // Price rule: an original tire of a new vehicle cost nothing.
     connect(editor<QCheckBox>(QStringLiteral("ORIGINAL")), &QCheckBox::clicked, this, [this](bool checked) {
@@ -138,23 +71,23 @@ void TiresPage::filterByVehicle(const QString& vehicle)
 void TiresPage::tabShown(int tab)
 {
     // The wheel tab needs the room of the inventory grid and the history.
-    grid()->setVisible(tab == Inventory);
+    grid()->setVisible(tab == TiresPageDecl::Inventory);
     if (QTabWidget* history = detailPages())
-        history->setVisible(tab == Inventory);
-    if (tab == Wheels)
+        history->setVisible(tab == TiresPageDecl::Inventory);
+    if (tab == TiresPageDecl::Wheels)
         m_operations->DBGrid63CellClick();
 }
 
 void TiresPage::onRowClick(int row)
 {
     RecordPage::onRowClick(row);
-    button(MileageUpdate_)->setEnabled(dataset().id(row) >= 1);
+    button(TiresPageDecl::MileageUpdate)->setEnabled(dataset().id(row) >= 1);
 }
 
 void TiresPage::onNew(int row)
 {
     RecordPage::onNew(row);
-    button(MileageUpdate_)->setEnabled(false);
+    button(TiresPageDecl::MileageUpdate)->setEnabled(false);
 }
 
 void TiresPage::pageExtras()
@@ -162,7 +95,7 @@ void TiresPage::pageExtras()
     RecordPage::pageExtras();
     const Dataset& ds = dataset();
     const int row = ds.currentRow();
-    button(MileageUpdate_)->setEnabled(row >= 0 && ds.id(row) >= 1);
+    button(TiresPageDecl::MileageUpdate)->setEnabled(row >= 0 && ds.id(row) >= 1);
 }
 
 void TiresPage::writeBeforeRow(Connection& connection, int row)
@@ -298,7 +231,7 @@ void TiresPage::btnTireMileageUpdateClick()
             return;
         const qint64 id = ds.id(row);
         OutsideWrite write;
-        write.button = MileageUpdate_;
+        write.button = TiresPageDecl::MileageUpdate;
         write.right = Rights::Operation::Save;
         write.rereadRows = true;
         write.write = [&](Connection& connection) {
