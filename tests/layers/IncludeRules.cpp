@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QTextStream>
 
+#include <functional>
 #include <optional>
 
 namespace IncludeRules {
@@ -195,56 +196,57 @@ std::vector<Violation> check(const QString& sourceRoot, const QString& qtHeaders
     return found;
 }
 
-std::vector<Violation> clockReads(const QString& sourceRoot)
+namespace {
+
+// Every code line (comment lines passed over) of the files a filter takes that matches the
+// pattern, reported with its first captured text and the reason.
+std::vector<Violation> linesMatching(const QString& sourceRoot, const std::function<bool(const QString&)>& takes,
+                                     const QRegularExpression& pattern, const QString& reason)
 {
-    static const QRegularExpression clockRead(
-        QStringLiteral("\\b(QDateTime::current(DateTime|DateTimeUtc|MSecsSinceEpoch|SecsSinceEpoch)|"
-                       "QDate::currentDate|QTime::currentTime)\\b"));
     const QDir root(sourceRoot);
     std::vector<Violation> found;
-    const QStringList files = sourceFiles(root);
-    for (const QString& file : files) {
-        if (file == QLatin1String("shell/Clock.cpp"))
+    for (const QString& file : sourceFiles(root)) {
+        if (!takes(file))
             continue;
         const std::optional<QStringList> lines = linesOf(root, file, found);
         if (!lines)
             continue;
         for (int line = 1; line <= lines->size(); ++line) {
             const QString& text = lines->at(line - 1);
-            const QRegularExpressionMatch m = clockRead.match(text);
+            const QRegularExpressionMatch m = pattern.match(text);
             if (m.hasMatch() && !text.trimmed().startsWith(QLatin1String("//")))
-                found.push_back({file, line, m.captured(1), QStringLiteral("reads the clock; ask Clock")});
+                found.push_back({file, line, m.captured(1).trimmed(), reason});
         }
     }
     return found;
 }
 
+} // namespace
+
+std::vector<Violation> clockReads(const QString& sourceRoot)
+{
+    static const QRegularExpression clockRead(
+        QStringLiteral("\\b(QDateTime::current(DateTime|DateTimeUtc|MSecsSinceEpoch|SecsSinceEpoch)|"
+                       "QDate::currentDate|QTime::currentTime)\\b"));
+    return linesMatching(
+        sourceRoot, [](const QString& file) { return file != QLatin1String("shell/Clock.cpp"); }, clockRead,
+        QStringLiteral("reads the clock; ask Clock"));
+}
+
 std::vector<Violation> pageTransactions(const QString& sourceRoot)
 {
+    // A Transaction object (not a forward declaration or a reference to one), a transaction of
+    // Qt's connection, a BEGIN statement.
     static const QRegularExpression opened(
-        QStringLiteral("(\\bTransaction\\s*>?\\s*\\w*\\s*[({;]|\\bTransaction\\s*>|\\btransaction\\s*\\(\\)|"
-                       "\"\\s*BEGIN\\b)"));
-    const QDir root(sourceRoot);
-    std::vector<Violation> found;
-    for (const QString& file : sourceFiles(root)) {
+        QStringLiteral("^(?!\\s*class )(?:.*?)(\\bTransaction\\s*>?\\s*\\w*\\s*[({;]|\\bTransaction\\s*>|"
+                       "\\btransaction\\s*\\(\\)|\"\\s*BEGIN\\b)"));
+    const auto pageSide = [](const QString& file) {
         const QString layer = layerOf(file);
-        const bool pageSide = (layer.startsWith(QLatin1String("modules/")) && !isStore(layer))
-            || layer == QLatin1String("settings") || layer == QLatin1String("exchange") || layer == QLatin1String("app");
-        if (!pageSide)
-            continue;
-        const std::optional<QStringList> lines = linesOf(root, file, found);
-        if (!lines)
-            continue;
-        for (int line = 1; line <= lines->size(); ++line) {
-            const QString& text = lines->at(line - 1);
-            const QRegularExpressionMatch m = opened.match(text);
-            const QString trimmed = text.trimmed();
-            if (m.hasMatch() && !trimmed.startsWith(QLatin1String("//")) && !trimmed.startsWith(QLatin1String("class ")))
-                found.push_back({file, line, m.captured(1).trimmed(),
-                                 QStringLiteral("opens a transaction; call the data function that does")});
-        }
-    }
-    return found;
+        return (layer.startsWith(QLatin1String("modules/")) && !isStore(layer)) || layer == QLatin1String("settings")
+            || layer == QLatin1String("exchange") || layer == QLatin1String("app");
+    };
+    return linesMatching(sourceRoot, pageSide, opened,
+                         QStringLiteral("opens a transaction; call the data function that does"));
 }
 
 } // namespace IncludeRules
