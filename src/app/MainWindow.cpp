@@ -169,9 +169,9 @@ void MainWindow::startServices()
     m_newMessages = new NewMessageCheck(m_data, this);
     connect(m_newMessages, &NewMessageCheck::changed, m_toolbar->messageIcon(), &QWidget::setVisible);
     // The due-item list compares with the Main page's service total; its list file is written
-    // beside the program.
+    // where the program writes as it runs.
     m_reminders = new ReminderList(m_data, &m_mainPage->summary().costSums(), this);
-    m_reminders->mail().setListFolder(m_options.programFolder);
+    m_reminders->mail().setListFolder(m_options.files().runtimeFolder());
     connect(m_reminders, &ReminderList::scanned, m_dueAlarm, &DueAlarm::take);
     // The reliability index the calculation makes is shown on the tool bar.
     m_reliability = new ReliabilityCalculation(m_data, this);
@@ -224,7 +224,7 @@ QString MainWindow::languagesDir() const
 
 void MainWindow::FormCreate()
 {
-    const FileLocations files{m_options.programFolder, m_options.userDataFolder, m_options.userConfigFolder};
+    const FileLocations files = m_options.files();
     guarded("MainIniFile", [&] { Config::install(std::make_unique<IniFile>(files.configFile())); });
     guarded("FormCreate", [&] {
         Config& config = Config::instance();
@@ -329,7 +329,7 @@ void MainWindow::FormShow()
 
 bool MainWindow::openDatabase()
 {
-    DatabaseOpening opening(m_data, {m_options.programFolder, m_options.userDataFolder, m_options.userConfigFolder});
+    DatabaseOpening opening(m_data, m_options.files());
     opening.onChecked = [this](int version, const QString& path) {
         m_dbVersion = version;
         m_status->setDatabaseVersion(version);

@@ -51,6 +51,8 @@
 #include "settings/AdministrationPage.h"
 #include "settings/SettingsPage.h"
 
+#include <QDir>
+
 namespace {
 
 // The page of a module that needs only the data module.
@@ -137,7 +139,12 @@ void registerModulePages(MainWindow& window)
     dataPage<TirePage>(window, "tire");
     jobPage<QueryMakerPage>(window, "querymaker");
     jobPage<ReportPage>(window, "reports");
-    dataPage<SqlPage>(window, "sql");
+    // The command files are kept where the program writes as it runs.
+    window.registerPage(QStringLiteral("sql"), [&window, &data] {
+        auto sql = std::make_unique<SqlPage>(data);
+        sql->setCommandFolder(QDir(window.options().files().runtimeFolder()).filePath(QStringLiteral("sql")));
+        return sql;
+    });
     jobPage<SearchPage>(window, "search");
     dataPage<OnlineDataPage>(window, "online");
     dataPage<ServicePage>(window, "service");

@@ -1,6 +1,8 @@
 #pragma once
 // What the main window takes from its surroundings, so that tests can run it in a temporary
 // folder without restarting or quitting the test program.
+#include "data/DatabaseFile.h"
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QGuiApplication>
@@ -39,4 +41,7 @@ struct ShellOptions {
     bool trayIcon = true;
     // A CA certificate the update check trusts besides the system's store (empty: none).
     QString updateCaFile;
+
+    // Where the database, the configuration and the files written at run time go.
+    FileLocations files() const { return {programFolder, userDataFolder, userConfigFolder}; }
 };

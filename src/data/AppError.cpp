@@ -1,10 +1,27 @@
 #include "data/AppError.h"
+#include "strings/Catalogue.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QStorageInfo>
 
 #include <sqlite3.h>
+
+WriteRefusal::WriteRefusal(QString captionId, QString textId, const QString& text, Kind kind)
+    : AppError(QString(ErrorClass::Refused), text), m_captionId(std::move(captionId)), m_textId(std::move(textId)),
+      m_kind(kind)
+{
+}
+
+WriteRefusal::WriteRefusal(QString captionId, const QString& textId, Kind kind)
+    : WriteRefusal(std::move(captionId), textId, tr_(textId), kind)
+{
+}
+
+WriteRefusal refusedError(const QString& message)
+{
+    return WriteRefusal(QStringLiteral("msg_1"), QString(), message, WriteRefusal::Kind::Warning);
+}
 
 bool diskFullAt(const QString& path)
 {

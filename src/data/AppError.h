@@ -46,24 +46,28 @@ private:
     QString m_className;
 };
 
-// A check made inside a write's transaction that refuses the write (an owner locked or stock
-// taken by another user since the page read it): the transaction rolls back, nothing is
-// written, and the user is told the message, by its catalogue ids, as the same check before
-// the transaction tells it. It is no failure: the writer that catches it logs nothing.
+// A check made inside an operation that refuses it (an owner locked, stock taken or a service
+// closed by another user since the page read it, a statement the SQL console does not allow):
+// the transaction rolls back, nothing is written, and the user is told why, in a dialog with
+// the refusal's caption, as the same check before the transaction tells it. It is no failure:
+// whoever catches it (the writer, or the error guard) shows it and logs nothing.
 class WriteRefusal : public AppError {
 public:
     enum class Kind { Warning, Error };
-    WriteRefusal(QString captionId, QString textId, Kind kind = Kind::Warning)
-        : AppError(QString(ErrorClass::Refused), textId), m_captionId(std::move(captionId)),
-          m_textId(std::move(textId)), m_kind(kind)
-    {
-    }
+    // The message by its catalogue id.
+    WriteRefusal(QString captionId, const QString& textId, Kind kind = Kind::Warning);
 
     const QString& captionId() const { return m_captionId; }
+    // The catalogue id of the message; empty for a message composed already.
     const QString& textId() const { return m_textId; }
+    // The message in the user's words.
+    QString text() const { return message(); }
     Kind kind() const { return m_kind; }
 
 private:
+    WriteRefusal(QString captionId, QString textId, const QString& text, Kind kind);
+    friend WriteRefusal refusedError(const QString& message);
+
     QString m_captionId;
     QString m_textId;
     Kind m_kind;
@@ -81,11 +85,9 @@ inline AppError conflictError(const QString& message)
     return AppError(ErrorClass::EditConflict, message);
 }
 
-// A refusal found inside an operation; the message is shown as it stands, nothing is logged.
-inline AppError refusedError(const QString& message)
-{
-    return AppError(ErrorClass::Refused, message);
-}
+// A refusal whose message is composed already (a name in it): a warning under the caption
+// "Error".
+WriteRefusal refusedError(const QString& message);
 
 // A failed SQLite call by its result code (primary or extended): a database that another
 // connection keeps locked, and a disk that is full, are told apart from every other failure.

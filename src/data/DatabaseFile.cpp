@@ -87,6 +87,11 @@ QString FileLocations::templateFile() const
     return beside(programFolder, TemplateDatabase);
 }
 
+QString FileLocations::runtimeFolder() const
+{
+    return portable() ? programFolder : userDataFolder;
+}
+
 void FileLocations::createDatabaseFromTemplate() const
 {
     const QString target = databaseFile();

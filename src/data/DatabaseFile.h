@@ -24,6 +24,11 @@ struct FileLocations {
     QString configFile() const;
     QString databaseFile() const;
     QString templateFile() const;
+    // The folder of the files the program writes as it runs (the reminder list, the SQL
+    // command files): beside the executable in a portable installation, which keeps all its
+    // files together; the user's data folder otherwise, since the folder of an installed
+    // program is not the user's to write.
+    QString runtimeFolder() const;
 
     // Copies the template to the working database's place when no file is there yet; never
     // replaces a file. Throws AppError(ErrorClass::InOutError) when the copy cannot be made.

@@ -349,6 +349,30 @@ void LogError(const QString& errorClass, const QString& message, const QString& 
 void LogCurrentException(const QString& procedureName)
 {
     ErrorLog::restoreCursor();
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread()) {
+        try {
+            throw;
+        } catch (const WriteRefusal& refusal) {
+            tellRefusal(refusal);
+            return;
+        } catch (...) {
+        }
+    }
+    // Another thread's refusal reaches the window's thread by its class and message.
     const auto [cls, msg] = ErrorLog::describe(std::current_exception());
     LogError(cls, msg, procedureName);
+}
+
+void tellRefusal(const WriteRefusal& refusal)
+{
+    try {
+        if (refusal.kind() == WriteRefusal::Kind::Error)
+            Dialogs::instance().error(tr_(refusal.captionId()), refusal.text());
+        else
+            Dialogs::instance().warning(tr_(refusal.captionId()), refusal.text());
+    } catch (...) {
+        const auto [cls, msg] = ErrorLog::describe(std::current_exception());
+        showHandlingFailure(cls, msg);
+    }
 }

@@ -21,6 +21,8 @@
 #include <exception>
 #include <utility>
 
+class WriteRefusal;
+
 class ErrorLog {
 public:
     // The last failure, kept until the next one.
@@ -89,8 +91,12 @@ void LogError();
 // Sets ErrClass, ErrMsg and ErrProc and logs them. Called from another thread, it hands the
 // failure to the user-interface thread.
 void LogError(const QString& errorClass, const QString& message, const QString& procedureName);
-// Inside a catch block: restores the cursor and logs the exception being handled.
+// Inside a catch block: restores the cursor and logs the exception being handled; a refusal
+// is only told (tellRefusal).
 void LogCurrentException(const QString& procedureName);
+// Tells the user a refusal: its caption and message, as a warning or an error. Nothing is
+// logged.
+void tellRefusal(const WriteRefusal& refusal);
 
 // Runs a handler's body in the exception guard. Returns false when the body failed.
 template <class Body>

@@ -50,7 +50,9 @@ protected:
             tx.commit();
             return line;
         } catch (const WriteRefusal& refusal) {
-            EXPECT_EQ(refusal.textId(), QStringLiteral("msg_83"));
+            // Other refusals are the caller's to look at.
+            if (refusal.textId() != QStringLiteral("msg_83"))
+                throw;
             return std::nullopt;
         }
     }

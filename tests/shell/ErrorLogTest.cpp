@@ -307,6 +307,36 @@ INSTANTIATE_TEST_SUITE_P(Classes, ErrorLogSituationTest,
                                            SituationCase{ErrorClass::DatabaseBusy, "The database is busy"}),
                          [](const auto& info) { return info.param.errorClass.toString().toStdString(); });
 
+// A refusal that reaches the guard is told as the writer that catches it tells it: its caption,
+// its message in the user's words, a warning or an error by its kind; it is no failure, so
+// nothing is logged and the last program error stays as it was.
+TEST_F(ErrorLogTest, ARefusalIsToldWithItsCaptionAndKindAndNotLogged)
+{
+    const struct {
+        const char* name;
+        WriteRefusal refusal;
+        Dialogs::Kind kind;
+        const char* caption;
+    } cases[] = {
+        {"ByIds", WriteRefusal(QStringLiteral("msg_77"), QStringLiteral("msg_83"), WriteRefusal::Kind::Error),
+         Dialogs::Kind::Error, "msg_77"},
+        {"Composed", refusedError(QStringLiteral("The name 'Van 1' is refused")), Dialogs::Kind::Warning, "msg_1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ErrorLog::ErrClass = QStringLiteral("EConvertError");
+        ScriptedDialogs dialogs;
+        dialogs.expect(c.kind, c.refusal.text());
+        EXPECT_FALSE(guarded("btnSaveFuelClick", [&] { throw c.refusal; }));
+        ASSERT_EQ(dialogs.shown().size(), 1u);
+        EXPECT_EQ(dialogs.shown()[0].caption, tr_(QLatin1String(c.caption)));
+        EXPECT_EQ(dialogs.shown()[0].text, c.refusal.text());
+        EXPECT_FALSE(c.refusal.text().startsWith(QStringLiteral("msg_")));
+        EXPECT_TRUE(logLines(logPath).isEmpty());
+        EXPECT_EQ(ErrorLog::ErrClass, QStringLiteral("EConvertError"));
+    }
+}
+
 TEST_F(ErrorLogTest, OtherDatabaseFailuresStillGoToTheLogAndTheErrorDialog)
 {
     ScriptedDialogs dialogs;

@@ -9,6 +9,7 @@
 #include "pages/record/NumberFormat.h"
 #include "pages/record/RadioGroup.h"
 #include "pages/record/TextFileExport.h"
+#include "pages/record/NumberDisplay.h"
 #include "rules/Alcoholmeter.h"
 #include "shell/CaptionRegistry.h"
 #include "shell/Clock.h"
@@ -28,7 +29,7 @@
 
 namespace {
 
-using CalculatorTab::numberEdit;
+using NumberDisplay::numberEdit;
 
 const QString Drink_ = QStringLiteral("alc_drink");
 const QString Person_ = QStringLiteral("alc_person");

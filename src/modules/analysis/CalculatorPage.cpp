@@ -10,6 +10,7 @@
 #include "modules/analysis/UnitConversionTabs.h"
 #include "pages/record/CalculatorInput.h"
 #include "pages/record/NumberFormat.h"
+#include "pages/record/NumberDisplay.h"
 #include "rules/Calculators.h"
 #include "shell/CaptionRegistry.h"
 #include "shell/ErrorLog.h"
@@ -20,7 +21,7 @@
 namespace {
 
 using CalculatorTab::isEmpty;
-using CalculatorTab::numberEdit;
+using NumberDisplay::numberEdit;
 
 // The tabs' groups.
 const QString FuelData_ = QStringLiteral("calc_fuel_data");

@@ -13,7 +13,7 @@
 namespace {
 
 using CalculatorTab::isEmpty;
-using CalculatorTab::numberEdit;
+using NumberDisplay::numberEdit;
 
 const QString EstimateBase_ = QStringLiteral("calc_estimate_base");
 const QString EstimateOdometer_ = QStringLiteral("calc_estimate_odometer");

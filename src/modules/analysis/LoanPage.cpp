@@ -4,6 +4,7 @@
 #include "modules/analysis/CalculatorTab.h"
 #include "pages/record/CalculatorInput.h"
 #include "pages/record/NumberFormat.h"
+#include "pages/record/NumberDisplay.h"
 #include "rules/LoanPlan.h"
 #include "shell/CaptionRegistry.h"
 #include "shell/Clock.h"
@@ -18,7 +19,7 @@
 
 namespace {
 
-using CalculatorTab::numberEdit;
+using NumberDisplay::numberEdit;
 
 const QString Inputs_ = QStringLiteral("loan_inputs");
 const QString AmountCaption_ = QStringLiteral("loan_amount");

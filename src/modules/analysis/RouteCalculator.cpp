@@ -4,6 +4,7 @@
 #include "pages/record/CalculatorInput.h"
 #include "pages/record/NumberFormat.h"
 #include "pages/record/RadioGroup.h"
+#include "pages/record/NumberDisplay.h"
 #include "rules/RouteCalculation.h"
 #include "strings/Catalogue.h"
 
@@ -12,7 +13,7 @@
 
 namespace {
 
-using CalculatorTab::numberEdit;
+using NumberDisplay::numberEdit;
 
 const QString Journey_ = QStringLiteral("route_journey");
 const QString OffHighway_ = QStringLiteral("route_offhighway");

@@ -3,6 +3,7 @@
 #include "pages/record/CalculatorInput.h"
 #include "pages/record/NumberFormat.h"
 #include "pages/record/RadioGroup.h"
+#include "pages/record/NumberDisplay.h"
 #include "rules/Calculators.h"
 
 #include <QLineEdit>
@@ -12,7 +13,7 @@
 namespace {
 
 using CalculatorTab::isEmpty;
-using CalculatorTab::numberEdit;
+using NumberDisplay::numberEdit;
 
 const QString TripData_ = QStringLiteral("calc_trip_data");
 const QString TripResult_ = QStringLiteral("calc_trip_result");

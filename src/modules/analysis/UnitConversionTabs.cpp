@@ -3,6 +3,7 @@
 #include "pages/record/CalculatorInput.h"
 #include "pages/record/CaptionedItems.h"
 #include "pages/record/NumberFormat.h"
+#include "pages/record/NumberDisplay.h"
 #include "rules/Calculators.h"
 
 #include <QComboBox>
@@ -13,7 +14,7 @@
 namespace {
 
 using CalculatorTab::isEmpty;
-using CalculatorTab::numberEdit;
+using NumberDisplay::numberEdit;
 
 const QString Volume_ = QStringLiteral("calc_volume_group");
 const QString EconomyData_ = QStringLiteral("calc_economy_data");

@@ -2,6 +2,7 @@
 
 #include "data/AppError.h"
 #include "data/Config.h"
+#include "data/DatabaseFile.h"
 #include "data/JobContext.h"
 #include "shell/Clock.h"
 #include "shell/ErrorLog.h"
@@ -64,7 +65,7 @@ QString subject(const QDateTime& now, const DisplayFormats& formats)
 
 ReminderMail::ReminderMail(DataModule& dataModule, QObject* parent)
     : QObject(parent), m_runner(dataModule),
-      m_listFolder(QCoreApplication::applicationDirPath())
+      m_listFolder(FileLocations::standard(QCoreApplication::applicationDirPath()).runtimeFolder())
 {
 }
 
@@ -100,9 +101,10 @@ void ReminderMail::send(const QList<QStringList>& rows, QWidget* window)
     message.subject = ReminderMailText::subject(message.date, DisplayFormats::current());
     message.body = ReminderMailText::body(lines);
 
-    // The list beside the program, replacing the last one. A folder that refuses it does not
-    // keep the list from going out: it goes from memory.
+    // The list in its folder, replacing the last one. A folder that refuses it does not keep
+    // the list from going out: it goes from memory.
     const QString path = listPath();
+    QDir().mkpath(m_listFolder);
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()) {
         message.attachments = {MailAttachment::file(path)};

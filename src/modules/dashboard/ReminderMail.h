@@ -1,6 +1,6 @@
 #pragma once
 // The reminder e-mail: the due-item list of the Reminder page, written as "reminder.txt" into
-// the program's folder and mailed to the one configured receiver with that file attached.
+// the folder of the program's run-time files and mailed to the one configured receiver with that file attached.
 //
 // The list's lines are the texts of the list's columns 1 to 9 joined by "," (no quoting),
 // sorted by character code with a line that is already there kept once. The mail goes out as a
@@ -46,7 +46,7 @@ public:
 
     explicit ReminderMail(DataModule& dataModule, QObject* parent = nullptr);
 
-    // The folder of reminder.txt: the program's folder unless set.
+    // The folder of reminder.txt: where the program writes as it runs (FileLocations) unless set.
     void setListFolder(const QString& folder) { m_listFolder = folder; }
     const QString& listFolder() const { return m_listFolder; }
     QString listPath() const;

@@ -53,23 +53,6 @@ QStringList yearList()
     return years;
 }
 
-PickCombo* yearPicker(const QString& objectName)
-{
-    auto* combo = new PickCombo;
-    combo->setObjectName(objectName);
-    combo->setItems(yearList());
-    return combo;
-}
-
-QLineEdit* priceEdit(const QString& objectName, bool readOnly = false)
-{
-    auto* edit = new QLineEdit;
-    edit->setObjectName(objectName);
-    NumberDisplay::shapeEditor(FieldKind::Number, edit);
-    edit->setReadOnly(readOnly);
-    return edit;
-}
-
 } // namespace
 
 DepreciationPage::DepreciationPage(DataModule& dataModule, QWidget* parent)
@@ -90,16 +73,15 @@ DepreciationPage::DepreciationPage(DataModule& dataModule, QWidget* parent)
     kindsLayout->addWidget(m_used);
     kindsLayout->addStretch(1);
     addRow(Vehicle_, QString(), kinds);
-    addRow(Vehicle_, NewPriceCaption_, m_newPrice = priceEdit(QStringLiteral("deprnewprice")));
-    addRow(Vehicle_, ActualPriceCaption_, m_actualPrice = priceEdit(QStringLiteral("depractualprice")));
-    addRow(Vehicle_, QStringLiteral("depr_caryear"), m_carYear = yearPicker(QStringLiteral("deprcaryear")));
-    addRow(Vehicle_, QStringLiteral("depr_ownyear"), m_ownYear = yearPicker(QStringLiteral("deprcarownyear")));
-    m_model = new PickCombo;
-    m_model->setObjectName(QStringLiteral("deprmodel"));
+    addRow(Vehicle_, NewPriceCaption_, m_newPrice = NumberDisplay::numberEdit(QStringLiteral("deprnewprice")));
+    addRow(Vehicle_, ActualPriceCaption_, m_actualPrice = NumberDisplay::numberEdit(QStringLiteral("depractualprice")));
+    addRow(Vehicle_, QStringLiteral("depr_caryear"), m_carYear = PickCombo::named(QStringLiteral("deprcaryear"), yearList()));
+    addRow(Vehicle_, QStringLiteral("depr_ownyear"), m_ownYear = PickCombo::named(QStringLiteral("deprcarownyear"), yearList()));
+    m_model = PickCombo::named(QStringLiteral("deprmodel"));
     addRow(Vehicle_, QStringLiteral("depr_model"), m_model);
 
     for (int i = 1; i <= 6; ++i) {
-        auto* figure = priceEdit(QStringLiteral("dst%1").arg(i), true);
+        auto* figure = NumberDisplay::numberEdit(QStringLiteral("dst%1").arg(i), true);
         m_figures << figure;
         addRow(Figures_, QStringLiteral("depr_dst%1").arg(i), figure);
     }
@@ -107,8 +89,7 @@ DepreciationPage::DepreciationPage(DataModule& dataModule, QWidget* parent)
     m_results = std::make_unique<DepreciationResults>(
         [this](QWidget* control) { addRow(Results_, QString(), control); }, this);
 
-    m_manageModel = new PickCombo;
-    m_manageModel->setObjectName(QStringLiteral("deprmodelmanage"));
+    m_manageModel = PickCombo::named(QStringLiteral("deprmodelmanage"));
     addRow(Models_, QStringLiteral("depr_modelmanage"), m_manageModel);
     m_rates = new DepreciationRates(dataModule, this);
     addRow(Models_, QString(), m_rates);

@@ -158,8 +158,9 @@ void NotePage::btnCreateService2Click()
         create.pendingConflict = false;
         create.collect = [&] {
             Dialogs& dialogs = Dialogs::instance();
+            // Without a fill-up or a reading the vehicle has no last odometer to offer.
             const QString lastOdometer =
-                MainFigures::figureText(Odometer::lastOdometer(dataModule().connection(), vehicle));
+                MainFigures::figureText(Odometer::knownLastOdometer(dataModule().connection(), vehicle));
             const std::optional<QString> odometer = dialogs.input(tr_("msg_85"), tr_("msg_86"), lastOdometer);
             if (!odometer)
                 return false;

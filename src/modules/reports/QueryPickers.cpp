@@ -7,38 +7,26 @@
 #include <QHBoxLayout>
 #include <QRadioButton>
 
-namespace {
-
-PickCombo* combo(const QString& objectName, const QStringList& items = {})
-{
-    auto* c = new PickCombo;
-    c->setObjectName(objectName);
-    c->setItems(items);
-    return c;
-}
-
-} // namespace
-
 QueryPickers::QueryPickers(const Place& place)
 {
     const QStringList aggregates = {"COUNT", "SUM", "MIN", "MAX", "AVG"};
     QStringList modules;
     for (const QueryMaker::Module& m : QueryMaker::modules())
         modules.append(m.text);
-    place(QStringLiteral("qm_module"), m_module = combo(QStringLiteral("reportmodule"), modules));
-    place(QStringLiteral("qm_x"), m_x = combo(QStringLiteral("reportxfields")));
-    place(QStringLiteral("qm_math1"), m_math1 = combo(QStringLiteral("math1"), aggregates));
-    place(QStringLiteral("qm_y"), m_y = combo(QStringLiteral("reportyfields")));
-    place(QStringLiteral("qm_math2"), m_math2 = combo(QStringLiteral("math2"), aggregates));
-    place(QStringLiteral("qm_cond0"), m_cond0 = combo(QStringLiteral("cond0")));
-    place(QStringLiteral("qm_cond1"), m_cond1 = combo(QStringLiteral("cond1"), {"<", "<=", "=", ">=", ">"}));
+    place(QStringLiteral("qm_module"), m_module = PickCombo::named(QStringLiteral("reportmodule"), modules));
+    place(QStringLiteral("qm_x"), m_x = PickCombo::named(QStringLiteral("reportxfields")));
+    place(QStringLiteral("qm_math1"), m_math1 = PickCombo::named(QStringLiteral("math1"), aggregates));
+    place(QStringLiteral("qm_y"), m_y = PickCombo::named(QStringLiteral("reportyfields")));
+    place(QStringLiteral("qm_math2"), m_math2 = PickCombo::named(QStringLiteral("math2"), aggregates));
+    place(QStringLiteral("qm_cond0"), m_cond0 = PickCombo::named(QStringLiteral("cond0")));
+    place(QStringLiteral("qm_cond1"), m_cond1 = PickCombo::named(QStringLiteral("cond1"), {"<", "<=", "=", ">=", ">"}));
     m_cond2 = new QComboBox;
     m_cond2->setObjectName(QStringLiteral("cond2"));
     m_cond2->setEditable(true);
     m_cond2->setInsertPolicy(QComboBox::NoInsert);
     place(QStringLiteral("qm_cond2"), m_cond2);
-    place(QStringLiteral("qm_group"), m_group = combo(QStringLiteral("group")));
-    place(QStringLiteral("qm_order"), m_order = combo(QStringLiteral("order")));
+    place(QStringLiteral("qm_group"), m_group = PickCombo::named(QStringLiteral("group")));
+    place(QStringLiteral("qm_order"), m_order = PickCombo::named(QStringLiteral("order")));
     auto* direction = new QWidget;
     auto* directionRow = new QHBoxLayout(direction);
     directionRow->setContentsMargins(0, 0, 0, 0);

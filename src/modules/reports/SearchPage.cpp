@@ -32,24 +32,16 @@ ToolPageDecl searchDecl()
     return d;
 }
 
-PickCombo* pickCombo(const QString& objectName, const QStringList& items)
-{
-    auto* combo = new PickCombo;
-    combo->setObjectName(objectName);
-    combo->setItems(items);
-    return combo;
-}
-
 } // namespace
 
 SearchPage::SearchPage(DataModule& dataModule, JobRunner& jobs, QWidget* parent)
     : ToolPage(searchDecl(), parent), m_dataModule(dataModule), m_jobs(jobs)
 {
     setObjectName(QStringLiteral("tab42"));
-    addRow(Group_, QStringLiteral("search_table"), m_table = pickCombo(QStringLiteral("cbsearchtable"), TableSearch::tables()));
-    addRow(Group_, QStringLiteral("search_column"), m_column = pickCombo(QStringLiteral("cbsearchcolumn"), {}));
+    addRow(Group_, QStringLiteral("search_table"), m_table = PickCombo::named(QStringLiteral("cbsearchtable"), TableSearch::tables()));
+    addRow(Group_, QStringLiteral("search_column"), m_column = PickCombo::named(QStringLiteral("cbsearchcolumn")));
     addRow(Group_, QStringLiteral("search_operator"),
-           m_operator = pickCombo(QStringLiteral("cbsearchoperator"), TableSearch::operators()));
+           m_operator = PickCombo::named(QStringLiteral("cbsearchoperator"), TableSearch::operators()));
     m_operator->setMaxVisibleItems(10);
     m_operator->setValue(QStringLiteral("="));
     m_value = new QLineEdit;

@@ -2,6 +2,7 @@
 #include "modules/reports/SqlPage.h"
 
 #include "data/AppError.h"
+#include "data/DatabaseFile.h"
 #include "rules/FileNames.h"
 #include "shell/Dialogs.h"
 #include "shell/ErrorLog.h"
@@ -24,7 +25,10 @@ const QString Filter_ = QStringLiteral("SQL command (*.sql)");
 
 QString SqlPage::commandFolder() const
 {
-    const QString folder = m_folder.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/sql") : m_folder;
+    const QString folder =
+        m_folder.isEmpty()
+            ? QDir(FileLocations::standard(QCoreApplication::applicationDirPath()).runtimeFolder()).filePath(QStringLiteral("sql"))
+            : m_folder;
     QDir().mkpath(folder);
     return folder;
 }

@@ -5,7 +5,8 @@
 // without one, by the values read) so that a row changed meanwhile is a conflict and nothing
 // is written. ExecSQL runs the first statement of the text on the one-statement runner and
 // says so when text behind it was not run. Commands are kept in ".sql" files in the folder
-// "sql" beside the program.
+// "sql" among the program's run-time files (the user's data folder, or beside the program
+// when it is portable).
 //
 // Everything the page runs, writes back or reads runs under the console's gate
 // (StatementGate): for a user who is no administrator the users' table, which holds the
@@ -30,7 +31,8 @@ public:
     explicit SqlPage(DataModule& dataModule, QWidget* parent = nullptr);
 
     RecordGrid* grid() const { return m_grid; }
-    // The folder the command files are kept in (made when missing); tests point it elsewhere.
+    // The folder the command files are kept in (made when missing): "sql" in the folder of the
+    // program's run-time files unless set.
     QString commandFolder() const;
     void setCommandFolder(const QString& folder) { m_folder = folder; }
 

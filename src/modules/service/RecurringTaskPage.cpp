@@ -144,10 +144,10 @@ void RecurringTaskPage::btnCreateService1Click()
     guarded("btnCreateService1Click", [&] {
         if (currentTaskId() < 1)
             return;
-        const QString vehicle = Session::instance().currentVehicle();
-        const QString odometer = vehicle.isEmpty()
-                                     ? QString()
-                                     : MainFigures::figureText(Odometer::lastOdometer(dataModule().connection(), vehicle));
+        // A vehicle without fill-ups and readings has no last odometer: the edit stays empty
+        // rather than offering the 0 the Main page shows for want of one.
+        const QString odometer = MainFigures::figureText(
+            Odometer::knownLastOdometer(dataModule().connection(), Session::instance().currentVehicle()));
         m_perform->open(Clock::today(), odometer);
         openPanel(m_perform, m_perform->date());
         grid()->setEnabled(false);

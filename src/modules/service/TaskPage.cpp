@@ -172,10 +172,10 @@ void TaskPage::btnCreateServiceClick()
         const Dataset& ds = dataset();
         if (ds.currentRow() < 0 || ds.id(ds.currentRow()) < 1)
             return;
-        const QString vehicle = Session::instance().currentVehicle();
-        const QString odometer = vehicle.isEmpty()
-                                     ? QString()
-                                     : MainFigures::figureText(Odometer::lastOdometer(dataModule().connection(), vehicle));
+        // A vehicle without fill-ups and readings has no last odometer: the edit stays empty
+        // rather than offering the 0 the Main page shows for want of one.
+        const QString odometer = MainFigures::figureText(
+            Odometer::knownLastOdometer(dataModule().connection(), Session::instance().currentVehicle()));
         m_recurring->setVisible(false);
         m_perform->open(Clock::today(), odometer);
         openPanel(m_perform, m_perform->date());

@@ -102,4 +102,13 @@ void shapeEditor(FieldKind kind, QWidget* editor)
     }
 }
 
+QLineEdit* numberEdit(const QString& objectName, bool readOnly)
+{
+    auto* edit = new QLineEdit;
+    edit->setObjectName(objectName);
+    shapeEditor(FieldKind::Number, edit);
+    edit->setReadOnly(readOnly);
+    return edit;
+}
+
 } // namespace NumberDisplay

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariant>
 
+class QLineEdit;
 class QWidget;
 
 namespace NumberDisplay {
@@ -32,5 +33,8 @@ QVariant shown(const QVariant& value, Kind kind, int plainDecimals);
 // The look of a record page's editor: number edits right-aligned and as wide as a long
 // number, date edits as wide as their format.
 void shapeEditor(FieldKind kind, QWidget* editor);
+// An edit for a number outside a record (a calculator's input or result), shaped as a record's
+// number edit; read-only for a result.
+QLineEdit* numberEdit(const QString& objectName, bool readOnly = false);
 
 } // namespace NumberDisplay

@@ -8,27 +8,14 @@
 #include "pages/record/RecordChecks.h"
 #include "pages/record/RecordPage.h"
 #include "shell/Clock.h"
-#include "shell/Dialogs.h"
+#include "shell/ErrorLog.h"
 #include "pages/record/ModuleOpener.h"
 #include "data/StoredFormat.h"
 #include "shell/Session.h"
-#include "strings/Catalogue.h"
 
 #include <QEvent>
 #include <QPushButton>
 #include <QScopeGuard>
-
-namespace {
-
-void tell(const WriteRefusal& refusal)
-{
-    if (refusal.kind() == WriteRefusal::Kind::Error)
-        Dialogs::instance().error(tr_(refusal.captionId()), tr_(refusal.textId()));
-    else
-        Dialogs::instance().warning(tr_(refusal.captionId()), tr_(refusal.textId()));
-}
-
-} // namespace
 
 bool OutsideWriter::eventFilter(QObject* watched, QEvent* event)
 {
@@ -105,7 +92,7 @@ bool OutsideWriter::write(const OutsideWrite& write)
             tx.commit();
         }
     } catch (const WriteRefusal& refusal) {
-        tell(refusal);
+        tellRefusal(refusal);
         return false;
     } catch (const AppError& error) {
         // The vehicle or owner row was renamed or deleted by another user meanwhile.

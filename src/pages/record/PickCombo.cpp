@@ -2,6 +2,14 @@
 
 #include <QKeyEvent>
 
+PickCombo* PickCombo::named(const QString& objectName, const QStringList& values)
+{
+    auto* combo = new PickCombo;
+    combo->setObjectName(objectName);
+    combo->setItems(values);
+    return combo;
+}
+
 PickCombo::PickCombo(QWidget* parent) : QComboBox(parent)
 {
     setEditable(false);

@@ -11,6 +11,8 @@ class PickCombo : public QComboBox {
     Q_OBJECT
 public:
     explicit PickCombo(QWidget* parent = nullptr);
+    // A picker of a tool page: its object name and the values it offers.
+    static PickCombo* named(const QString& objectName, const QStringList& values = {});
 
     // Replaces the list; the value shown stays.
     void setItems(const QStringList& values);

@@ -148,7 +148,7 @@ bool RecordPage::saveClick()
         try {
             saved = save();
         } catch (const WriteRefusal& refusal) {
-            Dialogs::instance().warning(tr_(refusal.captionId()), tr_(refusal.textId()));
+            tellRefusal(refusal);
         } catch (const AppError& error) {
             // A name taken already or a vehicle gone meanwhile is the user's to correct.
             if (!ConstraintRefusal::tell(error, m_dataModule.connection(), dataset(), m_decl.table,

@@ -91,6 +91,26 @@ TEST_F(NotePageTest, CreateServiceTakesATypedOdometerAndDate)
     EXPECT_EQ(scalar("SELECT \"DATE\" || '|' || ODOMETER FROM SERVICE").toString(), "2024-02-29|13000.5");
 }
 
+// A vehicle without fill-ups and readings has no last odometer to offer: the question starts
+// empty, and the answer kept as offered gives a service without odometer.
+TEST_F(NotePageTest, CreateServiceOffersNoOdometerForAVehicleWithoutReadings)
+{
+    const QString other = QStringLiteral("Other car");
+    Session::instance().setCurrentVehicle(other);
+    const qint64 id = Builders::addNote(conn(), {.vehicle = other, .name = QStringLiteral("Door rattles"),
+                                                 .date = QDate(2024, 6, 1)});
+    openPage();
+    clickRow(id);
+    dialogs.expectInput("odometer value for this service", QString());
+    dialogs.expectInput("date for this service", QStringLiteral("2024-06-15"));
+    dialogs.expect(Kind::Information, "Selected task has been successfully added!");
+    click("btnCreateService2");
+    ASSERT_EQ(dialogs.inputDefaults().size(), 2u);
+    EXPECT_EQ(dialogs.inputDefaults()[0], QString());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SERVICE WHERE VEHICLEID = 'Other car' AND ODOMETER IS NULL"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ODOREADING WHERE VEHICLEID = 'Other car'"), 0);
+}
+
 struct BadAnswers {
     const char* name;
     const char* odometer;

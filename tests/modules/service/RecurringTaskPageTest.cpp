@@ -154,6 +154,30 @@ TEST_F(RecurringTaskPageTest, WithoutAnOdometerNothingIsHandedOverAndOnlyTheDate
     EXPECT_EQ(schedule(task), "2024-06-15|-|2024-12-12|55000.0");
 }
 
+// A vehicle without fill-ups and readings has no last odometer: the panel offers none, and
+// performing as offered, for either task type, writes no odometer, hands no reading over and
+// leaves the odometer part of the schedule as it was while the date part moves on.
+TEST_F(RecurringTaskPageTest, AVehicleWithoutReadingsOffersNoOdometerAndKeepsItsOdometerSchedule)
+{
+    const QString trailer = QStringLiteral("Bare trailer");
+    Builders::addVehicle(conn(), {.idName = trailer});
+    Session::instance().setCurrentVehicle(trailer);
+    for (const int type : {1, 2}) {
+        SCOPED_TRACE(type);
+        const qint64 task = addRecurring(type, true, QStringLiteral("SI_%1").arg(type));
+        conn().exec(QStringLiteral("UPDATE MAINTENANCE SET VEHICLEID = ? WHERE ID = ?"), {trailer, task});
+        performOn(task);
+        EXPECT_EQ(text("edMakeServiceOdometer"), QString());
+        dialogs.expect(Kind::Information, "Selected task has been successfully added!");
+        click("btnCreateServiceOK");
+        const char* table = type == 1 ? "SERVICE" : "EXPENSE";
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE VEHICLEID = 'Bare trailer' AND SID = %2 "
+                                       "AND ODOMETER IS NULL").arg(QLatin1String(table)).arg(task)), 1);
+        EXPECT_EQ(schedule(task), "2024-06-15|-|2024-12-12|55000.0");
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ODOREADING WHERE VEHICLEID = 'Bare trailer'"), 0);
+}
+
 TEST_F(RecurringTaskPageTest, AnExpenseTaskWritesAnExpenseThatRemindsToday)
 {
     const qint64 task = addRecurring(2);

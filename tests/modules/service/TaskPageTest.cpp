@@ -172,6 +172,35 @@ TEST_F(TaskPageTest, AnEmptyOdometerIsNoReadingAndNoDateWithNoOdometerIsRefused)
     EXPECT_EQ(count("SELECT COUNT(*) FROM ODOREADING WHERE SOURCE = 'Service'"), 0);
 }
 
+// A vehicle without fill-ups and readings has no last odometer: the panel offers none, a
+// performance without a date is then refused for want of both, and one with a date writes no
+// odometer and hands no reading over, whichever the task's type.
+TEST_F(TaskPageTest, AVehicleWithoutReadingsOffersNoOdometer)
+{
+    const QString trailer = QStringLiteral("Bare trailer");
+    Builders::addVehicle(conn(), {.idName = trailer});
+    Session::instance().setCurrentVehicle(trailer);
+    const qint64 tasks[] = {Builders::addTask(conn(), {.code = QStringLiteral("SI_1"), .type = 1}),
+                            Builders::addTask(conn(), {.code = QStringLiteral("SI_2"), .type = 2})};
+    for (const int type : {1, 2}) {
+        SCOPED_TRACE(type);
+        const qint64 task = tasks[type - 1];
+        performOn(task);
+        EXPECT_EQ(text("edMakeServiceOdometer1"), QString());
+        setDay(QStringLiteral("NULL"));
+        dialogs.expect(Kind::Error, "Missing data");
+        click("btnCreateServiceOK1");
+        EXPECT_EQ(written(), type == 1 ? 0 : 1);
+        setDay(QStringLiteral("2024-06-02"));
+        dialogs.expect(Kind::Information, "successfully added");
+        click("btnCreateServiceOK1");
+        const char* table = type == 1 ? "SERVICE" : "EXPENSE";
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE VEHICLEID = 'Bare trailer' AND SID = %2 "
+                                       "AND ODOMETER IS NULL AND \"DATE\" = '2024-06-02'").arg(QLatin1String(table)).arg(task)), 1);
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ODOREADING WHERE VEHICLEID = 'Bare trailer'"), 0);
+}
+
 TEST_F(TaskPageTest, PerformRefusalsWriteNothing)
 {
     const qint64 task = Builders::addTask(conn(), {});
