@@ -8,18 +8,6 @@
 
 #include <algorithm>
 
-namespace {
-
-QString textOf(sqlite3_value* value)
-{
-    if (!value || sqlite3_value_type(value) == SQLITE_NULL)
-        return QString();
-    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
-    return text ? QString::fromUtf8(text, sqlite3_value_bytes(value)) : QString();
-}
-
-} // namespace
-
 WriteCollector::WriteCollector(sqlite3* db, RunningTotals* totals) : m_db(db), m_totals(totals)
 {
     try {
@@ -120,12 +108,12 @@ void WriteCollector::note(int op, const char* tableName, long long oldRow, long 
     QString now;
     sqlite3_value* value = nullptr;
     if (before && sqlite3_preupdate_old(m_db, shape->vehicleColumn, &value) == SQLITE_OK) {
-        old = textOf(value);
+        old = SqliteStatement::textOf(value);
         m_pending.addVehicle(table, old);
     }
     value = nullptr;
     if (after && sqlite3_preupdate_new(m_db, shape->vehicleColumn, &value) == SQLITE_OK) {
-        now = textOf(value);
+        now = SqliteStatement::textOf(value);
         m_pending.addVehicle(table, now);
     }
     if (shape->renames && before && after && !old.isEmpty() && !now.isEmpty() && old != now)

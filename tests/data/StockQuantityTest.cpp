@@ -3,7 +3,7 @@
 #include "data/StockQuantity.h"
 
 #include "data/AppError.h"
-#include "data/PurchaseOrderLines.h"
+#include "modules/purchase/store/PurchaseOrderLines.h"
 #include "data/StockBooking.h"
 #include "data/StockWithdrawal.h"
 

@@ -3,7 +3,7 @@
 #include "data/Config.h"
 #include "data/DataModule.h"
 #include "data/DisplayFormats.h"
-#include "data/FillUpOrder.h"
+#include "modules/fuel/store/FillUpOrder.h"
 #include "data/FuelRecords.h"
 #include "data/SiteFilter.h"
 #include "data/StockWithdrawal.h"

@@ -2,7 +2,7 @@
 
 #include "data/AppError.h"
 #include "data/DataModule.h"
-#include "data/PurchaseOrderLines.h"
+#include "modules/purchase/store/PurchaseOrderLines.h"
 #include "data/SiteFilter.h"
 #include "pages/record/QuantityInput.h"
 #include "pages/record/RecordChecks.h"

@@ -4,7 +4,7 @@
 #include "data/ConfigKeys.h"
 #include "data/DataModule.h"
 #include "data/DisplayFormats.h"
-#include "data/PurchaseOrderLines.h"
+#include "modules/purchase/store/PurchaseOrderLines.h"
 #include "data/SiteFilter.h"
 #include "data/StoredFormat.h"
 #include "modules/purchase/PurchaseLinePage.h"

@@ -3,7 +3,7 @@
 #include "modules/workorder/WorkOrderPage.h"
 
 #include "data/ConfigKeys.h"
-#include "data/WorkOrderLines.h"
+#include "modules/workorder/store/WorkOrderLines.h"
 #include "shell/ErrorLog.h"
 #include "support/PageTest.h"
 #include "support/WriteWatch.h"
