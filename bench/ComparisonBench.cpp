@@ -4,7 +4,7 @@
 #include "FleetDatabase.h"
 
 #include "data/DataModule.h"
-#include "data/VehicleComparison.h"
+#include "modules/comparison/store/VehicleComparison.h"
 #include "modules/comparison/ComparisonPage.h"
 
 #include <QTableWidget>

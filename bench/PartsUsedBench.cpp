@@ -5,7 +5,7 @@
 
 #include "data/DataModule.h"
 #include "data/Dataset.h"
-#include "data/RecurringParts.h"
+#include "modules/parts/store/RecurringParts.h"
 
 #include <cstdio>
 #include <stdexcept>

@@ -5,9 +5,9 @@
 #include "FleetDatabase.h"
 
 #include "data/DataModule.h"
-#include "data/QueryMaker.h"
+#include "modules/reports/store/QueryMaker.h"
 #include "data/ReadOnlyStatement.h"
-#include "data/TableSearch.h"
+#include "modules/reports/store/TableSearch.h"
 
 #include <cstdio>
 #include <stdexcept>

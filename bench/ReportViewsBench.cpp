@@ -4,10 +4,10 @@
 #include "Bench.h"
 #include "FleetDatabase.h"
 
-#include "data/ConsumptionReadings.h"
+#include "modules/consumptions/store/ConsumptionReadings.h"
 #include "data/DataModule.h"
 #include "data/DecimalMask.h"
-#include "data/FuelPrices.h"
+#include "modules/fuel/store/FuelPrices.h"
 #include "modules/dashboard/QuickReport.h"
 #include "modules/fuel/FuelPricePage.h"
 #include "pages/record/ChartView.h"

@@ -9,10 +9,10 @@
 
 #include "data/Connection.h"
 #include "data/Odometer.h"
-#include "modules/dashboard/DueItemScan.h"
+#include "modules/dashboard/store/DueItemScan.h"
 #include "data/FuelStat.h"
 #include "data/MakeFullStat.h"
-#include "modules/dashboard/UpdateReminder.h"
+#include "modules/dashboard/store/UpdateReminder.h"
 #include "data/FuelAverage.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 // The database-wide switches the start-up reads from SETTINGS, and the logins of a session as
 // the LOG table keeps them while USERLOG is on: each login has its own row, and its logout time
 // is written once, whichever way the login ends (logout, exit, closing the window).
-#include "app/UserLogin.h"
+#include "data/UserLogin.h"
 
 #include <QString>
 

@@ -15,7 +15,7 @@
 #include "app/StartupChecks.h"
 #include "app/StatusDot.h"
 #include "app/SupportDialog.h"
-#include "app/UserLogin.h"
+#include "data/UserLogin.h"
 #include "pages/record/RecordPrint.h"
 #include "app/WindowStatusBar.h"
 #include "app/WindowToolbar.h"

@@ -13,8 +13,19 @@ WriteRefusal::WriteRefusal(QString captionId, QString textId, const QString& tex
 {
 }
 
-WriteRefusal::WriteRefusal(QString captionId, const QString& textId, Kind kind)
-    : WriteRefusal(std::move(captionId), textId, tr_(textId), kind)
+namespace {
+
+QString filledIn(QString text, const QStringList& args)
+{
+    for (const QString& arg : args)
+        text = text.arg(arg);
+    return text;
+}
+
+} // namespace
+
+WriteRefusal::WriteRefusal(QString captionId, const QString& textId, Kind kind, const QStringList& args)
+    : WriteRefusal(std::move(captionId), textId, filledIn(tr_(textId), args), kind)
 {
 }
 

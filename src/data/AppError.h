@@ -3,6 +3,7 @@
 // ("EDatabaseError", "EConvertError", "EInOutError", ...) and a message.
 #include <QLatin1StringView>
 #include <QString>
+#include <QStringList>
 #include <stdexcept>
 
 // The class names the program throws, each written once.
@@ -54,8 +55,8 @@ private:
 class WriteRefusal : public AppError {
 public:
     enum class Kind { Warning, Error };
-    // The message by its catalogue id.
-    WriteRefusal(QString captionId, const QString& textId, Kind kind = Kind::Warning);
+    // The message by its catalogue id; args fill its %1, %2, ... in order.
+    WriteRefusal(QString captionId, const QString& textId, Kind kind = Kind::Warning, const QStringList& args = {});
 
     const QString& captionId() const { return m_captionId; }
     // The catalogue id of the message; empty for a message composed already.

@@ -2,8 +2,10 @@
 // The rows of a table that belong to one owner: a vehicle's fill-ups, a trip's stops, an
 // order's lines. They are the rows whose key column holds the owner's key and whose fixed
 // columns hold their values (the stops and costs of trips carry MID 9); a page reads them by
-// this condition, and the owner's Delete asks whether there are any or removes them. Every
-// value is bound; the names come from the pages' declarations and are quoted.
+// this condition, and the owner's Delete asks whether there are any or removes them. A line
+// appended to its owner (Line) is written by appendLine alone, whoever appends it. Every value
+// is bound; the names come from the declarations and are quoted.
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -11,6 +13,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <functional>
 #include <optional>
 
 class Connection;
@@ -44,5 +47,44 @@ void remove(Connection& connection, const QString& table, const Condition& condi
 // line is appended to, read again inside the line's transaction); nothing when there is none.
 std::optional<QVariantMap> values(const Connection& connection, const QString& table, const QString& keyColumn,
                                   const QVariant& key, const QStringList& columns);
+
+// What a line of an owner row is, as one declaration: the line table and the column holding
+// the owner's key, the owner's table and key column, the owner's columns a line copies, the
+// fixed values every line carries, and the owner's flags that refuse new lines (any of them
+// stored as set) with the refusal's caption and text.
+struct Line {
+    struct Copied {
+        QString column;      // the line's column
+        QString ownerColumn; // the owner's column it comes from
+    };
+    struct Lock {
+        QStringList columns;
+        QString captionId;
+        QString textId;
+    };
+    QString table;
+    QString column;
+    QString ownerTable;
+    QString ownerKeyColumn;
+    QList<Copied> copies{};
+    QList<Fixed> fixed{};
+    Lock lock{};
+};
+
+// The owner row of a new line, read again inside the line's transaction before anything is
+// written: gone, or a copied column no longer as the caller read it (`held`), throws a
+// conflict; a lock column set throws the lock's WriteRefusal. Returns the stored values of
+// the copied columns.
+QVariantMap ownerOfLine(const Connection& connection, const Line& line, const QVariant& ownerKey,
+                        const QVariantMap& held);
+// Writes the line with these values, the owner's key, the copied columns (from ownerOfLine),
+// the fixed values and the audit stamp. Returns its ID.
+qint64 insertLine(Connection& connection, const Line& line, const QVariant& ownerKey, const QVariantMap& owner,
+                  const QVariantMap& values, const QString& user, const QDateTime& now);
+// Both, in the caller's transaction: the owner row read again, then the line's values taken
+// (with the writes that come with them: the stock a line takes), then the line written.
+qint64 appendLine(Connection& connection, const Line& line, const QVariant& ownerKey, const QVariantMap& held,
+                  const std::function<QVariantMap(Connection& connection)>& values, const QString& user,
+                  const QDateTime& now);
 
 } // namespace OwnedRows

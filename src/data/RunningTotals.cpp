@@ -58,14 +58,6 @@ QHash<sqlite3*, RunningTotals*>& registry()
     return totals;
 }
 
-QString textOf(sqlite3_value* value)
-{
-    if (!value || sqlite3_value_type(value) == SQLITE_NULL)
-        return QString();
-    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
-    return text ? QString::fromUtf8(text, sqlite3_value_bytes(value)) : QString();
-}
-
 // A value as SQL's SUM() adds it: NULL adds nothing, a text its leading number.
 double sqlNumber(sqlite3_value* value)
 {
@@ -82,7 +74,7 @@ QVariant variantOf(sqlite3_value* value)
     case SQLITE_NULL:
         return QVariant();
     default:
-        return textOf(value);
+        return SqliteStatement::textOf(value);
     }
 }
 
@@ -97,7 +89,7 @@ double runNumber(sqlite3_value* value)
         return 0.0;
     default: {
         bool ok = false;
-        const double d = QVariant(textOf(value)).toDouble(&ok);
+        const double d = QVariant(SqliteStatement::textOf(value)).toDouble(&ok);
         return ok ? d : 0.0;
     }
     }
@@ -350,12 +342,12 @@ void RunningTotals::apply(Table table, int op)
             const int rc = old ? sqlite3_preupdate_old(m_db, cid, &v) : sqlite3_preupdate_new(m_db, cid, &v);
             return rc == SQLITE_OK ? v : nullptr;
         };
-        const QString vehicle = textOf(value(s.cids[0]));
+        const QString vehicle = SqliteStatement::textOf(value(s.cids[0]));
         const auto found = kept.find(vehicle);
         if (found == kept.end())
             return;
         remember(table, vehicle);
-        const QString key = sp.key ? textOf(value(s.cids[1])) : QString();
+        const QString key = sp.key ? SqliteStatement::textOf(value(s.cids[1])) : QString();
         sqlite3_value* values[maxValues + 1] = {};
         for (int i = 0; i < n; ++i)
             values[i] = value(s.cids[std::size_t(i) + 2]);

@@ -19,6 +19,14 @@ SqliteStatement::SqliteStatement(sqlite3* db, const QString& sql) : m_db(db)
     }
 }
 
+QString SqliteStatement::textOf(sqlite3_value* value)
+{
+    if (!value || sqlite3_value_type(value) == SQLITE_NULL)
+        return QString();
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    return text ? QString::fromUtf8(text, sqlite3_value_bytes(value)) : QString();
+}
+
 bool SqliteStatement::holdsNothing(const char* p)
 {
     while (p && *p) {

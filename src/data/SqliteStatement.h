@@ -9,6 +9,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct sqlite3_value;
 
 class SqliteStatement {
 public:
@@ -21,6 +22,8 @@ public:
 
     // Whether a text holds only blanks, comments and ";" (the rest behind a statement).
     static bool holdsNothing(const char* text);
+    // The text of a value handed to a hook or function (NULL reads as the null string).
+    static QString textOf(sqlite3_value* value);
 
     sqlite3_stmt* get() const { return m_stmt; }
     void bind(const QVariantList& values);

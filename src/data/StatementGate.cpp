@@ -2,6 +2,7 @@
 
 #include "data/AppError.h"
 #include "data/Connection.h"
+#include "data/Dataset.h"
 #include "strings/Catalogue.h"
 
 #include <QByteArray>
@@ -167,6 +168,13 @@ void run(const Connection& connection, Kind kind, const std::function<void()>& w
         }
     }
     throw refusedError(refused);
+}
+
+void applyUpdates(Connection& connection, Dataset& dataset, Kind kind)
+{
+    Transaction tx(connection);
+    run(connection, kind, [&] { dataset.applyUpdates(); });
+    tx.commit();
 }
 
 } // namespace StatementGate

@@ -25,6 +25,7 @@
 #include <functional>
 
 class Connection;
+class Dataset;
 
 namespace StatementGate {
 
@@ -58,5 +59,10 @@ private:
 // reports "not authorized") is thrown as a refusal (ERefused) with the gate's text; any other
 // failure as it was.
 void run(const Connection& connection, Kind kind, const std::function<void()>& work);
+
+// Writes the changes of a dataset that a typed statement read (its cells edited in place) in
+// one transaction, under the gate: what the gate refuses is thrown as a refusal and nothing
+// is written.
+void applyUpdates(Connection& connection, Dataset& dataset, Kind kind);
 
 } // namespace StatementGate

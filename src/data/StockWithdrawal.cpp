@@ -10,7 +10,6 @@
 #include "data/StockBooking.h"
 #include "data/StockQuantity.h"
 #include "data/StoredFormat.h"
-#include "strings/Catalogue.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -102,7 +101,19 @@ bool StockWithdrawal::lower(Connection& connection, qint64 batchId, double quant
     return StockQuantity::lower(connection, QStringLiteral("PARTINVENTORY"), QStringLiteral("INSTOCK"), batchId, quantity);
 }
 
-void StockWithdrawal::withdrawFuel(Connection& connection, const FuelWithdrawal& w)
+OwnedRows::Line StockWithdrawal::fillUpLine()
+{
+    return OwnedRows::Line{
+        .table = QStringLiteral("PARTUSED"),
+        .column = QStringLiteral("SID"),
+        .ownerTable = QStringLiteral("FUEL"),
+        .ownerKeyColumn = QStringLiteral("ID"),
+        .copies = {{QStringLiteral("VEHICLEID"), QStringLiteral("VEHICLEID")}},
+        .fixed = {{QStringLiteral("FUEL"), 1}},
+    };
+}
+
+QVariantMap StockWithdrawal::withdrawFuel(Connection& connection, const FuelWithdrawal& w)
 {
     StockQuantity::requireAbove0(w.quantity);
     Transaction tx(connection);
@@ -110,7 +121,7 @@ void StockWithdrawal::withdrawFuel(Connection& connection, const FuelWithdrawal&
     // Another installation took the units (or the batch) since the page's check: the user's to
     // know, not a failure; the whole save rolls back.
     if (!q.next() || !lower(connection, w.batchId, w.quantity))
-        throw refusedError(tr_("msg_171"));
+        throw WriteRefusal(QStringLiteral("msg_1"), QStringLiteral("msg_171"));
     const QString partNumber = q.value(0).toString();
     MovementLog::Entry entry;
     entry.kind = MovementLog::Kind::FuelWithdrawal;
@@ -119,13 +130,20 @@ void StockWithdrawal::withdrawFuel(Connection& connection, const FuelWithdrawal&
     entry.item = w.batchLabel;
     entry.quantity = w.quantity;
     MovementLog::write(connection, entry, QString(), w.user, w.now);
-    const QVariant user = w.user.isEmpty() ? QVariant() : QVariant(w.user);
-    const QVariant now = StoredFormat::dateTimeValue(w.now);
-    connection.exec(QStringLiteral("INSERT INTO PARTUSED (SID, PIID, PARTNUMBER, NAME, VEHICLEID, QUANTITY, UNITPRICE, "
-                                   "TOTALPRICE, FUEL, CREATEDBY, CREATEDON) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?)"),
-                    {w.fillUpId, w.batchId, partNumber, w.fuelType, w.vehicle.isEmpty() ? QVariant() : QVariant(w.vehicle),
-                     w.quantity, w.unitPrice, w.cost, user, now});
     tx.commit();
+    return {{QStringLiteral("PIID"), w.batchId},
+            {QStringLiteral("PARTNUMBER"), partNumber},
+            {QStringLiteral("NAME"), w.fuelType},
+            {QStringLiteral("QUANTITY"), w.quantity},
+            {QStringLiteral("UNITPRICE"), w.unitPrice},
+            {QStringLiteral("TOTALPRICE"), w.cost}};
+}
+
+qint64 StockWithdrawal::fillUpFromStock(Connection& connection, const FuelWithdrawal& w)
+{
+    const QVariantMap held{{QStringLiteral("VEHICLEID"), w.vehicle.isEmpty() ? QVariant() : QVariant(w.vehicle)}};
+    return OwnedRows::appendLine(
+        connection, fillUpLine(), w.fillUpId, held, [&](Connection& c) { return withdrawFuel(c, w); }, w.user, w.now);
 }
 
 StockWithdrawal::Statement StockWithdrawal::serviceBatches(bool kits, const QString& vehicle, const QString& site)
@@ -175,14 +193,9 @@ QVariantMap StockWithdrawal::takeForService(Connection& connection, const Servic
     if (!b.next() || !(w.quantity > 0))
         throw WriteRefusal(QStringLiteral("msg_77"), QStringLiteral("msg_83"), WriteRefusal::Kind::Error);
     const QSqlRecord batch = b.record();
-    QSqlQuery s =
-        connection.exec(QStringLiteral("SELECT \"DATE\", ODOMETER, CLOSED FROM SERVICE WHERE ID = ?"), {w.serviceId});
+    QSqlQuery s = connection.exec(QStringLiteral("SELECT \"DATE\", ODOMETER FROM SERVICE WHERE ID = ?"), {w.serviceId});
     if (!s.next())
         throw databaseError(QStringLiteral("No service %1").arg(w.serviceId));
-    // Read in the withdrawal's own transaction: another installation may have closed the
-    // service since the page read it. Nothing is written then.
-    if (StoredFormat::toBool(s.value(2)))
-        throw refusedError(tr_("msg_165"));
     if (!lower(connection, w.batchId, w.quantity))
         throw WriteRefusal(QStringLiteral("msg_77"), QStringLiteral("msg_83"), WriteRefusal::Kind::Error);
     const PartLineValues v =

@@ -7,6 +7,7 @@
 // (StockQuantity): the last 0.1 of a batch fits, and a batch whose remainder is below the
 // last decimal is empty, kept as 0 and offered by no picker. BatchLabel names a batch for
 // display only.
+#include "data/OwnedRows.h"
 #include "rules/NumberMask.h"
 
 #include <QDate>
@@ -80,12 +81,20 @@ public:
     // one chosen in the picker; the rest comes from the row.
     static std::optional<FuelWithdrawal> owedByFillUp(const Dataset& fuel, int row, qint64 batchId,
                                                       const QString& user, const QDateTime& now);
-    // The batch lowered, the movement row (origin 8) while movements are kept, the used-part row
-    // of the fill-up (FUEL 1, PIID the batch, SID the fill-up). Throws (the caller's whole save
-    // rolls back) when the batch no longer holds the quantity: a refusal (ERefused, msg_171),
-    // as another installation may have taken the units since the page's check; a quantity not
-    // above 0 throws EInvalidArgument.
-    static void withdrawFuel(Connection& connection, const FuelWithdrawal& withdrawal);
+    // The used part of a fill-up taken from own stock: a line (PARTUSED) of the fill-up row
+    // (SID), with its vehicle copied and FUEL 1.
+    static OwnedRows::Line fillUpLine();
+    // The batch lowered and the movement row (origin 8) while movements are kept. Returns the
+    // used-part line's own values (PIID the batch, PARTNUMBER, NAME the fuel type, QUANTITY,
+    // UNITPRICE, TOTALPRICE the cost). Throws (the caller's whole save rolls back) when the
+    // batch no longer holds the quantity: a refusal (ERefused, msg_171), as another
+    // installation may have taken the units since the page's check; a quantity not above 0
+    // throws EInvalidArgument.
+    static QVariantMap withdrawFuel(Connection& connection, const FuelWithdrawal& withdrawal);
+    // The saved fill-up's withdrawal and its used-part line (fillUpLine, appended under the
+    // line's rules: the fill-up read again first, then the batch lowered), inside the caller's
+    // transaction. Returns the line's ID.
+    static qint64 fillUpFromStock(Connection& connection, const FuelWithdrawal& withdrawal);
 
     // The statement and its values of the batches a service of the vehicle (its IDNAME) may take:
     // parts or kits with stock above 0, never fuel, for every vehicle ("*") or this one, of the
@@ -101,11 +110,12 @@ public:
     static PartLineValues lineValues(const QVariant& unitPrice, const QVariant& warrantyDays,
                                      const QVariant& warrantyDistance, double quantity, const QDate& serviceDate,
                                      const QVariant& serviceOdometer, const NumberMask& mask);
-    // What a part line of the service takes from the batch, inside the caller's transaction: the
-    // batch lowered and the movement rows (35, and 35 per kit component) while movements are
-    // kept. Returns the line's own values (PIID, PARTNUMBER, NAME, SUPPLIERID, QUANTITY, the
-    // prices and warranty, FUEL, TAXPERCENT, PARTKIT); the service's part-lines page appends the
-    // line with them. Refused (WriteRefusal, msg_83) when the batch no longer holds the quantity.
+    // What a part line of the service takes from the batch, inside the transaction in which the
+    // service's part-lines page appends the line (which has read the service row again and
+    // refused a closed one before this runs): the batch lowered and the movement rows (35, and
+    // 35 per kit component) while movements are kept. Returns the line's own values (PIID,
+    // PARTNUMBER, NAME, SUPPLIERID, QUANTITY, the prices and warranty, FUEL, TAXPERCENT,
+    // PARTKIT). Refused (WriteRefusal, msg_83) when the batch no longer holds the quantity.
     static QVariantMap takeForService(Connection& connection, const ServiceWithdrawal& withdrawal);
 
 private:

@@ -84,14 +84,20 @@ protected:
         return run;
     }
 
-    // The case's change and one run, rolled back afterwards.
-    Outcome changedAndRun(const FromCase& c, bool shortened)
+    // The case's change, with the fill-ups' ids in place of ?1, ?2, ...
+    void change(const FromCase& c)
     {
-        Transaction tx(db);
         QString sql = QString::fromLatin1(c.change);
         for (int i = int(ids.size()); i >= 1; --i)
             sql.replace(QStringLiteral("?%1").arg(i), QString::number(ids[size_t(i - 1)]));
         db.exec(sql);
+    }
+
+    // The case's change and one run, rolled back afterwards.
+    Outcome changedAndRun(const FromCase& c, bool shortened)
+    {
+        Transaction tx(db);
+        change(c);
         const FuelAverageSettings s = settings(c.isDelete);
         Outcome run = collect(shortened ? FuelAverage::runFrom(db, car, s, FuelAverage::Span{c.from, c.to})
                                         : FuelAverage::run(db, car, s));
@@ -131,10 +137,7 @@ TEST_P(FuelAverageFromTest, OpeningFiguresAgreeWithTheFullRun)
 {
     const FromCase& c = GetParam();
     Transaction tx(db);
-    QString sql = QString::fromLatin1(c.change);
-    for (int i = int(ids.size()); i >= 1; --i)
-        sql.replace(QStringLiteral("?%1").arg(i), QString::number(ids[size_t(i - 1)]));
-    db.exec(sql);
+    change(c);
     const FuelAverageSettings s = settings(c.isDelete);
     const FuelAverageOutcome opening = FuelAverage::summary(db, car, s);
     const FuelAverageOutcome full = FuelAverage::run(db, car, s).outcome;

@@ -3,7 +3,7 @@
 #include "data/Connection.h"
 #include "data/DisplayFormats.h"
 #include "data/StoredFormat.h"
-#include "data/FillUpOrder.h"
+#include "modules/fuel/store/FillUpOrder.h"
 #include "data/RowReferences.h"
 #include "support/Builders.h"
 #include "support/TempDatabase.h"

@@ -3,7 +3,7 @@
 #include "data/StockQuantity.h"
 
 #include "data/AppError.h"
-#include "data/PurchaseOrderLines.h"
+#include "modules/purchase/store/PurchaseOrderLines.h"
 #include "data/StockBooking.h"
 #include "data/StockWithdrawal.h"
 
@@ -39,7 +39,10 @@ protected:
         part = Builders::addPart(conn(), {.partNumber = "FLT", .name = "Filter"});
         order = Builders::insertRow(conn(), QStringLiteral("PURCHASEORDER"),
                                     {{"POID", "PO_1"}, {"PURCHASEDATE", "2026-05-01"}, {"CLOSED", 0}});
-        line = PurchaseOrderLines::addItem(conn(), order, part, 5, QStringLiteral("admin"), now());
+        line = OwnedRows::appendLine(
+            conn(), PurchaseOrderLines::orderLine(), QStringLiteral("PO_1"), {},
+            [&](Connection& c) { return PurchaseOrderLines::itemValues(c, order, part, 5); }, QStringLiteral("admin"),
+            now());
         batch = Builders::addBatch(conn(), {.partNumber = QStringLiteral("FLT"), .inStock = 10});
         conn().exec(QStringLiteral("UPDATE PARTINVENTORY SET USEUP = '*' WHERE ID = ?"), {batch});
         fuel = Builders::addBatch(conn(), {.partNumber = QStringLiteral("FUEL"), .inStock = 10});
@@ -66,7 +69,7 @@ TEST_F(StockQuantityTest, EveryStockWriteRefusesAQuantityNotAbove0)
     const QString user = QStringLiteral("admin");
     const std::pair<const char*, std::function<void(double)>> writes[] = {
         {"bookIn", [&](double q) { PurchaseOrderLines::bookIn(conn(), line, q, QString(), user, now()); }},
-        {"addItem", [&](double q) { PurchaseOrderLines::addItem(conn(), order, part, q, user, now()); }},
+        {"itemValues", [&](double q) { PurchaseOrderLines::itemValues(conn(), order, part, q); }},
         {"bookPart", [&](double q) { StockBooking::bookPart(conn(), part, q, QString(), user, now()); }},
         {"takeForService",
          [&](double q) {

@@ -1,7 +1,8 @@
 // Stock taken for a service's part line: the guarded withdrawal with exact stock, the line's
 // prices and warranty, a kit's movements, two installations on the last units, a failure after
 // the batch was lowered, and the batches a service may take by site, vehicle and kind. Stock taken for a
-// fill-up: the refusals checked before its save and the withdrawal a saved row still owes.
+// fill-up: the refusals checked before its save, the withdrawal a saved row still owes and its
+// used part written as a line of the fill-up.
 #include "data/StockWithdrawal.h"
 
 #include "data/AppError.h"
@@ -342,7 +343,7 @@ TEST_P(FractionalSplit, FillUpsTakeEveryPartAndLeaveAnEmptyBatch)
         w.quantity = part();
         w.user = QStringLiteral("admin");
         w.now = QDateTime(QDate(2026, 5, 1), QTime(8, 0));
-        ASSERT_NO_THROW(StockWithdrawal::withdrawFuel(conn(), w)) << "part " << i + 1;
+        ASSERT_NO_THROW(StockWithdrawal::fillUpFromStock(conn(), w)) << "part " << i + 1;
     }
     EXPECT_EQ(stock(id), 0.0);
     EXPECT_FALSE(choices().contains(id));
@@ -378,22 +379,57 @@ TEST_F(StockWithdrawalTest, StoredRemaindersCountAsTheUserCountsThem)
     EXPECT_FALSE(take(conn(), empty, 0.000001));
 }
 
-// Another installation closed the service after the page read it: the withdrawal reads CLOSED
-// in its own transaction and refuses, writing nothing.
-TEST_F(StockWithdrawalTest, AServiceClosedMeanwhileTakesNoPart)
+// The used part of a fill-up is a line of the fill-up row written by the one writer of lines:
+// the fill-up's vehicle copied as stored, FUEL 1 and the full audit stamp, as a service's part
+// line gets them. A fill-up moved to another vehicle by another installation meanwhile is a
+// conflict found before the batch is lowered.
+TEST_F(StockWithdrawalTest, AFillUpsUsedPartIsALineOfTheFillUp)
 {
-    const qint64 id = batch(5);
-    Connection other(db.path());
-    other.exec(QStringLiteral("UPDATE SERVICE SET CLOSED = 1 WHERE ID = ?"), {service});
-    try {
-        take(conn(), id, 1);
-        FAIL() << "taken from a closed service";
-    } catch (const AppError& e) {
-        EXPECT_EQ(e.className(), ErrorClass::Refused);
-        EXPECT_EQ(e.message(), QStringLiteral("This service has already been closed, so part can not be added!"));
+    const qint64 id = batch(10, {{"FUEL", 1}});
+    const auto withdrawal = [&](qint64 fill) {
+        FuelWithdrawal w;
+        w.fillUpId = fill;
+        w.batchId = id;
+        w.vehicle = car;
+        w.batchLabel = StockWithdrawal::batchLabel(id, QStringLiteral("PRT_7"), 10, QStringLiteral("Filter"));
+        w.fuelType = QStringLiteral("Diesel");
+        w.quantity = 4;
+        w.unitPrice = 1.5;
+        w.cost = 6;
+        w.user = QStringLiteral("admin");
+        w.now = QDateTime(QDate(2026, 5, 1), QTime(8, 0));
+        return w;
+    };
+    const qint64 fill = Builders::addFill(conn(), {.vehicle = car, .odometer = 1000, .quantity = 4});
+    const qint64 line = StockWithdrawal::fillUpFromStock(conn(), withdrawal(fill));
+    EXPECT_EQ(scalar("SELECT SID || '|' || PIID || '|' || PARTNUMBER || '|' || NAME || '|' || VEHICLEID || '|' || "
+                     "FUEL || '|' || QUANTITY || '|' || UNITPRICE || '|' || TOTALPRICE || '|' || CREATEDBY || '|' || "
+                     "CREATEDON || '|' || MODIFIEDBY || '|' || MODIFIEDON FROM PARTUSED WHERE ID = ?",
+                     {line})
+                  .toString()
+                  .toStdString(),
+              QStringLiteral("%1|%2|PRT_7|Diesel|Car 1|1|4.0|1.5|6.0|admin|2026-05-01 08:00:00.000|admin|"
+                             "2026-05-01 08:00:00.000")
+                  .arg(fill)
+                  .arg(id)
+                  .toStdString());
+    EXPECT_EQ(stock(id), 6.0);
+
+    const qint64 moved = Builders::addFill(conn(), {.vehicle = car, .odometer = 1100, .quantity = 4});
+    {
+        Connection other(db.path());
+        other.exec(QStringLiteral("UPDATE FUEL SET VEHICLEID = 'Car 2' WHERE ID = ?"), {moved});
     }
-    EXPECT_EQ(stock(id), 5.0);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM PARTUSED"), 0);
+    try {
+        Transaction tx(conn());
+        StockWithdrawal::fillUpFromStock(conn(), withdrawal(moved));
+        tx.commit();
+        ADD_FAILURE() << "taken for a fill-up of another vehicle";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.className(), ErrorClass::EditConflict);
+    }
+    EXPECT_EQ(stock(id), 6.0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PARTUSED WHERE SID = ?", {moved}), 0);
 }
 
 // The page checked the batch before the save; another installation took the last units in

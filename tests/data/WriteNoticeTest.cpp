@@ -7,7 +7,7 @@
 #include "data/OriginService.h"
 #include "data/StoredFile.h"
 #include "data/RecordNumber.h"
-#include "modules/dashboard/UpdateReminder.h"
+#include "modules/dashboard/store/UpdateReminder.h"
 #include "data/FuelAverage.h"
 #include "support/Builders.h"
 #include "support/TempDatabase.h"

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QTextStream>
 
+#include <functional>
 #include <optional>
 
 namespace IncludeRules {
@@ -16,6 +17,7 @@ namespace IncludeRules {
 namespace {
 
 const QString anyModule = QStringLiteral("modules/*");
+const QString anyStore = QStringLiteral("modules/*/store");
 
 // The layers each layer includes besides its own.
 const QHash<QString, QStringList>& lowerLayers()
@@ -27,6 +29,7 @@ const QHash<QString, QStringList>& lowerLayers()
         {QStringLiteral("app"),
          QStringList{anyModule, QStringLiteral("settings"), QStringLiteral("exchange")} + fromPages},
         {anyModule, fromPages},
+        {anyStore, {QStringLiteral("rules"), QStringLiteral("data"), QStringLiteral("strings")}},
         {QStringLiteral("settings"), fromPages},
         {QStringLiteral("exchange"), fromPages},
         {QStringLiteral("pages/record"), fromPages.mid(1)},
@@ -38,9 +41,17 @@ const QHash<QString, QStringList>& lowerLayers()
     return table;
 }
 
-// The name of a layer in the table: every area of modules/ stands for "modules/*".
+bool isStore(const QString& layer)
+{
+    return layer.startsWith(QLatin1String("modules/")) && layer.endsWith(QLatin1String("/store"));
+}
+
+// The name of a layer in the table: every area of modules/ stands for "modules/*", and every
+// area's store for "modules/*/store".
 QString tableName(const QString& layer)
 {
+    if (isStore(layer))
+        return anyStore;
     return layer.startsWith(QLatin1String("modules/")) ? anyModule : layer;
 }
 
@@ -61,6 +72,9 @@ QString layerOf(const QString& relativePath)
         if (parts.size() < 3)
             return QString();
         layer += QLatin1Char('/') + parts.at(1);
+        // An area's store is a layer of its own, below the area's pages.
+        if (layer.startsWith(QLatin1String("modules/")) && parts.size() > 3 && parts.at(2) == QLatin1String("store"))
+            layer += QLatin1String("/store");
     }
     return isLayer(layer) ? layer : QString();
 }
@@ -71,12 +85,16 @@ bool allowed(const QString& fromLayer, const QString& toLayer)
         return false;
     if (fromLayer == toLayer)
         return true;
+    // A store serves its own area's pages alone.
+    if (isStore(toLayer))
+        return toLayer == fromLayer + QLatin1String("/store");
     return lowerLayers().value(tableName(fromLayer)).contains(tableName(toLayer));
 }
 
 bool coreAndSqlOnly(const QString& layer)
 {
-    return layer == QLatin1String("rules") || layer == QLatin1String("data") || layer == QLatin1String("strings");
+    return layer == QLatin1String("rules") || layer == QLatin1String("data") || layer == QLatin1String("strings")
+        || isStore(layer);
 }
 
 QString qtHeadersPath()
@@ -178,28 +196,57 @@ std::vector<Violation> check(const QString& sourceRoot, const QString& qtHeaders
     return found;
 }
 
-std::vector<Violation> clockReads(const QString& sourceRoot)
+namespace {
+
+// Every code line (comment lines passed over) of the files a filter takes that matches the
+// pattern, reported with its first captured text and the reason.
+std::vector<Violation> linesMatching(const QString& sourceRoot, const std::function<bool(const QString&)>& takes,
+                                     const QRegularExpression& pattern, const QString& reason)
 {
-    static const QRegularExpression clockRead(
-        QStringLiteral("\\b(QDateTime::current(DateTime|DateTimeUtc|MSecsSinceEpoch|SecsSinceEpoch)|"
-                       "QDate::currentDate|QTime::currentTime)\\b"));
     const QDir root(sourceRoot);
     std::vector<Violation> found;
-    const QStringList files = sourceFiles(root);
-    for (const QString& file : files) {
-        if (file == QLatin1String("shell/Clock.cpp"))
+    for (const QString& file : sourceFiles(root)) {
+        if (!takes(file))
             continue;
         const std::optional<QStringList> lines = linesOf(root, file, found);
         if (!lines)
             continue;
         for (int line = 1; line <= lines->size(); ++line) {
             const QString& text = lines->at(line - 1);
-            const QRegularExpressionMatch m = clockRead.match(text);
+            const QRegularExpressionMatch m = pattern.match(text);
             if (m.hasMatch() && !text.trimmed().startsWith(QLatin1String("//")))
-                found.push_back({file, line, m.captured(1), QStringLiteral("reads the clock; ask Clock")});
+                found.push_back({file, line, m.captured(1).trimmed(), reason});
         }
     }
     return found;
+}
+
+} // namespace
+
+std::vector<Violation> clockReads(const QString& sourceRoot)
+{
+    static const QRegularExpression clockRead(
+        QStringLiteral("\\b(QDateTime::current(DateTime|DateTimeUtc|MSecsSinceEpoch|SecsSinceEpoch)|"
+                       "QDate::currentDate|QTime::currentTime)\\b"));
+    return linesMatching(
+        sourceRoot, [](const QString& file) { return file != QLatin1String("shell/Clock.cpp"); }, clockRead,
+        QStringLiteral("reads the clock; ask Clock"));
+}
+
+std::vector<Violation> pageTransactions(const QString& sourceRoot)
+{
+    // A Transaction object (not a forward declaration or a reference to one), a transaction of
+    // Qt's connection, a BEGIN statement.
+    static const QRegularExpression opened(
+        QStringLiteral("^(?!\\s*class )(?:.*?)(\\bTransaction\\s*>?\\s*\\w*\\s*[({;]|\\bTransaction\\s*>|"
+                       "\\btransaction\\s*\\(\\)|\"\\s*BEGIN\\b)"));
+    const auto pageSide = [](const QString& file) {
+        const QString layer = layerOf(file);
+        return (layer.startsWith(QLatin1String("modules/")) && !isStore(layer)) || layer == QLatin1String("settings")
+            || layer == QLatin1String("exchange") || layer == QLatin1String("app");
+    };
+    return linesMatching(sourceRoot, pageSide, opened,
+                         QStringLiteral("opens a transaction; call the data function that does"));
 }
 
 } // namespace IncludeRules

@@ -1,14 +1,19 @@
 #pragma once
 // The include rule of the source tree, as the layer picture of the design draws it:
-//   app            includes every layer below
+//   app            includes every layer below but the areas' stores
 //   modules/<area> (each area only itself), settings, exchange
-//                  include pages/record, shell, rules, data and strings, never one another
+//                  include pages/record, shell, rules, data and strings, never one another;
+//                  an area includes its own store too
+//   modules/<area>/store
+//                  the SQL only that area reads and writes: includes rules, data, strings
+//                  and itself, never another area's store; nothing but its own area
+//                  includes it
 //   pages/record   includes shell, rules, data and strings
 //   shell          includes rules, data and strings
 //   rules          includes nothing of ours (plain functions, no SQL)
-//   data           includes strings
+//   data           includes rules and strings (never a store)
 //   strings        includes nothing of ours
-// Below the pages (rules, data, strings) the only Qt headers are those of Qt Core and Qt Sql:
+// Below the pages (rules, data, the stores, strings) the only Qt headers are those of Qt Core and Qt Sql:
 // no widget, colour, font or picture.
 #include <QString>
 #include <QStringList>
@@ -24,8 +29,8 @@ struct Violation {
     QString reason;
 };
 
-// The layer a path below the source root belongs to: "app", "modules/fuel", "settings", ...,
-// "strings"; empty when it lies in no layer.
+// The layer a path below the source root belongs to: "app", "modules/fuel",
+// "modules/fuel/store", "settings", ..., "strings"; empty when it lies in no layer.
 QString layerOf(const QString& relativePath);
 // Whether a file of one layer may include a header of the other.
 bool allowed(const QString& fromLayer, const QString& toLayer);
@@ -44,5 +49,11 @@ std::vector<Violation> check(const QString& sourceRoot, const QString& qtHeaders
 // the program's Clock, which tests fix; shell/Clock.cpp alone reads it. Comment lines are
 // passed over.
 std::vector<Violation> clockReads(const QString& sourceRoot);
+// Every line of a page-side file (modules/ but for the stores, settings, exchange, app) that
+// opens a transaction itself (a Transaction, a transaction of Qt's connection, a BEGIN
+// statement) instead of calling the data function that does. The record page's own
+// collaborators (pages/record) carry the shared Save path and stay outside the rule. Comment
+// lines are passed over.
+std::vector<Violation> pageTransactions(const QString& sourceRoot);
 
 } // namespace IncludeRules

@@ -69,11 +69,48 @@ TEST(IncludeRules, APlantedClockReadIsFound)
     EXPECT_EQ(seen, expected);
 }
 
+TEST(IncludeRules, NoPageSideFileOpensATransaction)
+{
+    const auto found = IncludeRules::pageTransactions(QStringLiteral(TROVADEX_SOURCE_DIR "/src"));
+    EXPECT_TRUE(found.empty()) << describe(found);
+}
+
+TEST(IncludeRules, APlantedPageTransactionIsFound)
+{
+    const std::map<QString, QString> files = {
+        {"modules/message/Page.cpp", "// a Transaction tx(connection) in a comment\n"
+                                     "class Transaction;\n"
+                                     "    Transaction tx(connection);\n"
+                                     "void write(Transaction& tx);\n"
+                                     "connection.onTransactionEnd([](bool) {});\n"},
+        {"modules/message/store/Messages.cpp", "    Transaction tx(connection);\n"},
+        {"app/Login.cpp", "std::optional<Transaction> tx;\n"},
+        {"settings/Admin.cpp", "QSqlDatabase::database().transaction();\n"},
+        {"exchange/Import.cpp", "connection.exec(QStringLiteral(\"BEGIN IMMEDIATE\"));\n"},
+        {"pages/record/SavePath.cpp", "    Transaction tx(connection);\n"},
+        {"data/Connection.cpp", "    exec(\"BEGIN IMMEDIATE\");\n"},
+    };
+    QTemporaryDir dir;
+    plant(dir, files);
+    std::vector<std::pair<QString, int>> seen;
+    for (const auto& v : IncludeRules::pageTransactions(dir.path()))
+        seen.emplace_back(v.file, v.line);
+    const std::vector<std::pair<QString, int>> expected = {
+        {"app/Login.cpp", 1},
+        {"exchange/Import.cpp", 1},
+        {"modules/message/Page.cpp", 3},
+        {"settings/Admin.cpp", 1},
+    };
+    EXPECT_EQ(seen, expected);
+}
+
 TEST(IncludeRules, LayersAndTheirAllowedIncludes)
 {
     EXPECT_EQ(IncludeRules::layerOf("modules/fuel/FuelPage.cpp"), "modules/fuel");
     EXPECT_EQ(IncludeRules::layerOf("pages/record/RecordPage.h"), "pages/record");
     EXPECT_EQ(IncludeRules::layerOf("data/export/Writer.h"), "data");
+    EXPECT_EQ(IncludeRules::layerOf("modules/fuel/store/FuelPrices.h"), "modules/fuel/store");
+    EXPECT_EQ(IncludeRules::layerOf("modules/fuel/stores/Other.h"), "modules/fuel");
     EXPECT_EQ(IncludeRules::layerOf("tools/Make.cpp"), "");
     EXPECT_EQ(IncludeRules::layerOf("Loose.h"), "");
 
@@ -97,6 +134,20 @@ TEST(IncludeRules, LayersAndTheirAllowedIncludes)
         {"data", "rules", true},                {"data", "shell", false},
         {"data", "strings", true},              {"strings", "data", false},
         {"pages/other", "data", false},         {"data", "pages/other", false},
+        // An area's store: below its own area's pages alone, above data, rules and strings.
+        {"modules/fuel/store", "modules/fuel/store", true},
+        {"modules/fuel/store", "modules/dashboard/store", false},
+        {"modules/fuel", "modules/fuel/store", true},
+        {"modules/dashboard", "modules/fuel/store", false},
+        {"modules/fuel/store", "data", true},
+        {"modules/fuel/store", "rules", true},
+        {"modules/fuel/store", "strings", true},
+        {"modules/fuel/store", "modules/fuel", false},
+        {"modules/fuel/store", "pages/record", false},
+        {"modules/fuel/store", "shell", false},
+        {"data", "modules/fuel/store", false},
+        {"app", "modules/fuel/store", false},
+        {"settings", "modules/fuel/store", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(IncludeRules::allowed(c.from, c.to), c.allowed) << c.from << " -> " << c.to;
@@ -134,9 +185,18 @@ TEST(IncludeRules, APlantedForbiddenIncludeIsFound)
         {"rules/Rule.h", "#include <QString>\n#include \"data/Connection.h\"\n#include <QColor>\n"},
         {"modules/fuel/FuelPage.cpp", "#include \"modules/fuel/FuelPage.h\"\n#include \"pages/record/Page.h\"\n"
                                       "#include \"modules/dashboard/Panel.h\"\n#include \"FuelPage.h\"\n"
-                                      "#include \"settings/SettingsPage.h\"\n"},
+                                      "#include \"settings/SettingsPage.h\"\n#include \"modules/fuel/store/Prices.h\"\n"},
         {"modules/fuel/FuelPage.h", "#include \"data/Connection.h\"\n#include <QWidget>\n"},
-        {"modules/dashboard/Panel.h", "#include \"app/Window.h\"\n"},
+        {"modules/dashboard/Panel.h", "#include \"app/Window.h\"\n#include \"modules/fuel/store/Prices.h\"\n"},
+        {"modules/fuel/store/Prices.h", "#pragma once\n#include <QString>\n"},
+        {"modules/fuel/store/Prices.cpp", "#include \"modules/fuel/store/Prices.h\"\n#include \"data/Connection.h\"\n"
+                                          "#include \"rules/Rule.h\"\n#include \"strings/Catalogue.h\"\n"
+                                          "#include <QSqlQuery>\n#include \"modules/dashboard/store/Due.h\"\n"
+                                          "#include \"modules/fuel/FuelPage.h\"\n#include \"shell/Session.h\"\n"
+                                          "#include \"pages/record/Page.h\"\n#include <QWidget>\n"},
+        {"modules/dashboard/store/Due.h", "#pragma once\n#include \"data/Connection.h\"\n"},
+        {"data/Scan.cpp", "#include \"data/Connection.h\"\n#include \"modules/dashboard/store/Due.h\"\n"},
+        {"app/Start.cpp", "#include \"modules/dashboard/Panel.h\"\n#include \"modules/dashboard/store/Due.h\"\n"},
         {"settings/SettingsPage.h", "#include \"exchange/Import.h\"\n#include \"pages/record/Page.h\"\n"},
         {"exchange/Import.h", "#include \"data/Connection.h\"\n"},
         {"pages/record/Page.h", "#include \"shell/Session.h\"\n#include <QColor>\n"},
@@ -152,13 +212,21 @@ TEST(IncludeRules, APlantedForbiddenIncludeIsFound)
         seen.emplace_back(v.file, v.line, v.include);
     const std::vector<std::tuple<QString, int, QString>> expected = {
         {"Loose.cpp", 0, ""},
+        {"app/Start.cpp", 2, "modules/dashboard/store/Due.h"},
         {"data/Model.h", 2, "QtGui/QBrush"},
         {"data/Model.h", 4, "shell/Session.h"},
         {"data/Quoting.cpp", 2, "shell/Session.h"},
         {"data/Quoting.cpp", 4, "QWidget"},
+        {"data/Scan.cpp", 2, "modules/dashboard/store/Due.h"},
         {"modules/dashboard/Panel.h", 1, "app/Window.h"},
+        {"modules/dashboard/Panel.h", 2, "modules/fuel/store/Prices.h"},
         {"modules/fuel/FuelPage.cpp", 3, "modules/dashboard/Panel.h"},
         {"modules/fuel/FuelPage.cpp", 5, "settings/SettingsPage.h"},
+        {"modules/fuel/store/Prices.cpp", 6, "modules/dashboard/store/Due.h"},
+        {"modules/fuel/store/Prices.cpp", 7, "modules/fuel/FuelPage.h"},
+        {"modules/fuel/store/Prices.cpp", 8, "shell/Session.h"},
+        {"modules/fuel/store/Prices.cpp", 9, "pages/record/Page.h"},
+        {"modules/fuel/store/Prices.cpp", 10, "QWidget"},
         {"rules/Rule.h", 2, "data/Connection.h"},
         {"rules/Rule.h", 3, "QColor"},
         {"settings/SettingsPage.h", 1, "exchange/Import.h"},

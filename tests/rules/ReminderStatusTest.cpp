@@ -1,6 +1,6 @@
 // Reminder states: the status rule with a fixed today, and UpdateReminder over stored reminders.
 #include "rules/ReminderStatus.h"
-#include "modules/dashboard/UpdateReminder.h"
+#include "modules/dashboard/store/UpdateReminder.h"
 #include "support/Builders.h"
 #include "support/TempDatabase.h"
 

@@ -5,7 +5,7 @@
 #include "settings/AdministrationPage.h"
 
 #include "app/RibbonLayout.h"
-#include "app/UserLogin.h"
+#include "data/UserLogin.h"
 #include "data/JobRunner.h"
 #include "data/PasswordHash.h"
 #include "pages/record/RecordGridModel.h"

@@ -10,7 +10,7 @@
 #include "modules/tires/TirePageDecl.h"
 #include "modules/trips/TripPage.h"
 
-#include "app/UserLogin.h"
+#include "data/UserLogin.h"
 #include "data/Config.h"
 #include "data/JobHandle.h"
 #include "data/JobRunner.h"

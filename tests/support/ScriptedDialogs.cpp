@@ -58,6 +58,15 @@ ScriptedDialogs& ScriptedDialogs::expectInput(const QString& promptContains, std
     return *this;
 }
 
+ScriptedDialogs& ScriptedDialogs::then(std::function<void()> answered)
+{
+    if (m_expected.empty())
+        ADD_FAILURE() << "then() without an expected dialog";
+    else
+        m_expected.back().answered = std::move(answered);
+    return *this;
+}
+
 ScriptedDialogs& ScriptedDialogs::expectMaskedInput(const QString& promptContains, std::optional<QString> reply)
 {
     m_expected.push_back({Kind::MaskedInput, promptContains, Answer::Ok, std::move(reply), QString()});
@@ -99,6 +108,8 @@ std::optional<ScriptedDialogs::Expected> ScriptedDialogs::take(Kind kind, const 
                       << " dialog containing \"" << e.textContains.toStdString() << "\"";
         return std::nullopt;
     }
+    if (e.answered)
+        e.answered();
     return e;
 }
 

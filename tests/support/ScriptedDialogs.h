@@ -9,6 +9,7 @@
 #include "shell/Dialogs.h"
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 class ScriptedDialogs : public Dialogs {
@@ -32,6 +33,9 @@ public:
     ScriptedDialogs& expectMaskedInput(const QString& promptContains, std::optional<QString> reply);
     // A folder dialog; an empty path means the user cancels.
     ScriptedDialogs& expectFolder(const QString& path);
+    // Runs when the dialog expected last is answered, before the program goes on (another
+    // installation writing while the user answers).
+    ScriptedDialogs& then(std::function<void()> answered);
     // A wait message (Kind::Wait) is expected like a message: Answer::Ok waits until the
     // condition is met (a test fails after a minute), Answer::Cancel stops waiting at once.
     // onWait runs when the wait message shows, before the waiting starts.
@@ -67,6 +71,7 @@ private:
         Answer answer = Answer::Ok;
         std::optional<QString> reply;
         QString filter; // the file type chosen in a save dialog; empty: the offered one
+        std::function<void()> answered{};
     };
     // The matching expectation, or nothing after reporting the failure.
     std::optional<Expected> take(Kind kind, const QString& caption, const QString& text);

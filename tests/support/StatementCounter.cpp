@@ -23,3 +23,16 @@ int StatementCounter::traced(unsigned type, void* self, void* statement, void* t
         static_cast<StatementCounter*>(self)->m_texts << sql.simplified();
     return 0;
 }
+
+QString StatementCounter::refusedWriteFault() const
+{
+    if (m_texts.contains(QStringLiteral("COMMIT")))
+        return QStringLiteral("committed:\n") + listing();
+    const qsizetype rollback = m_texts.indexOf(QStringLiteral("ROLLBACK"));
+    if (rollback < 0)
+        return QStringLiteral("not rolled back:\n") + listing();
+    for (qsizetype i = rollback + 1; i < m_texts.size(); ++i)
+        if (m_texts.at(i).startsWith(QLatin1String("SELECT")))
+            return QStringLiteral("read again after the rollback:\n") + listing();
+    return QString();
+}

@@ -19,6 +19,10 @@ public:
     // The texts one per line, for a failing expectation's message.
     QString listing() const { return m_texts.join(QLatin1Char('\n')); }
     void reset() { m_texts.clear(); }
+    // What is wrong with the statements of a write refused inside its transaction ("" when
+    // nothing): it rolls back, commits nothing, and reads nothing again after the rollback
+    // (the message comes first).
+    QString refusedWriteFault() const;
 
 private:
     static int traced(unsigned type, void* self, void* statement, void* text);

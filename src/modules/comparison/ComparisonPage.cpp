@@ -5,7 +5,7 @@
 #include "data/DataModule.h"
 #include "data/DecimalMask.h"
 #include "data/DisplayFormats.h"
-#include "data/VehicleComparison.h"
+#include "modules/comparison/store/VehicleComparison.h"
 #include "rules/ComparisonTable.h"
 #include "shell/CaptionRegistry.h"
 #include "shell/WaitCursor.h"

@@ -1,7 +1,7 @@
 #include "modules/consumptions/ConsumptionsPage.h"
 
 #include "data/Config.h"
-#include "data/ConsumptionReadings.h"
+#include "modules/consumptions/store/ConsumptionReadings.h"
 #include "data/DataModule.h"
 #include "data/DecimalMask.h"
 #include "data/DisplayFormats.h"

@@ -5,7 +5,7 @@
 // or the alarm looks for itself (refresh); after a commit it looks again only at what the
 // commit may have changed, for the vehicles it touched (DueItemScan::alarmHits). The main
 // window shows its icon while the alarm is raised.
-#include "modules/dashboard/DueItemScan.h"
+#include "modules/dashboard/store/DueItemScan.h"
 
 #include <QObject>
 #include <QTimer>

@@ -12,7 +12,7 @@
 #include "modules/dashboard/MainCostBoxes.h"
 #include "modules/dashboard/MainCostSums.h"
 #include "modules/dashboard/QuickReport.h"
-#include "modules/dashboard/UpdateReminder.h"
+#include "modules/dashboard/store/UpdateReminder.h"
 #include "pages/record/ConfigForm.h"
 #include "pages/record/ConsumptionUnit.h"
 #include "shell/CaptionRegistry.h"

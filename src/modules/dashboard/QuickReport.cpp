@@ -2,7 +2,7 @@
 
 #include "data/DataModule.h"
 #include "data/DisplayFormats.h"
-#include "data/QuickReportStatements.h"
+#include "modules/dashboard/store/QuickReportStatements.h"
 #include "data/StoredFormat.h"
 #include "pages/record/ChartView.h"
 #include "pages/record/RadioGroup.h"

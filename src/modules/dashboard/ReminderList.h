@@ -8,7 +8,7 @@
 //
 // The service-cost limit compares with the Main page's service total: the Main page's cost sums
 // are handed over (without them the list keeps its own).
-#include "modules/dashboard/DueItemScan.h"
+#include "modules/dashboard/store/DueItemScan.h"
 
 #include <QList>
 #include <QObject>

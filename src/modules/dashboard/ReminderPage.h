@@ -8,7 +8,7 @@
 // The page shows the window's due-item list (ReminderList), which the window refreshes at
 // start-up, login and exit whether or not the page has been opened; without one the page keeps
 // its own.
-#include "modules/dashboard/DueItemScan.h"
+#include "modules/dashboard/store/DueItemScan.h"
 #include "pages/record/ToolPage.h"
 
 #include <QIcon>

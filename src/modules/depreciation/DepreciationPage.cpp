@@ -1,7 +1,7 @@
 #include "modules/depreciation/DepreciationPage.h"
 
 #include "data/DataModule.h"
-#include "data/DepreciationModels.h"
+#include "modules/depreciation/store/DepreciationModels.h"
 #include "pages/record/CalculatorInput.h"
 #include "pages/record/NumberDisplay.h"
 #include "pages/record/NumberFormat.h"

@@ -3,7 +3,7 @@
 #include "data/AppError.h"
 #include "data/DataModule.h"
 #include "data/DisplayFormats.h"
-#include "data/FuelContentRows.h"
+#include "modules/fuel/store/FuelContentRows.h"
 #include "pages/record/ChartView.h"
 #include "rules/FuelContentMixer.h"
 #include "shell/Session.h"

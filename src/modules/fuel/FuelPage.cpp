@@ -3,7 +3,7 @@
 #include "data/Config.h"
 #include "data/DataModule.h"
 #include "data/DisplayFormats.h"
-#include "data/FillUpOrder.h"
+#include "modules/fuel/store/FillUpOrder.h"
 #include "data/FuelRecords.h"
 #include "data/SiteFilter.h"
 #include "data/StockWithdrawal.h"
@@ -195,7 +195,7 @@ void FuelPage::writeAfterRow(Connection& connection, int row)
     const qint64 id = ds.id(row);
     if (const auto owed =
             StockWithdrawal::owedByFillUp(ds, row, chosenBatch(), Session::instance().currentUser(), Clock::now())) {
-        StockWithdrawal::withdrawFuel(connection, *owed);
+        StockWithdrawal::fillUpFromStock(connection, *owed);
         FuelRecords::markStockTaken(connection, id);
     }
     // The record page has handed the odometer over; the figures that depend on it follow.

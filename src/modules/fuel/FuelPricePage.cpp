@@ -3,7 +3,7 @@
 #include "data/Config.h"
 #include "data/DataModule.h"
 #include "data/DisplayFormats.h"
-#include "data/FuelPrices.h"
+#include "modules/fuel/store/FuelPrices.h"
 #include "pages/record/RecordGrid.h"
 #include "shell/Clock.h"
 #include "shell/Session.h"

@@ -3,7 +3,7 @@
 #include "data/CommitWatch.h"
 #include "data/DataModule.h"
 #include "data/Dataset.h"
-#include "modules/message/MessageStore.h"
+#include "modules/message/store/MessageStore.h"
 #include "modules/message/MessageWidgets.h"
 #include "pages/record/RecordGrid.h"
 #include "shell/CaptionRegistry.h"

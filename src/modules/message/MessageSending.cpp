@@ -4,7 +4,7 @@
 #include "data/DataModule.h"
 #include "data/Dataset.h"
 #include "data/TextEncoder.h"
-#include "modules/message/MessageStore.h"
+#include "modules/message/store/MessageStore.h"
 #include "modules/message/MessageWidgets.h"
 #include "pages/record/RowColouring.h"
 #include "shell/CaptionRegistry.h"

@@ -2,7 +2,7 @@
 
 #include "data/CommitWatch.h"
 #include "data/DataModule.h"
-#include "modules/message/MessageStore.h"
+#include "modules/message/store/MessageStore.h"
 #include "shell/ErrorLog.h"
 #include "shell/Session.h"
 

@@ -1,7 +1,7 @@
 #include "modules/parts/MaterialPage.h"
 
 #include "data/DataModule.h"
-#include "data/UsedMaterial.h"
+#include "modules/parts/store/UsedMaterial.h"
 #include "data/export/SpreadsheetExporter.h"
 #include "pages/record/RecordGrid.h"
 #include "pages/record/SpreadsheetExport.h"

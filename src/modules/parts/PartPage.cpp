@@ -4,7 +4,8 @@
 #include "data/DataModule.h"
 #include "data/Dataset.h"
 #include "data/DisplayFormats.h"
-#include "data/PartKits.h"
+#include "modules/parts/store/PartKits.h"
+#include "modules/parts/store/PartStock.h"
 #include "data/SiteFilter.h"
 #include "data/StockBooking.h"
 #include "data/StoredFormat.h"
@@ -26,17 +27,6 @@
 #include <QPushButton>
 
 #include <optional>
-
-namespace {
-
-// The sum of a column over the rows of one part number, as plain text ("0" when none).
-QString boundSum(Connection& connection, const QString& sql, const QString& partNumber)
-{
-    const QVariant sum = connection.scalar(sql, {partNumber});
-    return NumberFormat::plain().text(sum.isNull() ? 0.0 : sum.toDouble());
-}
-
-} // namespace
 
 PartPage::PartPage(DataModule& dataModule, QWidget* parent) : RecordPage(dataModule, PartPageDecl::part(), parent)
 {
@@ -240,11 +230,9 @@ void PartPage::showFigures()
         const int row = dataset().currentRow();
         if (row >= 0 && dataset().id(row) > 0) {
             const QString partNumber = dataset().value(row, QStringLiteral("PARTNUMBER")).toString();
-            Connection& connection = dataModule().connection();
-            stock = boundSum(connection, QStringLiteral("SELECT SUM(INSTOCK) FROM PARTINVENTORY WHERE PARTNUMBER = ?"),
-                             partNumber);
-            onOrder = boundSum(connection, QStringLiteral("SELECT SUM(OPENORDER) FROM POITEMS WHERE PARTNUMBER = ?"),
-                               partNumber);
+            const PartStock::Figures figures = PartStock::of(dataModule().connection(), partNumber);
+            stock = NumberFormat::plain().text(figures.inStock);
+            onOrder = NumberFormat::plain().text(figures.onOrder);
         }
     }
     figure(PartPageDecl::StockFigure)->setText(stock);

@@ -4,7 +4,7 @@
 #include "data/ConfigKeys.h"
 #include "data/DataModule.h"
 #include "data/Dataset.h"
-#include "data/RecurringParts.h"
+#include "modules/parts/store/RecurringParts.h"
 #include "data/StoredFormat.h"
 #include "pages/record/ConfigForm.h"
 #include "pages/record/RecordChecks.h"

@@ -1,7 +1,8 @@
 #include "modules/purchase/PurchaseLinePage.h"
 
+#include "data/AppError.h"
 #include "data/DataModule.h"
-#include "data/PurchaseOrderLines.h"
+#include "modules/purchase/store/PurchaseOrderLines.h"
 #include "data/SiteFilter.h"
 #include "pages/record/QuantityInput.h"
 #include "pages/record/RecordChecks.h"
@@ -35,6 +36,9 @@ RecordPageDecl linesDecl()
     d.notNegative = {"UNITPRICE", "TOTALPRICE"};
     d.owner = OwnerDecl{QStringLiteral("tblPurchaseOrder"), QStringLiteral("POID"), QStringLiteral("POID")};
     d.owner.lock = OwnerLock::closedRecord();
+    // "Add" never appends a line to a closed order.
+    const OwnedRows::Line line = PurchaseOrderLines::orderLine();
+    d.owner.appendLock = OwnerLock::always(line.lock.captionId, line.lock.textId, line.lock.columns);
     d.owner.onDelete = OwnerDelete::removeLines();
     d.owner.ownClosedLocks = false;
     d.changeHandler = QStringLiteral("dbpopartChange");
@@ -76,7 +80,6 @@ void PurchaseLinePage::btnBookinPOPartClick()
         const qint64 line = ds.id(row);
         Dialogs& dialogs = Dialogs::instance();
         double quantity = 0;
-        PurchaseOrderLines::Outcome outcome = PurchaseOrderLines::Outcome::Booked;
         OutsideWrite book;
         book.button = BookIn_;
         book.pendingConflict = false;
@@ -93,19 +96,21 @@ void PurchaseLinePage::btnBookinPOPartClick()
             return true;
         };
         book.write = [&](Connection& connection) {
-            outcome = PurchaseOrderLines::bookIn(connection, line, quantity, dataModule().siteFilter().site(),
-                                                 Session::instance().currentUser(), Clock::now())
-                          .outcome;
+            const PurchaseOrderLines::Outcome outcome =
+                PurchaseOrderLines::bookIn(connection, line, quantity, dataModule().siteFilter().site(),
+                                           Session::instance().currentUser(), Clock::now())
+                    .outcome;
+            // Less open than the quantity (another installation booked meanwhile): nothing was
+            // written, and nothing is read again before the message.
+            if (outcome != PurchaseOrderLines::Outcome::Booked)
+                throw WriteRefusal(QStringLiteral("msg_77"), PurchaseOrderLines::refusalText(outcome),
+                                   WriteRefusal::Kind::Error);
         };
         // A book-in creates a batch and changes the line: both rights count.
         if (!RecordChecks::operationAllowed(Rights::Operation::Create))
             return;
         book.right = Rights::Operation::Save;
-        if (!writeOutsideSave(book))
-            return;
-        if (outcome != PurchaseOrderLines::Outcome::Booked)
-            dialogs.error(tr_("msg_77"), tr_(PurchaseOrderLines::refusalText(outcome)));
-        else
+        if (writeOutsideSave(book))
             dialogs.information(tr_("msg_77"), tr_("msg_76"));
     });
 }

@@ -4,7 +4,7 @@
 #include "data/ConfigKeys.h"
 #include "data/DataModule.h"
 #include "data/DisplayFormats.h"
-#include "data/PurchaseOrderLines.h"
+#include "modules/purchase/store/PurchaseOrderLines.h"
 #include "data/SiteFilter.h"
 #include "data/StoredFormat.h"
 #include "modules/purchase/PurchaseLinePage.h"
@@ -220,17 +220,12 @@ void PurchaseOrderPage::btnAddtoPOClick()
         const QVariant minimum = items.value(items.currentRow(), QStringLiteral("MINORDERQTY"));
         Dialogs& dialogs = Dialogs::instance();
         double quantity = 0;
-        bool closed = false;
-        OutsideWrite add;
+        // A line of the lines page: its create right, the order stored and not closed (read
+        // again inside the transaction), then the item's values.
+        LineAppend add;
         add.button = Add_;
-        add.right = Rights::Operation::Create; // it creates a line
-        add.pendingConflict = false;
+        add.buttonWidget = m_available->button(Add_);
         add.collect = [&] {
-            if (PurchaseOrderLines::orderClosed(dataModule().connection(), order)) {
-                dialogs.warning(tr_("msg_108"), tr_("msg_195"));
-                closed = true;
-                return false;
-            }
             const auto typed = QuantityInput::ask(QStringLiteral("msg_78"), minimum, QStringLiteral("msg_1"));
             if (!typed)
                 return false;
@@ -239,16 +234,15 @@ void PurchaseOrderPage::btnAddtoPOClick()
                 dialogs.warning(tr_("msg_108"), tr_("msg_190"));
             return true;
         };
-        add.write = [&](Connection& connection) {
-            PurchaseOrderLines::addItem(connection, order, part, quantity, Session::instance().currentUser(), Clock::now());
+        add.values = [&](Connection& connection) {
+            return PurchaseOrderLines::itemValues(connection, order, part, quantity);
         };
-        if (!writeOutsideSave(add)) {
+        if (!m_lines->appendLine(add)) {
             // A closed order takes no line: the button stays off.
-            if (closed)
+            if (PurchaseOrderLines::orderClosed(dataModule().connection(), order))
                 m_available->button(Add_)->setEnabled(false);
             return;
         }
-        m_lines->refreshClick();
         showTotal();
         dialogs.information(tr_("msg_73"), tr_("msg_76"));
     });

@@ -6,12 +6,11 @@
 #include "data/DisplayFormats.h"
 #include "data/FuelStat.h"
 #include "data/Odometer.h"
-#include "data/ReliabilityEvents.h"
+#include "modules/reliability/store/ReliabilityEvents.h"
 #include "data/StoredFormat.h"
 #include "shell/Session.h"
 #include "shell/WaitCursor.h"
 
-#include <QSqlQuery>
 
 namespace {
 
@@ -61,13 +60,7 @@ void ReliabilityCalculation::run()
 
     const Connection& connection = m_dataModule.connection();
     const QString vehicle = Session::instance().currentVehicle();
-    QString year;
-    QString fuelType;
-    QSqlQuery row = connection.exec(QStringLiteral("SELECT \"YEAR\", FUELTYPE1 FROM VEHICLE WHERE IDNAME = ?"), {vehicle});
-    if (row.next()) {
-        year = row.value(0).toString().trimmed();
-        fuelType = row.value(1).toString();
-    }
+    const auto [year, fuelType] = ReliabilityEvents::vehicleFacts(connection, vehicle);
     bool yearOk = false;
     const int modelYear = year.toInt(&yearOk);
     if (!yearOk)

@@ -1,10 +1,10 @@
 #include "modules/reports/QueryMakerPage.h"
 
 #include "data/DataModule.h"
-#include "data/QueryMaker.h"
+#include "modules/reports/store/QueryMaker.h"
 #include "modules/reports/QueryPickers.h"
 #include "data/ReadOnlyStatement.h"
-#include "data/ResultChart.h"
+#include "modules/reports/store/ResultChart.h"
 #include "pages/record/ChartView.h"
 #include "pages/record/PickCombo.h"
 #include "pages/record/RecordChecks.h"

@@ -3,7 +3,7 @@
 // columns with their aggregates, one condition with the values its column holds, GROUP BY and
 // ORDER BY with its direction. They offer the chosen module's columns and are read together
 // as the query maker's choice.
-#include "data/QueryMaker.h"
+#include "modules/reports/store/QueryMaker.h"
 
 #include <QString>
 

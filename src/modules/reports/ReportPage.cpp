@@ -3,7 +3,7 @@
 #include "data/AppError.h"
 #include "data/DataModule.h"
 #include "data/ReadOnlyStatement.h"
-#include "data/ResultChart.h"
+#include "modules/reports/store/ResultChart.h"
 #include "data/StoredFormat.h"
 #include "pages/record/ChartView.h"
 #include "pages/record/RecordGrid.h"

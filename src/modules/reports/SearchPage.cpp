@@ -2,7 +2,7 @@
 
 #include "data/DataModule.h"
 #include "data/ReadOnlyStatement.h"
-#include "data/TableSearch.h"
+#include "modules/reports/store/TableSearch.h"
 #include "pages/record/PickCombo.h"
 #include "pages/record/RecordGrid.h"
 #include "shell/CaptionRegistry.h"

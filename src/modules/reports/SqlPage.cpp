@@ -149,10 +149,7 @@ bool SqlPage::applyEdits()
         Dialogs::instance().warning(tr_("msg_122"), tr_("sql_notwritable"));
         return false;
     }
-    Connection& connection = m_dataModule.connection();
-    Transaction tx(connection);
-    gated(connection, [&] { ds.applyUpdates(); });
-    tx.commit();
+    StatementGate::applyUpdates(m_dataModule.connection(), ds, consoleGate());
     m_dataModule.rememberDataVersion();
     return true;
 }

@@ -3,7 +3,7 @@
 #include "data/Config.h"
 #include "data/DataModule.h"
 #include "data/MainFigures.h"
-#include "data/RecurringTask.h"
+#include "modules/service/store/RecurringTask.h"
 #include "data/StoredFormat.h"
 #include "modules/service/TaskPerformPanel.h"
 #include "pages/record/DateEdit.h"

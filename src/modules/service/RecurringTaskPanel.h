@@ -2,7 +2,7 @@
 // The panel of the Tasks page where a task is scheduled as a recurring task of the current
 // vehicle: its interval in days and in odometer units, whether it is active, OK and Cancel.
 // The page opens it, reads it and closes it.
-#include "data/TaskPerformance.h"
+#include "modules/service/store/TaskPerformance.h"
 
 #include <QGroupBox>
 

@@ -2,7 +2,7 @@
 
 #include "data/DataModule.h"
 #include "data/Dataset.h"
-#include "data/LabourLine.h"
+#include "modules/service/store/LabourLine.h"
 #include "pages/record/OutsideWriter.h"
 #include "shell/Dialogs.h"
 #include "shell/ErrorLog.h"

@@ -4,7 +4,7 @@
 #include "data/DataModule.h"
 #include "data/DecimalMask.h"
 #include "data/DisplayFormats.h"
-#include "data/LabourLine.h"
+#include "modules/service/store/LabourLine.h"
 #include "pages/record/CalculatorInput.h"
 #include "pages/record/ListLoader.h"
 #include "pages/record/PickCombo.h"

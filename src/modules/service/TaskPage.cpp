@@ -6,7 +6,7 @@
 #include "data/DisplayFormats.h"
 #include "data/MainFigures.h"
 #include "data/StoredFormat.h"
-#include "data/TaskPerformance.h"
+#include "modules/service/store/TaskPerformance.h"
 #include "modules/service/RecurringTaskPanel.h"
 #include "modules/service/TaskPerformPanel.h"
 #include "pages/record/CalculatorInput.h"

@@ -7,7 +7,7 @@
 // task of the vehicle ("Create Recurring Task"); labour tasks are only used as labour lines.
 //
 // The main window registers it as the page of the module "serviceitem".
-#include "data/TaskPerformance.h"
+#include "modules/service/store/TaskPerformance.h"
 #include "pages/record/RecordPage.h"
 
 #include <functional>

@@ -2,7 +2,7 @@
 // The panel of the Tasks page where a task is performed once for the current vehicle: the day
 // (may be empty), the odometer, whether the work is closed, the task type as the task says
 // (shown, not chosen) and OK and Cancel. The page opens it, reads it and closes it.
-#include "data/TaskPerformance.h"
+#include "modules/service/store/TaskPerformance.h"
 
 #include <QDate>
 #include <QGroupBox>

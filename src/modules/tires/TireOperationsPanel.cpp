@@ -3,7 +3,7 @@
 #include "data/DataModule.h"
 #include "data/Dataset.h"
 #include "data/OwnedRows.h"
-#include "data/TireRecords.h"
+#include "modules/tires/store/TireRecords.h"
 #include "modules/tires/TireTripPicker.h"
 #include "modules/tires/WheelConfigPanel.h"
 #include "modules/tires/WheelDrawing.h"

@@ -5,7 +5,7 @@
 // (qryTireMounted) with the inputs of dismount, inspection, repair and other operations and the
 // trip an operation may be tied to (TireTripPicker). The panel shows and collects; the Tires page
 // runs the operations.
-#include "data/TireRecords.h"
+#include "modules/tires/store/TireRecords.h"
 #include "pages/record/values/PlainValues.h"
 
 #include <QDate>

@@ -7,7 +7,7 @@
 #include "data/FuelRecords.h"
 #include "data/OriginExpense.h"
 #include "data/StoredFormat.h"
-#include "data/TireRecords.h"
+#include "modules/tires/store/TireRecords.h"
 #include "pages/record/CurrencyConverter.h"
 #include "pages/record/FieldCalculator.h"
 #include "pages/record/PickCombo.h"

@@ -2,7 +2,7 @@
 // The box of the trip an inspection, repair or other operation may be tied to: "tie to a
 // trip", the trips by name (every trip, or the open ones), and the chosen trip's ID, start
 // date and driver shown read-only.
-#include "data/TireRecords.h"
+#include "modules/tires/store/TireRecords.h"
 
 #include <QGroupBox>
 

@@ -1,5 +1,6 @@
 #include "modules/tires/TiresPage.h"
 
+#include "data/AppError.h"
 #include "data/CommitWatch.h"
 #include "data/DataModule.h"
 #include "data/StoredFormat.h"
@@ -176,6 +177,15 @@ void TiresPage::operation(const char* procedure, const QString& buttonName, Tire
             ds->startOutsideWrite();
         write.write = [&](Connection& connection) {
             result = TireRecords::perform(connection, op);
+            // Refused (the tire or position taken, not mounted, below its mount): nothing was
+            // written, and nothing is read again before the message.
+            if (result.outcome != Outcome::Done) {
+                const TireOperationRule::Message told = TireOperationRule::message(kind, result.outcome);
+                QStringList args;
+                if (result.outcome == Outcome::PositionTaken)
+                    args << QString::number(op.position);
+                throw WriteRefusal(QStringLiteral("msg_64"), told.textId, WriteRefusal::Kind::Warning, args);
+            }
             for (Dataset* ds : inventories)
                 if (ds->isOpen() && !ds->hasChanges())
                     ds->refreshRows({tireRow}, true);
@@ -186,14 +196,7 @@ void TiresPage::operation(const char* procedure, const QString& buttonName, Tire
         if (mount)
             m_operations->DBGrid63CellClick();
         cellClick();
-        const TireOperationRule::Message told = TireOperationRule::message(kind, result.outcome);
-        QString text = tr_(told.textId);
-        if (result.outcome == Outcome::PositionTaken)
-            text = text.arg(op.position);
-        if (told.warning)
-            dialogs.warning(tr_("msg_64"), text);
-        else
-            dialogs.information(tr_("msg_64"), text);
+        dialogs.information(tr_("msg_64"), tr_(TireOperationRule::message(kind, result.outcome).textId));
     });
 }
 

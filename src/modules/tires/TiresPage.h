@@ -4,7 +4,7 @@
 // tire operations (mount, dismount, inspection, repair, other). Save stores the sum of the
 // tire's history mileages with the row; "Update Mileage" stores it alone. The operations and
 // the update write outside Save, each as one operation with the create and save rights.
-#include "data/TireRecords.h"
+#include "modules/tires/store/TireRecords.h"
 #include "pages/record/RecordPage.h"
 
 class TireOperationsPanel;

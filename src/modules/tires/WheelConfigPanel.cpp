@@ -4,7 +4,7 @@
 #include "data/DataModule.h"
 #include "data/StoredFormat.h"
 #include "modules/tires/WheelDrawing.h"
-#include "data/TireRecords.h"
+#include "modules/tires/store/TireRecords.h"
 #include "shell/Dialogs.h"
 #include "shell/ErrorLog.h"
 #include "strings/Catalogue.h"

@@ -4,7 +4,7 @@
 #include "data/DataModule.h"
 #include "data/FuelRecords.h"
 #include "data/StoredFormat.h"
-#include "data/TripIncome.h"
+#include "modules/trips/store/TripIncome.h"
 #include "modules/trips/TypedNumbers.h"
 #include "pages/record/CurrencyConverter.h"
 #include "shell/Clock.h"

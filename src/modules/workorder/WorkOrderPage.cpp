@@ -3,7 +3,7 @@
 #include "data/ConfigKeys.h"
 #include "data/DataModule.h"
 #include "data/StoredFormat.h"
-#include "data/WorkOrderLines.h"
+#include "modules/workorder/store/WorkOrderLines.h"
 #include "modules/workorder/WorkOrderLinePage.h"
 #include "pages/record/OutsideWriter.h"
 #include "pages/record/RecordChecks.h"
@@ -147,7 +147,7 @@ void WorkOrderPage::writeBeforeRow(Connection& connection, int row)
     ds.setValue(row, QStringLiteral("CUSTOMER"), QVariant());
     const QVariant vehicle = ds.value(row, QStringLiteral("VEHICLEID"));
     if (ds.value(row, QStringLiteral("SITE")).toString().isEmpty() && !vehicle.toString().isEmpty()) {
-        const QVariant site = connection.scalar(QStringLiteral("SELECT SITE FROM VEHICLE WHERE IDNAME = ?"), {vehicle});
+        const QVariant site = WorkOrderLines::vehicleSite(connection, vehicle);
         if (!site.toString().isEmpty())
             ds.setValue(row, QStringLiteral("SITE"), site);
     }

@@ -120,8 +120,8 @@ std::optional<qint64> OutsideWriter::append(const LineAppend& line)
     add.pendingConflict = false;
     add.collect = [&] { return !m_page.m_owner->ownerLockRefused(true) && (!line.collect || line.collect()); };
     add.write = [&](Connection& connection) {
-        const QVariantMap values = line.values(connection);
-        id = m_page.appendOwned(connection, values);
+        // The owner row is read again before the writes that come with the line.
+        id = m_page.m_owner->appendOwned(connection, line.values);
         if (line.after)
             line.after(connection, *id);
     };

@@ -51,8 +51,8 @@ struct LineAppend {
     // of what it takes (the stock a part line withdraws); false stops quietly, after any
     // message.
     std::function<bool()> collect;
-    // Inside the transaction, before the line: the writes that come with it (the batch lowered)
-    // and the line's own values.
+    // Inside the transaction, once the owner row was read again and before the line: the
+    // writes that come with it (the batch lowered) and the line's own values.
     std::function<QVariantMap(Connection& connection)> values;
     // Inside the transaction, after the line (its ID): the rows that refer to it (movements).
     std::function<void(Connection& connection, qint64 line)> after{};

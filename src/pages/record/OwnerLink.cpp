@@ -6,7 +6,6 @@
 #include "data/DataModule.h"
 #include "data/Odometer.h"
 #include "data/OwnedRows.h"
-#include "data/SqlIdentifier.h"
 #include "data/StoredFormat.h"
 #include "pages/record/RecordChecks.h"
 #include "pages/record/RecordPage.h"
@@ -18,18 +17,6 @@
 #include "strings/Catalogue.h"
 
 namespace {
-
-// Equal as stored values: numbers by value, NULL only to NULL, anything else by its text.
-bool sameStored(const QVariant& a, const QVariant& b)
-{
-    if (a.isNull() || b.isNull())
-        return a.isNull() == b.isNull();
-    const auto x = StoredFormat::toNumber(a);
-    const auto y = StoredFormat::toNumber(b);
-    if (x && y)
-        return *x == *y;
-    return a.toString() == b.toString();
-}
 
 // Whether the lock holds now, ClosedFrozen considered.
 bool lockApplies(const OwnerLock& lock)
@@ -199,7 +186,24 @@ void OwnerLink::runTotals(Connection& connection) const
         m_decl.owner.totals(connection, m_key);
 }
 
-qint64 OwnerLink::appendOwned(Connection& connection, const QVariantMap& values) const
+OwnedRows::Line OwnerLink::line() const
+{
+    const OwnerDecl& owner = m_decl.owner;
+    OwnedRows::Line line;
+    line.table = m_decl.table;
+    line.column = owner.column;
+    line.ownerTable = m_page.m_dataModule.dataset(owner.dataset).table();
+    line.ownerKeyColumn = owner.keyColumn;
+    for (const CopiedColumn& copy : owner.copies)
+        line.copies.append({copy.column, copy.ownerColumn});
+    line.fixed = m_decl.fixedValues;
+    const OwnerLock& lock = appendingLock();
+    if (lockApplies(lock))
+        line.lock = {lockColumns(lock), lock.captionId, lock.textId};
+    return line;
+}
+
+qint64 OwnerLink::appendOwned(Connection& connection, const LineValues& values) const
 {
     if (!m_decl.owner.present() || m_key.isEmpty())
         throw AppError(ErrorClass::InvalidOperation,
@@ -208,46 +212,11 @@ qint64 OwnerLink::appendOwned(Connection& connection, const QVariantMap& values)
 }
 
 qint64 OwnerLink::appendOwned(Connection& connection, const QString& ownerKey, const QVariantMap& ownerValues,
-                              const QVariantMap& values) const
+                              const LineValues& values) const
 {
-    const OwnerDecl& owner = m_decl.owner;
-    const QString ownerTable = m_page.m_dataModule.dataset(owner.dataset).table();
-    // The owner row as stored now: still there, as the page read it, and not locked meanwhile.
-    QStringList columns;
-    for (const CopiedColumn& copy : owner.copies)
-        columns << copy.ownerColumn;
-    const OwnerLock& lock = appendingLock();
-    const QStringList locks = lockApplies(lock) ? lockColumns(lock) : QStringList();
-    columns << locks;
-    columns.removeDuplicates();
-    const auto stored = OwnedRows::values(connection, ownerTable, owner.keyColumn, ownerKey, columns);
-    if (!stored)
-        throw conflictError(QStringLiteral("%1: the %2 row %3 was deleted by another user")
-                                .arg(m_decl.dataset, ownerTable, ownerKey));
-    for (const CopiedColumn& copy : owner.copies)
-        if (!sameStored(stored->value(copy.ownerColumn), ownerValues.value(copy.ownerColumn)))
-            throw conflictError(QStringLiteral("%1: the %2 row %3 was changed by another user")
-                                    .arg(m_decl.dataset, ownerTable, ownerKey));
-    for (const QString& column : locks)
-        if (StoredFormat::toBool(stored->value(column)))
-            throw WriteRefusal(lock.captionId, lock.textId);
-
-    // The line through a dataset of the line table, as Save writes rows: the page's own
-    // dataset keeps whatever the user is editing.
-    Dataset line(m_decl.dataset + QStringLiteral("Append"), &connection);
-    line.setStatement(QStringLiteral("SELECT * FROM %1 WHERE 0").arg(SqlIdentifier::quoted(m_decl.table)));
-    line.open();
-    const int row = line.appendRow();
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        line.setValue(row, line.column(it.key()), it.value());
-    line.setValue(row, line.column(owner.column), ownerKey);
-    for (const CopiedColumn& copy : owner.copies)
-        line.setValue(row, line.column(copy.column), stored->value(copy.ownerColumn));
-    for (const FixedValue& f : m_decl.fixedValues)
-        line.setValue(row, line.column(f.column), f.value);
-    RecordChecks::AuditStamp(line, row, Session::instance().currentUser(), Clock::now());
-    line.applyUpdates();
-    return line.id(row);
+    // The line goes around the page's dataset, which keeps whatever the user is editing.
+    return OwnedRows::appendLine(connection, line(), ownerKey, ownerValues, values, Session::instance().currentUser(),
+                                 Clock::now());
 }
 
 std::optional<double> OwnerLink::dueOdometerBase(DueOdometerBase base) const

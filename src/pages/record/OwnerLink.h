@@ -9,11 +9,13 @@
 #include "pages/record/RecordPageDecl.h"
 
 #include "data/Dataset.h"
+#include "data/OwnedRows.h"
 
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
 
+#include <functional>
 #include <optional>
 
 class Connection;
@@ -57,14 +59,20 @@ public:
     // pages); Yes drops the edits, No keeps the row where it is.
     void ownerMoveRequested(Dataset::MoveRequest& request);
 
-    // Appends a line of the owner's current row with these values inside the caller's
-    // transaction: the owner row is read again (a row gone or changed by another user since it
-    // was read is a conflict; one locked meanwhile a refusal), and the line gets the owner's
-    // key, the copied columns, the fixed values and the audit stamp. Returns its ID.
-    qint64 appendOwned(Connection& connection, const QVariantMap& values) const;
-    // The same for a given owner row (a tire operated on from another grid than the owner's).
+    // The line's values, given inside the transaction once the owner row was read again (the
+    // writes that come with the line, as the stock it takes, run there).
+    using LineValues = std::function<QVariantMap(Connection& connection)>;
+    // Appends a line of the owner's current row inside the caller's transaction
+    // (OwnedRows::appendLine): the owner row is read again first (a row gone or changed by
+    // another user since it was read is a conflict; one locked meanwhile a refusal), then the
+    // values are taken, and the line gets the owner's key, the copied columns, the fixed values
+    // and the audit stamp. Returns its ID.
+    qint64 appendOwned(Connection& connection, const LineValues& values) const;
+    // The same for a given owner row and its copied columns as read.
     qint64 appendOwned(Connection& connection, const QString& ownerKey, const QVariantMap& ownerValues,
-                       const QVariantMap& values) const;
+                       const LineValues& values) const;
+    // The page's lines as the data layer declares a line of an owner.
+    OwnedRows::Line line() const;
 
     // The odometer the due colours compare with, by the owner (or vehicle) of the rows.
     std::optional<double> dueOdometerBase(DueOdometerBase base) const;

@@ -212,13 +212,13 @@ std::optional<qint64> RecordPage::appendLine(const LineAppend& line)
 
 qint64 RecordPage::appendOwned(Connection& connection, const QVariantMap& values)
 {
-    return m_owner->appendOwned(connection, values);
+    return m_owner->appendOwned(connection, [&](Connection&) { return values; });
 }
 
 qint64 RecordPage::appendOwned(Connection& connection, const QString& ownerKey, const QVariantMap& ownerValues,
                                const QVariantMap& values)
 {
-    return m_owner->appendOwned(connection, ownerKey, ownerValues, values);
+    return m_owner->appendOwned(connection, ownerKey, ownerValues, [&](Connection&) { return values; });
 }
 
 // --- Delete -----------------------------------------------------------------------------

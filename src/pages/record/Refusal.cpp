@@ -1,5 +1,6 @@
 #include "pages/record/Refusal.h"
 
+#include "data/AppError.h"
 #include "data/DisplayFormats.h"
 #include "pages/record/DateEdit.h"
 #include "shell/Dialogs.h"

@@ -10,6 +10,7 @@
 #include "shell/CurrentVehicleFollow.h"
 #include "shell/ErrorLog.h"
 #include "support/StatementCounter.h"
+#include "support/WriteWatch.h"
 #include "support/CommitNotices.h"
 #include "modules/fuel/PopupNote.h"
 #include "pages/record/PickCombo.h"
@@ -438,8 +439,10 @@ TEST_F(FuelPageTest, OwnStockSwitchAndTheWithdrawal)
     const qint64 id = newestId();
     EXPECT_EQ(scalar("SELECT STOCKOK FROM FUEL WHERE ID = ?", {id}).toInt(), 1);
     EXPECT_EQ(scalar("SELECT INSTOCK FROM PARTINVENTORY WHERE ID = ?", {tank}).toDouble(), 10.0);
+    // The used part is a line of the fill-up with the stamp every appended line gets.
     EXPECT_EQ(count("SELECT COUNT(*) FROM PARTUSED WHERE SID = ? AND PIID = ? AND FUEL = 1 AND QUANTITY = 40 "
-                    "AND VEHICLEID = ? AND NAME = ?", {id, tank, fuelVan, petrol}), 1);
+                    "AND VEHICLEID = ? AND NAME = ? AND CREATEDBY = 'admin' AND MODIFIEDBY = 'admin' "
+                    "AND MODIFIEDON = CREATEDON", {id, tank, fuelVan, petrol}), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM MOVEMENT WHERE SID = ? AND MID = 8 AND ITEM = ? AND \"FROM\" = 'Part stock' "
                     "AND \"TO\" = 'Fuel' AND QUANTITY = 40 AND CLOSED = 1", {id, label}), 1);
 
@@ -521,6 +524,54 @@ TEST_F(FuelPageTest, AWithdrawalThatLosesTheRaceWritesNothing)
     EXPECT_EQ(count("SELECT COUNT(*) FROM PARTUSED"), 0);
     EXPECT_EQ(scalar("SELECT INSTOCK FROM PARTINVENTORY WHERE ID = ?", {tank}).toDouble(), 35.0);
     EXPECT_FALSE(page->dataset().value(page->dataset().currentRow(), QStringLiteral("STOCKOK")).toBool());
+}
+
+// A refused fill-up from own stock commits nothing and waits in the page as typed: the shortfall
+// the page's check finds before the save writes nothing at all; the one the guarded statement
+// finds inside the save (another installation emptied the batch once the row was written) rolls
+// the save back.
+TEST_F(FuelPageTest, ARefusedWithdrawalCommitsNothingAndKeepsTheFillUp)
+{
+    struct Case {
+        const char* name;
+        const char* quantity;
+        bool race;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"checked before the save", "40", false, "Fuel quantity is not enough in the selected inventory stock!"},
+        {"lost inside the save", "35", true,
+         "Fuel quantity is not enough in the selected inventory stock! Fill-up is not possible!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint64 tank = Builders::addBatch(conn(), {.partNumber = QStringLiteral("FUEL"), .inStock = 35});
+        conn().exec(QStringLiteral("UPDATE PARTINVENTORY SET FUEL = 1, NAME = 'Tank' WHERE ID = ?"), {tank});
+        makePage();
+        newFillUp(QStringLiteral("5000"), QString::fromLatin1(c.quantity));
+        widget<QCheckBox>(QStringLiteral("dbfuelfromstock"))->click();
+        pick(QStringLiteral("dbfuelstockid"), QStringLiteral("%1-FUEL-35-Tank").arg(tank));
+        if (c.race)
+            conn().exec(QStringLiteral("CREATE TEMP TRIGGER race AFTER INSERT ON FUEL BEGIN "
+                                       "UPDATE PARTINVENTORY SET INSTOCK = 5 WHERE ID = %1; END").arg(tank));
+        dialogs.expect(Kind::Warning, QString::fromLatin1(c.message));
+        const WriteWatch watch(conn(), db.path());
+        click(QStringLiteral("btnSaveFuel"));
+        if (c.race)
+            conn().exec(QStringLiteral("DROP TRIGGER race"));
+        EXPECT_EQ(dialogs.pending(), 0u);
+        EXPECT_FALSE(watch.committed());
+        if (!c.race) {
+            EXPECT_EQ(watch.rowsWritten(), 0);
+        }
+        EXPECT_EQ(fillUps(), 0);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM PARTUSED"), 0);
+        EXPECT_EQ(scalar("SELECT INSTOCK FROM PARTINVENTORY WHERE ID = ?", {tank}).toDouble(), 35.0);
+        // The fill-up waits in the page as typed.
+        EXPECT_TRUE(enabled(QStringLiteral("btnSaveFuel")));
+        EXPECT_EQ(text("dbfuelquantity"), QString::fromLatin1(c.quantity));
+        EXPECT_TRUE(widget<QCheckBox>(QStringLiteral("dbfuelfromstock"))->isChecked());
+    }
 }
 
 TEST_F(FuelPageTest, RowColoursByFullAndMissed)

@@ -2,7 +2,7 @@
 // through the commit notice, both deletes and their owner checks, the encoded form, refused
 // receivers and a draft dropped by Main.
 #include "modules/message/MessagePage.h"
-#include "modules/message/MessageStore.h"
+#include "modules/message/store/MessageStore.h"
 #include "modules/message/NewMessageCheck.h"
 
 #include "data/StoredFormat.h"

@@ -175,6 +175,28 @@ TEST_F(PartPageTest, AComponentAddedTwiceGivesTwoRowsAndItsFlagOutlivesThem)
     EXPECT_EQ(scalar("SELECT PARTKITITEM FROM PART WHERE ID = ?", {pad}).toInt(), 1);
 }
 
+// A kit deleted by another installation while the quantity is typed takes no component: the
+// kit is read again before anything is written, and the item keeps its flag unset.
+TEST_F(PartPageTest, AKitDeletedMeanwhileTakesNoComponent)
+{
+    const qint64 kit = addKit(QStringLiteral("KIT1"));
+    const qint64 pad = Builders::addPart(conn(), {.partNumber = "PAD", .name = "Pad"});
+    openPage();
+    UserInput::clickRow(page->kitList().grid(), kit);
+    clickRow(pad);
+    dialogs.expectInput("Please add the quantity of part need to be added", QStringLiteral("2")).then([&] {
+        Connection other(db.path());
+        other.exec(QStringLiteral("DELETE FROM PART WHERE ID = ?"), {kit});
+    });
+    dialogs.expect(Kind::Warning, "Another user has changed or deleted this record");
+    const qint64 changes = conn().totalChanges();
+    page->findChild<QAction*>(QStringLiteral("btnPartKitNew"))->trigger();
+    EXPECT_EQ(dialogs.pending(), 0u);
+    EXPECT_EQ(conn().totalChanges(), changes);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PARTKITITEM"), 0);
+    EXPECT_EQ(scalar("SELECT PARTKITITEM FROM PART WHERE ID = ?", {pad}).toInt(), 0);
+}
+
 TEST_F(PartPageTest, AQuantityThatIsNotAboveZeroWritesNothing)
 {
     const qint64 kit = addKit(QStringLiteral("KIT1"));

@@ -7,6 +7,8 @@
 #include "data/SiteFilter.h"
 #include "modules/purchase/PurchaseLinePage.h"
 #include "support/PageTest.h"
+#include "support/StatementCounter.h"
+#include "support/WriteWatch.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -96,6 +98,36 @@ TEST_F(PurchaseOrderPageTest, AClosedOrderRefusesAddAndItsLineDelete)
     Session::instance().setClosedFrozen(false);
 }
 
+// An order closed before the click is refused before the quantity is asked; one closed by
+// another installation while the quantity is typed, by the line's own read of the order inside
+// the transaction, with the same message. Nothing is written either way and Add goes off.
+TEST_F(PurchaseOrderPageTest, AnOrderClosedBeforeOrMeanwhileTakesNoLine)
+{
+    for (const bool meanwhile : {false, true}) {
+        SCOPED_TRACE(meanwhile ? "closed meanwhile" : "closed before");
+        conn().exec(QStringLiteral("UPDATE PURCHASEORDER SET CLOSED = 0 WHERE ID = ?"), {order});
+        openPage();
+        clickRow(order);
+        UserInput::click(page->available(), QStringLiteral("btnLoadParts"));
+        UserInput::clickRow(page->available()->grid(), part);
+        WriteWatch watch(conn(), db.path());
+        const auto close = [&] {
+            watch.installation().exec(QStringLiteral("UPDATE PURCHASEORDER SET CLOSED = 1 WHERE ID = ?"), {order});
+        };
+        if (meanwhile)
+            dialogs.expectInput("How many part would you like to order?", QStringLiteral("10")).then(close);
+        else
+            close();
+        dialogs.expect(Kind::Warning, "already closed");
+        UserInput::click(page->available(), QStringLiteral("btnAddtoPO"));
+        EXPECT_EQ(dialogs.pending(), 0u);
+        EXPECT_EQ(watch.rowsWritten(), 0);
+        EXPECT_FALSE(watch.committed());
+        EXPECT_EQ(lines(), 0);
+        EXPECT_FALSE(page->available()->button(QStringLiteral("btnAddtoPO"))->isEnabled());
+    }
+}
+
 TEST_F(PurchaseOrderPageTest, BookInThroughTheLines)
 {
     const qint64 line = Builders::insertRow(conn(), QStringLiteral("POITEMS"),
@@ -110,7 +142,19 @@ TEST_F(PurchaseOrderPageTest, BookInThroughTheLines)
         UserInput::click(page->lines(), QStringLiteral("btnBookinPOPart"));
     };
     bookIn(QStringLiteral("4"), Kind::Information, "successfully added");
-    bookIn(QStringLiteral("7"), Kind::Error, "no enough parts");
+    {
+        // More than is open: rolled back, and nothing read again before the message.
+        const WriteWatch watch(conn(), db.path());
+        QString fault;
+        {
+            StatementCounter statements(conn().handle());
+            bookIn(QStringLiteral("7"), Kind::Error, "no enough parts");
+            fault = statements.refusedWriteFault();
+        }
+        EXPECT_EQ(fault, QString()) << fault.toStdString();
+        EXPECT_EQ(watch.rowsWritten(), 0);
+        EXPECT_FALSE(watch.committed());
+    }
     for (const QString& typed : {QStringLiteral("0"), QStringLiteral("-1"), QStringLiteral("abc")})
         bookIn(typed, Kind::Error, "above 0");
     bookIn(QStringLiteral("6"), Kind::Information, "successfully added");

@@ -1,14 +1,17 @@
 // The service's "Available Parts" tab offscreen: the batches loaded for the service's vehicle,
-// "Add part" writing the part line and lowering the batch, a closed service refused, and the
-// last units taken by another installation meanwhile refused with nothing written.
+// "Add part" writing the part line and lowering the batch, a service closed before or while the
+// quantity is typed refused alike, and the last units taken by another installation meanwhile
+// refused: nothing written, and a part line being edited keeps its edit.
 #include "modules/service/ServiceBatchTab.h"
 #include "modules/service/ServiceLabourTab.h"
+#include "modules/service/ServiceLinePages.h"
 #include "modules/service/ServicePage.h"
 
 #include "pages/record/RecordGrid.h"
 #include "shell/Session.h"
 #include "support/PageTest.h"
 #include "support/StatementCounter.h"
+#include "support/WriteWatch.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -74,16 +77,33 @@ TEST_F(ServiceBatchTabTest, AddPartWritesTheLineAndLowersTheBatch)
     EXPECT_EQ(widget<QLineEdit>("totalcost4")->text(), QStringLiteral("62.5"));
 }
 
-TEST_F(ServiceBatchTabTest, AClosedServiceTakesNoPart)
+// Closed before the click, the page refuses before asking the quantity; closed by another
+// installation while the quantity is typed, the line's own read of the service inside the
+// transaction refuses with the same message, before the batch is lowered. Nothing is written.
+TEST_F(ServiceBatchTabTest, AServiceClosedBeforeOrMeanwhileTakesNoPart)
 {
-    const qint64 service = addService(true);
-    const qint64 batch = addBatch(5);
-    openPage();
-    chooseBatch(service, batch);
-    dialogs.expect(Kind::Warning, "This service has already been closed");
-    click("btnAddPart");
-    EXPECT_EQ(count("SELECT COUNT(*) FROM PARTUSED"), 0);
-    EXPECT_EQ(scalar("SELECT INSTOCK FROM PARTINVENTORY WHERE ID = ?", {batch}).toDouble(), 5.0);
+    for (const bool meanwhile : {false, true}) {
+        SCOPED_TRACE(meanwhile ? "closed meanwhile" : "closed before");
+        const qint64 service = addService(!meanwhile);
+        const qint64 batch = addBatch(5);
+        openPage();
+        chooseBatch(service, batch);
+        WriteWatch watch(conn(), db.path());
+        if (meanwhile) {
+            dialogs.expectInput("How many part would you like to add to the service?", "2").then([&] {
+                watch.installation().exec(QStringLiteral("UPDATE SERVICE SET CLOSED = 1 WHERE ID = ?"), {service});
+            });
+        }
+        dialogs.expect(Kind::Warning, "This service has already been closed, so part can not be added!");
+        click("btnAddPart");
+        EXPECT_EQ(dialogs.pending(), 0u);
+        ASSERT_FALSE(dialogs.shown().empty());
+        EXPECT_EQ(dialogs.shown().back().caption, QStringLiteral("Service"));
+        EXPECT_EQ(watch.rowsWritten(), 0);
+        EXPECT_FALSE(watch.committed());
+        EXPECT_EQ(count("SELECT COUNT(*) FROM PARTUSED"), 0);
+        EXPECT_EQ(scalar("SELECT INSTOCK FROM PARTINVENTORY WHERE ID = ?", {batch}).toDouble(), 5.0);
+    }
 }
 
 TEST_F(ServiceBatchTabTest, StockTakenMeanwhileIsRefused)
@@ -96,14 +116,27 @@ TEST_F(ServiceBatchTabTest, StockTakenMeanwhileIsRefused)
         Connection other(db.path());
         other.exec(QStringLiteral("UPDATE PARTINVENTORY SET INSTOCK = 0 WHERE ID = ?"), {batch});
     }
+    // A part line of the service being edited meanwhile.
+    const qint64 line = Builders::insertRow(conn(), QStringLiteral("PARTUSED"),
+                                            {{"SID", service}, {"VEHICLEID", batchVan}, {"NAME", "Pad"}, {"FUEL", 0}});
+    ServicePartLines* lines = page->findChild<ServicePartLines*>();
+    lines->dataset().refresh();
+    UserInput::clickRow(lines->grid(), line);
+    lines->setEditorText(QStringLiteral("UNITPRICE"), QStringLiteral("9"));
+    ASSERT_TRUE(lines->hasUnsavedEdits());
     dialogs.expectInput("How many part would you like to add to the service?", "2");
     dialogs.expect(Kind::Error, "There is no enough parts in stock!");
     // The shortfall is found before anything is written: no transaction at all.
     StatementCounter statements(conn().handle());
+    const WriteWatch watch(conn(), db.path());
     click("btnAddPart");
     for (const QString& text : statements.texts())
         EXPECT_FALSE(text.startsWith(QStringLiteral("BEGIN"), Qt::CaseInsensitive)) << statements.listing().toStdString();
-    EXPECT_EQ(count("SELECT COUNT(*) FROM PARTUSED"), 0);
+    EXPECT_EQ(watch.rowsWritten(), 0);
+    EXPECT_FALSE(watch.committed());
+    EXPECT_TRUE(lines->hasUnsavedEdits());
+    EXPECT_EQ(lines->editorText(QStringLiteral("UNITPRICE")), QStringLiteral("9"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PARTUSED"), 1);
     EXPECT_EQ(scalar("SELECT INSTOCK FROM PARTINVENTORY WHERE ID = ?", {batch}).toDouble(), 0.0);
 }
 

@@ -7,6 +7,8 @@
 #include "modules/tires/WheelDrawing.h"
 
 #include "support/PageTest.h"
+#include "support/StatementCounter.h"
+#include "support/WriteWatch.h"
 
 #include <sqlite3.h>
 
@@ -284,6 +286,69 @@ TEST_F(TiresPageTest, AMountAndADismountReadAgainOnlyTheTireTheyTouched)
             << sql.toStdString();
     }
     EXPECT_FALSE(trace.statements.isEmpty());
+}
+
+// An operation refused inside its transaction (another installation took the position, made
+// the tire inactive or dismounted it after the page read it; a dismount below its mount) rolls
+// back: nothing is written or committed, and nothing is read again before the message.
+TEST_F(TiresPageTest, ARefusedOperationWritesNothingAndReadsNothingBeforeItsMessage)
+{
+    struct Case {
+        const char* name;
+        bool mount;
+        int position;
+        const char* odometer;
+        const char* meanwhile; // run by another installation, the tire's ID bound
+        const char* message;
+    };
+    const Case cases[] = {
+        {"position taken meanwhile", true, 4, "10000",
+         "INSERT INTO TIRES (TIREID, VEHICLE, POSITION, MOUNTED, PURDATE) SELECT 'X' || ?, 'O''Neil''s van', 4, 1, "
+         "'2024-01-01'",
+         "Position 4 of this vehicle holds a tire already."},
+        {"made inactive meanwhile", true, 5, "10000", "UPDATE TIRES SET INACTIVE = 1 WHERE ID = ?",
+         "This tire is no longer free to mount"},
+        {"below its mount", false, 1, "9000", "SELECT ?", "Dismounting odometer is less"},
+        {"dismounted meanwhile", false, 8, "11000",
+         "UPDATE TIRES SET MOUNTED = 0, VEHICLE = NULL, POSITION = NULL WHERE ID = ?",
+         "This tire is no longer mounted on this vehicle."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString tireId = QString::fromLatin1(c.name).left(12);
+        const qint64 tire = c.mount ? Builders::addTire(conn(), {.tireId = tireId})
+                                    : Builders::addTire(conn(), {.tireId = tireId, .vehicle = tiresVan, .position = c.position});
+        if (!c.mount)
+            Builders::insertRow(conn(), QStringLiteral("TIRETRACK"),
+                                {{"TIREID", tireId}, {"VEHICLE", tiresVan}, {"POSITION", c.position}, {"MOUNT", 1},
+                                 {"ODOMETER", 10000}});
+        const int tracksBefore = tracks();
+        openTires();
+        showWheels();
+        if (c.mount) {
+            selectFree(tire);
+            widget<QComboBox>(QStringLiteral("cbmountposition"))->setCurrentText(QString::number(c.position));
+            ASSERT_EQ(widget<QComboBox>(QStringLiteral("cbmountposition"))->currentText(), QString::number(c.position));
+            type(QStringLiteral("tiremountodometer"), QString::fromLatin1(c.odometer));
+        } else {
+            selectMounted(tire);
+            type(QStringLiteral("tiredismountodometer"), QString::fromLatin1(c.odometer));
+        }
+        WriteWatch watch(conn(), db.path());
+        watch.installation().exec(QString::fromLatin1(c.meanwhile), {tire});
+        dialogs.expect(Kind::Warning, QString::fromLatin1(c.message));
+        QString fault;
+        {
+            StatementCounter statements(conn().handle());
+            click(c.mount ? QStringLiteral("btnTireMount") : QStringLiteral("btnTireDismount"));
+            fault = statements.refusedWriteFault();
+        }
+        EXPECT_EQ(fault, QString()) << fault.toStdString();
+        EXPECT_EQ(dialogs.pending(), 0u);
+        EXPECT_EQ(watch.rowsWritten(), 0);
+        EXPECT_FALSE(watch.committed());
+        EXPECT_EQ(tracks(), tracksBefore);
+    }
 }
 
 TEST_F(TiresPageTest, ACreateRightAloneIsRefusedEveryOperation)

@@ -6,7 +6,7 @@
 #include "modules/trips/TripsFixture.h"
 
 #include "data/MainFigures.h"
-#include "data/TripIncome.h"
+#include "modules/trips/store/TripIncome.h"
 #include "shell/Clock.h"
 #include "support/CommitNotices.h"
 

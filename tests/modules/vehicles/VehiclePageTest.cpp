@@ -3,7 +3,7 @@
 // purchase odometer handed over against the saved vehicle's own history, the row colours and
 // the picture's Clear.
 #include "data/CommitWatch.h"
-#include "modules/dashboard/MainReminderList.h"
+#include "modules/dashboard/store/MainReminderList.h"
 #include "modules/vehicles/FleetPage.h"
 #include "modules/vehicles/VehiclePage.h"
 #include "modules/vehicles/VehiclePagesFixture.h"

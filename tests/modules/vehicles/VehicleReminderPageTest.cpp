@@ -2,7 +2,7 @@
 #include "modules/vehicles/VehicleSubPageFixture.h"
 
 #include "data/CommitWatch.h"
-#include "modules/dashboard/MainReminderList.h"
+#include "modules/dashboard/store/MainReminderList.h"
 #include "modules/vehicles/VehicleReminderPage.h"
 #include "shell/Clock.h"
 #include "support/CommitNotices.h"

@@ -3,9 +3,10 @@
 #include "modules/workorder/WorkOrderPage.h"
 
 #include "data/ConfigKeys.h"
-#include "data/WorkOrderLines.h"
+#include "modules/workorder/store/WorkOrderLines.h"
 #include "shell/ErrorLog.h"
 #include "support/PageTest.h"
+#include "support/WriteWatch.h"
 #include "shell/Clock.h"
 
 #include <QCheckBox>
@@ -90,6 +91,47 @@ TEST_F(WorkOrderPageTest, AddThenSendThroughThePage)
     dialogs.expect(Kind::Warning, "already in use or closed");
     click("btnWOtowork");
     EXPECT_EQ(services(), 1);
+}
+
+// An order closed or in use takes no line: found by the page before its question, or, when
+// another installation closed or sent the order while the question was open, by the line's own
+// read of the order inside the transaction, with the same message. Nothing is written either
+// way, and the order's own unsaved edit stays in the page.
+TEST_F(WorkOrderPageTest, AnOrderClosedOrInUseBeforeOrMeanwhileTakesNoLine)
+{
+    struct Case {
+        const char* name;
+        const char* flag;
+        bool meanwhile;
+    };
+    for (const Case& c : {Case{"closed before", "CLOSED", false}, Case{"in use before", "INUSE", false},
+                          Case{"closed meanwhile", "CLOSED", true}, Case{"in use meanwhile", "INUSE", true}}) {
+        SCOPED_TRACE(c.name);
+        conn().exec(QStringLiteral("UPDATE WORKORDER SET CLOSED = 0, INUSE = 0"));
+        openPage();
+        clickRow(order);
+        click("btnLoadServiceItem");
+        UserInput::clickRow(page->tasks()->grid(), task);
+        ASSERT_TRUE(enabled("btnAddtoWO"));
+        page->setEditorText(QStringLiteral("NAME"), QStringLiteral("Spring check, renamed"));
+        WriteWatch watch(conn(), db.path());
+        const auto flag = [&] {
+            watch.installation().exec(
+                QStringLiteral("UPDATE WORKORDER SET %1 = 1 WHERE ID = ?").arg(QLatin1String(c.flag)), {order});
+        };
+        if (c.meanwhile)
+            dialogs.expect(Kind::Question, "add the selected service", Dialogs::Answer::Yes).then(flag);
+        else
+            flag();
+        dialogs.expect(Kind::Warning, "Work order is already in use or closed!");
+        click("btnAddtoWO");
+        EXPECT_EQ(dialogs.pending(), 0u);
+        EXPECT_EQ(watch.rowsWritten(), 0);
+        EXPECT_FALSE(watch.committed());
+        EXPECT_EQ(lines(), 0);
+        EXPECT_EQ(page->editorText(QStringLiteral("NAME")), QStringLiteral("Spring check, renamed"));
+        EXPECT_FALSE(enabled("btnAddtoWO"));
+    }
 }
 
 TEST_F(WorkOrderPageTest, ClosingWithAnOpenLineSavesTheOrderOpen)
