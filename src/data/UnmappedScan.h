@@ -14,7 +14,8 @@ class UnmappedScan {
 public:
     explicit UnmappedScan(sqlite3* db);
     // Whether the statement gives more than `rows` rows (it is read up to one more than that,
-    // through the map): a scan of fewer keeps the map.
+    // through the map): a scan of fewer keeps the map. In a small file (up to 128 MiB) the map
+    // is kept whatever the scan, and the rows are not counted.
     static bool exceeds(sqlite3* db, const QString& sql, const QVariantList& params, int rows);
     ~UnmappedScan();
     UnmappedScan(const UnmappedScan&) = delete;
