@@ -128,7 +128,9 @@ int valueCount(const RunningTotals::Spec& spec)
     return spec.fuel ? 3 : int(spec.columns.size());
 }
 
-void addTo(RunningTotals::Group& group, const RunningTotals::Spec& spec, sqlite3_value* const* columns, int sign)
+// Puts one row's values in (sign 1) or takes them out (-1). False when a sum is no finite
+// number afterwards: taking the values out again would not leave the sum it had.
+bool addTo(RunningTotals::Group& group, const RunningTotals::Spec& spec, sqlite3_value* const* columns, int sign)
 {
     double values[RunningTotals::maxValues] = {};
     contribution(spec, columns, values);
@@ -136,12 +138,17 @@ void addTo(RunningTotals::Group& group, const RunningTotals::Spec& spec, sqlite3
     if (group.rows <= 0) {
         // Nothing left: no residue of the values taken out.
         group = RunningTotals::Group();
-        return;
+        return true;
     }
     const int n = valueCount(spec);
-    for (int i = 0; i < n; ++i)
+    bool finite = true;
+    for (int i = 0; i < n; ++i) {
+        RunningTotals::Sum& sum = group.sums[std::size_t(i)];
         if (values[i] != 0.0)
-            group.sums[std::size_t(i)].add(sign * values[i]);
+            sum.add(sign * values[i]);
+        finite = finite && sum.finite();
+    }
+    return finite;
 }
 
 } // namespace
@@ -156,7 +163,8 @@ void RunningTotals::Sum::add(double x)
     m_sum = t;
 }
 
-RunningTotals::RunningTotals(sqlite3* db) : m_db(db)
+RunningTotals::RunningTotals(sqlite3* db)
+    : m_db(db), m_dataVersion(db, "pragma data_version"), m_schemaVersion(db, "pragma schema_version")
 {
     QMutexLocker lock(&registryMutex);
     registry().insert(m_db, this);
@@ -168,7 +176,6 @@ RunningTotals::~RunningTotals()
         QMutexLocker lock(&registryMutex);
         registry().remove(m_db);
     }
-    sqlite3_finalize(m_dataVersion);
 }
 
 const RunningTotals::Spec& RunningTotals::spec(Table table)
@@ -190,22 +197,53 @@ void RunningTotals::forgetAll()
         kept.clear();
 }
 
+void RunningTotals::forgetShapes()
+{
+    for (Shape& s : m_shapes)
+        s = Shape();
+}
+
+void RunningTotals::loseUndo()
+{
+    if (!m_undo.before.isEmpty())
+        m_undo.lost = true;
+    if (m_commitUndo)
+        m_commitUndo->lost = true;
+}
+
+void RunningTotals::undo(const Undo& undo)
+{
+    if (undo.lost) {
+        forgetAll();
+        return;
+    }
+    for (auto it = undo.before.cbegin(); it != undo.before.cend(); ++it) {
+        Kept& kept = m_kept[std::size_t(it.key().first)];
+        if (it.value())
+            kept.insert(it.key().second, *it.value());
+        else
+            kept.remove(it.key().second);
+    }
+}
+
 void RunningTotals::checkDataVersion()
 {
-    if (!m_dataVersion && sqlite3_prepare_v2(m_db, "pragma data_version", -1, &m_dataVersion, nullptr) != SQLITE_OK)
-        throw sqliteError(sqlite3_extended_errcode(m_db), QString::fromUtf8(sqlite3_errmsg(m_db)));
-    const int rc = sqlite3_step(m_dataVersion);
-    const qint64 version = rc == SQLITE_ROW ? sqlite3_column_int64(m_dataVersion, 0) : -1;
-    sqlite3_reset(m_dataVersion);
-    if (rc != SQLITE_ROW)
-        throw sqliteError(sqlite3_extended_errcode(m_db), QString::fromUtf8(sqlite3_errmsg(m_db)));
-    if (m_version && *m_version != version) {
+    const qint64 version = m_dataVersion.read();
+    if (m_version == version)
+        return;
+    const qint64 schema = m_schemaVersion.read();
+    if (m_version) {
+        // Another connection committed: its rows are read again, and where it changed the
+        // schema (dropped a column and added it again: the count stays, the places move) the
+        // places of the columns as well.
         forgetAll();
+        if (m_schema != schema)
+            forgetShapes();
         // What a rollback would put back was read before that commit.
-        if (!m_before.isEmpty())
-            m_lostBefore = true;
+        loseUndo();
     }
     m_version = version;
+    m_schema = schema;
 }
 
 const RunningTotals::Shape& RunningTotals::shape(Table table)
@@ -305,15 +343,21 @@ RunningTotals::Group RunningTotals::group(Table table, const QString& vehicle, c
 void RunningTotals::remember(Table table, const QString& vehicle)
 {
     const QPair<int, QString> at(int(table), vehicle);
-    if (m_before.contains(at))
+    if (m_undo.before.contains(at))
         return;
     const Kept& kept = m_kept[std::size_t(table)];
     const auto found = kept.constFind(vehicle);
-    m_before.insert(at, found == kept.constEnd() ? std::nullopt : std::optional<Groups>(*found));
+    m_undo.before.insert(at, found == kept.constEnd() ? std::nullopt : std::optional<Groups>(*found));
 }
 
 void RunningTotals::rowChanging(const char* tableName, int op)
 {
+    if (m_commitUndo) {
+        // A write while the outcome of a commit is not known (a transaction that goes on after
+        // its COMMIT failed): neither undo can tell what the sums were before it.
+        m_commitUndo.reset();
+        m_undo.lost = true;
+    }
     for (int t = 0; t < tableCount; ++t) {
         if (m_kept[std::size_t(t)].isEmpty() || qstricmp(tableName, specs()[std::size_t(t)].table) != 0)
             continue;
@@ -351,7 +395,8 @@ void RunningTotals::apply(Table table, int op)
         sqlite3_value* values[maxValues + 1] = {};
         for (int i = 0; i < n; ++i)
             values[i] = value(s.cids[std::size_t(i) + 2]);
-        addTo((*found)[key], sp, values, sign);
+        if (!addTo((*found)[key], sp, values, sign))
+            kept.erase(found); // read again, as the rows are then, when next asked for
     };
     if (op != SQLITE_INSERT)
         side(true, -1);
@@ -363,43 +408,40 @@ void RunningTotals::committing()
 {
     if (m_unsure)
         forgetAll();
-    m_before.clear();
+    // SQLite may still fail to write the commit after asking this hook, and then takes the
+    // transaction back.
+    m_commitUndo = std::move(m_undo);
+    m_undo = Undo();
     m_unsure = false;
-    m_lostBefore = false;
 }
 
 void RunningTotals::rollingBack()
 {
-    if (m_lostBefore) {
-        forgetAll();
-    } else {
-        for (auto it = m_before.cbegin(); it != m_before.cend(); ++it) {
-            Kept& kept = m_kept[std::size_t(it.key().first)];
-            if (it.value())
-                kept.insert(it.key().second, *it.value());
-            else
-                kept.remove(it.key().second);
-        }
-    }
-    m_before.clear();
+    undo(m_undo);
+    m_undo = Undo();
     m_unsure = false;
-    m_lostBefore = false;
+}
+
+void RunningTotals::commitDone()
+{
+    m_commitUndo.reset();
 }
 
 void RunningTotals::commitFailed()
 {
-    forgetAll();
-    m_before.clear();
+    if (m_commitUndo)
+        undo(*m_commitUndo);
+    else
+        forgetAll();
+    m_commitUndo.reset();
+    m_undo = Undo();
     m_unsure = false;
-    m_lostBefore = false;
 }
 
 void RunningTotals::shapesChanged()
 {
     forgetAll();
-    for (Shape& s : m_shapes)
-        s = Shape();
+    forgetShapes();
     // Sums kept before the change may not fit the shapes a rollback brings back either.
-    if (!m_before.isEmpty())
-        m_lostBefore = true;
+    loseUndo();
 }

@@ -11,26 +11,33 @@
 // row this connection inserts, updates or deletes in that table takes its old values out and
 // puts its new ones in, as SQLite's pre-update hook tells it (cascades included), inside the
 // writing transaction: a rollback puts the sums back as they were before it, a commit keeps
-// them. The sums are forgotten, and read again when next asked for, when the file's data
+// them; a commit that fails after SQLite had asked the commit hook puts them back as a rollback
+// does. The sums are forgotten, and read again when next asked for, when the file's data
 // version says another connection committed (another installation, a job, the SQL page),
-// when a table changes its shape, when a statement failed inside a transaction (SQLite takes
-// back the rows of a failed statement without telling the hook), and when a commit failed
-// after SQLite had asked the commit hook.
+// when a table changes its shape, and when a statement failed inside a transaction (SQLite
+// takes back the rows of a failed statement without telling the hook). The places of the
+// columns, which the hook's values are taken by, are read again when a statement of this
+// connection created, dropped or altered a table, and when the schema version moved with
+// another connection's commit.
 //
 // Numbers are read as the statements they replace read them: a cost or quantity as SQL's SUM
 // takes it (a text by its leading number), the used quantity as the consumption run reads a
 // fill-up (a text only when it is a whole number, a missed fill-up not at all). Sums are
-// compensated, so that adding and taking away the same values leaves no residue.
+// compensated, so that adding and taking away the same values leaves no residue. A value or a
+// sum that is no finite number (an infinite cost, a sum beyond the largest double) would leave
+// one: the vehicle's sums of that table are forgotten when a write meets one.
+#include "data/KeptPragma.h"
+
 #include <QHash>
 #include <QPair>
 #include <QString>
 
 #include <array>
+#include <cmath>
 #include <optional>
 #include <vector>
 
 struct sqlite3;
-struct sqlite3_stmt;
 struct sqlite3_value;
 
 class RunningTotals {
@@ -51,7 +58,10 @@ public:
     class Sum {
     public:
         void add(double x);
-        double value() const { return m_sum + m_compensation; }
+        // A sum that overflowed is that infinity, as SQL's SUM gives it: its compensation, no
+        // number then, is left out.
+        double value() const { return std::isfinite(m_compensation) ? m_sum + m_compensation : m_sum; }
+        bool finite() const { return std::isfinite(m_sum) && std::isfinite(m_compensation); }
 
     private:
         double m_sum = 0;
@@ -87,7 +97,11 @@ public:
     void rowChanging(const char* table, int op);
     void committing();
     void rollingBack();
-    // A commit failed after the commit hook had run: what it kept may not be in the file.
+    // The commit that the commit hook let through went through (the connection took what it
+    // wrote).
+    void commitDone();
+    // It failed instead, and SQLite took back what it had written: the sums go back to what
+    // they were before that transaction.
     void commitFailed();
     // A statement created, dropped or altered a table.
     void shapesChanged();
@@ -106,9 +120,17 @@ private:
         std::vector<int> cids; // vehicle, key (or -1), then the columns a group reads
     };
     using Kept = QHash<QString, Groups>; // by vehicle
+    // What puts the sums back as they were before a write transaction changed or read them.
+    struct Undo {
+        QHash<QPair<int, QString>, std::optional<Groups>> before; // none: not kept then
+        bool lost = false; // the sums were forgotten meanwhile: a rollback forgets them all
+    };
 
     static const Spec& spec(Table table);
     void forgetAll();
+    void forgetShapes();
+    void loseUndo();
+    void undo(const Undo& undo);
     void checkDataVersion();
     const Shape& shape(Table table);
     void read(Table table, const QString& vehicle, Groups& groups);
@@ -116,14 +138,16 @@ private:
     void apply(Table table, int op);
 
     sqlite3* m_db;
-    sqlite3_stmt* m_dataVersion = nullptr;
+    KeptPragma m_dataVersion;
+    KeptPragma m_schemaVersion;
     std::optional<qint64> m_version;
+    std::optional<qint64> m_schema; // the schema version when the data version was last seen to move
     std::array<Kept, tableCount> m_kept;
     std::array<Shape, tableCount> m_shapes;
-    // Sums as they were before the open write transaction changed or read them (none: not
-    // kept then), put back by a rollback.
-    QHash<QPair<int, QString>, std::optional<Groups>> m_before;
+    Undo m_undo; // of the open write transaction
+    // Of the transaction whose commit the commit hook let through, until it is known to have
+    // gone through or failed.
+    std::optional<Undo> m_commitUndo;
     bool m_unsure = false;  // a step failed inside the open transaction
-    bool m_lostBefore = false; // the sums were forgotten inside the open transaction
     int m_reads = 0;
 };

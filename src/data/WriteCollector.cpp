@@ -8,7 +8,8 @@
 
 #include <algorithm>
 
-WriteCollector::WriteCollector(sqlite3* db, RunningTotals* totals) : m_db(db), m_totals(totals)
+WriteCollector::WriteCollector(sqlite3* db, RunningTotals* totals)
+    : m_db(db), m_totals(totals), m_schemaVersion(db, "pragma schema_version")
 {
     try {
         readShapes();
@@ -37,6 +38,8 @@ WriteCollector::~WriteCollector()
 
 void WriteCollector::readShapes()
 {
+    // Read first: a change made in between shows as a change after the shapes.
+    const qint64 schema = m_schemaVersion.read();
     // Every column of every table, with whether it refers to VEHICLE (IDNAME).
     SqliteStatement st(m_db, QStringLiteral(
         "SELECT m.name, p.cid, upper(p.name), EXISTS(SELECT 1 FROM pragma_foreign_key_list(m.name) f "
@@ -68,6 +71,7 @@ void WriteCollector::readShapes()
             shape.vehicleColumn = it.value();
     }
     m_shapes = std::move(shapes);
+    m_shapesSchema = schema;
     m_shapesStale = false;
 }
 
@@ -175,14 +179,23 @@ void WriteCollector::rollingBack(void* self)
     collector->discardPending();
     if (collector->m_totals)
         collector->m_totals->rollingBack();
+    // After the commit hook and before the connection took the commit: writing the commit
+    // failed (a full disk), and SQLite takes back the transaction the hook let through.
+    if (collector->m_committedUntaken)
+        collector->dropCommitted();
 }
 
 void WriteCollector::discardAll()
 {
     m_pending = CommitNotice();
+    dropCommitted();
+}
+
+void WriteCollector::dropCommitted()
+{
     m_committed = CommitNotice();
-    // The commit hook ran for a transaction whose commit then failed: what the totals kept of
-    // it may not be in the file.
+    // The commit hook ran for a transaction whose commit then failed: the totals go back to
+    // what they were before it.
     if (m_committedUntaken && m_totals)
         m_totals->commitFailed();
     m_committedUntaken = false;
@@ -192,10 +205,26 @@ CommitNotice WriteCollector::takeCommitted()
 {
     CommitNotice taken;
     std::swap(taken, m_committed);
+    if (m_committedUntaken && m_totals)
+        m_totals->commitDone();
     m_committedUntaken = false;
-    // The shapes are read again when a notice goes out (a commit that wrote no row, such as a
-    // CREATE TABLE alone, reads nothing).
-    if (m_shapesStale && !taken.isEmpty()) {
+    // A commit that wrote no row (a CREATE TABLE alone) reads nothing.
+    if (taken.isEmpty())
+        return taken;
+    // The rows were noted with the places of the vehicle columns as read at m_shapesSchema;
+    // where the schema moved since (another connection altered a table), they are unsure.
+    bool sure = false;
+    try {
+        sure = m_shapesSchema && m_schemaVersion.read() == *m_shapesSchema;
+    } catch (...) {
+        // Not known: unsure.
+    }
+    if (!sure) {
+        for (const QString& table : taken.tables())
+            taken.setVehiclesUnknown(table);
+        m_shapesStale = true;
+    }
+    if (m_shapesStale) {
         try {
             readShapes();
         } catch (...) {

@@ -10,11 +10,20 @@
 // the column that refers to VEHICLE (IDNAME), and IDNAME in VEHICLE itself. Once a statement
 // that creates, drops or alters a table has been compiled, or a table turns up with another
 // shape, rows are noted with their vehicles unknown until the shapes have been read again,
-// which happens the next time the committed notice is taken.
+// which happens the next time the committed notice is taken. A schema that another connection
+// changed is seen then too, by its schema version: the rows were noted with the columns'
+// places as they were before, so the notice's vehicles are all unknown, and the shapes are
+// read again.
+//
+// A commit that fails after SQLite had asked the commit hook is rolled back by SQLite, which
+// tells the rollback hook: what the commit hook had let through is taken back then.
 #include "data/CommitNotice.h"
+#include "data/KeptPragma.h"
 
 #include <QHash>
 #include <QString>
+
+#include <optional>
 
 struct sqlite3;
 class RunningTotals;
@@ -53,10 +62,13 @@ private:
     static void rollingBack(void* self);
     void note(int op, const char* table, long long oldRow, long long newRow);
     void readShapes();
+    void dropCommitted();
 
     sqlite3* m_db;
     RunningTotals* m_totals;
+    KeptPragma m_schemaVersion;
     QHash<QString, Shape> m_shapes; // by upper-case table name
+    std::optional<qint64> m_shapesSchema; // the schema version they were read at
     bool m_shapesStale = false;
     bool m_committedUntaken = false; // the commit hook ran since the last takeCommitted()
     CommitNotice m_pending;

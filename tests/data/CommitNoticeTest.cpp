@@ -1,7 +1,7 @@
 // The commit notice as the connection collects it: the tables, rows and vehicles that committed
 // operations wrote, noted by SQLite's hooks without any code naming them, nothing of a rolled-back
-// operation, every row of an unconditioned DELETE, the rows a rename cascades to and the writes
-// of a one-statement handle.
+// operation, every row of an unconditioned DELETE, the rows a rename cascades to, the rows of a
+// table another connection altered and the writes of a one-statement handle.
 #include "data/DataModule.h"
 #include "data/OneStatement.h"
 #include "support/Builders.h"
@@ -138,6 +138,26 @@ TEST_F(CommitNoticeTest, ATableOfAnotherShapeIsToldWithItsVehiclesUnknownUntilTh
     EXPECT_FALSE(heard.back().table("FUEL")->vehiclesKnown);
     Builders::addFill(c(), {.vehicle = QStringLiteral("CAR1"), .odometer = 6});
     EXPECT_EQ(vehiclesOf(heard.back(), "FUEL"), QSet<QString>{"CAR1"});
+}
+
+TEST_F(CommitNoticeTest, ATableAnotherConnectionAlteredIsToldWithTheVehiclesItsRowsNameNow)
+{
+    Builders::addReading(c(), {.vehicle = QStringLiteral("CAR1"), .odometer = 1});
+    {
+        // Another installation drops a column in front of the vehicle and adds it again: the
+        // vehicle moves one place up, the count of columns stays.
+        Connection other(db.path());
+        other.exec(QStringLiteral("ALTER TABLE ODOREADING DROP COLUMN CREATEDBY"));
+        other.exec(QStringLiteral("ALTER TABLE ODOREADING ADD COLUMN CREATEDBY VARCHAR"));
+    }
+    heard.clear();
+    Builders::addReading(c(), {.vehicle = QStringLiteral("CAR2"), .odometer = 2});
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_TRUE(heard.back().touches({"ODOREADING"}, QStringLiteral("CAR2")));
+    // Read again: the next reading names its vehicle.
+    Builders::addReading(c(), {.vehicle = QStringLiteral("CAR1"), .odometer = 3});
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(vehiclesOf(heard.back(), "ODOREADING"), QSet<QString>{"CAR1"});
 }
 
 TEST_F(CommitNoticeTest, AOneStatementHandleIsHeardAsTheConnectionIs)

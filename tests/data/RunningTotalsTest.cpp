@@ -1,19 +1,30 @@
 // The running totals a connection keeps of each vehicle's rows: after any mix of writes on the
-// connection (cascades, a rolled-back operation, a statement that failed inside a transaction)
-// and of writes from a second connection, they are what a recount of the rows gives, and the
+// connection (cascades, a rolled-back operation, a statement that failed inside a transaction,
+// a write whose commit failed, costs that are no finite number) and of writes and schema
+// changes from a second connection, they are what a recount of the rows gives, and the
 // connection's own writes never make it read a vehicle's rows again.
+#include "data/AppError.h"
 #include "data/Connection.h"
 #include "data/MakeFullStat.h"
+#include "data/OneStatement.h"
 #include "data/RunningTotals.h"
 #include "support/Builders.h"
 #include "support/TempDatabase.h"
 
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <cmath>
+#include <csignal>
+#include <functional>
+#include <limits>
+#include <vector>
 
 namespace {
 
@@ -21,6 +32,17 @@ using Table = RunningTotals::Table;
 
 const QString totalsCar = QStringLiteral("CAR-1");
 const QString totalsVan = QStringLiteral("VAN-2");
+
+// A kept sum against a recount: the same number, or the same infinity, or both no number.
+void expectSameSum(double kept, double recounted, const std::string& what)
+{
+    if (std::isnan(recounted))
+        EXPECT_TRUE(std::isnan(kept)) << what << ": " << kept;
+    else if (std::isinf(recounted))
+        EXPECT_EQ(kept, recounted) << what;
+    else
+        EXPECT_NEAR(kept, recounted, std::max(1e-9, std::fabs(recounted) * 1e-15)) << what;
+}
 
 class RunningTotalsTest : public ::testing::Test {
 protected:
@@ -69,7 +91,8 @@ protected:
                 const RunningTotals::Group g = c.totals().group(Table::Fuel, vehicle, type);
                 EXPECT_EQ(g.rows, r.rows) << vehicle.toStdString() << " " << type.toStdString();
                 for (int i = 0; i < 3; ++i)
-                    EXPECT_NEAR(g.value(i), r.sum[i], 1e-9) << vehicle.toStdString() << " " << type.toStdString() << " " << i;
+                    expectSameSum(g.value(i), r.sum[i],
+                                  vehicle.toStdString() + " " + type.toStdString() + " " + std::to_string(i));
             }
             for (int mid = 1; mid <= 3; ++mid) {
                 const Recount r = recount(fresh, QStringLiteral("SELECT TOTAL FROM EXPENSE WHERE VEHICLEID = ? AND MID = ?"),
@@ -81,8 +104,8 @@ protected:
             // The Main page's sums of one vehicle agree with those of every vehicle at once.
             const CostSums one = MakeFullStat::sums(c, vehicle, CostBoxes());
             const CostSums all = MakeFullStat::sumsOfAll(fresh, CostBoxes()).value(vehicle);
-            EXPECT_NEAR(one.f1, all.f1, 1e-9);
-            EXPECT_NEAR(one.f2, all.f2, 1e-9);
+            expectSameSum(one.f1, all.f1, "f1 " + vehicle.toStdString());
+            expectSameSum(one.f2, all.f2, "f2 " + vehicle.toStdString());
             EXPECT_NEAR(one.fuelQuantity1, all.fuelQuantity1, 1e-9);
             EXPECT_NEAR(one.s5, all.s5, 1e-9);
             EXPECT_NEAR(one.insurance, all.insurance, 1e-9);
@@ -241,5 +264,182 @@ TEST_F(RunningTotalsTest, ValuesPutInAndTakenOutLeaveNoResidue)
     EXPECT_EQ(none.rows, 0);
     EXPECT_EQ(none.value(RunningTotals::FuelCost), 0.0);
 }
+
+TEST_F(RunningTotalsTest, ATableAnotherConnectionAlteredIsSummedByItsColumnsWhereTheyAreNow)
+{
+    keepAll();
+    {
+        // Another installation drops a column in front of the costs and adds it again: the
+        // costs and every column behind them move one place up, the count stays.
+        Connection other(db.path());
+        other.exec(QStringLiteral("ALTER TABLE FUEL DROP COLUMN UNITPRICE"));
+        other.exec(QStringLiteral("ALTER TABLE FUEL ADD COLUMN UNITPRICE DOUBLE"));
+    }
+    Builders::addFill(c, {.vehicle = totalsCar, .odometer = 9000, .quantity = 12, .fuelType = QStringLiteral("Petrol"), .cost = 264});
+    expectRecounted();
+    // The saves after the first one, and a change of a stored row.
+    Builders::addFill(c, {.vehicle = totalsCar, .odometer = 9100, .quantity = 13, .fuelType = QStringLiteral("Petrol"), .cost = 363});
+    {
+        Transaction tx(c);
+        Builders::addFill(c, {.vehicle = totalsCar, .odometer = 9200, .quantity = 14, .missed = true,
+                              .fuelType = QStringLiteral("LPG"), .cost = 99});
+        c.exec(QStringLiteral("UPDATE FUEL SET COST = COST + 1, MISSED = 1 WHERE ODOMETER = 1100"));
+        tx.commit();
+    }
+    expectRecounted();
+}
+
+// A cost that is no finite number, or a sum that grows beyond the largest number, stored and
+// then corrected.
+struct NonFiniteCase {
+    const char* name;
+    std::vector<double> costs; // of new fill-ups of the car's petrol; the first one is corrected
+};
+
+void PrintTo(const NonFiniteCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class RunningTotalsNonFiniteTest : public RunningTotalsTest, public ::testing::WithParamInterface<NonFiniteCase> {};
+
+TEST_P(RunningTotalsNonFiniteTest, ACorrectedRowLeavesNothingOfItsValueBehind)
+{
+    keepAll();
+    qint64 first = 0;
+    for (std::size_t i = 0; i < GetParam().costs.size(); ++i) {
+        const qint64 id = Builders::addFill(c, {.vehicle = totalsCar, .odometer = 9000.0 + double(i), .quantity = 10,
+                                                .fuelType = QStringLiteral("Petrol"), .cost = GetParam().costs[i]});
+        if (i == 0)
+            first = id;
+    }
+    expectRecounted();
+    c.exec(QStringLiteral("UPDATE FUEL SET COST = 12.5 WHERE ID = ?"), {first});
+    expectRecounted();
+    // Finite again: the next writes are followed without another read.
+    const int reads = c.totals().reads();
+    Builders::addFill(c, {.vehicle = totalsCar, .odometer = 9900, .quantity = 10, .fuelType = QStringLiteral("Petrol"), .cost = 7});
+    c.exec(QStringLiteral("UPDATE FUEL SET COST = COST + 1 WHERE ID = ?"), {first});
+    expectRecounted();
+    EXPECT_EQ(c.totals().reads(), reads);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Costs, RunningTotalsNonFiniteTest,
+    ::testing::Values(NonFiniteCase{"infinite", {std::numeric_limits<double>::infinity()}},
+                      NonFiniteCase{"negative infinite", {-std::numeric_limits<double>::infinity()}},
+                      NonFiniteCase{"not a number", {std::numeric_limits<double>::quiet_NaN()}},
+                      NonFiniteCase{"beyond the largest number", {1e308, 1e308}}),
+    [](const ::testing::TestParamInfo<NonFiniteCase>& info) {
+        std::string name = info.param.name;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        return name;
+    });
+
+// A write whose commit fails after SQLite had let it begin: the file may grow no further, so the
+// journal's pages cannot be written.
+struct FailedCommitCase {
+    const char* name;
+    std::function<void(Connection&)> write;
+};
+
+void PrintTo(const FailedCommitCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+// Files of the process may grow no further than this while it lives (a write beyond fails
+// instead of ending the process).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        m_signal = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &m_before);
+        rlimit limit = m_before;
+        limit.rlim_cur = bytes;
+        m_set = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_before);
+        std::signal(SIGXFSZ, m_signal);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    bool isSet() const { return m_set; }
+
+private:
+    rlimit m_before{};
+    void (*m_signal)(int) = nullptr;
+    bool m_set = false;
+};
+
+class RunningTotalsFailedCommitTest : public ::testing::TestWithParam<FailedCommitCase> {
+protected:
+    void SetUp() override
+    {
+        Connection setup(db.path());
+        Builders::addVehicle(setup, {.idName = totalsCar});
+        for (int i = 0; i < 5; ++i)
+            Builders::addFill(setup, {.vehicle = totalsCar, .odometer = 1000.0 + i, .cost = 10.0 + i});
+    }
+
+    TempDatabase db;
+};
+
+TEST_P(RunningTotalsFailedCommitTest, TheSumsAreAsBeforeTheWrite)
+{
+    Connection c(db.path());
+    std::vector<CommitNotice> heard;
+    c.setCommitListener([&heard](const CommitNotice& notice) { heard.push_back(notice); });
+    const RunningTotals::Group before = c.totals().group(Table::Fuel, totalsCar, QStringLiteral("Petrol"));
+    ASSERT_EQ(before.rows, 5);
+    const int reads = c.totals().reads();
+
+    // The journal is empty (the last connection before took its pages into the file): the
+    // commit has to make it grow.
+    const QFileInfo journal(db.path() + QStringLiteral("-wal"));
+    ASSERT_EQ(journal.exists() ? journal.size() : 0, 0);
+    {
+        const FileSizeLimit full(0);
+        ASSERT_TRUE(full.isSet());
+        EXPECT_THROW(GetParam().write(c), AppError);
+    }
+
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM FUEL")).toInt(), 5); // nothing was written
+    const RunningTotals::Group after = c.totals().group(Table::Fuel, totalsCar, QStringLiteral("Petrol"));
+    EXPECT_EQ(after.rows, before.rows);
+    EXPECT_EQ(after.value(RunningTotals::FuelCost), before.value(RunningTotals::FuelCost));
+    EXPECT_EQ(after.value(RunningTotals::FuelQuantity), before.value(RunningTotals::FuelQuantity));
+    EXPECT_EQ(c.totals().reads(), reads) << "put back as a rollback puts them back, not read again";
+    EXPECT_TRUE(heard.empty()) << "a write that was not committed was announced";
+
+    // The next write is kept and announced as any.
+    const qint64 next = Builders::addFill(c, {.vehicle = totalsCar, .odometer = 2000, .cost = 100});
+    EXPECT_EQ(c.totals().group(Table::Fuel, totalsCar, QStringLiteral("Petrol")).value(RunningTotals::FuelCost),
+              c.scalar(QStringLiteral("SELECT SUM(COST) FROM FUEL WHERE VEHICLEID = ?"), {totalsCar}).toDouble());
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].table(QStringLiteral("FUEL"))->rows, QSet<qint64>{next});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writes, RunningTotalsFailedCommitTest,
+    ::testing::Values(
+        FailedCommitCase{"a_statement_of_its_own",
+                         [](Connection& c) { Builders::addFill(c, {.vehicle = totalsCar, .odometer = 3000, .cost = 55}); }},
+        FailedCommitCase{"a_one_statement_handle",
+                         [](Connection& c) {
+                             OneStatement::exec(c, QStringLiteral("INSERT INTO FUEL (VEHICLEID, FUELTYPE, COST) "
+                                                                  "VALUES ('CAR-1', 'Petrol', 55)"));
+                         }},
+        FailedCommitCase{"an_operation",
+                         [](Connection& c) {
+                             Transaction tx(c);
+                             Builders::addFill(c, {.vehicle = totalsCar, .odometer = 3000, .cost = 55});
+                             c.exec(QStringLiteral("UPDATE FUEL SET COST = COST * 2 WHERE VEHICLEID = ?"), {totalsCar});
+                             tx.commit();
+                         }}),
+    [](const ::testing::TestParamInfo<FailedCommitCase>& info) { return std::string(info.param.name); });
 
 } // namespace
