@@ -108,16 +108,11 @@ bool AttachedFile::writeContent(const QString& button, const std::function<bool(
     write.button = button;
     write.right = Rights::Operation::Save;
     write.closedLock = true;
-    // The two columns are written by their own statement: edits pending in the row would be
-    // neither written nor kept once the rows are read again, so there may be none.
+    // The two columns are written by their own statement and the rows read again: edits
+    // pending in the row would be neither written nor kept, so they are asked about.
     write.pendingConflict = false;
-    write.collect = [&] {
-        if (m_page.hasUnsavedEdits()) {
-            Dialogs::instance().warning(tr_("msg_24"), tr_("file_unsaved"));
-            return false;
-        }
-        return ask(content);
-    };
+    write.rereadRows = true;
+    write.collect = [&] { return ask(content); };
     write.write = [&](Connection& connection) {
         const StoredFileColumns columns{m_page.decl().table, m_decl.bytesColumn, m_decl.pathColumn};
         if (content.clear)
@@ -125,7 +120,6 @@ bool AttachedFile::writeContent(const QString& button, const std::function<bool(
         else
             StoredFile::write(connection, columns, id, content.bytes, content.path, oldPath);
     };
-    write.rereadRows = true;
     if (!m_page.writeOutsideSave(write))
         return false;
     // The buttons follow what the row keeps now.

@@ -6,8 +6,9 @@
 //
 //   Attach File  (stored rows only: CREATEDBY set) puts a chosen file's bytes and full name into
 //                the stored row at once, by one statement that touches no other column (the
-//                audit stamps stay as they are); the save right counts, and the row may hold
-//                no unsaved edits, which the write would neither keep nor save.
+//                audit stamps stay as they are); the save right counts, and unsaved edits of
+//                the page, which the write would neither keep nor save, are asked about
+//                before it writes.
 //   Open File    (while the file at the kept name exists) opens it with the desktop's program
 //                for its kind; never a shell.
 //   Save File    (a row that keeps bytes) writes them unchanged into a chosen file, the kept
@@ -71,8 +72,8 @@ private:
     int storedRow() const;
     void enable(const QString& objectName, bool on) const;
     // Attach File's and Delete File's write as one operation of the page (writeOutsideSave):
-    // the save right, the closed-record lock, no unsaved edits, then `ask` (false stops; it
-    // fills content), the one statement, the rows read again and the row clicked.
+    // the save right, the closed-record lock, then `ask` (false stops; it fills content), the
+    // unsaved-data question, the one statement, the rows read again and the row clicked.
     bool writeContent(const QString& button, const std::function<bool(Content& content)>& ask);
 
     RecordPage& m_page;

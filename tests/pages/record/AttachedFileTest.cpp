@@ -1,8 +1,8 @@
 // The file kept in a record, on a document and on a vehicle picture: Attach File stores a
 // chosen file's bytes and full name in the stored row at once (no Save, the audit stamps
 // untouched), Save File writes them back unchanged, Open File hands an existing file to the
-// desktop, Delete File clears them; the buttons follow the row, the rights and the row's
-// unsaved edits.
+// desktop, Delete File clears them; the buttons follow the row and the rights, and the row's
+// unsaved edits are asked about before a write.
 #include "modules/documents/DocumentPage.h"
 #include "modules/vehicles/PicturePage.h"
 #include "modules/vehicles/VehicleSubPageFixture.h"
@@ -184,18 +184,31 @@ TEST_P(AttachedFileTest, WithoutTheSaveRightAttachIsRefused)
     EXPECT_TRUE(stored("PATH", id).isNull());
 }
 
-TEST_P(AttachedFileTest, UnsavedEditsRefuseAttachAndStay)
+// The write goes around the row's change buffer and reads the rows again: unsaved edits are
+// asked about before the file is written. No keeps them and writes nothing; Yes drops them
+// and attaches.
+TEST_P(AttachedFileTest, UnsavedEditsAreAskedAboutBeforeTheFileIsWritten)
 {
     const qint64 id = addRow();
     RecordPage& tab = openTab();
     clickRow(id);
     type(c().nameEdit, "Changed name");
-    dialogs.expect(Kind::Warning, "not saved");
-    click(c().attach); // refused before the file dialog
+    const QString file = makeFile(QStringLiteral("scan.pdf"), 100);
+    dialogs.expectFile(Kind::OpenFile, file);
+    dialogs.expect(Kind::Question, "Unsaved data!", Answer::No);
+    click(c().attach);
     EXPECT_TRUE(stored(c().bytesColumn, id).isNull());
     EXPECT_EQ(tab.editorText(QStringLiteral("NAME")), "Changed name");
     EXPECT_TRUE(tab.dataset().hasChanges());
     EXPECT_TRUE(enabled(c().saveButton));
+
+    dialogs.expectFile(Kind::OpenFile, file);
+    dialogs.expect(Kind::Question, "Unsaved data!", Answer::Yes);
+    click(c().attach);
+    EXPECT_EQ(stored(c().bytesColumn, id).toByteArray(), TestFiles::readAll(file));
+    EXPECT_NE(stored("NAME", id).toString(), "Changed name");
+    EXPECT_FALSE(tab.hasUnsavedEdits());
+    EXPECT_NE(tab.editorText(QStringLiteral("NAME")), "Changed name");
 }
 
 TEST_P(AttachedFileTest, AChangeOfTheFileByAnotherUserIsAConflict)
