@@ -6,20 +6,19 @@
 #include "data/StoredFile.h"
 #include "pages/record/RecordChecks.h"
 #include "pages/record/RecordPage.h"
+#include "shell/DesktopFile.h"
 #include "shell/Dialogs.h"
 #include "shell/ErrorLog.h"
 #include "shell/WaitCursor.h"
 #include "strings/Catalogue.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScopeGuard>
-#include <QUrl>
 
 namespace {
 
@@ -179,23 +178,23 @@ void AttachedFile::removeClick()
 void AttachedFile::openClick()
 {
     guarded(procedure(m_decl.open).constData(), [&] {
-        // Until the next row click, whether the file opened or not.
-        const auto off = qScopeGuard([this] { enable(m_decl.open, false); });
+        // The buttons follow the row afterwards: a file gone meanwhile turns Open File off.
+        const auto follow = qScopeGuard([this] { followRow(storedRow()); });
         const int row = storedRow();
         if (row < 0)
             return;
         const Dataset& ds = m_page.dataset();
         const QString path = ds.originalValue(row, ds.column(m_decl.pathColumn)).toString();
         if (!path.isEmpty() && QFileInfo(path).isFile())
-            QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+            DesktopFile::open(path);
     });
 }
 
 void AttachedFile::saveClick()
 {
     guarded(procedure(m_decl.save).constData(), [&] {
-        // Until the next row click, whether a file was written or not.
-        const auto off = qScopeGuard([this] { enable(m_decl.save, false); });
+        // The buttons follow the row afterwards, whether a file was written or not.
+        const auto follow = qScopeGuard([this] { followRow(storedRow()); });
         const int row = storedRow();
         const Dataset& ds = m_page.dataset();
         const int column = ds.column(m_decl.bytesColumn);
