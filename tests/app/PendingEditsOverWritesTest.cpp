@@ -453,6 +453,10 @@ const WriteCase writeCases[] = {
      Pending::Kept},
     {"VehicleInsuranceAdd", "vehicle", vehicle, clickRows({{"tblVehicle", "vehicle"}, {"tblInsurance", "insurance"}}),
      "tblInsurance", "COMPANY", "Other insurer", nothing, nothing, clicks({"btnNewInsurance1"}), Pending::AskedFirst},
+    // A typed number that does not parse changes no value of the row, yet it is an edit.
+    {"VehicleInsuranceAddOverATypo", "vehicle", vehicle,
+     clickRows({{"tblVehicle", "vehicle"}, {"tblInsurance", "insurance"}}), "tblInsurance", "PAYMENT", "x12", nothing,
+     nothing, clicks({"btnNewInsurance1"}), Pending::AskedFirst},
     {"DocumentAttachFile", "document", document, clickRows({{"tblDocument", "document"}}), "tblDocument", "NAME",
      "Policy 2024",
      [](PendingEditsOverWrites& t) { t.dialogs.expectFile(Kind::OpenFile, t.file(QStringLiteral("policy.pdf"))); },
