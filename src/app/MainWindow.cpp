@@ -33,6 +33,7 @@
 #include "shell/CaptionRegistry.h"
 #include "shell/Clock.h"
 #include "shell/ConfigWrite.h"
+#include "shell/DesktopFile.h"
 #include "shell/Dialogs.h"
 #include "shell/ErrorLog.h"
 #include "shell/Language.h"
@@ -543,7 +544,7 @@ void MainWindow::openLocalFile(const QString& relativePath)
     if (!QFileInfo(path).isFile())
         Dialogs::instance().warning(tr_("msg_122"), tr_("app_docmissing").arg(shown));
     else if (!m_options.openDocument(path))
-        Dialogs::instance().warning(tr_("msg_122"), tr_("app_docnotopened").arg(shown));
+        DesktopFile::tellNotOpened(path);
 }
 
 void MainWindow::Timer1Timer()

@@ -15,6 +15,7 @@
 #include "pages/record/ConfigForm.h"
 #include "shell/CaptionRegistry.h"
 #include "shell/Clock.h"
+#include "shell/DesktopFile.h"
 #include "shell/Dialogs.h"
 #include "shell/ErrorLog.h"
 #include "shell/JobProgressDialog.h"
@@ -25,14 +26,12 @@
 #include "strings/Catalogue.h"
 
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QUrl>
 
 #include <optional>
 
@@ -291,6 +290,6 @@ void SettingsPage::openGuide(const QString& relativePath)
     const QString shown = QDir::toNativeSeparators(path);
     if (!QFileInfo(path).isFile())
         Dialogs::instance().warning(tr_("msg_122"), tr_("set_guidemissing").arg(shown));
-    else if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
-        Dialogs::instance().warning(tr_("msg_122"), tr_("app_docnotopened").arg(shown));
+    else
+        DesktopFile::open(path);
 }

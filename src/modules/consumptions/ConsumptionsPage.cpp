@@ -34,11 +34,12 @@ RecordPageDecl consumptionsDecl()
     d.gridColumns = {{"ID", "title_74_1"},    {"TYPE", "title_74_2"},    {"DATE", "title_74_3"},
                      {"VALUE", "title_74_4"}, {"AVERAGE", "title_74_5"}, {"CONSUMED", "title_74_6"}};
     d.fields = {
-        // The type comes from the filter at New and is never typed.
-        Field::readOnly("TYPE", "dbconsumptiontype", "cons_type"),
+        // The type comes from the filter at New and the quantity from the recomputation:
+        // neither is typed, and both are shown disabled.
+        Field::readOnly("TYPE", "dbconsumptiontype", "cons_type").disable(),
         Field::date("DATE", "dbconsumptiondate", "cons_date").atNew(AtNew::today()),
         Field::number("VALUE", "dbconsumptionvalue", "cons_value").zeroAtNew(),
-        Field::readOnly("CONSUMED", "dbconsumptionconsumed", "cons_consumed"),
+        Field::readOnly("CONSUMED", "dbconsumptionconsumed", "cons_consumed").disable(),
         Field::number("UNITPRICE", "dbconsumptionunitprice", "cons_unitprice"),
         Field::number("COST", "dbconsumptioncost", "cons_cost").withButton("btncalcconsumptioncost", "="),
         Field::pick("EQUIPMENT", "dbconsumptionequipment", "cons_equipment", 49).withAdd("btnadd109"),

@@ -108,13 +108,14 @@ void OdometerPage::btnAddOdometerClick()
                 Refusal::refuse(nullptr, Refusal::negative(field, typed->trimmed()));
                 return false;
             }
-            // A reading below the vehicle's others would become its first odometer: a typo
-            // is asked about, as a fill-up out of order is.
-            const auto highest = Odometer::highestReading(dataModule().connection(), m_listedVehicle);
-            if (highest && *value < *highest) {
+            // A reading below the vehicle's first odometer (its lowest reading, or the purchase
+            // odometer below that) would become the first one and change the covered distance:
+            // a typo is asked about, as a fill-up out of order is.
+            const auto first = Odometer::CalcOdo(dataModule().connection(), m_listedVehicle, {}).first;
+            if (first && *value < *first) {
                 const QChar separator = DisplayFormats::current().decimalSeparator;
                 const QString text = tr_("odo_below").arg(m_listedVehicle,
-                                                          StoredFormat::formatNumber(*highest, 10, separator),
+                                                          StoredFormat::formatNumber(*first, 10, separator),
                                                           StoredFormat::formatNumber(*value, 10, separator));
                 return Dialogs::instance().question(tr_("msg_91"), text) == Dialogs::Answer::Yes;
             }

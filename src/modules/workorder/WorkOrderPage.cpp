@@ -86,6 +86,16 @@ RecordPageDecl tasksDecl()
     return d;
 }
 
+// The order's lines read again after a write of them: their rows alone, so that the order's
+// own unsaved edits stay in the page (a Refresh would read every open dataset, which takes no
+// unsaved change).
+void rereadLines(RecordPage& lines)
+{
+    Dataset& ds = lines.dataset();
+    if (ds.isOpen() && !lines.hasUnsavedEdits())
+        ds.refresh();
+}
+
 } // namespace
 
 WorkOrderPage::WorkOrderPage(DataModule& dataModule, QWidget* parent) : RecordPage(dataModule, orderDecl(), parent)
@@ -224,7 +234,7 @@ void WorkOrderPage::btnWOtoworkClick()
         send.right = Rights::Operation::Save;
         if (!writeOutsideSave(send))
             return;
-        m_lines->refreshClick();
+        rereadLines(*m_lines);
         button(Send_)->setEnabled(false);
         Dialogs::instance().information(tr_("msg_85"), tr_("msg_101"));
     });
@@ -247,7 +257,7 @@ void WorkOrderPage::btnWOUpdateClick()
         };
         if (!writeOutsideSave(update))
             return;
-        m_lines->refreshClick();
+        rereadLines(*m_lines);
         button(Update_)->setEnabled(false);
     });
 }

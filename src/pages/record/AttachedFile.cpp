@@ -6,20 +6,19 @@
 #include "data/StoredFile.h"
 #include "pages/record/RecordChecks.h"
 #include "pages/record/RecordPage.h"
+#include "shell/DesktopFile.h"
 #include "shell/Dialogs.h"
 #include "shell/ErrorLog.h"
 #include "shell/WaitCursor.h"
 #include "strings/Catalogue.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScopeGuard>
-#include <QUrl>
 
 namespace {
 
@@ -108,16 +107,11 @@ bool AttachedFile::writeContent(const QString& button, const std::function<bool(
     write.button = button;
     write.right = Rights::Operation::Save;
     write.closedLock = true;
-    // The two columns are written by their own statement: edits pending in the row would be
-    // neither written nor kept once the rows are read again, so there may be none.
+    // The two columns are written by their own statement and the rows read again: edits
+    // pending in the row would be neither written nor kept, so they are asked about.
     write.pendingConflict = false;
-    write.collect = [&] {
-        if (m_page.hasUnsavedEdits()) {
-            Dialogs::instance().warning(tr_("msg_24"), tr_("file_unsaved"));
-            return false;
-        }
-        return ask(content);
-    };
+    write.rereadRows = true;
+    write.collect = [&] { return ask(content); };
     write.write = [&](Connection& connection) {
         const StoredFileColumns columns{m_page.decl().table, m_decl.bytesColumn, m_decl.pathColumn};
         if (content.clear)
@@ -125,7 +119,6 @@ bool AttachedFile::writeContent(const QString& button, const std::function<bool(
         else
             StoredFile::write(connection, columns, id, content.bytes, content.path, oldPath);
     };
-    write.rereadRows = true;
     if (!m_page.writeOutsideSave(write))
         return false;
     // The buttons follow what the row keeps now.
@@ -185,23 +178,23 @@ void AttachedFile::removeClick()
 void AttachedFile::openClick()
 {
     guarded(procedure(m_decl.open).constData(), [&] {
-        // Until the next row click, whether the file opened or not.
-        const auto off = qScopeGuard([this] { enable(m_decl.open, false); });
+        // The buttons follow the row afterwards: a file gone meanwhile turns Open File off.
+        const auto follow = qScopeGuard([this] { followRow(storedRow()); });
         const int row = storedRow();
         if (row < 0)
             return;
         const Dataset& ds = m_page.dataset();
         const QString path = ds.originalValue(row, ds.column(m_decl.pathColumn)).toString();
         if (!path.isEmpty() && QFileInfo(path).isFile())
-            QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+            DesktopFile::open(path);
     });
 }
 
 void AttachedFile::saveClick()
 {
     guarded(procedure(m_decl.save).constData(), [&] {
-        // Until the next row click, whether a file was written or not.
-        const auto off = qScopeGuard([this] { enable(m_decl.save, false); });
+        // The buttons follow the row afterwards, whether a file was written or not.
+        const auto follow = qScopeGuard([this] { followRow(storedRow()); });
         const int row = storedRow();
         const Dataset& ds = m_page.dataset();
         const int column = ds.column(m_decl.bytesColumn);

@@ -6,19 +6,21 @@
 //
 //   Attach File  (stored rows only: CREATEDBY set) puts a chosen file's bytes and full name into
 //                the stored row at once, by one statement that touches no other column (the
-//                audit stamps stay as they are); the save right counts, and the row may hold
-//                no unsaved edits, which the write would neither keep nor save.
+//                audit stamps stay as they are); the save right counts, and unsaved edits of
+//                the page, which the write would neither keep nor save, are asked about
+//                before it writes.
 //   Open File    (while the file at the kept name exists) opens it with the desktop's program
-//                for its kind; never a shell.
+//                for its kind, never a shell; when no program takes it the user is told.
 //   Save File    (a row that keeps bytes) writes them unchanged into a chosen file, the kept
 //                name's file part proposed; a write that fails leaves no part of a file.
 //   Delete File  (where the page has it; a row that keeps bytes) clears both columns after
 //                the delete question; the delete right and the save right count. The row stays.
 //
 // Every button is off until the page's row click on a stored row (followRow), and off again
-// whenever the current row changes or the rows are read again; Open File and Save File go off
-// once used, until the next row click. The bytes are read for the current row only: once when
-// the row becomes current (the stamp its writes are checked against) and when Save File needs them.
+// whenever the current row changes or the rows are read again; after Open File and Save File
+// the buttons follow the current row as it is then. The bytes are read for the current row
+// only: once when the row becomes current (the stamp its writes are checked against) and when
+// Save File needs them.
 //
 //   m_file = new AttachedFile(*this, {"FILE", "PATH", "btnAttachDocumentFile", "btnOpenDocument",
 //                                     "btnSaveAttachDocument", "btnDeleteDocumentFile"});
@@ -71,8 +73,8 @@ private:
     int storedRow() const;
     void enable(const QString& objectName, bool on) const;
     // Attach File's and Delete File's write as one operation of the page (writeOutsideSave):
-    // the save right, the closed-record lock, no unsaved edits, then `ask` (false stops; it
-    // fills content), the one statement, the rows read again and the row clicked.
+    // the save right, the closed-record lock, then `ask` (false stops; it fills content), the
+    // unsaved-data question, the one statement, the rows read again and the row clicked.
     bool writeContent(const QString& button, const std::function<bool(Content& content)>& ask);
 
     RecordPage& m_page;

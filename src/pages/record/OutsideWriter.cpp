@@ -56,12 +56,27 @@ bool OutsideWriter::write(const OutsideWrite& write)
     if (m_page.m_decl.owner.vehicleBound() ? owner.missingRefused()
                                            : (m_page.m_decl.owner.present() && owner.key().isEmpty()))
         return false;
-    if (write.pendingConflict && (ds.hasChanges() || m_page.m_newInProgress)) {
-        if (!m_page.unsavedDataGuard(false))
+    // Pending edits that the write would take along, or that reading the rows again would
+    // drop, are asked about (what the user typed, a text that does not parse too); a Yes
+    // drops them. They are not kept over such a write: it may change the row being edited,
+    // and Save finds a row by the values it had when read, so kept edits would only turn
+    // into a conflict with the user's own write.
+    const auto editsDropped = [&] {
+        if (!m_page.hasUnsavedEdits())
+            return true;
+        if (!m_page.unsavedDataGuard(true))
             return false;
         m_page.cancelRecord();
-    }
+        return true;
+    };
+    // Rows put into the dataset would go along with the edits: they are asked about first.
+    if (write.pendingConflict && !editsDropped())
+        return false;
     if (write.collect && !write.collect())
+        return false;
+    // A write around the dataset whose rows are read again asks once it has what it needs
+    // from the page (a panel's values, which dropping the edits resets), before it writes.
+    if (!write.pendingConflict && write.rereadRows && !editsDropped())
         return false;
 
     Connection& connection = m_page.m_dataModule.connection();

@@ -2,8 +2,9 @@
 // Writes of a record page outside its Save: a button that appends a row or changes one at once
 // (perform, book in, mount, clear a picture), and a line that a button appends to a line
 // page's owner row (the service's "Add part"). Each is one operation: the right, the locks,
-// the owner stored, the unsaved-data question where pending edits would turn into a conflict,
-// what the button needs from the user, then one transaction, and the rows and the data version
+// the owner stored, the unsaved-data question where pending edits would turn into a conflict
+// or be dropped by reading the rows again (typed edits are never dropped without it), what the
+// button needs from the user, then one transaction, and the rows and the data version
 // afterwards. A check that fails inside the transaction refuses the write with its message
 // (WriteRefusal): the transaction rolls back and nothing is written.
 #include "shell/Rights.h"
@@ -29,14 +30,15 @@ struct OutsideWrite {
     // The write puts rows into the page's dataset, so its pending edits would go along or
     // turn into a conflict: the unsaved-data question comes first, and a Yes drops them.
     // False: the write goes around the dataset through data functions and its pending edits
-    // stay as they are.
+    // stay as they are, unless the rows are read again afterwards (rereadRows).
     bool pendingConflict = true;
     // After the checks, before the write: asks what it needs (an input); false stops quietly.
     std::function<bool()> collect;
     // Inside the transaction: appends or changes rows of the page's dataset (they are stamped
     // and applied after it), or, without pendingConflict, writes through data functions.
     std::function<void(Connection& connection)> write;
-    // The write went around the page's dataset: its rows are read again afterwards.
+    // The write went around the page's dataset: its rows are read again afterwards, so
+    // pending edits are asked about before the write (once collect has what it needs).
     bool rereadRows = false;
     // The button when it sits on another page than the one whose rules apply (the service's
     // batch tab appending to its part lines); nullptr: found by its name on the page.

@@ -593,6 +593,8 @@ QWidget* RecordForm::buildEditor(const FieldDecl& field)
     if (field.kind == FieldKind::Radio)
         field.value->setCaption(editor, field.captionId);
     editor->setObjectName(field.objectName);
+    if (field.disabled)
+        field.value->enable(editor, false);
     if (field.height > 0) {
         // A memo of a given height does not grow: were it to claim the form's spare height
         // only up to its limit, the form would spread the rest between its rows.

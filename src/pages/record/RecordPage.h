@@ -165,9 +165,9 @@ public:
 
     // A button's write outside Save as one operation (OutsideWrite): the right, the
     // closed-record lock of the current row, the owner stored, the unsaved-data question where
-    // pending edits would turn into a conflict, then the write, the audit stamps of the rows it
-    // put into the dataset and their apply in one transaction, and the page's rows and data
-    // version afterwards. A refusal shows its message, one found inside the transaction too
+    // pending edits would turn into a conflict or be read over, then the write, the audit
+    // stamps of the rows it put into the dataset and their apply in one transaction, and the
+    // page's rows and data version afterwards. A refusal shows its message, one found inside the transaction too
     // (WriteRefusal, nothing written); a failure writes nothing and goes on to the caller's
     // guard. While one write runs, and for a double click's time after it, the button is off,
     // so a double click writes once. True when the write committed.

@@ -162,6 +162,7 @@ struct FieldDecl {
     QString group;      // catalogue id of the framed box the field sits in on its tab; empty: none
     QList<BesideButton> beside; // buttons right of the editor, in this order
     bool hidden = false; // kept with the row and bound, never shown
+    bool disabled = false; // shown greyed: never focused or typed into (a value the page sets)
     PictureLinks pictureLinks;  // Picture
     EnabledWhen enabledWhen;    // empty: always enabled
     int height = 0;             // the editor's greatest height in pixels; 0: its own
@@ -197,6 +198,11 @@ struct FieldDecl {
     FieldDecl& hide()
     {
         hidden = true;
+        return *this;
+    }
+    FieldDecl& disable()
+    {
+        disabled = true;
         return *this;
     }
     FieldDecl& enabledIf(EnabledWhen rule)

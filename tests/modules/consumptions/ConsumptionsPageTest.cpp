@@ -335,4 +335,34 @@ TEST_F(ConsumptionsPageTest, TheCostCalculator)
     EXPECT_EQ(scalar(QStringLiteral("SELECT COST FROM CONSUMPTIONS WHERE ID = ?"), {id}).toDouble(), 60.0);
 }
 
+// The type and the quantity consumed are set by the page, never typed: both are shown
+// disabled, on a new reading and on a stored one, and typing into them changes nothing.
+TEST_F(ConsumptionsPageTest, TheTypeAndTheQuantityConsumedAreShownDisabled)
+{
+    storeReading(water, 1, 100);
+    const qint64 stored = storeReading(water, 11, 130, 3.0, 30.0);
+    openPage();
+    chooseType(water);
+    const auto typingChangesNothing = [&](const QString& shown) {
+        for (const QString& name : {QStringLiteral("dbconsumptiontype"), QStringLiteral("dbconsumptionconsumed")}) {
+            auto* edit = widget<QLineEdit>(name);
+            EXPECT_FALSE(edit->isEnabled()) << name.toStdString();
+            type(name, QStringLiteral("77"));
+            EXPECT_FALSE(edit->hasFocus()) << name.toStdString();
+        }
+        EXPECT_EQ(text(QStringLiteral("dbconsumptiontype")), water);
+        EXPECT_EQ(text(QStringLiteral("dbconsumptionconsumed")), shown);
+    };
+    clickRow(stored);
+    typingChangesNothing(QStringLiteral("30"));
+    EXPECT_FALSE(enabled(QStringLiteral("btnSaveConsumption")));
+
+    click(QStringLiteral("btnNewConsumption"));
+    ASSERT_TRUE(page->newRecordInProgress());
+    typingChangesNothing(QString());
+    type(QStringLiteral("dbconsumptionvalue"), QStringLiteral("150"));
+    click(QStringLiteral("btnSaveConsumption"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CONSUMPTIONS WHERE TYPE = ? AND VALUE = 150"), {water}), 1);
+}
+
 } // namespace

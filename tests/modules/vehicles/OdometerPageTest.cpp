@@ -1,6 +1,6 @@
 // The odometer page: Delete All removes the listed vehicle's readings only, Add Manually
-// stores a typed number (asking first when it is below the vehicle's readings) and refuses
-// anything else, and both follow the rights.
+// stores a typed number (asking first when it is below the vehicle's first odometer) and
+// refuses anything else, and both follow the rights.
 #include "modules/vehicles/OdometerPage.h"
 #include "modules/vehicles/VehiclePagesFixture.h"
 #include "shell/Clock.h"
@@ -143,11 +143,11 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, OdometerAddManually,
     ::testing::Values(AddCase{"Number", "", '.', "2500.5", nullptr, 2500.5},
                       AddCase{"EqualToTheHighest", "", '.', "2000", nullptr, 2000},
-                      // Below the readings (up to 2000) it would become the first odometer.
+                      // Below the readings (from 1000) it would become the first odometer.
                       AddCase{"BelowTheReadingsConfirmed", "", '.', "10", nullptr, 10,
-                              "The readings of \"CAR1\" go up to 2000; 10 is below them", Dialogs::Answer::Yes},
+                              "The first odometer of \"CAR1\" is 1000; 10 is below it", Dialogs::Answer::Yes},
                       AddCase{"BelowTheReadingsDeclined", "", '.', "10", nullptr, 0,
-                              "The readings of \"CAR1\" go up to 2000; 10 is below them", Dialogs::Answer::No},
+                              "The first odometer of \"CAR1\" is 1000; 10 is below it", Dialogs::Answer::No},
                       AddCase{"DecimalComma", "", ',', "2500,5", nullptr, 2500.5},
                       AddCase{"NotANumber", "", '.', "abc", "\"Odometer\" is not a number: \"abc\"", 0},
                       AddCase{"OtherSeparator", "", ',', "2500.5", "with \",\" as the decimal separator", 0},
@@ -156,6 +156,50 @@ INSTANTIATE_TEST_SUITE_P(
                       AddCase{"NegativeSaysWhatIsExpected", "", '.', "-100", "Type the value without a minus sign", 0},
                       AddCase{"Cancelled", "", '.', nullptr, nullptr, 0},
                       AddCase{"NoCreateRight", ",S,D,", '.', "2500", "You have no right to create!", 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The question about a low reading comes only for a value below the first odometer the Main
+// page shows: the vehicle's lowest reading, or its purchase odometer below that.
+struct FirstOdometerCase {
+    const char* name;
+    std::optional<double> purchase; // the vehicle's purchase odometer
+    const char* typed;
+    const char* question; // nullptr: stored without a question
+};
+void PrintTo(const FirstOdometerCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class OdometerFirstQuestion : public OdometerPageTest,
+                              public ::testing::WithParamInterface<FirstOdometerCase> {};
+
+TEST_P(OdometerFirstQuestion, AsksOnlyBelowTheFirstOdometer)
+{
+    const FirstOdometerCase c = GetParam();
+    Builders::addVehicle(conn(), {.idName = "VAN", .purchaseOdometer = c.purchase});
+    Builders::addReading(conn(), {.vehicle = "VAN", .odometer = 10000});
+    Builders::addReading(conn(), {.vehicle = "VAN", .odometer = 12000});
+    Session::instance().setCurrentVehicle(QStringLiteral("VAN"));
+    openPage();
+    dialogs.expectInput("Please give the actual odometer value!", QString::fromLatin1(c.typed));
+    if (c.question)
+        dialogs.expect(Kind::Question, QString::fromLatin1(c.question), Answer::Yes);
+    click("btnAddOdometer");
+    EXPECT_EQ(dialogs.pending(), 0u);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ODOREADING WHERE VEHICLEID = 'VAN' AND ODOMETER = ?",
+                    {QString::fromLatin1(c.typed).toDouble()}),
+              1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OdometerFirstQuestion,
+    ::testing::Values(
+        FirstOdometerCase{"BelowTheFirst", std::nullopt, "9500", "The first odometer of \"VAN\" is 10000; 9500 is below it"},
+        FirstOdometerCase{"BetweenTheFirstAndTheLast", std::nullopt, "10900", nullptr},
+        FirstOdometerCase{"AboveTheLast", std::nullopt, "12500", nullptr},
+        FirstOdometerCase{"AbovePurchaseBelowTheReadings", 9000, "9500", nullptr},
+        FirstOdometerCase{"BelowThePurchaseOdometer", 9000, "8500", "The first odometer of \"VAN\" is 9000; 8500 is below it"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,8 +1,8 @@
 // The file kept in a record, on a document and on a vehicle picture: Attach File stores a
 // chosen file's bytes and full name in the stored row at once (no Save, the audit stamps
 // untouched), Save File writes them back unchanged, Open File hands an existing file to the
-// desktop, Delete File clears them; the buttons follow the row, the rights and the row's
-// unsaved edits.
+// desktop (or says that no program takes it), Delete File clears them; the buttons follow the
+// row and the rights, and the row's unsaved edits are asked about before a write.
 #include "modules/documents/DocumentPage.h"
 #include "modules/vehicles/PicturePage.h"
 #include "modules/vehicles/VehicleSubPageFixture.h"
@@ -129,9 +129,16 @@ TEST_P(AttachedFileTest, AttachKeepsTheFileAtOnceAndSaveFileWritesAnIdenticalCop
     dialogs.expectFile(Kind::SaveFile, copy);
     click(c().save);
     EXPECT_EQ(TestFiles::readAll(copy), TestFiles::readAll(file));
-    // The stored name's file part was proposed; the button waits for the next row click.
+    // The stored name's file part was proposed; the buttons follow the row, which still keeps
+    // its file.
     EXPECT_TRUE(dialogs.lastFileDir().endsWith(QStringLiteral("/scan of the policy.pdf")));
-    EXPECT_FALSE(enabled(c().save));
+    EXPECT_TRUE(enabled(c().save));
+    EXPECT_TRUE(enabled(c().open));
+    EXPECT_TRUE(enabled(c().attach));
+    const QString second = folder.filePath(QStringLiteral("second copy.pdf"));
+    dialogs.expectFile(Kind::SaveFile, second);
+    click(c().save);
+    EXPECT_EQ(TestFiles::readAll(second), TestFiles::readAll(file));
 }
 
 TEST_P(AttachedFileTest, OnlyAStoredRowTakesAFile)
@@ -158,7 +165,9 @@ TEST_P(AttachedFileTest, OpenFileOnlyWhileTheFileIsThereAndSaveFileStillWorks)
     click(c().open);
     ASSERT_EQ(desktop.opened.size(), 1);
     EXPECT_EQ(desktop.opened.first(), QUrl::fromLocalFile(file));
-    EXPECT_FALSE(enabled(c().open)); // until the next row click
+    // The buttons follow the row: its file is still there.
+    EXPECT_TRUE(enabled(c().open));
+    EXPECT_TRUE(enabled(c().save));
 
     ASSERT_TRUE(QFile::rename(file, folder.filePath(QStringLiteral("moved.jpg"))));
     clickRow(other);
@@ -184,18 +193,48 @@ TEST_P(AttachedFileTest, WithoutTheSaveRightAttachIsRefused)
     EXPECT_TRUE(stored("PATH", id).isNull());
 }
 
-TEST_P(AttachedFileTest, UnsavedEditsRefuseAttachAndStay)
+// Without a program for the file's kind, Open File says so in plain words, as the other
+// buttons that open a local file do; the buttons still follow the row.
+TEST_P(AttachedFileTest, OpenFileWithoutAProgramForItsKindSaysSo)
+{
+    const QString file = makeFile(QStringLiteral("drawing.xyz"), 100);
+    const qint64 id = addRow(TestFiles::readAll(file), file);
+    openTab();
+    clickRow(id);
+    ASSERT_TRUE(enabled(c().open));
+    // The offscreen desktop has no program for any file.
+    dialogs.expect(Kind::Warning, QStringLiteral("The file %1 could not be opened").arg(QDir::toNativeSeparators(file)));
+    click(c().open);
+    EXPECT_EQ(dialogs.pending(), 0u);
+    EXPECT_TRUE(enabled(c().open));
+    EXPECT_TRUE(enabled(c().save));
+}
+
+// The write goes around the row's change buffer and reads the rows again: unsaved edits are
+// asked about before the file is written. No keeps them and writes nothing; Yes drops them
+// and attaches.
+TEST_P(AttachedFileTest, UnsavedEditsAreAskedAboutBeforeTheFileIsWritten)
 {
     const qint64 id = addRow();
     RecordPage& tab = openTab();
     clickRow(id);
     type(c().nameEdit, "Changed name");
-    dialogs.expect(Kind::Warning, "not saved");
-    click(c().attach); // refused before the file dialog
+    const QString file = makeFile(QStringLiteral("scan.pdf"), 100);
+    dialogs.expectFile(Kind::OpenFile, file);
+    dialogs.expect(Kind::Question, "Unsaved data!", Answer::No);
+    click(c().attach);
     EXPECT_TRUE(stored(c().bytesColumn, id).isNull());
     EXPECT_EQ(tab.editorText(QStringLiteral("NAME")), "Changed name");
     EXPECT_TRUE(tab.dataset().hasChanges());
     EXPECT_TRUE(enabled(c().saveButton));
+
+    dialogs.expectFile(Kind::OpenFile, file);
+    dialogs.expect(Kind::Question, "Unsaved data!", Answer::Yes);
+    click(c().attach);
+    EXPECT_EQ(stored(c().bytesColumn, id).toByteArray(), TestFiles::readAll(file));
+    EXPECT_NE(stored("NAME", id).toString(), "Changed name");
+    EXPECT_FALSE(tab.hasUnsavedEdits());
+    EXPECT_NE(tab.editorText(QStringLiteral("NAME")), "Changed name");
 }
 
 TEST_P(AttachedFileTest, AChangeOfTheFileByAnotherUserIsAConflict)
