@@ -650,6 +650,7 @@ TEST_F(MainWindowTest, TheMainPageFollowsACurrentVehicleChangedByAPage)
 
 TEST_F(MainWindowTest, TheDueItemIconAndTheCurrentVehicleFollowTheCommits)
 {
+    Clock::setFixed(QDateTime(QDate(2024, 3, 1), QTime(12, 0)));
     addVehicle(QStringLiteral("CAR-1"));
     addVehicle(QStringLiteral("CAR-2"));
     start(); // no Reminder page in this window: the icon needs none
@@ -1033,6 +1034,7 @@ TEST_F(MainWindowTest, RibbonSymbolsReadInEveryStyle)
 // opened and then shows the list.
 TEST_F(MainWindowTest, ALoginFillsTheReminderListWithoutOpeningItsPage)
 {
+    Clock::setFixed(QDateTime(QDate(2024, 3, 1), QTime(12, 0)));
     addVehicle(QStringLiteral("CAR-1"));
     start();
     registerModulePages(*window);
@@ -1286,6 +1288,7 @@ TEST_F(MainWindowTest, OpenNewIsRefusedWithoutTheModulesRight)
 // with the module pages registered (none of them built) or without them.
 TEST_F(MainWindowTest, ALoginScansTheDueItemsOnce)
 {
+    Clock::setFixed(QDateTime(QDate(2024, 3, 1), QTime(12, 0)));
     for (const bool reminderPage : {true, false}) {
         SCOPED_TRACE(reminderPage ? "with the module pages" : "without them");
         addVehicle(reminderPage ? QStringLiteral("CAR-1") : QStringLiteral("CAR-2"));
@@ -1422,6 +1425,7 @@ void configureMail(quint16 port)
 // A login with sending at start refreshes the due items first and has sent them when it is done.
 TEST_F(MainWindowTest, ALoginWithSendAtStartMailsTheFreshList)
 {
+    Clock::setFixed(QDateTime(QDate(2024, 3, 1), QTime(12, 0)));
     addVehicle(QStringLiteral("CAR-1"));
     start();
     registerModulePages(*window);

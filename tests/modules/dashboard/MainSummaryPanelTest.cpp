@@ -35,6 +35,7 @@ protected:
     {
         panel.reset();
         dm.mainFigures().reset();
+        Clock::reset();
         LoggedInDatabase::TearDown();
     }
 
@@ -64,6 +65,7 @@ TEST_F(MainSummaryPanelTest, AmountsTakeTheDecimalMaskAndFiguresStandRight)
 
 TEST_F(MainSummaryPanelTest, FiguresOfTheChosenVehicleInTheirOrder)
 {
+    Clock::setFixed(QDateTime(QDate(2024, 3, 1), QTime(12, 0)));
     // The car: fuel 1,200, tires 400, service 800, expenses 100 over 10,000 km, no readings.
     Builders::addVehicle(conn(), {.idName = car});
     Builders::addFill(conn(), {.vehicle = car, .odometer = 10000, .cost = 700});

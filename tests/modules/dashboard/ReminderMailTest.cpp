@@ -200,6 +200,7 @@ TEST_F(ReminderMailTest, FailuresAreLoggedAndTheListStaysWritten)
         {"nothing listening", SmtpSink::Mode::Accept, false, true},
         {"never answers", SmtpSink::Mode::Silent, true, true},
     };
+    fixToday(QDate(2024, 3, 1));
     Builders::addVehicle(conn(), {.idName = "CAR-1"});
     Builders::addInsurance(conn(), {.vehicle = "CAR-1", .company = "Late Cover", .dueDate = Clock::today().addDays(-1)});
     bool opened = false;
@@ -235,6 +236,7 @@ TEST_F(ReminderMailTest, FailuresAreLoggedAndTheListStaysWritten)
 
 TEST_F(ReminderMailTest, AFolderThatCannotBeWrittenIsLoggedAndTheListGoesFromMemory)
 {
+    fixToday(QDate(2024, 3, 1));
     Builders::addVehicle(conn(), {.idName = "CAR-1"});
     Builders::addInsurance(conn(), {.vehicle = "CAR-1", .company = "Late Cover", .dueDate = Clock::today().addDays(-1)});
     SmtpSink sink;

@@ -26,6 +26,15 @@ namespace {
 
 class ReminderLists : public LoggedInDatabase {
 protected:
+    // The day the scans take as today, fixed on the clock until TearDown: the day before it
+    // is the last of a month.
+    QDate fixToday()
+    {
+        const QDate day(2024, 3, 1);
+        Clock::setFixed(QDateTime(day, QTime(12, 0)));
+        return day;
+    }
+
     void TearDown() override
     {
         Clock::reset();
@@ -54,7 +63,7 @@ TEST_F(ReminderLists, ReminderPageScansAsOfTheClocksDay)
 
 TEST_F(ReminderLists, ReminderPageShowsTheScanInOrderWithEachRowsOwnOverdueIcon)
 {
-    const QDate today = Clock::today();
+    const QDate today = fixToday();
     Builders::addVehicle(conn(), {.idName = "V1"});
     Builders::addVehicle(conn(), {.idName = "V2"});
     Builders::addReading(conn(), {.vehicle = "V1", .odometer = 100000});
@@ -142,6 +151,7 @@ class ReminderPageOpened : public PageTest<ReminderPage> {};
 // button goes back to the Main page.
 TEST_F(ReminderPageOpened, OpensScansAgainOnRefreshAndLeavesThroughMain)
 {
+    fixToday(QDate(2024, 3, 1));
     Builders::addVehicle(conn(), {.idName = "V1"});
     Builders::addInsurance(conn(), {.vehicle = "V1", .company = "Late Cover", .dueDate = Clock::today().addDays(-1)});
     openPage();
@@ -169,7 +179,7 @@ void committedWrite(Connection& c, const std::function<void()>& write)
 
 TEST_F(ReminderLists, TheDueItemAlarmFollowsTheCommitsOfTheScannedTables)
 {
-    const QDate today = Clock::today();
+    const QDate today = fixToday();
     Builders::addVehicle(conn(), {.idName = "V1"});
     DueAlarm alarm(dm);
     QSignalSpy changed(&alarm, &DueAlarm::changed);
@@ -205,7 +215,7 @@ TEST_F(ReminderLists, TheDueItemAlarmFollowsTheCommitsOfTheScannedTables)
 // full scan handed over replaces them all.
 TEST_F(ReminderLists, TheAlarmLooksAgainAtTheTouchedVehiclesOnly)
 {
-    const QDate today = Clock::today();
+    const QDate today = fixToday();
     Builders::addVehicle(conn(), {.idName = "V1"});
     Builders::addVehicle(conn(), {.idName = "V2"});
     const qint64 first = Builders::addInsurance(conn(), {.vehicle = "V1", .company = "One", .dueDate = today.addDays(-1)});
@@ -232,7 +242,7 @@ TEST_F(ReminderLists, TheAlarmLooksAgainAtTheTouchedVehiclesOnly)
 
 TEST_F(ReminderLists, ReminderPageOnScreenFollowsTheCommits)
 {
-    const QDate today = Clock::today();
+    const QDate today = fixToday();
     Builders::addVehicle(conn(), {.idName = "V1"});
     ReminderPage page(dm);
     page.show();
@@ -258,7 +268,7 @@ TEST_F(ReminderLists, ReminderPageOnScreenFollowsTheCommits)
 
 TEST_F(ReminderLists, MainListFollowsTheCurrentVehicleAndTheSaves)
 {
-    const QDate today = Clock::today();
+    const QDate today = fixToday();
     Builders::addVehicle(conn(), {.idName = "CAR1"});
     Builders::addVehicle(conn(), {.idName = "CAR2"});
     Builders::addVehicle(conn(), {.idName = "EMPTY"});

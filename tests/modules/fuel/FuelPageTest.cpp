@@ -276,6 +276,7 @@ TEST_F(FuelPageTest, AlarmForANewClosingFillUpAndNoneForAPartialOne)
 // eight statements; the listeners show the saved fill-up.
 TEST_F(FuelPageTest, ASavedFillUpsFollowUpRunsAtMostEightStatements)
 {
+    fixToday(QDate(2024, 3, 1));
     addFill(10000, 40);
     Builders::addReading(conn(), {.vehicle = fuelVan, .odometer = 10000});
     Builders::addService(conn(), {.vehicle = fuelVan, .name = QStringLiteral("Brakes"), .dueOdometer = 10900});

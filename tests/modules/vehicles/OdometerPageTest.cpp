@@ -109,6 +109,7 @@ class OdometerAddManually : public OdometerPageTest, public ::testing::WithParam
 TEST_P(OdometerAddManually, StoresATypedNumberAndRefusesTheRest)
 {
     const AddCase c = GetParam();
+    fixToday(QDate(2024, 3, 1));
     setDecimalSeparator(QLatin1Char(c.separator));
     Session::instance().setRights(QString::fromLatin1(c.level), QString(), false);
     openPage();

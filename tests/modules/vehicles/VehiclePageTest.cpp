@@ -348,6 +348,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(VehiclePageTest, GridPaintsTheVehicleColours)
 {
+    fixToday(QDate(2024, 3, 1));
     Builders::addVehicle(conn(), {.idName = "CAR1"});
     Builders::addVehicle(conn(), {.idName = "CAR2", .active = false});
     Builders::addVehicle(conn(), {.idName = "CAR3", .renewal = Clock::today().addDays(-1)});

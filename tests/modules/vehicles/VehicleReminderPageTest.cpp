@@ -4,16 +4,21 @@
 #include "data/CommitWatch.h"
 #include "modules/dashboard/store/MainReminderList.h"
 #include "modules/vehicles/VehicleReminderPage.h"
-#include "shell/Clock.h"
 #include "support/CommitNotices.h"
 
 #include <QLineEdit>
 
 namespace {
 
+// The tab's today, fixed on the clock for each test.
+QDate reminderTabToday()
+{
+    return {2024, 3, 1};
+}
+
 QString inDays(int days)
 {
-    return Clock::today().addDays(days).toString(Qt::ISODate);
+    return reminderTabToday().addDays(days).toString(Qt::ISODate);
 }
 
 class VehicleReminderTab : public VehicleSubPageFixture {
@@ -21,6 +26,7 @@ protected:
     void SetUp() override
     {
         VehicleSubPageFixture::SetUp();
+        fixToday(reminderTabToday());
         // What the Main page's reminder list hears.
         mainList = std::make_unique<CommitWatch>(dm, MainReminderList::tables(), [this](const CommitNotice&) { ++shown; });
         show(std::make_unique<VehicleReminderPage>(dm));

@@ -51,9 +51,15 @@ std::unique_ptr<RecordPage> ownTab(DataModule& dm)
     return std::make_unique<Page>(dm);
 }
 
+// The tabs' today, fixed on the clock for each test of the tabs.
+QDate tabsToday()
+{
+    return {2024, 3, 1};
+}
+
 QString daysAhead(int days)
 {
-    return Clock::today().addDays(days).toString(Qt::ISODate);
+    return tabsToday().addDays(days).toString(Qt::ISODate);
 }
 
 // The tabs with New and Save; the first typed edit is the tab's key edit.
@@ -77,7 +83,14 @@ std::vector<TabCase> tabCases()
     };
 }
 
-class VehicleTabs : public VehicleSubPageFixture, public ::testing::WithParamInterface<TabCase> {};
+class VehicleTabs : public VehicleSubPageFixture, public ::testing::WithParamInterface<TabCase> {
+protected:
+    void SetUp() override
+    {
+        VehicleSubPageFixture::SetUp();
+        fixToday(tabsToday());
+    }
+};
 
 TEST_P(VehicleTabs, SaveAndDeleteBelongToThePageVehicle)
 {

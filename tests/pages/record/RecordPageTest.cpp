@@ -102,6 +102,7 @@ TEST_F(RecordPageFixture, DeleteAnsweredNoKeepsTheRow)
 
 TEST_F(RecordPageFixture, AuditStampsKeepTheCreatorAndMoveTheModifier)
 {
+    fixToday(QDate(2024, 3, 1));
     const QString then = QStringLiteral("2020-01-01 10:00:00.000");
     const qint64 stored = addAccident(
         {{"CREATEDBY", "first"}, {"CREATEDON", then}, {"MODIFIEDBY", "first"}, {"MODIFIEDON", then}});
@@ -217,6 +218,7 @@ TEST_F(RecordPageFixture, ClosedRecordLockWhileClosedFrozen)
 
 TEST_F(RecordPageFixture, NewTwiceAppendsOneRowWithItsDefaults)
 {
+    fixToday(QDate(2024, 3, 1));
     addAccident();
     makePage();
     const int rows = page->dataset().rowCount();
@@ -420,6 +422,7 @@ TEST_F(RecordPageFixture, ARefusedSaveWritesNothingAndKeepsTheRow)
 
 TEST_F(RecordPageFixture, TypedNumbersAndDatesUseTheConfiguredFormats)
 {
+    fixToday(QDate(2024, 3, 1));
     DisplayFormats formats = DisplayFormats::current();
     formats.decimalSeparator = QLatin1Char(',');
     formats.shortDateFormat = QStringLiteral("dd.MM.yyyy");
@@ -511,6 +514,7 @@ TEST_F(RecordPageFixture, UnsavedDataGuardOfRefreshAndMain)
 
 TEST_F(RecordPageFixture, RowColoursFollowStateAndDueDate)
 {
+    fixToday(QDate(2024, 3, 1));
     setConfig(ConfigKeys::ColouredGrid, true);
     const QString yesterday = Clock::today().addDays(-1).toString("yyyy-MM-dd");
     const QString inTenDays = Clock::today().addDays(10).toString("yyyy-MM-dd");
