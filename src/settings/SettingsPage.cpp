@@ -15,11 +15,13 @@
 #include "pages/record/ConfigForm.h"
 #include "shell/CaptionRegistry.h"
 #include "shell/Clock.h"
+#include "shell/DialogFolder.h"
 #include "shell/Dialogs.h"
 #include "shell/ErrorLog.h"
 #include "shell/JobProgressDialog.h"
 #include "shell/Language.h"
 #include "shell/Session.h"
+#include "settings/NewPasswordPrompt.h"
 #include "settings/OdometerOffsetCalculator.h"
 #include "settings/SettingsPageDecl.h"
 #include "strings/Catalogue.h"
@@ -204,7 +206,7 @@ void SettingsPage::btnSetDatabaseClick()
 
 void SettingsPage::btnSetAttachmentFolderClick()
 {
-    const QString folder = Dialogs::instance().folder(tr_("set_edtDefaultAttachmentFolder"), m_programFolder);
+    const QString folder = Dialogs::instance().folder(tr_("set_edtDefaultAttachmentFolder"), DialogFolder::start());
     if (folder.isEmpty())
         return;
     // Written through its field, which shows it.
@@ -269,13 +271,10 @@ void SettingsPage::btnChangeUserPasswordClick()
         if (user.isEmpty() || user == UserAccounts::AutoAdmin)
             return;
         Dialogs& dialogs = Dialogs::instance();
-        const std::optional<QString> typed = dialogs.maskedInput(tr_("msg_20"), tr_("msg_21"));
-        if (!typed || typed->isEmpty()) {
-            dialogs.warning(tr_("msg_20"), tr_("msg_23"));
+        NewPasswordPrompt password(NewPasswordPrompt::Purpose::Change);
+        if (!password.ask(dialogs))
             return;
-        }
-        const ErrorLog::ScopedSecret secret(*typed);
-        if (!UserAccounts::setPassword(m_dataModule.connection(), user, *typed, user, Clock::now())) {
+        if (!UserAccounts::setPassword(m_dataModule.connection(), user, password.password(), user, Clock::now())) {
             dialogs.warning(tr_("msg_20"), tr_("msg_23"));
             return;
         }

@@ -20,6 +20,7 @@
 #include "support/DesktopRecorder.h"
 #include "support/SmtpSink.h"
 #include "support/TestFiles.h"
+#include "settings/PasswordChangeCases.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -394,7 +395,7 @@ TEST_F(SettingsPageTest, ATestEmailThatFailsIsLoggedWithoutItsPasswordAndNoDone)
         EXPECT_FALSE(shown.text.contains(QStringLiteral("Done!")));
 }
 
-TEST_F(SettingsPageTest, TheLoggedInUserChangesHisOwnPassword)
+TEST_F(SettingsPageTest, TheLoggedInUserChangesHisOwnPasswordOnlyWhenTypedTheSameTwice)
 {
     const qint64 erin = Builders::addUser(conn(), {.name = QStringLiteral("erin"), .password = QStringLiteral("old-pw")});
     Session::instance().setCurrentUser(QStringLiteral("erin"));
@@ -402,17 +403,21 @@ TEST_F(SettingsPageTest, TheLoggedInUserChangesHisOwnPassword)
     const auto hash = [&] { return scalar(QStringLiteral("SELECT PASSWORD FROM USERS WHERE ID = ?"), {erin}).toString(); };
     const QString before = hash();
 
-    dialogs.expectMaskedInput(QStringLiteral("Please give a new password!"), QString())
-        .expect(Kind::Warning, QStringLiteral("Password change failed!"));
-    click(QStringLiteral("btnChangeUserPassword"));
-    EXPECT_EQ(hash(), before);
-
-    dialogs.expectMaskedInput(QStringLiteral("Please give a new password!"), QStringLiteral("New-pw-3"))
-        .expect(Kind::Information, QStringLiteral("Password has been successfully changed!"));
-    click(QStringLiteral("btnChangeUserPassword"));
-    EXPECT_TRUE(UserLogin::checkLogin(conn(), QStringLiteral("erin"), QStringLiteral("New-pw-3")).has_value());
-    EXPECT_FALSE(UserLogin::checkLogin(conn(), QStringLiteral("erin"), QStringLiteral("old-pw")).has_value());
-    EXPECT_FALSE(logText().contains(QStringLiteral("New-pw-3")));
+    const auto logsIn = [&](const char* password) {
+        return UserLogin::checkLogin(conn(), QStringLiteral("erin"), QLatin1String(password)).has_value();
+    };
+    for (const PasswordChangeCase& c : passwordChangeCases) {
+        expectPasswordChange(dialogs, c);
+        click(QStringLiteral("btnChangeUserPassword"));
+        EXPECT_EQ(dialogs.pending(), 0u) << c.label;
+        if (c.refusal) {
+            EXPECT_EQ(hash(), before) << c.label;
+            EXPECT_TRUE(logsIn("old-pw")) << c.label;
+        }
+    }
+    EXPECT_TRUE(logsIn("Wheel-Nut-7"));
+    EXPECT_FALSE(logsIn("old-pw"));
+    EXPECT_FALSE(logText().contains(QStringLiteral("Wheel-Nut-7")));
 
     // The automatic start's user has no password to change: nothing is asked.
     Session::instance().setCurrentUser(QStringLiteral("auto-admin"));

@@ -3,15 +3,17 @@
 #include "data/AppError.h"
 #include "data/Config.h"
 #include "data/DatabaseFile.h"
+#include "data/FileWrite.h"
+#include "data/JobHandle.h"
 #include "data/JobContext.h"
 #include "shell/Clock.h"
+#include "shell/Dialogs.h"
 #include "shell/ErrorLog.h"
 #include "shell/JobProgressDialog.h"
 #include "strings/Catalogue.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QSaveFile>
 
 #include <set>
 
@@ -105,14 +107,13 @@ void ReminderMail::send(const QList<QStringList>& rows, QWidget* window)
     // the list from going out: it goes from memory.
     const QString path = listPath();
     QDir().mkpath(m_listFolder);
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()) {
+    try {
+        FileWrite::whole(path, bytes);
         message.attachments = {MailAttachment::file(path)};
-    } else {
-        LogError(ErrorClass::InOutError,
-                 QStringLiteral("The reminder list cannot be written to %1 (%2); it is sent from memory")
-                     .arg(QDir::toNativeSeparators(path), file.errorString()),
-                 QLatin1String(procedureName));
+    } catch (const WriteRefusal& refusal) {
+        ErrorLog::note(QLatin1String(procedureName), QString(ErrorClass::InOutError),
+                       refusal.text() + QStringLiteral(" (the list is sent from memory)"));
+        Dialogs::instance().warning(tr_("reminder_email"), tr_("reminder_listfrommemory").arg(refusal.text()));
         message.attachments = {MailAttachment::memory(QLatin1String(fileName), bytes)};
     }
 
@@ -128,11 +129,19 @@ void ReminderMail::send(const QList<QStringList>& rows, QWidget* window)
                                     server, message, [&context] { return context.isCancelled(); });
                                 if (result.cancelled)
                                     throw JobCancelled{};
-                                if (!result.done())
-                                    throw AppError(ErrorClass::InOutError, result.error);
-                                return QVariant();
+                                // A mail that the server or the network refused is no fault
+                                // of the program: its text is the result, told below.
+                                return result.error;
                             }});
-    // The progress window logs a failure under the job's name and goes with the job.
+    connect(m_job, &JobHandle::finished, this, [](const QVariant& result) {
+        const QString error = result.toString();
+        if (error.isEmpty())
+            return;
+        ErrorLog::note(QLatin1String(procedureName), QString(ErrorClass::InOutError), error);
+        Dialogs::instance().warning(tr_("reminder_email"),
+                                    tr_("reminder_notsent").arg(ErrorLog::scrub(error, ErrorLog::secrets())));
+    });
+    // The progress window goes with the job (and logs what the job throws besides).
     m_progress = new JobProgressDialog(*m_job, tr_("reminder_email"), window);
 }
 
