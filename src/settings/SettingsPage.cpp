@@ -1,6 +1,5 @@
 #include "settings/SettingsPage.h"
 
-#include "data/AppError.h"
 #include "data/Config.h"
 #include "data/ConfigNotice.h"
 #include "data/DataModule.h"
@@ -20,6 +19,7 @@
 #include "shell/ErrorLog.h"
 #include "shell/JobProgressDialog.h"
 #include "shell/Language.h"
+#include "shell/MailJob.h"
 #include "shell/Session.h"
 #include "settings/NewPasswordPrompt.h"
 #include "settings/OdometerOffsetCalculator.h"
@@ -247,21 +247,11 @@ void SettingsPage::btnTestEmailClick()
     server.extraCaFile = m_extraCaFile;
     server.connectTimeoutMs = m_connectTimeoutMs;
     server.transferTimeoutMs = m_transferTimeoutMs;
-    m_job = m_jobs.start({QStringLiteral("btnTestEmailClick"), Job::Access::Reads,
-                          [server, message, progressText = tr_("set_testemailrunning")](JobContext& context) -> QVariant {
-                              context.progress(0, 0, progressText);
-                              const MailResult result = MailTransport::send(
-                                  server, message, [&context] { return context.isCancelled(); });
-                              if (result.cancelled)
-                                  throw JobCancelled{};
-                              if (!result.done())
-                                  throw AppError(ErrorClass::InOutError, result.error);
-                              return QVariant();
-                          }});
-    // "Done!" only once the server has taken the mail; a failure is logged by the progress
-    // window under the job's name.
-    connect(m_job, &JobHandle::finished, this, [] { Dialogs::instance().information(QString(), tr_("msg_237")); });
-    new JobProgressDialog(*m_job, tr_("set_btnTestEmail"), window());
+    // "Done!" only once the server has taken the mail.
+    m_job = MailJob::start(m_jobs, QStringLiteral("btnTestEmailClick"), server, message, tr_("set_btnTestEmail"),
+                           tr_("set_testemailrunning"), "set_testemailnotsent", window(),
+                           [] { Dialogs::instance().information(QString(), tr_("msg_237")); })
+                .job;
 }
 
 void SettingsPage::btnChangeUserPasswordClick()

@@ -373,26 +373,32 @@ TEST_F(SettingsPageTest, TheTestEmailReachesTheSinkAndOnlyThenSaysDone)
               QStringLiteral("This is an automatic email sent by Trovadex"));
 }
 
-TEST_F(SettingsPageTest, ATestEmailThatFailsIsLoggedWithoutItsPasswordAndNoDone)
+TEST_F(SettingsPageTest, ATestEmailThatFailsIsToldAndLoggedWithoutItsPasswordAndNoDone)
 {
     const QString password = QStringLiteral("Pa55-word-9");
     open();
-    mailTo(closedPort());
+    const quint16 port = closedPort();
+    mailTo(port);
     type(QStringLiteral("esmtpusername"), QStringLiteral("mailer"));
     type(QStringLiteral("esmtppassword"), password);
     EXPECT_NE(raw("Email", "EmailSMTPPassword"), password);
     EXPECT_EQ(DecodeText(raw("Email", "EmailSMTPPassword")), password);
     const QString before = logText();
 
-    dialogs.expect(Kind::Error, QString());
+    // Told in plain words with the server and the reason; noted in the log, no error dialog.
+    dialogs.expect(Kind::Warning, QStringLiteral("The test e-mail has not been sent!"));
     click(QStringLiteral("btnTestEmail"));
     waitForJob();
 
     const QString added = logText().mid(before.size());
     EXPECT_TRUE(added.contains(QStringLiteral("btnTestEmailClick"))) << added.toStdString();
     EXPECT_FALSE(logText().contains(password));
-    for (const ScriptedDialogs::Shown& shown : dialogs.shown())
+    ASSERT_FALSE(dialogs.shown().empty());
+    EXPECT_TRUE(dialogs.shown().back().text.contains(QStringLiteral("127.0.0.1:%1").arg(port)));
+    for (const ScriptedDialogs::Shown& shown : dialogs.shown()) {
+        EXPECT_FALSE(shown.text.contains(password));
         EXPECT_FALSE(shown.text.contains(QStringLiteral("Done!")));
+    }
 }
 
 TEST_F(SettingsPageTest, TheLoggedInUserChangesHisOwnPasswordOnlyWhenTypedTheSameTwice)

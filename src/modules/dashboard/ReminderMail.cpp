@@ -4,12 +4,11 @@
 #include "data/Config.h"
 #include "data/DatabaseFile.h"
 #include "data/FileWrite.h"
-#include "data/JobHandle.h"
-#include "data/JobContext.h"
 #include "shell/Clock.h"
 #include "shell/Dialogs.h"
 #include "shell/ErrorLog.h"
 #include "shell/JobProgressDialog.h"
+#include "shell/MailJob.h"
 #include "strings/Catalogue.h"
 
 #include <QCoreApplication>
@@ -121,28 +120,10 @@ void ReminderMail::send(const QList<QStringList>& rows, QWidget* window)
     server.extraCaFile = m_extraCaFile;
     server.connectTimeoutMs = m_connectTimeoutMs;
     server.transferTimeoutMs = m_transferTimeoutMs;
-    const QString progressText = tr_("reminder_sending");
-    m_job = m_runner.start({QLatin1String(procedureName), Job::Access::Reads,
-                            [server, message, progressText](JobContext& context) -> QVariant {
-                                context.progress(0, 0, progressText);
-                                const MailResult result = MailTransport::send(
-                                    server, message, [&context] { return context.isCancelled(); });
-                                if (result.cancelled)
-                                    throw JobCancelled{};
-                                // A mail that the server or the network refused is no fault
-                                // of the program: its text is the result, told below.
-                                return result.error;
-                            }});
-    connect(m_job, &JobHandle::finished, this, [](const QVariant& result) {
-        const QString error = result.toString();
-        if (error.isEmpty())
-            return;
-        ErrorLog::note(QLatin1String(procedureName), QString(ErrorClass::InOutError), error);
-        Dialogs::instance().warning(tr_("reminder_email"),
-                                    tr_("reminder_notsent").arg(ErrorLog::scrub(error, ErrorLog::secrets())));
-    });
-    // The progress window goes with the job (and logs what the job throws besides).
-    m_progress = new JobProgressDialog(*m_job, tr_("reminder_email"), window);
+    const MailJob started = MailJob::start(m_runner, QLatin1String(procedureName), server, message,
+                                           tr_("reminder_email"), tr_("reminder_sending"), "reminder_notsent", window);
+    m_job = started.job;
+    m_progress = started.progress;
 }
 
 void ReminderMail::finish()
