@@ -34,6 +34,7 @@
 #include "shell/Clock.h"
 #include "shell/ConfigWrite.h"
 #include "shell/DesktopFile.h"
+#include "shell/DialogFolder.h"
 #include "shell/Dialogs.h"
 #include "shell/ErrorLog.h"
 #include "shell/Language.h"
@@ -92,6 +93,7 @@ MainWindow::~MainWindow()
     // The pages go before the data module whose datasets they show.
     m_mainPage->detach();
     m_navigator->deletePages();
+    DialogFolder::set(QString());
 }
 
 void MainWindow::buildWindow()
@@ -283,8 +285,11 @@ void MainWindow::followBackup(BackupRun& backup)
 {
     m_toolbar->followBackup(backup);
     connect(&backup, &BackupRun::runningChanged, this, [this](bool running) {
+        // A copy that did not end in a restart leaves the program going on as before.
         if (running)
             m_timer.stop();
+        else if (m_data.isConnected())
+            m_timer.start();
     });
     connect(&backup, &BackupRun::restartNeeded, this, &MainWindow::restartAfterMessage);
 }
@@ -347,19 +352,22 @@ bool MainWindow::openDatabase()
         break;
     }
     m_mainPage->attach();
+    DialogFolder::set(m_options.files().dialogFolder(m_data.connection().path()));
     m_login->setUserNames(UserLogin::userNames(m_data.connection()));
     if (opening.chosen())
         Dialogs::instance().information(tr_("msg_7"), tr_("msg_8"));
-    applyDatabaseSwitches();
+    const bool loggedIn = applyDatabaseSwitches();
     m_data.rememberDataVersion();
     m_timer.start();
     refreshReminderList();
-    if (Config::instance().read(ConfigKeys::EmailSendStart))
+    // The mail at start goes with the start that logs in by itself; otherwise it goes after
+    // the login, once.
+    if (loggedIn && Config::instance().read(ConfigKeys::EmailSendStart))
         sendReminderEmail("FormShow");
     return true;
 }
 
-void MainWindow::applyDatabaseSwitches()
+bool MainWindow::applyDatabaseSwitches()
 {
     const DatabaseSwitches switches = DatabaseSwitches::read(m_data);
     if (Config::instance().read(ConfigKeys::VersionControl) && switches.appVersion != QLatin1String("0")
@@ -376,6 +384,7 @@ void MainWindow::applyDatabaseSwitches()
     m_log.setOn(switches.userLog);
     if (switches.autoStart)
         m_log.logAutomaticStart(m_status->user());
+    return switches.autoStart;
 }
 
 void MainWindow::startAutomaticLogin()

@@ -118,7 +118,8 @@ private:
     // The Settings page's keys that change the window, followed as they change.
     void followSettings();
     bool openDatabase();
-    void applyDatabaseSwitches();
+    // True when the database starts logged in (the automatic start).
+    bool applyDatabaseSwitches();
     void startAutomaticLogin();
     void chooseFirstVehicle();
     void showUserPicture(const QString& userName);

@@ -50,6 +50,7 @@
 #include "modules/vehicles/VehicleSubPages.h"
 #include "settings/AdministrationPage.h"
 #include "settings/SettingsPage.h"
+#include "shell/DialogFolder.h"
 
 #include <QDir>
 
@@ -106,8 +107,8 @@ void registerModulePages(MainWindow& window)
     // The administration's backup and the Settings page's choice of another database end with
     // a restart, which the window makes; both run their long work on the window's jobs.
     window.registerPage(QStringLiteral("administration"), [&window, &data] {
-        auto administration =
-            std::make_unique<AdministrationPage>(data, window.jobRunner(), window.options().programFolder);
+        // The backup's target is chosen where the other save dialogs start.
+        auto administration = std::make_unique<AdministrationPage>(data, window.jobRunner(), DialogFolder::start());
         window.followBackup(administration->backup());
         administration->setModuleChoices(RibbonLayout::moduleChoices());
         return administration;

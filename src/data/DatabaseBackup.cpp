@@ -2,6 +2,7 @@
 
 #include "data/AppError.h"
 #include "data/Connection.h"
+#include "data/FileWrite.h"
 #include "data/JobContext.h"
 #include "data/SqliteStatement.h"
 
@@ -13,6 +14,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -111,8 +114,9 @@ private:
 };
 
 // Makes the empty file with the permissions of the file `like`, before SQLite opens it, so
-// that the copy is never readable by more users than the database is.
-void createLike(const QString& path, const QString& like)
+// that the copy is never readable by more users than the database is. A folder that refuses
+// the file is the user's choice of `target`: the refusal names it.
+void createLike(const QString& path, const QString& like, const QString& target)
 {
 #ifdef Q_OS_UNIX
     struct stat source {};
@@ -122,19 +126,17 @@ void createLike(const QString& path, const QString& like)
     const mode_t mode = source.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO);
     const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode & (S_IRUSR | S_IWUSR));
     if (fd < 0)
-        throw AppError(ErrorClass::InOutError,
-                       QStringLiteral("The backup copy \"%1\" cannot be made").arg(QDir::toNativeSeparators(path)));
+        throw FileWrite::refusal(target, QString::fromLocal8Bit(std::strerror(errno)));
     // The mode asked for at creation is narrowed by the umask: set the database's own.
     const int changed = ::fchmod(fd, mode);
+    const int why = errno;
     ::close(fd);
     if (changed != 0)
-        throw AppError(ErrorClass::InOutError,
-                       QStringLiteral("The backup copy \"%1\" cannot be made").arg(QDir::toNativeSeparators(path)));
+        throw FileWrite::refusal(target, QString::fromLocal8Bit(std::strerror(why)));
 #else
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        throw AppError(ErrorClass::InOutError,
-                       QStringLiteral("The backup copy \"%1\" cannot be made").arg(QDir::toNativeSeparators(path)));
+        throw FileWrite::refusal(target, file.errorString());
     file.close();
     QFile::setPermissions(path, QFile::permissions(like));
 #endif
@@ -207,7 +209,7 @@ void copy(Connection& source, const QString& target,
     const int sourcePages = std::max(1, int(source.scalar(QStringLiteral("PRAGMA page_count")).toLongLong()));
     TemporaryCopy temporary(temporaryPath(target), [&] { afterStep(sourcePages, sourcePages); });
     const QByteArray temporaryName = QFile::encodeName(temporary.path());
-    createLike(temporary.path(), source.path());
+    createLike(temporary.path(), source.path(), target);
 
     sqlite3* rawCopy = nullptr;
     const int opened =
@@ -267,9 +269,7 @@ void copy(Connection& source, const QString& target,
     std::error_code failure;
     std::filesystem::rename(nativePath(temporary.path()), nativePath(target), failure);
     if (failure)
-        throw AppError(ErrorClass::InOutError, QStringLiteral("The backup cannot replace \"%1\": %2")
-                                                   .arg(QDir::toNativeSeparators(target),
-                                                        QString::fromLocal8Bit(failure.message().c_str())));
+        throw FileWrite::refusal(target, QString::fromLocal8Bit(failure.message().c_str()));
     temporary.keep();
 }
 

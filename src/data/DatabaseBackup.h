@@ -36,8 +36,9 @@ QString temporaryPath(const QString& target);
 
 // Copies the database of `source` into `target`. `afterStep` hears the pages still to copy and
 // the source's page count after every step, and once more after the check of the copy; what
-// it throws (a cancel) ends the copy as a failure does. Throws AppError when the copy cannot be
-// made or is not sound.
+// it throws (a cancel) ends the copy as a failure does. Throws FileWrite::refusal when the
+// system refuses the file at the target (a folder the user may not write to, a read-only disk),
+// AppError when the copy cannot be made otherwise or is not sound.
 void copy(Connection& source, const QString& target,
           const std::function<void(int remaining, int pageCount)>& afterStep);
 

@@ -92,6 +92,14 @@ QString FileLocations::runtimeFolder() const
     return portable() ? programFolder : userDataFolder;
 }
 
+QString FileLocations::dialogFolder(const QString& databaseFile) const
+{
+    const QFileInfo program(programFolder);
+    if (program.isDir() && program.isWritable())
+        return programFolder;
+    return QFileInfo(databaseFile).absolutePath();
+}
+
 void FileLocations::createDatabaseFromTemplate() const
 {
     const QString target = databaseFile();

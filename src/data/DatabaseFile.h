@@ -29,6 +29,10 @@ struct FileLocations {
     // files together; the user's data folder otherwise, since the folder of an installed
     // program is not the user's to write.
     QString runtimeFolder() const;
+    // The folder the save and open dialogs start in for the database `databaseFile` in use:
+    // the program's folder where its user may write there (a portable installation, or the
+    // program run from the folder it was built in), else the database's folder.
+    QString dialogFolder(const QString& databaseFile) const;
 
     // Copies the template to the working database's place when no file is there yet; never
     // replaces a file. Throws AppError(ErrorClass::InOutError) when the copy cannot be made.

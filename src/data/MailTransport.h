@@ -55,8 +55,10 @@ struct MailServer {
     bool implicitTls = false; // TLS from the first byte
     bool startTls = true;     // STARTTLS, required
     QString extraCaFile;      // a CA certificate trusted besides the system's store
-    int connectTimeoutMs = 10000;
-    int transferTimeoutMs = 30000;
+    // Short, so that a server that is down or a network that is gone delays a start, a login
+    // or the program's end only briefly.
+    int connectTimeoutMs = 5000;
+    int transferTimeoutMs = 20000;
 
     // The port of a configured text: 587 when it is empty or no port number.
     static int portOf(const QString& text);

@@ -11,6 +11,7 @@
 #include "exchange/ImportLog.h"
 #include "exchange/ImportSourceChoice.h"
 #include "pages/record/RecordChecks.h"
+#include "shell/DialogFolder.h"
 #include "shell/Dialogs.h"
 #include "shell/ErrorLog.h"
 #include "shell/JobProgressDialog.h"
@@ -125,7 +126,7 @@ void ImportPage::btnPart1Click()
 
     const ImportFormat& format = m_choice->format();
     const QString filter = QStringLiteral("%1 (%2)").arg(tr_(format.filterId), format.filterPattern);
-    const QString path = Dialogs::instance().openFile(tr_(QStringLiteral("imp_load")), m_programFolder, filter);
+    const QString path = Dialogs::instance().openFile(tr_(QStringLiteral("imp_load")), DialogFolder::start(), filter);
     if (path.isEmpty())
         return;
     QFile file(path);

@@ -1,6 +1,7 @@
 #pragma once
-// What a password given for a new user must be: typed, typed the same twice, and not the
-// user's name (in any case), so that no account starts with a password anyone can guess.
+// What a new password must be: typed, and typed the same twice, so that one slip of a masked
+// box is never stored; a new user's password is not his name either (in any case), so that no
+// account starts with a password anyone can guess.
 #include <QString>
 
 namespace PasswordRule {
@@ -12,6 +13,9 @@ enum class Fault {
     EqualsName, // the password is the user name
 };
 
+// A changed password: typed, and the same both times.
+Fault typedTwice(const QString& typed, const QString& typedAgain);
+// A new user's password: as a changed one, and not the user's name.
 Fault newUser(const QString& userName, const QString& typed, const QString& typedAgain);
 
 } // namespace PasswordRule

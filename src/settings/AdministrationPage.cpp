@@ -90,10 +90,10 @@ QCheckBox* captionedBox(const char* objectName, const char* captionId, QWidget* 
 
 } // namespace
 
-AdministrationPage::AdministrationPage(DataModule& dataModule, JobRunner& jobs, const QString& programFolder,
+AdministrationPage::AdministrationPage(DataModule& dataModule, JobRunner& jobs, const QString& backupFolder,
                                        QWidget* parent)
     : RecordPage(dataModule, usersDecl(), parent),
-      m_backup(new BackupRun(dataModule, jobs, programFolder, this))
+      m_backup(new BackupRun(dataModule, jobs, backupFolder, this))
 {
     // The database-wide switches.
     auto* special = new QGroupBox(this);

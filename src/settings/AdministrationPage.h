@@ -35,7 +35,8 @@ public:
     static inline const QString ChangePassword = QStringLiteral("btnChangePassword");
     static inline const QString Backup = QStringLiteral("btnBackup");
 
-    AdministrationPage(DataModule& dataModule, JobRunner& jobs, const QString& programFolder,
+    // The backup's save dialog starts in `backupFolder`.
+    AdministrationPage(DataModule& dataModule, JobRunner& jobs, const QString& backupFolder,
                        QWidget* parent = nullptr);
 
     BackupRun& backup() const { return *m_backup; }

@@ -1,5 +1,6 @@
 #include "settings/BackupRun.h"
 
+#include "data/AppError.h"
 #include "data/Config.h"
 #include "data/DataModule.h"
 #include "data/DatabaseBackup.h"
@@ -47,7 +48,8 @@ void BackupRun::start()
         return;
 
     emit runningChanged(true);
-    emit progressed(0, 0, 0);
+    // Nothing is copied yet: the whole database is still to copy.
+    emit progressed(0, 0, 100);
     // The copy starts once the user has read what it means.
     dialogs.information(tr_("msg_7"), tr_("msg_130"));
     try {
@@ -66,20 +68,32 @@ void BackupRun::start()
 void BackupRun::ended(int endState)
 {
     const auto state = JobHandle::State(endState);
-    if (state == JobHandle::State::Failed && m_job) {
-        // Logged and shown before the end steps and the restart.
-        const auto [errorClass, message] = ErrorLog::describe(m_job->error());
-        LogError(errorClass, message, QLatin1String(DatabaseBackup::procedureName));
-    }
     emit runningChanged(false);
+    if (state == JobHandle::State::Failed) {
+        // The program goes on with its database as it was: nothing to restart for.
+        if (m_job)
+            failed(m_job->error());
+        return;
+    }
     if (state == JobHandle::State::Cancelled)
         return;
-    if (state == JobHandle::State::Finished) {
-        guarded(DatabaseBackup::procedureName, [&] {
-            writeConfiguration(DatabaseBackup::procedureName,
-                               [] { Config::instance().write(ConfigKeys::LastBackup, Clock::today()); });
-            Dialogs::instance().information(tr_("msg_7"), tr_("msg_236"));
-        });
-    }
+    guarded(DatabaseBackup::procedureName, [&] {
+        writeConfiguration(DatabaseBackup::procedureName,
+                           [] { Config::instance().write(ConfigKeys::LastBackup, Clock::today()); });
+        Dialogs::instance().information(tr_("msg_7"), tr_("msg_236"));
+    });
     emit restartNeeded();
+}
+
+void BackupRun::failed(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const WriteRefusal& refusal) {
+        // The target the user chose refused the copy: told, not logged.
+        Dialogs::instance().error(tr_("msg_7"), tr_("adm_backupfailed").arg(refusal.text()));
+    } catch (...) {
+        const auto [errorClass, message] = ErrorLog::describe(std::current_exception());
+        LogError(errorClass, message, QLatin1String(DatabaseBackup::procedureName));
+    }
 }

@@ -1,6 +1,5 @@
 #include "settings/SettingsPage.h"
 
-#include "data/AppError.h"
 #include "data/Config.h"
 #include "data/ConfigNotice.h"
 #include "data/DataModule.h"
@@ -16,11 +15,14 @@
 #include "shell/CaptionRegistry.h"
 #include "shell/Clock.h"
 #include "shell/DesktopFile.h"
+#include "shell/DialogFolder.h"
 #include "shell/Dialogs.h"
 #include "shell/ErrorLog.h"
 #include "shell/JobProgressDialog.h"
 #include "shell/Language.h"
+#include "shell/MailJob.h"
 #include "shell/Session.h"
+#include "settings/NewPasswordPrompt.h"
 #include "settings/OdometerOffsetCalculator.h"
 #include "settings/SettingsPageDecl.h"
 #include "strings/Catalogue.h"
@@ -203,7 +205,7 @@ void SettingsPage::btnSetDatabaseClick()
 
 void SettingsPage::btnSetAttachmentFolderClick()
 {
-    const QString folder = Dialogs::instance().folder(tr_("set_edtDefaultAttachmentFolder"), m_programFolder);
+    const QString folder = Dialogs::instance().folder(tr_("set_edtDefaultAttachmentFolder"), DialogFolder::start());
     if (folder.isEmpty())
         return;
     // Written through its field, which shows it.
@@ -244,21 +246,11 @@ void SettingsPage::btnTestEmailClick()
     server.extraCaFile = m_extraCaFile;
     server.connectTimeoutMs = m_connectTimeoutMs;
     server.transferTimeoutMs = m_transferTimeoutMs;
-    m_job = m_jobs.start({QStringLiteral("btnTestEmailClick"), Job::Access::Reads,
-                          [server, message, progressText = tr_("set_testemailrunning")](JobContext& context) -> QVariant {
-                              context.progress(0, 0, progressText);
-                              const MailResult result = MailTransport::send(
-                                  server, message, [&context] { return context.isCancelled(); });
-                              if (result.cancelled)
-                                  throw JobCancelled{};
-                              if (!result.done())
-                                  throw AppError(ErrorClass::InOutError, result.error);
-                              return QVariant();
-                          }});
-    // "Done!" only once the server has taken the mail; a failure is logged by the progress
-    // window under the job's name.
-    connect(m_job, &JobHandle::finished, this, [] { Dialogs::instance().information(QString(), tr_("msg_237")); });
-    new JobProgressDialog(*m_job, tr_("set_btnTestEmail"), window());
+    // "Done!" only once the server has taken the mail.
+    m_job = MailJob::start(m_jobs, QStringLiteral("btnTestEmailClick"), server, message, tr_("set_btnTestEmail"),
+                           tr_("set_testemailrunning"), "set_testemailnotsent", window(),
+                           [] { Dialogs::instance().information(QString(), tr_("msg_237")); })
+                .job;
 }
 
 void SettingsPage::btnChangeUserPasswordClick()
@@ -268,13 +260,10 @@ void SettingsPage::btnChangeUserPasswordClick()
         if (user.isEmpty() || user == UserAccounts::AutoAdmin)
             return;
         Dialogs& dialogs = Dialogs::instance();
-        const std::optional<QString> typed = dialogs.maskedInput(tr_("msg_20"), tr_("msg_21"));
-        if (!typed || typed->isEmpty()) {
-            dialogs.warning(tr_("msg_20"), tr_("msg_23"));
+        NewPasswordPrompt password(NewPasswordPrompt::Purpose::Change);
+        if (!password.ask(dialogs))
             return;
-        }
-        const ErrorLog::ScopedSecret secret(*typed);
-        if (!UserAccounts::setPassword(m_dataModule.connection(), user, *typed, user, Clock::now())) {
+        if (!UserAccounts::setPassword(m_dataModule.connection(), user, password.password(), user, Clock::now())) {
             dialogs.warning(tr_("msg_20"), tr_("msg_23"));
             return;
         }

@@ -143,6 +143,15 @@ void ErrorLog::append(const QString& procedure, const QString& errorClass, const
                        QStringLiteral("Cannot write %1: %2").arg(fileName(), file.errorString()));
 }
 
+void ErrorLog::note(const QString& procedure, const QString& errorClass, const QString& message)
+{
+    try {
+        append(procedure, errorClass, scrub(message, secrets()), Clock::now());
+    } catch (...) {
+        qWarning("The error log cannot be written: %s", qUtf8Printable(fileName()));
+    }
+}
+
 QString ErrorLog::classDescription(const QString& errorClass)
 {
     for (const ClassText& c : ClassTable)

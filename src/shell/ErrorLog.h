@@ -42,6 +42,10 @@ public:
     // Throws AppError(ErrorClass::InOutError) when the file cannot be written.
     static void append(const QString& procedure, const QString& errorClass, const QString& message,
                        const QDateTime& when);
+    // A failure that the user is told of in plain words (a mail the server or the network
+    // refused): its line in the log, secrets masked, and no error dialog. A log that cannot be
+    // written loses the line quietly. Never throws.
+    static void note(const QString& procedure, const QString& errorClass, const QString& message);
 
     // The description for an exception class (fixed texts, not translated).
     static QString classDescription(const QString& errorClass);

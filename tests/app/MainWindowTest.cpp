@@ -53,6 +53,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QListWidget>
 #include <QMap>
 #include <QProcess>
@@ -1449,6 +1450,33 @@ TEST_F(MainWindowTest, ALoginWithSendAtStartMailsTheFreshList)
     EXPECT_TRUE(dialogs.shown().empty());
 }
 
+// The reminder e-mail at start goes out once per start: at the start itself when the database
+// starts logged in, else after the login, and never before anyone has logged in.
+class ReminderAtStartTest : public MainWindowTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ReminderAtStartTest, TheMailAtStartGoesOutOncePerStart)
+{
+    const bool autoStart = GetParam();
+    setSwitch("AUTOSTART", autoStart ? "1" : "0");
+    SmtpSink sink;
+    // The configuration the window reads when it starts.
+    Config::install(std::make_unique<IniFile>(iniPath()));
+    configureMail(sink.port());
+    Config::instance().write(ConfigKeys::EmailSendStart, true);
+
+    start();
+    EXPECT_EQ(sink.messages().size(), autoStart ? 1 : 0) << "at start, before any login";
+    if (!autoStart) {
+        login(QStringLiteral("admin"), QStringLiteral(TROVADEX_ADMIN_PASSWORD));
+        ASSERT_TRUE(Session::instance().loggedIn());
+    }
+    EXPECT_EQ(sink.messages().size(), 1);
+    EXPECT_TRUE(dialogs.shown().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, ReminderAtStartTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "LoggedInByItself" : "AtTheLoginPanel"; });
+
 // Nothing of the reminder e-mail keeps the program from ending: a list folder that cannot be
 // written and no server listening are both logged, and Exit still ends it.
 TEST_F(MainWindowTest, ExitEndsTheProgramWhenTheReminderEmailFailsInEveryWay)
@@ -1461,16 +1489,24 @@ TEST_F(MainWindowTest, ExitEndsTheProgramWhenTheReminderEmailFailsInEveryWay)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
     window->reminderList().mail().setListFolder(notAFolder);
-    configureMail(closedPort());
+    const quint16 port = closedPort();
+    configureMail(port);
     Config::instance().write(ConfigKeys::EmailSendClose, true);
     login(QStringLiteral("admin"), QStringLiteral(TROVADEX_ADMIN_PASSWORD));
     const qsizetype before = errorLogLines().size();
-    dialogs.expect(Kind::Error, QStringLiteral("reminder.txt")).expect(Kind::Error, QString());
+    // Each told in plain words: the file and the reason, then the server and the reason.
+    dialogs.expect(Kind::Warning, QStringLiteral("reminder.txt\" could not be written"))
+        .expect(Kind::Warning, QStringLiteral("The reminder e-mail has not been sent!"));
 
     click("btnExit");
 
     EXPECT_EQ(quits, 1);
     EXPECT_FALSE(window->dataModule().isConnected());
+    EXPECT_EQ(dialogs.pending(), 0u);
+    ASSERT_FALSE(dialogs.shown().empty());
+    EXPECT_TRUE(dialogs.shown().back().text.contains(QStringLiteral("127.0.0.1:%1").arg(port)));
+    for (const auto& shown : dialogs.shown())
+        EXPECT_FALSE(shown.text.contains(QStringLiteral("btnReminderEmailClick"))) << shown.text.toStdString();
     const QStringList added = errorLogLines().mid(before);
     ASSERT_EQ(added.size(), 2) << added.join(QLatin1Char('\n')).toStdString();
     for (const QString& line : added)
@@ -1591,24 +1627,37 @@ TEST_F(BackupWindowTest, NothingStartsForAnExistingTargetAnsweredNoOrForTheOpenD
     EXPECT_EQ(old.readAll(), QByteArray("an older backup"));
 }
 
-TEST_F(BackupWindowTest, AFailedCopyIsLoggedAndShownBeforeTheRestart)
+TEST_F(BackupWindowTest, AFailedCopyIsToldAndTheProgramGoesOnWithoutARestart)
 {
     startAsAdmin();
     const QString nowhere = QDir(folder.path()).filePath(QStringLiteral("missing-folder/backup.db3"));
     const qsizetype before = errorLogLines().size();
     chooseTarget(nowhere);
+    // Nothing is copied when the copy starts; the progress has gone when the failure is told.
+    int barAtStart = -1;
+    bool progressShownWhenTold = true;
     dialogs.expect(Kind::Information, QStringLiteral("Database backup will be started!"))
-        .expect(Kind::Error, QStringLiteral("backup.db3"))
-        .expect(Kind::Information, QStringLiteral("Application will now be restarted!"));
+        .then([&] { barAtStart = find<QProgressBar>("DBprogress")->value(); })
+        .expect(Kind::Error, QStringLiteral("The database backup has failed!"))
+        .then([&] { progressShownWhenTold = !find("DBprogress")->isHidden(); });
 
     click("btnBackup");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return restarts == 1; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs.pending() == 0 && !window->jobRunner().isBusy(); }, 30000));
+    QCoreApplication::processEvents();
 
-    EXPECT_LT(shownAt(QStringLiteral("backup.db3")), shownAt(QStringLiteral("Application will now be restarted!")));
+    // Plain words with the file and the system's reason; nothing logged, nothing restarted.
+    const QString told = dialogs.shown().back().text;
+    EXPECT_TRUE(told.contains(QDir::toNativeSeparators(nowhere))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("No such file or directory"))) << told.toStdString();
+    EXPECT_EQ(barAtStart, 0);
+    EXPECT_FALSE(progressShownWhenTold);
     EXPECT_EQ(shownAt(QStringLiteral("Database backup has been finished!")), -1);
-    const QStringList added = errorLogLines().mid(before);
-    ASSERT_EQ(added.size(), 1);
-    EXPECT_TRUE(added[0].contains(QStringLiteral("TBackupThread.Execute")));
+    EXPECT_EQ(shownAt(QStringLiteral("Application will now be restarted!")), -1);
+    EXPECT_EQ(errorLogLines().mid(before), QStringList());
+    EXPECT_EQ(restarts, 0);
+    EXPECT_TRUE(window->dataModule().isConnected());
+    EXPECT_TRUE(window->dataVersionTimer().isActive());
+    EXPECT_TRUE(find("DBprogress")->isHidden());
     EXPECT_FALSE(lastBackupWritten());
     EXPECT_FALSE(QFileInfo::exists(nowhere + QStringLiteral(".part")));
 }

@@ -165,14 +165,18 @@ TEST_F(DatabaseBackupTest, AFolderThatCannotBeWrittenFailsAndLeavesTheTargetAsIt
             Connection source(db.path(), Connection::Access::ReadOnly);
             DatabaseBackup::copy(source, lockedTarget, [](int, int) {});
             return 1;
-        } catch (const AppError&) {
+        } catch (const WriteRefusal& refusal) {
+            // The system's refusal, told in plain words with the chosen file.
+            if (!refusal.text().contains(QDir::toNativeSeparators(lockedTarget)))
+                return 4;
         } catch (...) {
             return 2;
         }
         return QFileInfo::exists(DatabaseBackup::temporaryPath(lockedTarget)) ? 3 : 0;
     });
 
-    EXPECT_EQ(result, 0) << "1: the copy went through, 2: not an AppError, 3: a temporary file was left";
+    EXPECT_EQ(result, 0) << "1: the copy went through, 2: no refusal, 3: a temporary file was left, "
+                            "4: the refusal does not name the file";
     EXPECT_EQ(TestFiles::readAll(lockedTarget), QByteArray("an older backup"));
     QFile::setPermissions(dir.filePath(QStringLiteral("locked")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

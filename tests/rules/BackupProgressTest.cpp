@@ -44,11 +44,14 @@ TEST(PasswordRule, ANewUsersPasswordIsTypedTwiceAndIsNotTheName)
         {"carol", "CAROL", "CAROL", Fault::EqualsName},
         {"carol", "carol ", "carol ", Fault::None}, // a blank makes it another text
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(PasswordRule::newUser(QString::fromUtf8(c.name), QString::fromUtf8(c.typed),
-                                        QString::fromUtf8(c.again)),
-                  c.fault)
+    for (const auto& c : cases) {
+        const QString typed = QString::fromUtf8(c.typed);
+        const QString again = QString::fromUtf8(c.again);
+        EXPECT_EQ(PasswordRule::newUser(QString::fromUtf8(c.name), typed, again), c.fault) << c.typed << " / " << c.again;
+        // A changed password is checked for both typings only: it may be the user's name.
+        EXPECT_EQ(PasswordRule::typedTwice(typed, again), c.fault == Fault::EqualsName ? Fault::None : c.fault)
             << c.typed << " / " << c.again;
+    }
 }
 
 TEST(OdometerOffset, ActualOverShownAndNoDivisionByZero)

@@ -16,6 +16,7 @@
 #include "shell/ErrorLog.h"
 #include "support/PageTest.h"
 #include "support/TestFiles.h"
+#include "settings/PasswordChangeCases.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -227,6 +228,7 @@ TEST_F(AdministrationPageTest, AUserWhoIsNoAdministratorChangesOnlyHisOwnPasswor
     // His own password is his.
     clickRow(dave);
     dialogs.expectMaskedInput(QStringLiteral("Please give a new password!"), NewPassword)
+        .expectMaskedInput(QStringLiteral("Please give the same password again!"), NewPassword)
         .expect(Kind::Information, QStringLiteral("Password has been successfully changed!"));
     click(QStringLiteral("btnChangePassword"));
     EXPECT_TRUE(logsIn(QStringLiteral("dave"), NewPassword));
@@ -235,27 +237,25 @@ TEST_F(AdministrationPageTest, AUserWhoIsNoAdministratorChangesOnlyHisOwnPasswor
     EXPECT_EQ(stored(idOf(QStringLiteral("admin")), "ACCESSMODULE"), switches);
 }
 
-TEST_F(AdministrationPageTest, AnAdministratorSetsAnotherUsersPasswordButNeverAnEmptyOne)
+TEST_F(AdministrationPageTest, AnAdministratorSetsAnotherUsersPasswordOnlyWhenTypedTheSameTwice)
 {
     open();
     const QString before = stored(erin, "PASSWORD");
-    clickRow(erin);
-    dialogs.expectMaskedInput(QStringLiteral("Please give a new password!"), QString())
-        .expect(Kind::Warning, QStringLiteral("Password change failed!"));
-    click(QStringLiteral("btnChangePassword"));
-    EXPECT_EQ(stored(erin, "PASSWORD"), before);
-    dialogs.expectMaskedInput(QStringLiteral("Please give a new password!"), std::nullopt)
-        .expect(Kind::Warning, QStringLiteral("Password change failed!"));
-    click(QStringLiteral("btnChangePassword"));
-    EXPECT_EQ(stored(erin, "PASSWORD"), before);
-
-    clickRow(erin);
-    dialogs.expectMaskedInput(QStringLiteral("Please give a new password!"), NewPassword)
-        .expect(Kind::Information, QStringLiteral("Password has been successfully changed!"));
-    click(QStringLiteral("btnChangePassword"));
+    for (const PasswordChangeCase& c : passwordChangeCases) {
+        clickRow(erin);
+        expectPasswordChange(dialogs, c);
+        click(QStringLiteral("btnChangePassword"));
+        EXPECT_EQ(dialogs.pending(), 0u) << c.label;
+        if (c.refusal) {
+            EXPECT_EQ(stored(erin, "PASSWORD"), before) << c.label;
+            EXPECT_TRUE(logsIn(QStringLiteral("erin"), QStringLiteral("erin-pw"))) << c.label;
+        }
+    }
     EXPECT_TRUE(logsIn(QStringLiteral("erin"), NewPassword));
+    EXPECT_FALSE(logsIn(QStringLiteral("erin"), QStringLiteral("erin-pw")));
     EXPECT_EQ(stored(erin, "MODIFIEDBY"), QStringLiteral("admin"));
     EXPECT_EQ(currentId(), erin);
+    EXPECT_FALSE(logText().contains(NewPassword));
 }
 
 TEST_F(AdministrationPageTest, AnAdministratorSavesAUsersRightsAndPicture)

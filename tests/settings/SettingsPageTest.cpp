@@ -20,6 +20,7 @@
 #include "support/DesktopRecorder.h"
 #include "support/SmtpSink.h"
 #include "support/TestFiles.h"
+#include "settings/PasswordChangeCases.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -372,29 +373,35 @@ TEST_F(SettingsPageTest, TheTestEmailReachesTheSinkAndOnlyThenSaysDone)
               QStringLiteral("This is an automatic email sent by Trovadex"));
 }
 
-TEST_F(SettingsPageTest, ATestEmailThatFailsIsLoggedWithoutItsPasswordAndNoDone)
+TEST_F(SettingsPageTest, ATestEmailThatFailsIsToldAndLoggedWithoutItsPasswordAndNoDone)
 {
     const QString password = QStringLiteral("Pa55-word-9");
     open();
-    mailTo(closedPort());
+    const quint16 port = closedPort();
+    mailTo(port);
     type(QStringLiteral("esmtpusername"), QStringLiteral("mailer"));
     type(QStringLiteral("esmtppassword"), password);
     EXPECT_NE(raw("Email", "EmailSMTPPassword"), password);
     EXPECT_EQ(DecodeText(raw("Email", "EmailSMTPPassword")), password);
     const QString before = logText();
 
-    dialogs.expect(Kind::Error, QString());
+    // Told in plain words with the server and the reason; noted in the log, no error dialog.
+    dialogs.expect(Kind::Warning, QStringLiteral("The test e-mail has not been sent!"));
     click(QStringLiteral("btnTestEmail"));
     waitForJob();
 
     const QString added = logText().mid(before.size());
     EXPECT_TRUE(added.contains(QStringLiteral("btnTestEmailClick"))) << added.toStdString();
     EXPECT_FALSE(logText().contains(password));
-    for (const ScriptedDialogs::Shown& shown : dialogs.shown())
+    ASSERT_FALSE(dialogs.shown().empty());
+    EXPECT_TRUE(dialogs.shown().back().text.contains(QStringLiteral("127.0.0.1:%1").arg(port)));
+    for (const ScriptedDialogs::Shown& shown : dialogs.shown()) {
+        EXPECT_FALSE(shown.text.contains(password));
         EXPECT_FALSE(shown.text.contains(QStringLiteral("Done!")));
+    }
 }
 
-TEST_F(SettingsPageTest, TheLoggedInUserChangesHisOwnPassword)
+TEST_F(SettingsPageTest, TheLoggedInUserChangesHisOwnPasswordOnlyWhenTypedTheSameTwice)
 {
     const qint64 erin = Builders::addUser(conn(), {.name = QStringLiteral("erin"), .password = QStringLiteral("old-pw")});
     Session::instance().setCurrentUser(QStringLiteral("erin"));
@@ -402,17 +409,21 @@ TEST_F(SettingsPageTest, TheLoggedInUserChangesHisOwnPassword)
     const auto hash = [&] { return scalar(QStringLiteral("SELECT PASSWORD FROM USERS WHERE ID = ?"), {erin}).toString(); };
     const QString before = hash();
 
-    dialogs.expectMaskedInput(QStringLiteral("Please give a new password!"), QString())
-        .expect(Kind::Warning, QStringLiteral("Password change failed!"));
-    click(QStringLiteral("btnChangeUserPassword"));
-    EXPECT_EQ(hash(), before);
-
-    dialogs.expectMaskedInput(QStringLiteral("Please give a new password!"), QStringLiteral("New-pw-3"))
-        .expect(Kind::Information, QStringLiteral("Password has been successfully changed!"));
-    click(QStringLiteral("btnChangeUserPassword"));
-    EXPECT_TRUE(UserLogin::checkLogin(conn(), QStringLiteral("erin"), QStringLiteral("New-pw-3")).has_value());
-    EXPECT_FALSE(UserLogin::checkLogin(conn(), QStringLiteral("erin"), QStringLiteral("old-pw")).has_value());
-    EXPECT_FALSE(logText().contains(QStringLiteral("New-pw-3")));
+    const auto logsIn = [&](const char* password) {
+        return UserLogin::checkLogin(conn(), QStringLiteral("erin"), QLatin1String(password)).has_value();
+    };
+    for (const PasswordChangeCase& c : passwordChangeCases) {
+        expectPasswordChange(dialogs, c);
+        click(QStringLiteral("btnChangeUserPassword"));
+        EXPECT_EQ(dialogs.pending(), 0u) << c.label;
+        if (c.refusal) {
+            EXPECT_EQ(hash(), before) << c.label;
+            EXPECT_TRUE(logsIn("old-pw")) << c.label;
+        }
+    }
+    EXPECT_TRUE(logsIn("Wheel-Nut-7"));
+    EXPECT_FALSE(logsIn("old-pw"));
+    EXPECT_FALSE(logText().contains(QStringLiteral("Wheel-Nut-7")));
 
     // The automatic start's user has no password to change: nothing is asked.
     Session::instance().setCurrentUser(QStringLiteral("auto-admin"));

@@ -101,4 +101,9 @@ QString fill(const QString& diskFolder)
     return path;
 }
 
+bool makeReadOnly(const QString& diskFolder)
+{
+    return ::mount(nullptr, QFile::encodeName(diskFolder).constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+}
+
 } // namespace SmallDisk

@@ -29,6 +29,10 @@ QString folder();
 // Fills the disk up with one file until no byte more fits; returns its path.
 QString fill(const QString& diskFolder);
 
+// Mounts the disk again read-only: no one, root included, creates or changes a file on it
+// (the system says "Read-only file system"). False when the system refused.
+bool makeReadOnly(const QString& diskFolder);
+
 } // namespace SmallDisk
 
 // In a test's body: in the test program, runs the test again in a child with a small disk of

@@ -1,9 +1,11 @@
 #include "data/export/SpreadsheetFile.h"
 
 #include "data/AppError.h"
+#include "data/FileWrite.h"
 #include "data/export/SpreadsheetTable.h"
 #include "data/export/XlsWriter.h"
 #include "data/export/XlsxWriter.h"
+#include "strings/Catalogue.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,11 +15,6 @@
 #include <system_error>
 
 namespace {
-
-AppError fileError(const QString& message)
-{
-    return AppError(ErrorClass::InOutError, message);
-}
 
 std::filesystem::path nativeFilePath(const QString& path)
 {
@@ -42,13 +39,11 @@ void SpreadsheetFile::write(const SpreadsheetTable& table, const QString& fileNa
 {
     const QFileInfo target(fileName);
     if (!target.absoluteDir().exists())
-        throw fileError(QStringLiteral("Cannot create file \"%1\": the folder does not exist")
-                             .arg(fileName));
+        throw FileWrite::refusal(fileName, tr_("file_nofolder"));
 
     QTemporaryFile temporary(target.absoluteFilePath() + QStringLiteral(".XXXXXX"));
     if (!temporary.open())
-        throw fileError(QStringLiteral("Cannot create file \"%1\": %2")
-                             .arg(fileName, temporary.errorString()));
+        throw FileWrite::refusal(fileName, temporary.errorString());
 
     if (isXlsx(fileName)) {
         temporary.close();
@@ -56,12 +51,10 @@ void SpreadsheetFile::write(const SpreadsheetTable& table, const QString& fileNa
     } else {
         XlsWriter::write(table, temporary);
         if (!temporary.flush())
-            throw fileError(QStringLiteral("Cannot write file \"%1\": %2")
-                                 .arg(fileName, temporary.errorString()));
+            throw FileWrite::refusal(fileName, temporary.errorString());
         temporary.close();
         if (temporary.error() != QFileDevice::NoError)
-            throw fileError(QStringLiteral("Cannot write file \"%1\": %2")
-                                 .arg(fileName, temporary.errorString()));
+            throw FileWrite::refusal(fileName, temporary.errorString());
     }
 
     // The temporary file is private to its owner; the export gets the permissions of the
@@ -75,7 +68,6 @@ void SpreadsheetFile::write(const SpreadsheetTable& table, const QString& fileNa
     std::error_code error;
     std::filesystem::rename(nativeFilePath(temporary.fileName()), nativeFilePath(fileName), error);
     if (error)
-        throw fileError(QStringLiteral("Cannot write file \"%1\": %2")
-                             .arg(fileName, QString::fromLocal8Bit(error.message())));
+        throw FileWrite::refusal(fileName, QString::fromLocal8Bit(error.message()));
     temporary.setAutoRemove(false);
 }

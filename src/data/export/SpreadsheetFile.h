@@ -17,7 +17,7 @@ public:
     static bool isXlsx(const QString& fileName);
 
     // Writes the table to a temporary file beside `fileName` and renames it over the target
-    // once it is complete and closed. On any failure throws AppError(ErrorClass::InOutError) and
-    // leaves neither a temporary file nor a changed target.
+    // once it is complete and closed. A file the system refuses throws FileWrite::refusal, any
+    // other failure AppError; either leaves neither a temporary file nor a changed target.
     static void write(const SpreadsheetTable& table, const QString& fileName);
 };

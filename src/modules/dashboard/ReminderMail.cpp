@@ -3,15 +3,16 @@
 #include "data/AppError.h"
 #include "data/Config.h"
 #include "data/DatabaseFile.h"
-#include "data/JobContext.h"
+#include "data/FileWrite.h"
 #include "shell/Clock.h"
+#include "shell/Dialogs.h"
 #include "shell/ErrorLog.h"
 #include "shell/JobProgressDialog.h"
+#include "shell/MailJob.h"
 #include "strings/Catalogue.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QSaveFile>
 
 #include <set>
 
@@ -105,14 +106,13 @@ void ReminderMail::send(const QList<QStringList>& rows, QWidget* window)
     // the list from going out: it goes from memory.
     const QString path = listPath();
     QDir().mkpath(m_listFolder);
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()) {
+    try {
+        FileWrite::whole(path, bytes);
         message.attachments = {MailAttachment::file(path)};
-    } else {
-        LogError(ErrorClass::InOutError,
-                 QStringLiteral("The reminder list cannot be written to %1 (%2); it is sent from memory")
-                     .arg(QDir::toNativeSeparators(path), file.errorString()),
-                 QLatin1String(procedureName));
+    } catch (const WriteRefusal& refusal) {
+        ErrorLog::note(QLatin1String(procedureName), QString(ErrorClass::InOutError),
+                       refusal.text() + QStringLiteral(" (the list is sent from memory)"));
+        Dialogs::instance().warning(tr_("reminder_email"), tr_("reminder_listfrommemory").arg(refusal.text()));
         message.attachments = {MailAttachment::memory(QLatin1String(fileName), bytes)};
     }
 
@@ -120,20 +120,10 @@ void ReminderMail::send(const QList<QStringList>& rows, QWidget* window)
     server.extraCaFile = m_extraCaFile;
     server.connectTimeoutMs = m_connectTimeoutMs;
     server.transferTimeoutMs = m_transferTimeoutMs;
-    const QString progressText = tr_("reminder_sending");
-    m_job = m_runner.start({QLatin1String(procedureName), Job::Access::Reads,
-                            [server, message, progressText](JobContext& context) -> QVariant {
-                                context.progress(0, 0, progressText);
-                                const MailResult result = MailTransport::send(
-                                    server, message, [&context] { return context.isCancelled(); });
-                                if (result.cancelled)
-                                    throw JobCancelled{};
-                                if (!result.done())
-                                    throw AppError(ErrorClass::InOutError, result.error);
-                                return QVariant();
-                            }});
-    // The progress window logs a failure under the job's name and goes with the job.
-    m_progress = new JobProgressDialog(*m_job, tr_("reminder_email"), window);
+    const MailJob started = MailJob::start(m_runner, QLatin1String(procedureName), server, message,
+                                           tr_("reminder_email"), tr_("reminder_sending"), "reminder_notsent", window);
+    m_job = started.job;
+    m_progress = started.progress;
 }
 
 void ReminderMail::finish()

@@ -4,10 +4,11 @@
 //
 // The list's lines are the texts of the list's columns 1 to 9 joined by "," (no quoting),
 // sorted by character code with a line that is already there kept once. The mail goes out as a
-// job (MailTransport on a worker thread) with a progress window, so the window never freezes;
-// every failure is logged under "btnReminderEmailClick" and stops nothing else. A list file
-// that cannot be written is logged too, and the mail still goes out with the list attached
-// from memory.
+// job (MailTransport on a worker thread) with a progress window, so the window never freezes.
+// A mail the server or the network refused is told in plain words (the server and the reason)
+// and logged under "btnReminderEmailClick"; it stops nothing else. A list file that cannot be
+// written is told and logged too, and the mail still goes out with the list attached from
+// memory.
 #include "data/JobRunner.h"
 #include "data/MailTransport.h"
 #include "data/DisplayFormats.h"

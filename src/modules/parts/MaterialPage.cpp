@@ -7,7 +7,6 @@
 #include "pages/record/SpreadsheetExport.h"
 #include "shell/Session.h"
 
-#include <QCoreApplication>
 
 namespace {
 
@@ -47,6 +46,6 @@ MaterialPage::MaterialPage(DataModule& dataModule, QWidget* parent)
     onTool(QStringLiteral("btnExport21"), [this] {
         const Dataset& rows = m_dataModule.dataset(List_);
         if (rows.isOpen())
-            ExportToSpreadsheet(FPSExport1(), spreadsheetSource(rows), QCoreApplication::applicationDirPath());
+            ExportToSpreadsheet(FPSExport1(), spreadsheetSource(rows));
     });
 }

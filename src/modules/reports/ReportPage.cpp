@@ -2,6 +2,7 @@
 
 #include "data/AppError.h"
 #include "data/DataModule.h"
+#include "data/FileWrite.h"
 #include "data/ReadOnlyStatement.h"
 #include "modules/reports/store/ResultChart.h"
 #include "data/StoredFormat.h"
@@ -10,6 +11,7 @@
 #include "pages/record/SpreadsheetExport.h"
 #include "rules/FileNames.h"
 #include "shell/CaptionRegistry.h"
+#include "shell/DialogFolder.h"
 #include "shell/Dialogs.h"
 #include "shell/ErrorLog.h"
 #include "shell/JobProgressDialog.h"
@@ -17,8 +19,8 @@
 #include "shell/WaitCursor.h"
 #include "strings/Catalogue.h"
 
+#include <QBuffer>
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPixmap>
@@ -191,15 +193,18 @@ void ReportPage::btnSaveJPGClick()
 {
     guarded("btnSaveJPGClick", [&] {
         Dialogs& dialogs = Dialogs::instance();
-        const QString chosen = dialogs.saveFile(tr_("rep_jpg"), QCoreApplication::applicationDirPath(),
+        const QString chosen = dialogs.saveFile(tr_("rep_jpg"), DialogFolder::start(),
                                                 QStringLiteral("Picture file (jpg, jpeg) (*.jpg *.jpeg)"));
         if (chosen.isEmpty())
             return;
         const QString path = FileNames::withExtension(chosen, {QStringLiteral(".jpg"), QStringLiteral(".jpeg")});
         if (QFileInfo::exists(path) && dialogs.question(tr_("msg_122"), tr_("msg_126")) != Dialogs::Answer::Yes)
             return;
-        if (!m_chart->grab().save(path, "JPG"))
-            throw AppError(ErrorClass::InOutError, QStringLiteral("The picture could not be written: %1").arg(path));
+        QByteArray picture;
+        QBuffer encoded(&picture);
+        if (!encoded.open(QIODevice::WriteOnly) || !m_chart->grab().save(&encoded, "JPG"))
+            throw AppError(ErrorClass::InOutError, QStringLiteral("The chart could not be made a JPEG picture"));
+        FileWrite::whole(path, picture);
         dialogs.information(tr_("msg_122"), tr_("msg_129"));
     });
 }

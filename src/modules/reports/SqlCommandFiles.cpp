@@ -3,6 +3,7 @@
 
 #include "data/AppError.h"
 #include "data/DatabaseFile.h"
+#include "data/FileWrite.h"
 #include "rules/FileNames.h"
 #include "shell/Dialogs.h"
 #include "shell/ErrorLog.h"
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 
 namespace {
 
@@ -51,12 +51,7 @@ void SqlPage::btnOpenSQLCommandClick()
 
 void SqlPage::writeCommandFile(const QString& path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        throw AppError(ErrorClass::InOutError, QStringLiteral("%1: %2").arg(path, file.errorString()));
-    file.write(m_command->toPlainText().toUtf8());
-    if (!file.commit())
-        throw AppError(ErrorClass::InOutError, QStringLiteral("%1: %2").arg(path, file.errorString()));
+    FileWrite::whole(path, m_command->toPlainText().toUtf8(), QIODevice::Text);
 }
 
 void SqlPage::btnSaveSQLCommandClick()

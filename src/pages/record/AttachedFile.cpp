@@ -2,33 +2,33 @@
 
 #include "data/AppError.h"
 #include "data/Config.h"
+#include "data/FileWrite.h"
 #include "data/DataModule.h"
 #include "data/StoredFile.h"
 #include "pages/record/RecordChecks.h"
 #include "pages/record/RecordPage.h"
 #include "shell/DesktopFile.h"
+#include "shell/DialogFolder.h"
 #include "shell/Dialogs.h"
 #include "shell/ErrorLog.h"
 #include "shell/WaitCursor.h"
 #include "strings/Catalogue.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScopeGuard>
 
 namespace {
 
 const QString AllFiles_ = QStringLiteral("All files (*)");
 
-// Where the file dialogs start: the configured attachment folder, else the program's.
+// Where the file dialogs start: the configured attachment folder, else the dialogs' own.
 QString attachmentFolder()
 {
     const QString folder = Config::instance().read(ConfigKeys::AttachmentFolderName);
-    return folder.isEmpty() ? QCoreApplication::applicationDirPath() : folder;
+    return folder.isEmpty() ? DialogFolder::start() : folder;
 }
 
 QByteArray procedure(const QString& button)
@@ -207,12 +207,6 @@ void AttachedFile::saveClick()
         if (target.isEmpty())
             return;
         WaitCursor wait;
-        const QByteArray bytes = ds.blob(row, column);
-        // Written beside the target and put in its place once complete: a failure leaves
-        // neither a part of the file nor a changed file of that name.
-        QSaveFile out(target);
-        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-            throw AppError(ErrorClass::InOutError,
-                           QStringLiteral("The file \"%1\" could not be written: %2").arg(target, out.errorString()));
+        FileWrite::whole(target, ds.blob(row, column));
     });
 }

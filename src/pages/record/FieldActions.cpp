@@ -9,11 +9,11 @@
 #include "pages/record/RecordForm.h"
 #include "pages/record/RecordPage.h"
 #include "pages/record/Refusal.h"
+#include "shell/DialogFolder.h"
 #include "shell/Dialogs.h"
 #include "shell/ErrorLog.h"
 #include "strings/Catalogue.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -81,7 +81,7 @@ void FieldActions::changeClick(const FieldDecl& field)
             return;
         QString folder = Config::instance().read(ConfigKeys::AttachmentFolderName);
         if (folder.isEmpty())
-            folder = QCoreApplication::applicationDirPath();
+            folder = DialogFolder::start();
         const QString file = Dialogs::instance().openFile(
             QString(), folder, QStringLiteral("Pictures (*.png *.jpg *.jpeg *.bmp *.gif);;All files (*)"));
         if (file.isEmpty())

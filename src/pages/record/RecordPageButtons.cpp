@@ -27,7 +27,6 @@
 #include "shell/WaitCursor.h"
 #include "strings/Catalogue.h"
 
-#include <QCoreApplication>
 #include <QRadioButton>
 #include <QTabWidget>
 
@@ -321,8 +320,7 @@ void RecordPage::lastClick()
 void RecordPage::exportClick()
 {
     guarded(procedure(m_decl.buttons.exportButton, "Click"), [&] {
-        ExportToSpreadsheet(m_decl.exporter ? *m_decl.exporter : FPSExport1(), spreadsheetSource(dataset()),
-                            QCoreApplication::applicationDirPath());
+        ExportToSpreadsheet(m_decl.exporter ? *m_decl.exporter : FPSExport1(), spreadsheetSource(dataset()));
     });
 }
 

@@ -3,6 +3,7 @@
 #include "data/Dataset.h"
 #include "data/export/SpreadsheetFile.h"
 #include "shell/CaptionRegistry.h"
+#include "shell/DialogFolder.h"
 #include "shell/Dialogs.h"
 #include "shell/ErrorLog.h"
 #include "strings/Catalogue.h"
@@ -10,7 +11,6 @@
 #include <QAction>
 #include <QWidget>
 
-#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace {
@@ -33,7 +33,7 @@ bool ExportToSpreadsheet(const SpreadsheetExporter& exporter, const SpreadsheetS
     Dialogs& dialogs = Dialogs::instance();
     QString folder = lastExportFolder();
     if (folder.isEmpty())
-        folder = startDir.isEmpty() ? QCoreApplication::applicationDirPath() : startDir;
+        folder = startDir.isEmpty() ? DialogFolder::start() : startDir;
     QString type = xlsFilter;
     const QString chosen = dialogs.saveFileAs(QString(), folder, xlsFilter + QStringLiteral(";;") + xlsxFilter, type);
     if (chosen.isEmpty())

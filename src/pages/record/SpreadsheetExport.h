@@ -10,12 +10,13 @@ class QAction;
 class QWidget;
 
 // Asks for the file in the save dialog (starting in the folder of the last export of this run,
-// else in `startDir`; empty: the program's folder), applies the naming rule (the chosen file
+// else in `startDir`; empty: the dialogs' own folder, DialogFolder), applies the naming rule (the chosen file
 // type's extension, ".xls" or ".xlsx", appended unless the name ends with one of them),
 // asks msg_126 before replacing an existing file, writes the workbook and shows msg_124
 // only once the file has been written and closed. Cancel in the dialog or "No" to the
-// question ends it with nothing written. A failure throws AppError for the page's guarded
-// handler to log, and no success message is shown. Returns true when a file was written.
+// question ends it with nothing written. A failure throws (a file the system refuses as
+// FileWrite::refusal, which the page's guarded handler tells), and no success message is shown.
+// Returns true when a file was written.
 bool ExportToSpreadsheet(const SpreadsheetExporter& exporter, const SpreadsheetSource& source,
                          const QString& startDir = QString());
 

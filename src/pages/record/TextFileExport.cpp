@@ -1,17 +1,16 @@
 #include "pages/record/TextFileExport.h"
 
-#include "data/AppError.h"
+#include "data/FileWrite.h"
+#include "shell/DialogFolder.h"
 #include "shell/Dialogs.h"
 #include "strings/Catalogue.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
-#include <QSaveFile>
 
 bool ExportToTextFile(const QStringList& lines, const QString& startDir)
 {
     Dialogs& dialogs = Dialogs::instance();
-    const QString folder = startDir.isEmpty() ? QCoreApplication::applicationDirPath() : startDir;
+    const QString folder = startDir.isEmpty() ? DialogFolder::start() : startDir;
     const QString chosen = dialogs.saveFile(QString(), folder, QStringLiteral("Text file (*.txt)"));
     if (chosen.isEmpty())
         return false;
@@ -19,13 +18,10 @@ bool ExportToTextFile(const QStringList& lines, const QString& startDir)
     if (QFileInfo::exists(fileName) && dialogs.question(tr_("msg_125"), tr_("msg_126")) != Dialogs::Answer::Yes)
         return false;
 
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        throw AppError(ErrorClass::InOutError, QStringLiteral("%1: %2").arg(fileName, file.errorString()));
+    QByteArray text;
     for (const QString& line : lines)
-        file.write((line + QLatin1Char('\n')).toUtf8());
-    if (!file.commit())
-        throw AppError(ErrorClass::InOutError, QStringLiteral("%1: %2").arg(fileName, file.errorString()));
+        text += (line + QLatin1Char('\n')).toUtf8();
+    FileWrite::whole(fileName, text, QIODevice::Text);
     dialogs.information(tr_("msg_125"), tr_("msg_124"));
     return true;
 }

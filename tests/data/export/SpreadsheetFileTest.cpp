@@ -211,11 +211,12 @@ TEST_P(SpreadsheetFileTest, TargetThatCannotBeWrittenThrowsAndLeavesNoFile)
     // The name is taken by a folder: the file is complete, but cannot take its place.
     const QString folder = path(QStringLiteral("taken"));
     ASSERT_TRUE(QDir().mkpath(folder));
+    // The system's refusal is told in plain words with the file; it is no failure to log.
     try {
         SpreadsheetFile::write(table, folder);
         ADD_FAILURE() << "writing over a folder succeeded";
-    } catch (const AppError& e) {
-        EXPECT_EQ(e.className(), QStringLiteral("EInOutError"));
+    } catch (const WriteRefusal& e) {
+        EXPECT_TRUE(e.text().contains(QDir::toNativeSeparators(folder))) << e.what();
     }
     EXPECT_TRUE(QFileInfo(folder).isDir());
     EXPECT_EQ(entries(), QStringList{QFileInfo(folder).fileName()});

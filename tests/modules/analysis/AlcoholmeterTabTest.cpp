@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QTableWidget>
@@ -192,13 +193,15 @@ TEST_F(AlcoholmeterTabTest, SaveWritesTheReportAsATextFile)
     saved.close();
     EXPECT_EQ(dialogs.pending(), 0u);
 
-    // ".TXT" is no ".txt": the extension is added; a folder that does not exist fails, logged.
+    // ".TXT" is no ".txt": the extension is added; a folder that does not exist is told in plain
+    // words with the file and the reason.
     dialogs.expectFile(Kind::SaveFile, dir.filePath(QStringLiteral("Report.TXT")));
     dialogs.expect(Kind::Information, QStringLiteral("Exporting has been successfully finished"));
     click(QStringLiteral("btnAlcoholSave"));
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("Report.TXT.txt"))));
     dialogs.expectFile(Kind::SaveFile, dir.filePath(QStringLiteral("missing/rep")));
-    dialogs.expect(Kind::Error, QStringLiteral("btnAlcoholSaveClick"));
+    dialogs.expect(Kind::Error, QStringLiteral("The file \"%1\" could not be written: No such file or directory")
+                                    .arg(QDir::toNativeSeparators(dir.filePath(QStringLiteral("missing/rep.txt")))));
     click(QStringLiteral("btnAlcoholSave"));
     EXPECT_EQ(dialogs.pending(), 0u);
     EXPECT_EQ(dialogs.lastFileDir(), QCoreApplication::applicationDirPath());

@@ -185,8 +185,9 @@ TEST_F(ReminderMailTest, AnEmptyListIsWrittenEmptyAndStillSent)
     EXPECT_TRUE(sent.attachments[0].bytes.isEmpty());
 }
 
-// Each failure is logged under the button's name and the list file is written all the same.
-TEST_F(ReminderMailTest, FailuresAreLoggedAndTheListStaysWritten)
+// Each failure is told in plain words with the server and the reason, logged under the
+// button's name, and the list file is written all the same.
+TEST_F(ReminderMailTest, FailuresAreToldAndLoggedAndTheListStaysWritten)
 {
     const QString password = QStringLiteral("Pa55-word-9");
     const struct {
@@ -217,7 +218,8 @@ TEST_F(ReminderMailTest, FailuresAreLoggedAndTheListStaysWritten)
         }
         QFile::remove(listFile());
         const int before = int(logLines().size());
-        dialogs.expect(Kind::Error, QString());
+        const std::size_t shownBefore = dialogs.shown().size();
+        dialogs.expect(Kind::Warning, QStringLiteral("The reminder e-mail has not been sent!"));
         // A server that never answers is given up after a short wait.
         mail().setTimeouts(1000, c.mode == SmtpSink::Mode::Silent ? 50 : 1000);
 
@@ -231,10 +233,14 @@ TEST_F(ReminderMailTest, FailuresAreLoggedAndTheListStaysWritten)
         EXPECT_TRUE(sink.messages().isEmpty()) << c.label;
         EXPECT_FALSE(logText().contains(password)) << c.label;
         EXPECT_EQ(dialogs.pending(), 0u) << c.label;
+        ASSERT_EQ(dialogs.shown().size(), shownBefore + 1) << c.label;
+        const QString told = dialogs.shown().back().text;
+        EXPECT_TRUE(told.contains(QStringLiteral("127.0.0.1:%1").arg(port))) << told.toStdString();
+        EXPECT_FALSE(told.contains(password)) << c.label;
     }
 }
 
-TEST_F(ReminderMailTest, AFolderThatCannotBeWrittenIsLoggedAndTheListGoesFromMemory)
+TEST_F(ReminderMailTest, AFolderThatCannotBeWrittenIsToldAndLoggedAndTheListGoesFromMemory)
 {
     fixToday(QDate(2024, 3, 1));
     Builders::addVehicle(conn(), {.idName = "CAR-1"});
@@ -249,7 +255,8 @@ TEST_F(ReminderMailTest, AFolderThatCannotBeWrittenIsLoggedAndTheListGoesFromMem
     }
     mail().setListFolder(notAFolder);
     const int before = int(logLines().size());
-    dialogs.expect(Kind::Error, QStringLiteral("reminder.txt"));
+    dialogs.expect(Kind::Warning, QStringLiteral("The file \"%1\" could not be written: ")
+                                      .arg(QDir::toNativeSeparators(QDir(notAFolder).filePath(QStringLiteral("reminder.txt")))));
 
     sendAndWait();
 
@@ -271,7 +278,7 @@ TEST_F(ReminderMailTest, AnEmptyReceiverFailsBeforeAnyConnection)
     SmtpSink sink;
     setConfig(ConfigKeys::EmailReceiverEmail, QString());
     openWith(sink.port());
-    dialogs.expect(Kind::Error, QString());
+    dialogs.expect(Kind::Warning, QStringLiteral("No receiver is set"));
 
     sendAndWait();
 

@@ -91,17 +91,19 @@ TEST_F(SpreadsheetExportFlow, ExistingFileIsReplacedOnlyAfterYes)
     EXPECT_EQ(rows.at(0).toArray().at(0).toObject().value("v").toString(), QStringLiteral("ID"));
 }
 
-TEST_F(SpreadsheetExportFlow, FailureIsLoggedAndNeverReportedAsSuccess)
+// A file the system refuses is no fault of the program: told in plain words with the file and
+// the reason, never reported as success, and nothing logged.
+TEST_F(SpreadsheetExportFlow, FailureIsToldPlainlyAndNeverReportedAsSuccess)
 {
     ScriptedDialogs dialogs;
-    dialogs.expectFile(Kind::SaveFile, file(QStringLiteral("no such folder/fuel.xls")));
-    dialogs.expect(Kind::Error, QString()); // the error log's dialog, not msg_124
+    const QString target = file(QStringLiteral("no such folder/fuel.xls"));
+    dialogs.expectFile(Kind::SaveFile, target);
+    dialogs.expect(Kind::Error, QStringLiteral("The file \"%1\" could not be written: the folder does not exist")
+                                    .arg(QDir::toNativeSeparators(target)));
     EXPECT_FALSE(guarded("btnExport2Click", [&] { runExport(); }));
     for (const ScriptedDialogs::Shown& shown : dialogs.shown())
         EXPECT_NE(shown.text, Catalogue::english(QStringLiteral("msg_124")));
-    const QByteArray log = TestFiles::readAll(file(QStringLiteral("error.log")));
-    EXPECT_TRUE(log.contains("btnExport2Click")) << log.toStdString();
-    EXPECT_TRUE(log.contains("no such folder")) << log.toStdString();
+    EXPECT_FALSE(QFile::exists(file(QStringLiteral("error.log"))));
 }
 
 } // namespace

@@ -1,0 +1,23 @@
+#pragma once
+// Writing a file the user named (an export, a saved attachment or picture, a command file, the
+// backup's copy) or one of the program's own list files. A file the system refuses to write (a
+// folder the user may not write to, a read-only disk, a full disk, a path through something
+// that is no folder) is no fault of the program: it is a refusal (WriteRefusal) that names the
+// file and the system's reason in plain words, and nothing of it reaches the error log.
+#include "data/AppError.h"
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QString>
+
+namespace FileWrite {
+
+// The refusal that tells why `path` could not be written.
+WriteRefusal refusal(const QString& path, const QString& reason);
+
+// Writes `bytes` as the file `path` (opened with `mode` besides WriteOnly), put in its place
+// only once complete: a failure leaves neither a part of the file nor a changed file of that
+// name. Throws refusal() when the system refuses it.
+void whole(const QString& path, const QByteArray& bytes, QIODevice::OpenMode mode = {});
+
+} // namespace FileWrite

@@ -1,0 +1,32 @@
+#include "shell/DialogFolder.h"
+
+#include "data/DatabaseFile.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+QString& chosenFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+} // namespace
+
+namespace DialogFolder {
+
+QString start()
+{
+    if (!chosenFolder().isEmpty())
+        return chosenFolder();
+    const FileLocations standard = FileLocations::standard(QCoreApplication::applicationDirPath());
+    return standard.dialogFolder(standard.databaseFile());
+}
+
+void set(const QString& folder)
+{
+    chosenFolder() = folder;
+}
+
+} // namespace DialogFolder

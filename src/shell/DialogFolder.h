@@ -1,0 +1,14 @@
+#pragma once
+// Where the program's save and open dialogs start (exports, the import's file, the backup's
+// target, attachments, pictures): the folder that FileLocations::dialogFolder decides for the
+// database in use. The main window sets it once its database is open; until then, and without
+// a window, it is decided for the platform's standard locations.
+#include <QString>
+
+namespace DialogFolder {
+
+QString start();
+// Set by the main window for its database; an empty folder goes back to the standard one.
+void set(const QString& folder);
+
+} // namespace DialogFolder
