@@ -477,6 +477,8 @@ const WriteCase writeCases[] = {
      "Anna Smith",
      [](PendingEditsOverWrites& t) {
          t.dialogs.expectMaskedInput(QStringLiteral("Please give a new password!"), QStringLiteral("Harbour-42-Gate"));
+         t.dialogs.expectMaskedInput(QStringLiteral("Please give the same password again!"),
+                                     QStringLiteral("Harbour-42-Gate"));
      },
      information("Password has been successfully changed!"), clicks({"btnChangePassword"}), Pending::AskedFirst},
     {"AccidentUpdateWithSum", "accident", accident, clickRows({{"tblAccident", "accident"}}), "tblAccident", "LOCATION",
