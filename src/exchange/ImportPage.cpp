@@ -14,7 +14,6 @@
 #include "shell/Dialogs.h"
 #include "shell/ErrorLog.h"
 #include "shell/JobProgressDialog.h"
-#include "shell/WaitCursor.h"
 #include "strings/Catalogue.h"
 
 #include <QComboBox>
@@ -24,6 +23,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+
+#include <memory>
 
 namespace {
 
@@ -128,13 +129,30 @@ void ImportPage::btnPart1Click()
     const QString path = Dialogs::instance().openFile(tr_(QStringLiteral("imp_load")), m_programFolder, filter);
     if (path.isEmpty())
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw AppError(ErrorClass::InOutError, tr_(QStringLiteral("imp_unreadable")).arg(path));
-    m_path->setText(path);
 
-    WaitCursor wait;
-    m_grid->load(DelimitedReader::readBytes(file.readAll(), format.delimiter), format);
+    // The file is read off the window's thread, behind a progress window with Cancel; a
+    // cancelled reading leaves the page as a cancelled choice of the file does. A failure is
+    // logged by the progress window under this handler's name.
+    auto records = std::make_shared<DelimitedTable>();
+    const QString reading = tr_(QStringLiteral("imp_reading"));
+    const QString unreadable = tr_(QStringLiteral("imp_unreadable")).arg(path);
+    Job load{QStringLiteral("btnPart1Click"), Job::Access::Reads,
+             [path, delimiter = format.delimiter, records, reading, unreadable](JobContext& context) -> QVariant {
+                 context.progress(0, 0, reading);
+                 QFile file(path);
+                 if (!file.open(QIODevice::ReadOnly))
+                     throw AppError(ErrorClass::InOutError, unreadable);
+                 *records = DelimitedReader::readTableBytes(file.readAll(), delimiter,
+                                                            [&context, &reading](qsizetype read, qsizetype total) {
+                                                                context.progress(read, total, reading);
+                                                                context.throwIfCancelled();
+                                                            });
+                 return QVariant();
+             }};
+    if (JobProgressDialog::runModally(m_jobs, std::move(load), tr_(Caption_), window()) != JobHandle::State::Finished)
+        return;
+    m_path->setText(path);
+    m_grid->load(std::move(*records), format);
     button(format.testButton)->setEnabled(true);
     Dialogs::instance().information(tr_(Caption_), tr_(QStringLiteral("msg_112")));
 }

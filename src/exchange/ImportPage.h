@@ -1,7 +1,8 @@
 #pragma once
 // The DB Import page: brings the fill-ups, services and payments of delimited text files, of
 // six kinds (the three records, each in two layouts), into the current vehicle. The user loads a file into the editable grid
-// "importdb", tests it with the button of its source and kind, and imports it; every step
+// "importdb" (read as a job of the JobRunner, waited for behind a progress window with
+// Cancel), tests it with the button of its source and kind, and imports it; every step
 // goes into the log memo, which each import saves as "importlog.txt" beside the user's
 // database. The chosen date format, date separator and decimal separator stay as chosen when
 // a file is loaded. The grid is an ImportGrid; the source, kind and formats an
