@@ -246,6 +246,12 @@ void ImportPage::ended(int endState, const QStringList& lines, int refused)
     if (state == JobHandle::State::Finished) {
         log(tr_("imp_finished"));
         m_tested.reset();
+        // The imported rows are the program's own write: every dataset reads them and the
+        // data version is remembered, so that the status dot turns red only for another
+        // installation's change. A page the user is editing meanwhile keeps the edits.
+        if (m_job)
+            guarded(m_job->procedure().toLatin1(),
+                    [&] { m_dataModule.RefreshAll(DataModule::PendingChanges::Keep); });
     } else {
         // A failure is logged and shown by the progress window under the button's name; the
         // test's buttons stay as they were, so the import can be tried again.

@@ -13,7 +13,9 @@
 // line and skipped. The import reads every row again (the grid may have been edited), refuses
 // without a vehicle or the create right, asks, and writes everything in one transaction
 // (RecordImport) as a job of the JobRunner, with a progress bar and Cancel (a cancelled import
-// writes nothing); the window goes on meanwhile, and its pages hear the commit. It ends with a
+// writes nothing); the window goes on meanwhile, and its pages hear the commit. A finished
+// import re-reads the open datasets and remembers the data version (RefreshAll), so that the
+// status dot takes it for the program's own write. It ends with a
 // sentence that says how many rows were added and refused and where the log is. The decimal
 // separator chosen here holds for this import only.
 //

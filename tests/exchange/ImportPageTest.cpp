@@ -3,7 +3,8 @@
 // one import only, partners and list values made or reused, rows that are logged and skipped,
 // an import that fails half-way or is cancelled and leaves nothing behind, the formats kept
 // when a file is loaded, and the closing sentence with the log beside the database; names that
-// begin with an invisible character, the load's Cancel and cells typed in the grid.
+// begin with an invisible character, the load's Cancel, cells typed in the grid, and the data
+// version after the import.
 #include "exchange/ImportPage.h"
 
 #include "data/DisplayFormats.h"
@@ -467,6 +468,43 @@ TEST_F(ImportPageTest, ACellTypedInTheGridIsReadByTheTest)
     click("btnT1");
     EXPECT_TRUE(page->logText().contains(QStringLiteral("3 of 5 records can be imported."))) << page->logText().toStdString();
 }
+
+struct DataVersionCase {
+    const char* name;
+    bool editingElsewhere; // another page holds a change the user has not saved
+};
+
+class ImportDataVersion : public ImportPageTest, public ::testing::WithParamInterface<DataVersionCase> {};
+
+// The import is the program's own write: when it has finished, the open datasets hold its rows
+// and the data version the status dot compares with is remembered, so the dot stays green;
+// another installation's write turns it red. A dataset with the user's unsaved change keeps it.
+TEST_P(ImportDataVersion, AFinishedImportKeepsTheDotGreenAndAnotherInstallationsWriteTurnsItRed)
+{
+    Dataset& fuel = dm.dataset(QStringLiteral("tblFuel"));
+    ASSERT_EQ(fuel.rowCount(), 0);
+    Dataset& expenses = dm.dataset(QStringLiteral("tblExpense"));
+    if (GetParam().editingElsewhere)
+        expenses.setValue(expenses.appendRow(), QStringLiteral("NAME"), QStringLiteral("typed, not saved"));
+    dm.rememberDataVersion();
+    load("sa1", "sd1", fixture("quillmark-fuel.qmf"));
+    formats("dd.mm.yyyy", ".", ".");
+    testAndImport("btnT1", "btnI1");
+
+    EXPECT_EQ(dm.currentDataVersion(), dm.lastDataVersion());
+    EXPECT_EQ(fuel.rowCount(), 2);
+    EXPECT_EQ(expenses.hasChanges(), GetParam().editingElsewhere);
+    {
+        Connection other(db.path());
+        other.exec(QStringLiteral("INSERT INTO LOG (\"USER\") VALUES ('someone else')"));
+    }
+    EXPECT_NE(dm.currentDataVersion(), dm.lastDataVersion());
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, ImportDataVersion,
+                         ::testing::Values(DataVersionCase{"NothingElseEdited", false},
+                                           DataVersionCase{"AnotherPageEditing", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ImportPageTest, ChangingTheSourceWantsTheFileAgain)
 {
