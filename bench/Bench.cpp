@@ -46,6 +46,19 @@ Timing timed(const std::function<void()>& work, int runs)
     return timingOf(seconds);
 }
 
+void runAlone(const char* caseName)
+{
+    QProcess alone;
+    alone.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    alone.start(QApplication::applicationFilePath(), {QString::fromLatin1(caseName)});
+    if (!alone.waitForFinished(-1) || alone.exitCode() != 0)
+        throw std::runtime_error(std::string(caseName) + ": its own process failed");
+    for (const QByteArray& line : alone.readAllStandardOutput().split('\n')) {
+        if (line.startsWith("  "))
+            std::printf("%s\n", line.constData());
+    }
+}
+
 Timing rawReadSeconds(const QString& file, const QString& sql, Floor floor, int runs)
 {
     QProcess p;

@@ -40,6 +40,10 @@ struct BenchRegistration {
     static const BenchRegistration name##Registration(#name, name, true); \
     static void name()
 
+// Runs a case registered with TROVADEX_BENCH_ALONE in a process of its own (so that the peak
+// memory is the case's) and prints the figure lines it printed. Throws when it fails.
+void runAlone(const char* caseName);
+
 // Seconds of several runs of one piece of work.
 struct Timing {
     double median = 0;

@@ -18,7 +18,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QProcess>
 
 #include <cstdio>
 #include <functional>
@@ -213,13 +212,5 @@ TROVADEX_BENCH(GridFuelPageMillion)
 {
     // Made here first, so that the process measured does not make it.
     oneVehicleFleet(1000000);
-    QProcess alone;
-    alone.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    alone.start(QApplication::applicationFilePath(), {QStringLiteral("GridFuelPageMillionAlone")});
-    if (!alone.waitForFinished(-1) || alone.exitCode() != 0)
-        throw std::runtime_error("the Fuel page's own process failed");
-    for (const QByteArray& line : alone.readAllStandardOutput().split('\n')) {
-        if (line.startsWith("  "))
-            std::printf("%s\n", line.constData());
-    }
+    runAlone("GridFuelPageMillionAlone");
 }

@@ -147,7 +147,7 @@ void registerModulePages(MainWindow& window)
         return sql;
     });
     jobPage<SearchPage>(window, "search");
-    dataPage<OnlineDataPage>(window, "online");
+    jobPage<OnlineDataPage>(window, "online");
     dataPage<ServicePage>(window, "service");
     dataPage<TaskPage>(window, "serviceitem");
     dataPage<RecurringTaskPage>(window, "serviceplan");

@@ -232,8 +232,12 @@ Dataset& DataModule::addDataset(const QString& name, const QString& statement)
     return added;
 }
 
-void DataModule::RefreshAll()
+void DataModule::RefreshAll(PendingChanges pending)
 {
+    const auto reread = [pending](Dataset& ds) {
+        if (ds.isOpen() && !(pending == PendingChanges::Keep && ds.hasChanges()))
+            ds.refresh();
+    };
     std::vector<const DatasetInfo*> bySource;
     for (const DatasetInfo& info : datasetTable())
         bySource.push_back(&info);
@@ -243,13 +247,10 @@ void DataModule::RefreshAll()
         const QString name = QString::fromLatin1(info->name);
         if (name == QLatin1String("tblActiveVehicle") || name == QLatin1String("qryAdHocNoConn"))
             continue;
-        Dataset* ds = m_byName.value(name);
-        if (ds->isOpen())
-            ds->refresh();
+        reread(*m_byName.value(name));
     }
     for (const QString& name : std::as_const(m_added))
-        if (Dataset* ds = m_byName.value(name); ds->isOpen())
-            ds->refresh();
+        reread(*m_byName.value(name));
     m_lastDataVersion = currentDataVersion();
 }
 

@@ -74,12 +74,18 @@ public:
     // dataset; a name of the table above throws.
     Dataset& addDataset(const QString& name, const QString& statement);
 
+    // What RefreshAll does with a dataset that holds changes not applied yet. Fail: a
+    // Refresh never drops them. Keep: the dataset keeps them and the rows they were made on
+    // (after a write of the program's own on another connection, an import, which a page
+    // with edits under way has heard through the commit notice already; its next Save or
+    // Cancel reads the rows).
+    enum class PendingChanges { Fail, Keep };
     // Re-reads every open dataset in the order of their data sources (except
     // tblActiveVehicle and qryAdHocNoConn), then the pages' own ones, then remembers the
     // current data version. A
-    // failure (also a dataset with pending changes) stops at that dataset and is thrown;
-    // LastDataVersion keeps its old value.
-    void RefreshAll();
+    // failure (also a dataset with pending changes, unless kept) stops at that dataset and is
+    // thrown; LastDataVersion keeps its old value.
+    void RefreshAll(PendingChanges pending = PendingChanges::Fail);
     // "pragma data_version" now (prgDataversion).
     qint64 currentDataVersion() const;
     qint64 lastDataVersion() const { return m_lastDataVersion; }

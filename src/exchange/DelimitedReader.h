@@ -4,12 +4,14 @@
 // double quote runs to the next lone double quote, may hold the delimiter and line breaks,
 // and writes a double quote doubled. Empty lines are skipped. Each record carries the file
 // line it starts on (from 1), so a log can point at it even after a quoted line break.
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QChar>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 
+#include <functional>
 #include <vector>
 
 struct DelimitedRecord {
@@ -17,11 +19,47 @@ struct DelimitedRecord {
     QStringList fields;
 };
 
+// The records of a file held compactly: the text of every field one after another in one
+// string, and where each field ends. A file of a few hundred thousand records of many short
+// or empty fields takes a few times its size in memory (two bytes a character, four a
+// field), not an object for every field.
+class DelimitedTable {
+public:
+    qsizetype recordCount() const { return qsizetype(m_records.size()); }
+    // The file line the record starts on, from 1.
+    int line(qsizetype record) const { return m_records[std::size_t(record)].line; }
+    qsizetype fieldCount(qsizetype record) const;
+    QStringView field(qsizetype record, qsizetype field) const;
+    QStringList fields(qsizetype record) const;
+    // The most fields of any record.
+    qsizetype widest() const { return m_widest; }
+
+private:
+    friend class DelimitedTableBuilder;
+
+    struct Record {
+        qsizetype textStart = 0;  // where its first field starts in m_text
+        qsizetype firstField = 0; // its first entry in m_fieldEnds
+        int line = 0;
+    };
+    QString m_text;
+    std::vector<quint32> m_fieldEnds; // each field's end, from its record's textStart
+    std::vector<Record> m_records;
+    qsizetype m_widest = 0;
+};
+
 namespace DelimitedReader {
 
+// How far the reading is: characters read of the text's characters. Called every so many
+// characters; what it throws (a cancel) ends the reading.
+using Progress = std::function<void(qsizetype read, qsizetype total)>;
+
+DelimitedTable readTable(QStringView text, QChar delimiter, const Progress& progress = {});
 std::vector<DelimitedRecord> read(QStringView text, QChar delimiter);
 
-// The bytes of a file: a UTF-8 byte-order mark dropped, UTF-8 or else Windows-1252.
+// The bytes of a file: a UTF-8 byte-order mark dropped, UTF-8 or else Windows-1252. The
+// bytes are let go once they are decoded.
+DelimitedTable readTableBytes(QByteArray bytes, QChar delimiter, const Progress& progress = {});
 std::vector<DelimitedRecord> readBytes(QByteArrayView bytes, QChar delimiter);
 
 } // namespace DelimitedReader

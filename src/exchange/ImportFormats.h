@@ -28,7 +28,7 @@ enum class CellType {
 enum class WhenEmpty { Null, Zero, Today, False, Refuse };
 
 // The values a number column may hold (ImportLimits): none below 0 and none beyond what a
-// vehicle can have.
+// vehicle can have; a fill-up's quantity above 0.
 enum class Plausible { Any, Distance, Quantity, UnitPrice, Cost };
 
 struct ImportColumn {

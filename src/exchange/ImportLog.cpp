@@ -24,6 +24,8 @@ QString skipped(const ImportRowProblem& problem, int line, int width)
         return tr_("imp_skip_missing").arg(line).arg(problem.column);
     case Reason::Negative:
         return tr_("imp_skip_negative").arg(line).arg(problem.column).arg(problem.cell);
+    case Reason::NotAbove0:
+        return tr_("imp_skip_not_above_0").arg(line).arg(problem.column).arg(problem.cell);
     case Reason::TooLarge:
         return tr_("imp_skip_too_large").arg(line).arg(problem.column).arg(problem.cell).arg(QLocale::c().toString(problem.limit, 'f', 0));
     case Reason::Control:

@@ -15,7 +15,6 @@
 #include "shell/Dialogs.h"
 #include "shell/ErrorLog.h"
 #include "shell/JobProgressDialog.h"
-#include "shell/WaitCursor.h"
 #include "strings/Catalogue.h"
 
 #include <QComboBox>
@@ -25,6 +24,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+
+#include <memory>
 
 namespace {
 
@@ -129,13 +130,30 @@ void ImportPage::btnPart1Click()
     const QString path = Dialogs::instance().openFile(tr_(QStringLiteral("imp_load")), DialogFolder::start(), filter);
     if (path.isEmpty())
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw AppError(ErrorClass::InOutError, tr_(QStringLiteral("imp_unreadable")).arg(path));
-    m_path->setText(path);
 
-    WaitCursor wait;
-    m_grid->load(DelimitedReader::readBytes(file.readAll(), format.delimiter), format);
+    // The file is read off the window's thread, behind a progress window with Cancel; a
+    // cancelled reading leaves the page as a cancelled choice of the file does. A failure is
+    // logged by the progress window under this handler's name.
+    auto records = std::make_shared<DelimitedTable>();
+    const QString reading = tr_(QStringLiteral("imp_reading"));
+    const QString unreadable = tr_(QStringLiteral("imp_unreadable")).arg(path);
+    Job load{QStringLiteral("btnPart1Click"), Job::Access::Reads,
+             [path, delimiter = format.delimiter, records, reading, unreadable](JobContext& context) -> QVariant {
+                 context.progress(0, 0, reading);
+                 QFile file(path);
+                 if (!file.open(QIODevice::ReadOnly))
+                     throw AppError(ErrorClass::InOutError, unreadable);
+                 *records = DelimitedReader::readTableBytes(file.readAll(), delimiter,
+                                                            [&context, &reading](qsizetype read, qsizetype total) {
+                                                                context.progress(read, total, reading);
+                                                                context.throwIfCancelled();
+                                                            });
+                 return QVariant();
+             }};
+    if (JobProgressDialog::runModally(m_jobs, std::move(load), tr_(Caption_), window()) != JobHandle::State::Finished)
+        return;
+    m_path->setText(path);
+    m_grid->load(std::move(*records), format);
     button(format.testButton)->setEnabled(true);
     Dialogs::instance().information(tr_(Caption_), tr_(QStringLiteral("msg_112")));
 }
@@ -229,6 +247,12 @@ void ImportPage::ended(int endState, const QStringList& lines, int refused)
     if (state == JobHandle::State::Finished) {
         log(tr_("imp_finished"));
         m_tested.reset();
+        // The imported rows are the program's own write: every dataset reads them and the
+        // data version is remembered, so that the status dot turns red only for another
+        // installation's change. A page the user is editing meanwhile keeps the edits.
+        if (m_job)
+            guarded(m_job->procedure().toLatin1(),
+                    [&] { m_dataModule.RefreshAll(DataModule::PendingChanges::Keep); });
     } else {
         // A failure is logged and shown by the progress window under the button's name; the
         // test's buttons stay as they were, so the import can be tried again.

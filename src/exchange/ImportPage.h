@@ -1,7 +1,8 @@
 #pragma once
 // The DB Import page: brings the fill-ups, services and payments of delimited text files, of
 // six kinds (the three records, each in two layouts), into the current vehicle. The user loads a file into the editable grid
-// "importdb", tests it with the button of its source and kind, and imports it; every step
+// "importdb" (read as a job of the JobRunner, waited for behind a progress window with
+// Cancel), tests it with the button of its source and kind, and imports it; every step
 // goes into the log memo, which each import saves as "importlog.txt" beside the user's
 // database. The chosen date format, date separator and decimal separator stay as chosen when
 // a file is loaded. The grid is an ImportGrid; the source, kind and formats an
@@ -12,7 +13,9 @@
 // line and skipped. The import reads every row again (the grid may have been edited), refuses
 // without a vehicle or the create right, asks, and writes everything in one transaction
 // (RecordImport) as a job of the JobRunner, with a progress bar and Cancel (a cancelled import
-// writes nothing); the window goes on meanwhile, and its pages hear the commit. It ends with a
+// writes nothing); the window goes on meanwhile, and its pages hear the commit. A finished
+// import re-reads the open datasets and remembers the data version (RefreshAll), so that the
+// status dot takes it for the program's own write. It ends with a
 // sentence that says how many rows were added and refused and where the log is. The decimal
 // separator chosen here holds for this import only.
 //

@@ -1,5 +1,6 @@
 #include "exchange/ImportRows.h"
 
+#include "data/StockQuantity.h"
 #include "exchange/ImportValues.h"
 
 #include <cmath>
@@ -39,10 +40,19 @@ bool hasControlCharacter(const QString& text)
     return false;
 }
 
+// The text of a cell as it is read: a text without the characters that show nothing at its
+// start. SQLite drops a leading byte-order mark from a text bound in one way and keeps it in
+// another, so a list value and the row naming it would differ.
+QString cellText(const ImportColumn& column, const QString& cell)
+{
+    return column.type == CellType::Text ? ImportValues::withoutLeadingInvisible(cell) : cell;
+}
+
 // The stored value of one cell, or the reason it does not convert or cannot be stored.
-QVariant cellValue(const ImportColumn& column, const QString& cell, const ImportSettings& settings, Reason& failed)
+QVariant cellValue(const ImportColumn& column, const QString& fileCell, const ImportSettings& settings, Reason& failed)
 {
     failed = Reason::None;
+    const QString cell = cellText(column, fileCell);
     if (QStringView(cell).trimmed().isEmpty()) {
         switch (column.empty) {
         case WhenEmpty::Refuse:
@@ -87,6 +97,8 @@ QVariant cellValue(const ImportColumn& column, const QString& cell, const Import
                 failed = Reason::Negative;
             else if (*number > *ImportLimits::of(column.range))
                 failed = Reason::TooLarge;
+            else if (column.range == Plausible::Quantity && !(StockQuantity::counted(*number) > 0))
+                failed = Reason::NotAbove0;
         }
         return *number;
     }
@@ -146,7 +158,9 @@ std::optional<ImportedRow> parse(const ImportFormat& format, const QStringList& 
     // The name's parts are columns of the descriptor, checked above.
     if (format.nameParts)
         row.values.emplace_back(QStringLiteral("NAME"),
-                                cells[format.nameParts->first] + QStringLiteral(" - ") + cells[format.nameParts->second]);
+                                ImportValues::withoutLeadingInvisible(cells[format.nameParts->first]) +
+                                    QStringLiteral(" - ") +
+                                    ImportValues::withoutLeadingInvisible(cells[format.nameParts->second]));
     for (const auto& fixed : format.fixedValues)
         row.values.push_back(fixed);
     if (problem)

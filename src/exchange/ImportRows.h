@@ -5,9 +5,10 @@
 // says, the service name joined from its two parts, the list values and partners the row
 // refers to. A record that does not fit its file (a short row, a cell that does not convert,
 // an empty cell the row needs) or holds what no vehicle's record can (a cell over
-// ImportLimits::fieldLength, a negative or implausibly large number, a control character in a
-// text) gives the reason instead, so that the caller can log it with the record's file line
-// and skip it.
+// ImportLimits::fieldLength, a negative or implausibly large number, a fill-up's quantity that
+// is not above 0, a control character in a text) gives the reason instead, so that the caller
+// can log it with the record's file line and skip it. Characters that show nothing at the
+// start of a text (a byte-order mark, a zero-width space) go.
 #include "data/ImportedRow.h"
 #include "exchange/ImportFormats.h"
 
@@ -34,7 +35,8 @@ struct ImportSettings {
 
 // What an imported cell may hold: no cell longer than a sane text, no number below 0 or beyond
 // what a vehicle can have, in the units the file uses (distance units, quantity units, the
-// currency).
+// currency), and no fill-up quantity that does not count above 0 as a stock quantity counts
+// (StockQuantity): 0, -0 and a remainder such as 1e-320 are no fill-up.
 namespace ImportLimits {
 inline constexpr qsizetype fieldLength = 65536;    // characters of one cell
 inline constexpr double distance = 10'000'000;     // an odometer reading or a distance
@@ -54,6 +56,7 @@ struct ImportRowProblem {
         Boolean,
         Missing,  // an empty cell the row cannot do without
         Negative, // a number below 0
+        NotAbove0, // a quantity that does not count above 0
         TooLarge, // a number beyond its limit
         Control,  // a text with a control character
         TooLong,  // a cell longer than ImportLimits::fieldLength

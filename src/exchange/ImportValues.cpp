@@ -140,4 +140,12 @@ QString withoutBlanks(const QString& text)
     return out;
 }
 
+QString withoutLeadingInvisible(const QString& text)
+{
+    qsizetype start = 0;
+    while (start < text.size() && text.at(start).category() == QChar::Other_Format)
+        ++start;
+    return start == 0 ? text : text.mid(start);
+}
+
 } // namespace ImportValues

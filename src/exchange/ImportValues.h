@@ -33,4 +33,8 @@ std::optional<bool> parseBoolean(const QString& text);
 // The text without any blank (grouping blanks in numbers: "1 234,50").
 QString withoutBlanks(const QString& text);
 
+// The text without the characters at its start that show nothing: Unicode's format characters
+// (a byte-order mark, a zero-width space or joiner, a direction mark, a soft hyphen).
+QString withoutLeadingInvisible(const QString& text);
+
 } // namespace ImportValues

@@ -4,6 +4,7 @@
 #include "data/Connection.h"
 #include "data/ConfigKeys.h"
 #include "data/DataModule.h"
+#include "exchange/OnlineDownload.h"
 #include "exchange/OnlineRecords.h"
 #include "pages/record/ModuleOpener.h"
 #include "shell/CaptionRegistry.h"
@@ -11,8 +12,8 @@
 #include "shell/ConfigWrite.h"
 #include "shell/Dialogs.h"
 #include "shell/ErrorLog.h"
+#include "shell/JobProgressDialog.h"
 #include "shell/Session.h"
-#include "shell/WaitCursor.h"
 #include "strings/Catalogue.h"
 
 #include <QApplication>
@@ -65,13 +66,13 @@ void warn(const char* id)
 
 } // namespace
 
-OnlineDataPage::OnlineDataPage(DataModule& data, QWidget* parent)
-    : OnlineDataPage(data, QStringLiteral(TROVADEX_ONLINE_BASE), HttpOptions{}, parent)
+OnlineDataPage::OnlineDataPage(DataModule& data, JobRunner& jobs, QWidget* parent)
+    : OnlineDataPage(data, jobs, QStringLiteral(TROVADEX_ONLINE_BASE), HttpOptions{}, parent)
 {
 }
 
-OnlineDataPage::OnlineDataPage(DataModule& data, QString base, HttpOptions http, QWidget* parent)
-    : ToolPage(onlineDecl(), parent), m_data(data), m_base(std::move(base)), m_http(std::move(http))
+OnlineDataPage::OnlineDataPage(DataModule& data, JobRunner& jobs, QString base, HttpOptions http, QWidget* parent)
+    : ToolPage(onlineDecl(), parent), m_data(data), m_jobs(jobs), m_base(std::move(base)), m_http(std::move(http))
 {
     setObjectName(QStringLiteral("tab41"));
     m_user = new QLineEdit;
@@ -138,23 +139,21 @@ void OnlineDataPage::btnOnlineLoginClick()
         warn("online_noaddress");
         return;
     }
-    std::optional<QList<QStringList>> rows;
-    QString failure;
-    {
-        WaitCursor cursor;
-        const HttpResult r = m_http.get(OnlineRecords::fileAddress(m_base, name, password), "text/html");
-        if (!r.error.isEmpty())
-            failure = r.error;
-        else if (r.status != 200)
-            failure = QStringLiteral("HTTP status %1").arg(r.status);
-        else if (!(rows = OnlineRecords::readFile(r.body)))
-            failure = QStringLiteral("the answer is no records file");
-    }
-    if (!rows) {
+    // The service may take its time to answer, up to the time-out: the request runs off the
+    // window's thread, behind a progress window with Cancel. A cancelled download says nothing;
+    // a failure of the job itself is logged by the progress window.
+    const auto fetched = std::make_shared<OnlineDownload::Fetched>();
+    Job download = OnlineDownload::job(QStringLiteral("btnOnlineLoginClick"), m_http,
+                                       OnlineRecords::fileAddress(m_base, name, password), fetched,
+                                       tr_("online_downloading"));
+    if (JobProgressDialog::runModally(m_jobs, std::move(download), tr_("msg_223"), window()) !=
+        JobHandle::State::Finished)
+        return;
+    if (!fetched->rows) {
         // Why, for the log; the address is no part of it.
         try {
             ErrorLog::append(QStringLiteral("btnOnlineLoginClick"), QStringLiteral("EDownload"),
-                             ErrorLog::scrub(failure, ErrorLog::secrets()), Clock::now());
+                             ErrorLog::scrub(fetched->failure, ErrorLog::secrets()), Clock::now());
         } catch (...) {
         }
         warn("msg_227");
@@ -164,7 +163,7 @@ void OnlineDataPage::btnOnlineLoginClick()
         Config::instance().write(ConfigKeys::OnlineUN, name);
         Config::instance().write(ConfigKeys::OnlinePW, password);
     });
-    showRows(*rows);
+    showRows(*fetched->rows);
 }
 
 void OnlineDataPage::showRows(const QList<QStringList>& rows)

@@ -6,13 +6,16 @@
 // download that gave a records file.
 //
 // The account name and password travel in the file's address; that address is never logged
-// or shown, and the password is masked in every log line while a download runs.
+// or shown, and the password is masked in every log line while a download runs. The download
+// runs as a job of the JobRunner, off the window's thread, behind a progress window with
+// Cancel: a service that does not answer keeps nobody waiting on a frozen window.
 #include "exchange/HttpClient.h"
 #include "pages/record/ToolPage.h"
 
 #include <QStringList>
 
 class DataModule;
+class JobRunner;
 class QLineEdit;
 class QTableWidget;
 
@@ -21,9 +24,9 @@ class OnlineDataPage : public ToolPage {
 public:
     // `base`: the service's address ending in "/" (empty: no service; Download says it
     // failed without connecting). `http`: the client's options (tests trust their own CA).
-    OnlineDataPage(DataModule& data, QString base, HttpOptions http = {}, QWidget* parent = nullptr);
+    OnlineDataPage(DataModule& data, JobRunner& jobs, QString base, HttpOptions http = {}, QWidget* parent = nullptr);
     // The base the build names (TROVADEX_ONLINE_BASE), the system's CA store.
-    explicit OnlineDataPage(DataModule& data, QWidget* parent = nullptr);
+    OnlineDataPage(DataModule& data, JobRunner& jobs, QWidget* parent = nullptr);
 
     bool prepare() override;
 
@@ -44,6 +47,7 @@ private:
     void setMark(int row, bool taken);
 
     DataModule& m_data;
+    JobRunner& m_jobs;
     QString m_base;
     HttpClient m_http;
     QLineEdit* m_user = nullptr;

@@ -124,6 +124,18 @@ void JobProgressDialog::waitModally(JobHandle& job, JobProgressDialog* progress)
     QGuiApplication::restoreOverrideCursor();
 }
 
+JobHandle::State JobProgressDialog::runModally(JobRunner& jobs, Job job, const QString& caption, QWidget* parent)
+{
+    JobHandle* handle = jobs.start(std::move(job));
+    JobHandle::State state = JobHandle::State::Running;
+    connect(handle, &JobHandle::ended, handle, [&state](JobHandle::State end) { state = end; });
+    const QPointer<JobProgressDialog> progress = new JobProgressDialog(*handle, caption, parent);
+    waitModally(*handle, progress);
+    // Hidden since the job ended: gone now, not at a later turn of the event loop.
+    delete progress.data();
+    return state;
+}
+
 ReadOnlyStatement::Runner JobProgressDialog::readRunner(JobRunner& jobs, QWidget* parent)
 {
     const QPointer<QWidget> owner(parent);

@@ -4,12 +4,13 @@
 // (a job that ends at once shows nothing), follows the job's reports, and closes itself when
 // the job ends (Cancel, Escape and closing the window ask the job to stop). A failure is logged under the job's procedure name, on the window's thread,
 // as a guarded handler logs one.
+#include "data/Job.h"
+#include "data/JobHandle.h"
 #include "data/ReadOnlyStatement.h"
 
 #include <QDialog>
 #include <QPointer>
 
-class JobHandle;
 class JobRunner;
 class QLabel;
 class QProgressBar;
@@ -31,6 +32,10 @@ public:
     // progress window shows (a quick job ends before), which then takes it modally, so that
     // nothing else starts on the window while the job runs.
     static void waitModally(JobHandle& job, JobProgressDialog* progress);
+
+    // Starts the job and waits for it modally (as waitModally) behind its progress window
+    // under the caption; returns how it ended. Its failure is logged under its procedure name.
+    static JobHandle::State runModally(JobRunner& jobs, Job job, const QString& caption, QWidget* parent);
 
     // The runner of the reads that may take long (a statement a user typed or keeps): each
     // read runs as a job on a read-only connection of its own and is waited for modally, its

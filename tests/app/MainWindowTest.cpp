@@ -1869,7 +1869,8 @@ protected:
         http.extraCaFile = server.certificate();
         // The online page on the test's server, built when its module opens.
         window->registerPage(QStringLiteral("online"), [this, http] {
-            auto page = std::make_unique<OnlineDataPage>(window->dataModule(), server.base(), http);
+            auto page =
+                std::make_unique<OnlineDataPage>(window->dataModule(), window->jobRunner(), server.base(), http);
             online = page.get();
             return page;
         });

@@ -124,6 +124,32 @@ TEST_F(DataModuleTest, RefreshAllStopsAtAFailureAndKeepsTheLastDataVersion)
     EXPECT_TRUE(fuelLater.isOpen());
 }
 
+// A dataset with a change not applied: RefreshAll refuses it by default, and when asked to
+// keep it leaves that dataset as it is while the others read another connection's rows and
+// the data version is remembered.
+TEST_F(DataModuleTest, RefreshAllKeepsPendingChangesOnlyWhenAsked)
+{
+    m_dm.openDatasets();
+    Dataset& sites = m_dm.dataset(QStringLiteral("tblSite"));
+    Dataset& lists = m_dm.dataset(QStringLiteral("tblList"));
+    sites.setValue(sites.appendRow(), QStringLiteral("NAME"), QStringLiteral("Typed"));
+    const int sitesBefore = sites.rowCount();
+    const int listsBefore = lists.rowCount();
+    m_dm.setLastDataVersion(-5);
+    DataModule other;
+    other.open(m_db.path());
+    other.connection().exec(QStringLiteral("INSERT INTO SITE (NAME) VALUES ('North')"));
+    other.connection().exec(QStringLiteral("INSERT INTO LIST (TYPE, VALUE, ACTIVE) VALUES ('9', 'Tolls', 1)"));
+
+    EXPECT_THROW(m_dm.RefreshAll(), AppError);
+    EXPECT_EQ(m_dm.lastDataVersion(), -5);
+    m_dm.RefreshAll(DataModule::PendingChanges::Keep);
+    EXPECT_EQ(m_dm.lastDataVersion(), m_dm.currentDataVersion());
+    EXPECT_TRUE(sites.hasChanges());
+    EXPECT_EQ(sites.rowCount(), sitesBefore);
+    EXPECT_EQ(lists.rowCount(), listsBefore + 1);
+}
+
 TEST_F(DataModuleTest, UnsavedDataGuardsRunBeforeTheRowChanges)
 {
     const QString guarded[] = {"tblVehicle", "tblReminder", "tblPicture", "tblLicense",

@@ -2,7 +2,9 @@
 // current vehicle as a job, the files that fail the test, the decimal separator that holds for
 // one import only, partners and list values made or reused, rows that are logged and skipped,
 // an import that fails half-way or is cancelled and leaves nothing behind, the formats kept
-// when a file is loaded, and the closing sentence with the log beside the database.
+// when a file is loaded, and the closing sentence with the log beside the database; names that
+// begin with an invisible character, the load's Cancel, cells typed in the grid, and the data
+// version after the import.
 #include "exchange/ImportPage.h"
 
 #include "data/DisplayFormats.h"
@@ -12,6 +14,7 @@
 #include "data/JobRunner.h"
 #include "shell/JobProgressDialog.h"
 #include "support/PageTest.h"
+#include "support/ProgressCancel.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -24,8 +27,17 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -371,6 +383,128 @@ TEST_F(ImportPageTest, RefusedWithoutAVehicleOrTheCreateRight)
     EXPECT_EQ(count("SELECT COUNT(*) FROM SERVICE"), 0);
     EXPECT_EQ(dialogs.pending(), 0u);
 }
+
+// A name that begins with a character that shows nothing (a byte-order mark, which SQLite drops
+// from a text bound in one way and keeps in another, a zero-width space or joiner): the
+// character goes, the list value, the partner and the record name the same value, and the
+// import goes through.
+TEST_F(ImportPageTest, AnInvisibleCharacterAtTheStartOfANameGoes)
+{
+    QByteArray text = QByteArray(22, ';') + "\n";
+    text += "01.03.2021;1;10000;;40.5;1.5;60.75;\xEF\xBB\xBFNew Diesel;True;\xE2\x80\x8BNew Station" +
+            QByteArray(13, ';') + "\n";
+    text += "02.03.2021;2;10400;;30;1.5;45;\xE2\x80\x8D\xEF\xBB\xBFNew Diesel;True;\xEF\xBB\xBFNew Station" +
+            QByteArray(13, ';') + "\n";
+    load("sa1", "sd1", writeFile(QStringLiteral("invisible.qmf"), text));
+    formats("dd.mm.yyyy", ".", ".");
+    testAndImport("btnT1", "btnI1");
+
+    EXPECT_EQ(rows("SELECT PRODUCT, DEALER FROM FUEL ORDER BY ODOMETER"),
+              "New Diesel|New Station\nNew Diesel|New Station");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM LIST WHERE TYPE = '20' AND VALUE = 'New Diesel'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PARTNER WHERE NAME = 'New Station'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM LIST WHERE VALUE LIKE '%New Diesel' AND VALUE <> 'New Diesel'"), 0);
+}
+
+// The load of a file runs as a job behind a progress window: Cancel there leaves the page as
+// a cancelled choice of the file does (nothing loaded, nothing to test), and says nothing. The
+// file is a pipe whose writer waits until Cancel has been pressed.
+TEST_F(ImportPageTest, CancelInTheLoadsProgressWindowLoadsNothing)
+{
+    const QString pipe = m_folder.filePath(QStringLiteral("slow.qmf"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    std::atomic<bool> pressed{false};
+    ProgressCancel cancel;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (cancel.pressed() > 0)
+            pressed = true;
+    });
+    watch.start(10);
+    std::thread writer([&] {
+        QFile file(pipe);
+        if (!file.open(QIODevice::WriteOnly))
+            return;
+        // A load that cannot be cancelled gets the file after a while all the same.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!pressed && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        QFile fixtureFile(fixture("quillmark-fuel.qmf"));
+        if (fixtureFile.open(QIODevice::ReadOnly))
+            file.write(fixtureFile.readAll());
+    });
+    choose("sa1");
+    choose("sd1");
+    dialogs.expectFile(Kind::OpenFile, pipe);
+    click("btnPart1");
+    // The writer waits for a reader no more.
+    const int reader = ::open(QFile::encodeName(pipe).constData(), O_RDONLY | O_NONBLOCK);
+    pressed = true;
+    writer.join();
+    if (reader >= 0)
+        ::close(reader);
+
+    EXPECT_EQ(cancel.pressed(), 1);
+    EXPECT_EQ(page->grid()->rowCount(), 0);
+    EXPECT_TRUE(text("importdbpath").isEmpty());
+    EXPECT_FALSE(enabled("btnT1"));
+    EXPECT_EQ(dialogs.pending(), 0u);
+    EXPECT_EQ(dialogs.shown().size(), 1u); // the file's choice alone
+}
+
+// What the test and the import read is the grid as the user left it: a record of the file
+// that a typed quantity mends is taken.
+TEST_F(ImportPageTest, ACellTypedInTheGridIsReadByTheTest)
+{
+    load("sa1", "sd1", fixture("quillmark-fuel.qmf"));
+    formats("dd.mm.yyyy", ".", ".");
+    ImportGrid* grid = page->grid();
+    ASSERT_EQ(grid->rowCount(), 6);
+    EXPECT_EQ(grid->model()->headerData(5, Qt::Vertical).toString(), QStringLiteral("7"));
+    // The record of line 7 has no quantity.
+    ASSERT_TRUE(grid->model()->setData(grid->model()->index(5, 4), QStringLiteral("25"), Qt::EditRole));
+    EXPECT_EQ(grid->rowCells(5).value(4), QStringLiteral("25"));
+    dialogs.expect(Kind::Information, "Test was successful");
+    click("btnT1");
+    EXPECT_TRUE(page->logText().contains(QStringLiteral("3 of 5 records can be imported."))) << page->logText().toStdString();
+}
+
+struct DataVersionCase {
+    const char* name;
+    bool editingElsewhere; // another page holds a change the user has not saved
+};
+
+class ImportDataVersion : public ImportPageTest, public ::testing::WithParamInterface<DataVersionCase> {};
+
+// The import is the program's own write: when it has finished, the open datasets hold its rows
+// and the data version the status dot compares with is remembered, so the dot stays green;
+// another installation's write turns it red. A dataset with the user's unsaved change keeps it.
+TEST_P(ImportDataVersion, AFinishedImportKeepsTheDotGreenAndAnotherInstallationsWriteTurnsItRed)
+{
+    Dataset& fuel = dm.dataset(QStringLiteral("tblFuel"));
+    ASSERT_EQ(fuel.rowCount(), 0);
+    Dataset& expenses = dm.dataset(QStringLiteral("tblExpense"));
+    if (GetParam().editingElsewhere)
+        expenses.setValue(expenses.appendRow(), QStringLiteral("NAME"), QStringLiteral("typed, not saved"));
+    dm.rememberDataVersion();
+    load("sa1", "sd1", fixture("quillmark-fuel.qmf"));
+    formats("dd.mm.yyyy", ".", ".");
+    testAndImport("btnT1", "btnI1");
+
+    EXPECT_EQ(dm.currentDataVersion(), dm.lastDataVersion());
+    EXPECT_EQ(fuel.rowCount(), 2);
+    EXPECT_EQ(expenses.hasChanges(), GetParam().editingElsewhere);
+    {
+        Connection other(db.path());
+        other.exec(QStringLiteral("INSERT INTO LOG (\"USER\") VALUES ('someone else')"));
+    }
+    EXPECT_NE(dm.currentDataVersion(), dm.lastDataVersion());
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, ImportDataVersion,
+                         ::testing::Values(DataVersionCase{"NothingElseEdited", false},
+                                           DataVersionCase{"AnotherPageEditing", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ImportPageTest, ChangingTheSourceWantsTheFileAgain)
 {

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 const QDate today(2026, 12, 12);
@@ -149,6 +152,37 @@ TEST(DelimitedReaderTest, ByteOrderMarkAndWindows1252)
     EXPECT_EQ(legacy[0].fields, (QStringList{QStringLiteral("café"), QStringLiteral("€ 5")}));
 }
 
+// The records held as one text with the ends of their fields: each field, record and line as
+// read, the widest record, the reports of a long reading, and a report that stops it.
+TEST(DelimitedReaderTest, TheTableHoldsTheRecordsAndItsProgressMayStopIt)
+{
+    const DelimitedTable table = DelimitedReader::readTable(u"a;\"b;c\";;\r\n\r\n;d\n\nlast", u';');
+    ASSERT_EQ(table.recordCount(), 3);
+    EXPECT_EQ(table.fields(0), (QStringList{"a", "b;c", "", ""}));
+    EXPECT_EQ(table.fieldCount(1), 2);
+    EXPECT_TRUE(table.field(1, 0).isEmpty());
+    EXPECT_EQ(table.field(1, 1), u"d");
+    EXPECT_EQ(table.line(1), 3);
+    EXPECT_EQ(table.line(2), 5);
+    EXPECT_EQ(table.fields(2), QStringList{"last"});
+    EXPECT_EQ(table.widest(), 4);
+
+    QString text;
+    for (int i = 0; i < 40000; ++i)
+        text += QStringLiteral("%1;y\n").arg(i % 10);
+    std::vector<qsizetype> reports;
+    const DelimitedTable many = DelimitedReader::readTable(text, u';', [&](qsizetype read, qsizetype total) {
+        EXPECT_EQ(total, text.size());
+        reports.push_back(read);
+    });
+    EXPECT_EQ(many.recordCount(), 40000);
+    ASSERT_GE(reports.size(), 2u);
+    EXPECT_TRUE(std::is_sorted(reports.begin(), reports.end()));
+    EXPECT_EQ(reports.back(), text.size());
+    struct Stopped {};
+    EXPECT_THROW(DelimitedReader::readTable(text, u';', [](qsizetype, qsizetype) { throw Stopped{}; }), Stopped);
+}
+
 // Dates written "yyyy-mm-dd", numbers with this decimal separator.
 ImportSettings isoDates(QChar decimalSeparator)
 {
@@ -255,6 +289,16 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"QuantityOverTheLimit", 2, QStringLiteral("10000.01"), ImportRowProblem::Reason::TooLarge, "10000"},
         RefusedCase{"QuantityAtTheLimit", 2, QStringLiteral("10000"), ImportRowProblem::Reason::None, ""},
         RefusedCase{"NegativeQuantity", 2, QStringLiteral("-1"), ImportRowProblem::Reason::Negative, "below 0: \"-1\""},
+        RefusedCase{"ZeroQuantity", 2, QStringLiteral("0"), ImportRowProblem::Reason::NotAbove0,
+                    "is no quantity above 0: \"0\""},
+        RefusedCase{"NegativeZeroQuantity", 2, QStringLiteral("-0"), ImportRowProblem::Reason::NotAbove0,
+                    "is no quantity above 0: \"-0\""},
+        RefusedCase{"SubnormalQuantity", 2, QStringLiteral("1e-320"), ImportRowProblem::Reason::NotAbove0,
+                    "is no quantity above 0: \"1e-320\""},
+        RefusedCase{"QuantityBelowItsLastDecimal", 2, QStringLiteral("0.0000001"), ImportRowProblem::Reason::NotAbove0,
+                    "no quantity above 0"},
+        RefusedCase{"SmallQuantity", 2, QStringLiteral("0.001"), ImportRowProblem::Reason::None, ""},
+        RefusedCase{"ZeroCost", 11, QStringLiteral("0"), ImportRowProblem::Reason::None, ""},
         RefusedCase{"HugeCost", 11, QStringLiteral("1e308"), ImportRowProblem::Reason::TooLarge,
                     "the limit is 1000000000000"},
         RefusedCase{"NegativeCost", 11, QStringLiteral("-70.5"), ImportRowProblem::Reason::Negative, "below 0"},
@@ -278,6 +322,75 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"LongCellNotRead", 20, QString(70000, u'y'), ImportRowProblem::Reason::TooLong, "70000"},
         RefusedCase{"LongestStation", 4, QString(65536, u'z'), ImportRowProblem::Reason::None, ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A character that shows nothing at the start of a name goes (a text of nothing else is
+// empty); the same characters inside a name or in a number stay as they are.
+struct InvisibleCase {
+    const char* name;
+    QString prefix;
+};
+void PrintTo(const InvisibleCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ImportInvisibleTest : public ::testing::TestWithParam<InvisibleCase> {};
+
+TEST_P(ImportInvisibleTest, AtTheStartOfANameItGoes)
+{
+    const QString prefix = GetParam().prefix;
+    const ImportFormat& fuel = ImportFormats::of(ImportSource::Quillmark, ImportKind::Fuel);
+    ImportSettings settings;
+    settings.datePattern = QStringLiteral("dd.mm.yyyy");
+    settings.dateSeparator = u'.';
+    settings.today = today;
+    QStringList cells(fuel.width);
+    cells[0] = QStringLiteral("01.04.2021");
+    cells[2] = QStringLiteral("11500");
+    cells[4] = QStringLiteral("30");
+    cells[7] = prefix + QStringLiteral("Super") + prefix + QStringLiteral(" 98");
+    cells[9] = prefix + prefix + QStringLiteral("North Station");
+    auto row = ImportRows::parse(fuel, cells, 2, settings);
+    ASSERT_TRUE(row.has_value());
+    QVariantMap values;
+    for (const auto& [column, value] : row->values)
+        values.insert(column, value);
+    EXPECT_EQ(values.value("PRODUCT").toString(), QStringLiteral("Super") + prefix + QStringLiteral(" 98"));
+    EXPECT_EQ(values.value("DEALER").toString(), QStringLiteral("North Station"));
+    ASSERT_EQ(row->references.size(), 2u);
+    EXPECT_EQ(row->references[0].value, values.value("PRODUCT").toString());
+    EXPECT_EQ(row->references[1].value, QStringLiteral("North Station"));
+    // Nothing else: an empty cell, stored as such.
+    cells[9] = prefix;
+    row = ImportRows::parse(fuel, cells, 2, settings);
+    ASSERT_TRUE(row.has_value());
+    EXPECT_EQ(row->references.size(), 1u);
+    // A number is read as it stands: refused.
+    cells[4] = prefix + QStringLiteral("30");
+    EXPECT_EQ(ImportRows::check(fuel, cells, settings).reason, ImportRowProblem::Reason::Number);
+
+    // The service's name is joined from its two parts, each without it.
+    const ImportFormat& service = ImportFormats::of(ImportSource::Quillmark, ImportKind::Service);
+    QStringList serviced(service.width);
+    serviced[0] = QStringLiteral("01.04.2021");
+    serviced[2] = prefix + QStringLiteral("Oil change");
+    serviced[3] = prefix + QStringLiteral("Engine");
+    row = ImportRows::parse(service, serviced, 2, settings);
+    ASSERT_TRUE(row.has_value());
+    values.clear();
+    for (const auto& [column, value] : row->values)
+        values.insert(column, value);
+    EXPECT_EQ(values.value("NAME").toString(), QStringLiteral("Oil change - Engine"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Characters, ImportInvisibleTest,
+                         ::testing::Values(InvisibleCase{"ByteOrderMark", QString(QChar(0xFEFF))},
+                                           InvisibleCase{"ZeroWidthSpace", QString(QChar(0x200B))},
+                                           InvisibleCase{"ZeroWidthJoiner", QString(QChar(0x200D))},
+                                           InvisibleCase{"WordJoiner", QString(QChar(0x2060))},
+                                           InvisibleCase{"LeftToRightMark", QString(QChar(0x200E))},
+                                           InvisibleCase{"SoftHyphen", QString(QChar(0x00AD))}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ImportRowsTest, AFuelLineWithoutOdometerOrQuantityIsRefusedInBothFiles)
 {

@@ -1,18 +1,22 @@
 // The Online Data page against an HTTPS server of the test's own on 127.0.0.1: the download,
-// its refusals, the marks of Check and the row click. The take-over through the window is
+// its refusals, a service that hangs and the Cancel of the download, the marks of Check and the
+// row click. The take-over through the window is
 // tested with the main window.
 #include "data/ConfigKeys.h"
+#include "data/JobRunner.h"
 #include "exchange/OnlineDataPage.h"
 #include "exchange/OnlineRecords.h"
 #include "shell/ErrorLog.h"
 #include "support/HttpsServer.h"
 #include "support/PageTest.h"
+#include "support/ProgressCancel.h"
 #include "support/SmtpSink.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <functional>
 
@@ -38,7 +42,7 @@ protected:
         http.extraCaFile = ca;
         http.connectTimeoutMs = 5000;
         http.transferTimeoutMs = 10000;
-        openPage(base, http);
+        openPage(jobs, base, http);
     }
     void openServed() { openWith(server.base(), server.certificate()); }
     void download(const QString& user, const QString& password)
@@ -55,6 +59,7 @@ protected:
     void selectRow(int row) { page->grid()->selectRow(row); }
 
     HttpsServer server;
+    JobRunner jobs{dm};
 };
 
 TEST_F(OnlineDataPageTest, ADownloadShowsTheRecordsDecodedAndStoresTheAccount)
@@ -146,6 +151,32 @@ TEST_F(OnlineDataPageTest, WithoutAServiceAddressTheMessageSaysWhy)
     EXPECT_EQ(dialogs.pending(), 0u);
     EXPECT_EQ(page->grid()->rowCount(), 1);
     EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_EQ(QFileInfo(ErrorLog::fileName()).size(), logSize);
+    EXPECT_EQ(Config::instance().read(ConfigKeys::OnlineUN), QStringLiteral("before"));
+}
+
+// A service that takes the request and never answers: the window goes on (its timers run)
+// while the download waits, and Cancel in the progress window stops it at once. Nothing is
+// said, logged, shown or stored.
+TEST_F(OnlineDataPageTest, AServiceThatHangsKeepsTheWindowGoingAndCancelStopsTheDownload)
+{
+    openWith(server.base() + QStringLiteral("stall/"), server.certificate());
+    const qint64 logSize = QFileInfo(ErrorLog::fileName()).size();
+    ProgressCancel cancel;
+    int ticksWhileWaiting = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        if (cancel.pressed() == 0)
+            ++ticksWhileWaiting;
+    });
+    tick.start(10);
+    download(QStringLiteral("alice"), QStringLiteral("s3cret"));
+
+    EXPECT_EQ(cancel.pressed(), 1);
+    EXPECT_GT(ticksWhileWaiting, 0);
+    EXPECT_EQ(server.requests(), QStringList{QStringLiteral("GET /stall/online/files/alice_fuels_s3cret.csv")});
+    EXPECT_EQ(page->grid()->rowCount(), 1);
+    EXPECT_TRUE(dialogs.shown().empty());
     EXPECT_EQ(QFileInfo(ErrorLog::fileName()).size(), logSize);
     EXPECT_EQ(Config::instance().read(ConfigKeys::OnlineUN), QStringLiteral("before"));
 }

@@ -11,7 +11,7 @@
 namespace {
 
 const char* const serverScript = R"PY(
-import http.server, json, os, ssl, sys, urllib.parse
+import http.server, json, os, ssl, sys, time, urllib.parse
 root, cert, key = sys.argv[1:4]
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -20,6 +20,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def serve(self, body):
         raw = self.path.split("?", 1)[0]
         print(json.dumps({"request": self.command + " " + raw}), flush=True)
+        if raw.startswith("/stall/"):
+            time.sleep(600)
+            self.close_connection = True
+            return
         half = raw.startswith("/half/")
         name = os.path.normpath(urllib.parse.unquote(raw[6:] if half else raw[1:]))
         path = os.path.join(root, name)

@@ -3,7 +3,8 @@
 // certificate made by openssl in the test. It serves the files of its folder by their path
 // (percent-decoded), answers 404 to anything else, and logs every request's method and raw
 // path. A path under "/half/" serves the named file's first half with the whole length
-// announced, then closes the connection.
+// announced, then closes the connection. A request for a path under "/stall/" is logged and
+// never answered (the server keeps the connection for ten minutes), as a service that hangs.
 #include <QByteArray>
 #include <QProcess>
 #include <QString>
