@@ -123,7 +123,7 @@ OneStatement::Result OneStatement::exec(DataModule& dataModule, const QString& s
     try {
         Result result;
         if (gate)
-            StatementGate::bounded(own, [&] { StatementGate::run(own, *gate, [&] { result = exec(own, sql); }); });
+            StatementGate::run(own, *gate, [&] { result = exec(own, sql); });
         else
             result = exec(own, sql);
         dataModule.announce(written);

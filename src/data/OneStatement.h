@@ -36,7 +36,6 @@ public:
     // writes are announced before this returns. Throws AppError when the file cannot be
     // opened, the text holds no statement that compiles, or a step fails (the statement's own
     // writes are then rolled back by SQLite).
-    // Under a gate, the statement's values are bounded too (StatementGate::bounded).
     static Result exec(DataModule& dataModule, const QString& sql,
                        std::optional<StatementGate::Kind> gate = std::nullopt);
     // The same on a connection the caller opened (a job's, on its thread); its writes go to

@@ -70,15 +70,15 @@ private:
 // failure as it was.
 void run(const Connection& connection, Kind kind, const std::function<void()>& work);
 
-// The longest text or blob, in bytes, that a statement a user typed or keeps may make or read
+// The longest text or blob, in bytes, that a query a user typed or keeps may make or read
 // (SQLite's own limit is a gigabyte, which one printf() fills for a minute).
 inline constexpr int valueLimit = 8 * 1024 * 1024;
 
 // Runs `work` with no value on the connection longer than valueLimit (SQLITE_LIMIT_LENGTH,
 // and printf() and format() that keep to it: BoundedPrintf), and the connection's own limit
 // back afterwards: a statement that would make or read a longer one stops at once, thrown as a
-// refusal that says so. For the statements users type or keep; the program's own reads and
-// writes keep SQLite's limit (a stored document may be longer).
+// refusal that says so. For the queries users type or keep (the reading gate's, the SQL page's
+// Run); what writes rows keeps SQLite's limit, since a row may hold a longer stored file.
 void bounded(const Connection& connection, const std::function<void()>& work);
 
 // Writes the changes of a dataset that a typed statement read (its cells edited in place) in

@@ -488,26 +488,24 @@ TEST_F(SqlPageTest, ATypedPragmaLeavesTheWindowsConnectionAsItIs)
     EXPECT_EQ(testValue().toString(), QStringLiteral("other"));
 }
 
-// A statement that would make a value longer than the limit stops at once with a plain
-// message, on every button that runs one, and changes nothing; a long value below it is shown.
-TEST_F(SqlPageTest, AValueLongerThanTheLimitStopsTheStatement)
+// A read that would make a value longer than the limit stops at once with a plain message and
+// shows nothing; a long value below it is shown. ExecSQL still rewrites a row that holds a longer
+// value (a large stored file).
+TEST_F(SqlPageTest, AValueLongerThanTheLimitStopsTheRun)
 {
-    const char* cases[][2] = {
-        {"btnRunSQL", "SELECT printf('%.*c', 20000000, 'x')"},
-        {"btnRunExecSQL", "SELECT printf('%.*c', 20000000, 'x')"},
-        {"btnRunExecSQL", "UPDATE SETTINGS SET VALUE = printf('%.*c', 20000000, 'x') WHERE PARAMETER = 'TESTKEY'"},
-        {"btnRunExecSQL", "UPDATE SETTINGS SET VALUE = (SELECT group_concat(printf('%.*c', 1000000, 'x')) "
-                          "FROM (WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20) SELECT i FROM n)) "
-                          "WHERE PARAMETER = 'TESTKEY'"},
+    const char* reads[] = {
+        "SELECT printf('%.*c', 20000000, 'x')",
+        "SELECT replace(printf('%.*c', 5000000, 'x'), 'x', 'xxxx')",
+        "SELECT group_concat(printf('%.*c', 1000000, 'x')) FROM "
+        "(WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20) SELECT i FROM n)",
     };
     ErrorLog::ErrProc.clear();
-    for (const auto& [button, sql] : cases) {
+    for (const char* sql : reads) {
         command(QString::fromLatin1(sql));
         dialogs.expect(Kind::Warning, QStringLiteral("longer than 8 MB"));
-        click(QString::fromLatin1(button));
-        EXPECT_EQ(dialogs.pending(), 0u) << button << " " << sql;
+        click(QStringLiteral("btnRunSQL"));
+        EXPECT_EQ(dialogs.pending(), 0u) << sql;
         EXPECT_FALSE(result().isOpen()) << sql;
-        EXPECT_TRUE(testValue().isNull()) << sql;
     }
     EXPECT_TRUE(ErrorLog::ErrProc.isEmpty()) << ErrorLog::ErrProc.toStdString();
 
@@ -515,6 +513,11 @@ TEST_F(SqlPageTest, AValueLongerThanTheLimitStopsTheStatement)
     click(QStringLiteral("btnRunSQL"));
     ASSERT_EQ(result().rowCount(), 1);
     EXPECT_EQ(result().value(0, 0).toInt(), 1000000);
+
+    conn().exec(QStringLiteral("UPDATE SETTINGS SET VALUE = zeroblob(9000000) WHERE PARAMETER = 'TESTKEY'"));
+    command(QStringLiteral("UPDATE SETTINGS SET PARAMETER = 'TESTKEY2' WHERE PARAMETER = 'TESTKEY'"));
+    click(QStringLiteral("btnRunExecSQL"));
+    EXPECT_EQ(count(QStringLiteral("SELECT length(VALUE) FROM SETTINGS WHERE PARAMETER = 'TESTKEY2'")), 9000000);
 }
 
 } // namespace
