@@ -3,6 +3,7 @@
 #include "data/AppError.h"
 #include "data/Connection.h"
 #include "data/DataModule.h"
+#include "data/DatasetSnapshot.h"
 #include "data/RunningTotals.h"
 
 #include <QByteArray>
@@ -37,6 +38,12 @@ bool holdsStatement(sqlite3* db, const QByteArray& text)
         rest = tail;
     }
     return false;
+}
+
+// A connection of its own to the data module's file, by the file's absolute path.
+std::unique_ptr<Connection> ownConnection(const DataModule& dataModule, Connection::Access access)
+{
+    return std::make_unique<Connection>(QFileInfo(dataModule.connection().path()).absoluteFilePath(), access);
 }
 
 } // namespace
@@ -90,11 +97,27 @@ QString OneStatement::compileFault(const Connection& connection, const QString& 
     return prepared == SQLITE_OK ? QString() : QString::fromUtf8(sqlite3_errmsg(db));
 }
 
+QString OneStatement::compileFault(const DataModule& dataModule, const QString& sql)
+{
+    return compileFault(*ownConnection(dataModule, Connection::Access::ReadOnly), sql);
+}
+
+std::shared_ptr<const DatasetSnapshot> OneStatement::read(const DataModule& dataModule, const QString& sql,
+                                                          const QVariantList& values, StatementGate::Kind gate)
+{
+    const std::unique_ptr<Connection> own = ownConnection(dataModule, Connection::Access::ReadOnly);
+    std::shared_ptr<const DatasetSnapshot> rows;
+    StatementGate::bounded(*own, [&] {
+        StatementGate::run(*own, gate, [&] { rows = DatasetSnapshot::read(own->handle(), sql, values); });
+    });
+    return rows;
+}
+
 OneStatement::Result OneStatement::exec(DataModule& dataModule, const QString& sql,
                                        std::optional<StatementGate::Kind> gate)
 {
-    const QString path = QFileInfo(dataModule.connection().path()).absoluteFilePath();
-    Connection own(path);
+    const std::unique_ptr<Connection> connection = ownConnection(dataModule, Connection::Access::ReadWrite);
+    Connection& own = *connection;
     CommitNotice written;
     own.setCommitListener([&written](const CommitNotice& notice) { written.merge(notice); });
     try {

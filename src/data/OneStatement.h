@@ -6,14 +6,22 @@
 // reaches the data module's commit notice as the main connection's writes do, so the pages and
 // figures follow it. The text behind the first statement is not run; the result says what it
 // was, so the caller can tell the user.
+//
+// The SQL page also reads and compiles the texts typed on it on a connection of its own: what
+// a text sets on its connection (a pragma such as locking_mode=EXCLUSIVE or foreign_keys=0, a
+// transaction it opens, a file it attaches) goes with that connection and never reaches the
+// window's, which every page and every other installation rely on.
 #include "data/StatementGate.h"
 
 #include <QString>
+#include <QVariantList>
 
+#include <memory>
 #include <optional>
 
 class Connection;
 class DataModule;
+class DatasetSnapshot;
 
 class OneStatement {
 public:
@@ -38,4 +46,11 @@ public:
     // connection (a typo, an unknown table or column): a fault of the statement, told to whoever
     // typed it. Empty when it compiles or the text holds no statement.
     static QString compileFault(const Connection& connection, const QString& sql);
+    // The same on a read-only connection of its own to the data module's file.
+    static QString compileFault(const DataModule& dataModule, const QString& sql);
+
+    // The rows of a statement that only reads (DatasetSnapshot::read), read on a read-only
+    // connection of its own to the data module's file, under the gate, its values bounded.
+    static std::shared_ptr<const DatasetSnapshot> read(const DataModule& dataModule, const QString& sql,
+                                                       const QVariantList& values, StatementGate::Kind gate);
 };

@@ -64,8 +64,10 @@ QString reopen(DataModule& dataModule, const QString& dataset, const QString& sq
     ds.setReader([runner, &dataModule](const QString& statement, const QVariantList& values) {
         std::shared_ptr<const DatasetSnapshot> rows;
         const auto read = [&](const Connection& connection) {
-            const StatementGate::Scope gate(connection, StatementGate::Kind::Reading);
-            rows = DatasetSnapshot::read(connection.handle(), statement, values);
+            StatementGate::bounded(connection, [&] {
+                const StatementGate::Scope gate(connection, StatementGate::Kind::Reading);
+                rows = DatasetSnapshot::read(connection.handle(), statement, values);
+            });
         };
         if (!runner) {
             read(dataModule.connection());

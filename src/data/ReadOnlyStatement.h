@@ -9,7 +9,7 @@
 //
 // Such a statement may read for a long time (a recursive WITH, a join of large tables): the
 // page hands a runner that reads on a connection of its own, off the window's thread, with
-// the user's Cancel.
+// the user's Cancel. No value it makes or reads may be longer than StatementGate::valueLimit.
 #include <QString>
 #include <QVariantList>
 

@@ -1,13 +1,18 @@
 #include "data/StatementGate.h"
 
 #include "data/AppError.h"
+#include "data/BoundedPrintf.h"
 #include "data/Connection.h"
 #include "data/Dataset.h"
+#include "data/SqlIdentifier.h"
 #include "strings/Catalogue.h"
 
 #include <QByteArray>
+#include <QStringList>
 
 #include <sqlite3.h>
+
+#include <array>
 
 namespace {
 
@@ -18,6 +23,17 @@ bool reportingPragma(const char* name)
                                         "index_list",      "foreign_key_list", "collation_list",
                                         "function_list",   "pragma_list", "module_list",   "database_list",
                                         "table_list"};
+    for (const char* n : names)
+        if (sqlite3_stricmp(name, n) == 0)
+            return true;
+    return false;
+}
+
+// Pragmas that act when they are run, also without a value: they analyse and write
+// statistics, checkpoint or shrink the file, or let go of the connection's memory.
+bool actingPragma(const char* name)
+{
+    static const char* const names[] = {"optimize", "wal_checkpoint", "incremental_vacuum", "shrink_memory"};
     for (const char* n : names)
         if (sqlite3_stricmp(name, n) == 0)
             return true;
@@ -58,10 +74,107 @@ bool named(const char* name, const char* expected)
     return name && sqlite3_stricmp(name, expected) == 0;
 }
 
-// The accounts and their rights.
-bool usersTable(const char* table)
+// What only an administrator changes through a statement typed on the SQL page: the accounts
+// and their rights, the login log, and the switches of the file's security in SETTINGS, which
+// every installation reads at its start (the other SETTINGS rows, the record number among
+// them, stay every user's). A table without a key column is the administrator's as a whole;
+// of one with a key column, the rows whose key (in upper case, without blanks around it) is
+// listed.
+struct AdministratorOwned {
+    const char* table;
+    const char* refusalId;
+    const char* keyColumn;
+    std::array<const char*, 5> keys;
+};
+constexpr AdministratorOwned administratorOwned[] = {
+    {"USERS", "sql_refused_users", nullptr, {}},
+    {"LOG", "sql_refused_log", nullptr, {}},
+    {"SETTINGS", "sql_refused_switches", "PARAMETER",
+     {"AUTOSTART", "HIDEDBPATH", "USERLOG", "CLOSEDFROZEN", "HIDELOGPANEL"}},
+};
+
+const AdministratorOwned* ownedTable(const char* table)
 {
-    return named(table, "USERS");
+    for (const AdministratorOwned& owned : administratorOwned)
+        if (named(table, owned.table))
+            return &owned;
+    return nullptr;
+}
+
+// The text the guard trigger of a row the administrator owns stops a statement with: this
+// mark, then the catalogue id of the refusal.
+constexpr char rowGuardMark[] = "administrator-owned row: ";
+
+// "upper(trim(<row>.<key>)) IN ('KEY1', ...)": whether the row is one the administrator owns.
+QString listedRow(const AdministratorOwned& owned, const char* row)
+{
+    QStringList keys;
+    for (const char* key : owned.keys)
+        if (key)
+            keys << QStringLiteral("'%1'").arg(QLatin1String(key));
+    const QString key = SqlIdentifier::quoted(QString::fromLatin1(owned.keyColumn));
+    return QStringLiteral("upper(trim(%1.%2)) IN (%3)").arg(QLatin1String(row), key, keys.join(QLatin1Char(',')));
+}
+
+// The temporary triggers that stop a statement on the connection from inserting, changing or
+// deleting a row the administrator owns, also by taking its rowid (which, with REPLACE, deletes
+// it without a delete trigger), and the statements that drop them again.
+struct RowGuards {
+    QStringList create;
+    QStringList drop;
+};
+
+RowGuards rowGuards()
+{
+    RowGuards guards;
+    for (const AdministratorOwned& owned : administratorOwned) {
+        if (!owned.keyColumn)
+            continue;
+        const QString table = SqlIdentifier::quoted(QString::fromLatin1(owned.table));
+        const QString takesListedRowid =
+            QStringLiteral("EXISTS (SELECT 1 FROM main.%1 t WHERE t.rowid = NEW.rowid AND %2)")
+                .arg(table, listedRow(owned, "t"));
+        const struct {
+            const char* event;
+            QString when;
+        } events[] = {
+            {"INSERT", QStringLiteral("%1 OR %2").arg(listedRow(owned, "NEW"), takesListedRowid)},
+            {"UPDATE", QStringLiteral("%1 OR %2 OR (NEW.rowid <> OLD.rowid AND %3)")
+                           .arg(listedRow(owned, "OLD"), listedRow(owned, "NEW"), takesListedRowid)},
+            {"DELETE", listedRow(owned, "OLD")},
+        };
+        for (const auto& e : events) {
+            const QString name =
+                QStringLiteral("gate_%1_%2").arg(QLatin1String(owned.table), QLatin1String(e.event)).toLower();
+            guards.create << QStringLiteral("CREATE TEMP TRIGGER %1 BEFORE %2 ON main.%3 WHEN %4 "
+                                            "BEGIN SELECT RAISE(ABORT, '%5%6'); END")
+                                 .arg(name, QLatin1String(e.event), table, e.when, QLatin1String(rowGuardMark),
+                                      QLatin1String(owned.refusalId));
+            guards.drop << QStringLiteral("DROP TRIGGER IF EXISTS temp.%1").arg(name);
+        }
+    }
+    return guards;
+}
+
+// Runs the statements on the handle, stopping at the first failure; its message, or empty.
+QString execAll(sqlite3* db, const QStringList& statements)
+{
+    for (const QString& sql : statements) {
+        char* error = nullptr;
+        if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+            const QString message = QString::fromUtf8(error ? error : sqlite3_errmsg(db));
+            sqlite3_free(error);
+            return message;
+        }
+    }
+    return QString();
+}
+
+// Drops the guards, each on its own (what is not there is no failure).
+void dropGuards(sqlite3* db)
+{
+    for (const QString& sql : rowGuards().drop)
+        sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
 }
 
 bool schemaListTable(const char* table)
@@ -82,7 +195,7 @@ int gateAuthorizer(void* self, int action, const char* arg1, const char* arg2, c
     };
     // The users' password hashes are never shown, compared or copied: the column reads as NULL.
     if (action == SQLITE_READ)
-        return (usersTable(arg1) && named(arg2, "PASSWORD")) ? SQLITE_IGNORE : SQLITE_OK;
+        return (named(arg1, "USERS") && named(arg2, "PASSWORD")) ? SQLITE_IGNORE : SQLITE_OK;
     // It shows the address of a tokenizer, and with a second argument replaces it.
     if (action == SQLITE_FUNCTION && named(arg2, "fts3_tokenizer"))
         return refuse("sql_refused_function", arg2);
@@ -95,7 +208,10 @@ int gateAuthorizer(void* self, int action, const char* arg1, const char* arg2, c
         case SQLITE_FUNCTION:
             return harmlessFunction(arg2) ? SQLITE_OK : refuse("sql_refused_function", arg2);
         case SQLITE_PRAGMA:
-            // A pragma without a value reads; with one it may set something (journal_mode=DELETE).
+            // A pragma without a value reads, but for the few that act by being run; with a
+            // value it may set something (journal_mode=DELETE).
+            if (arg1 && actingPragma(arg1))
+                return refuse("sql_refused_pragma");
             return (!arg2 || (arg1 && reportingPragma(arg1))) ? SQLITE_OK : refuse("sql_refused_pragma");
         case SQLITE_TRANSACTION:
         case SQLITE_SAVEPOINT:
@@ -113,17 +229,30 @@ int gateAuthorizer(void* self, int action, const char* arg1, const char* arg2, c
     case SQLITE_INSERT:
     case SQLITE_UPDATE:
     case SQLITE_DELETE:
-        if (usersTable(arg1))
-            return refuse("sql_refused_users");
+        // The rows of a table the administrator owns only in part are kept by the guard
+        // triggers of the scope.
+        if (const AdministratorOwned* owned = ownedTable(arg1); owned && !owned->keyColumn)
+            return refuse(owned->refusalId);
         return schemaListTable(arg1) ? refuse("sql_refused_schema") : SQLITE_OK;
     case SQLITE_DROP_TABLE:
     case SQLITE_DROP_TEMP_TABLE:
-        return usersTable(arg1) ? refuse("sql_refused_users") : SQLITE_OK;
     case SQLITE_ALTER_TABLE:
-        return usersTable(arg2) ? refuse("sql_refused_users") : SQLITE_OK;
+    case SQLITE_CREATE_INDEX:
+    case SQLITE_CREATE_TEMP_INDEX: {
+        // A table the administrator owns keeps its shape; no index of another user's makes a
+        // REPLACE delete its rows unseen.
+        const bool drop = action == SQLITE_DROP_TABLE || action == SQLITE_DROP_TEMP_TABLE;
+        const AdministratorOwned* owned = ownedTable(drop ? arg1 : arg2);
+        return owned ? refuse(owned->refusalId) : SQLITE_OK;
+    }
     case SQLITE_CREATE_TRIGGER:
     case SQLITE_CREATE_TEMP_TRIGGER:
         return refuse("sql_refused_trigger");
+    case SQLITE_ATTACH:
+    case SQLITE_DETACH:
+        // On a statement's own connection an attachment serves nothing but making a file at a
+        // path of the user's choice (ATTACH, and VACUUM INTO, which attaches its target).
+        return refuse("sql_refused_files");
     case SQLITE_PRAGMA:
         return (named(arg1, "writable_schema") && arg2) ? refuse("sql_refused_schema") : SQLITE_OK;
     default:
@@ -137,12 +266,24 @@ namespace StatementGate {
 
 Scope::Scope(const Connection& connection, Kind kind) : m_connection(connection), m_state{kind, nullptr, {}}
 {
-    sqlite3_set_authorizer(connection.handle(), &gateAuthorizer, &m_state);
+    sqlite3* db = connection.handle();
+    // A connection that cannot write (a read of the SQL page) needs no guard of rows.
+    m_guardsRows = kind == Kind::Console && sqlite3_db_readonly(db, "main") == 0;
+    if (m_guardsRows) {
+        const QString failed = execAll(db, rowGuards().create);
+        if (!failed.isEmpty()) {
+            dropGuards(db);
+            throw databaseError(QStringLiteral("The rows of the administrator could not be guarded: %1").arg(failed));
+        }
+    }
+    sqlite3_set_authorizer(db, &gateAuthorizer, &m_state);
 }
 
 Scope::~Scope()
 {
     m_connection.restoreAuthorizer();
+    if (m_guardsRows)
+        dropGuards(m_connection.handle());
 }
 
 QString Scope::refusal() const
@@ -153,21 +294,51 @@ QString Scope::refusal() const
     return m_state.refusedName.isEmpty() ? text : text.arg(m_state.refusedName);
 }
 
+void Scope::noteFailure(const AppError& failure)
+{
+    if (m_state.refusedId)
+        return;
+    const QString message = failure.message();
+    for (const AdministratorOwned& owned : administratorOwned)
+        if (message.contains(QLatin1String(rowGuardMark) + QLatin1String(owned.refusalId)))
+            m_state.refusedId = owned.refusalId;
+}
+
 void run(const Connection& connection, Kind kind, const std::function<void()>& work)
 {
     QString refused;
     {
-        const Scope gate(connection, kind);
+        Scope gate(connection, kind);
         try {
             work();
             return;
-        } catch (const AppError&) {
+        } catch (const AppError& failure) {
+            gate.noteFailure(failure);
             refused = gate.refusal();
             if (refused.isEmpty())
                 throw;
         }
     }
     throw refusedError(refused);
+}
+
+void bounded(const Connection& connection, const std::function<void()>& work)
+{
+    sqlite3* db = connection.handle();
+    struct Limit {
+        sqlite3* db;
+        int previous;
+        ~Limit() { sqlite3_limit(db, SQLITE_LIMIT_LENGTH, previous); }
+    } limit{db, sqlite3_limit(db, SQLITE_LIMIT_LENGTH, valueLimit)};
+    BoundedPrintf::install(db, valueLimit);
+    try {
+        work();
+    } catch (const AppError& failure) {
+        // SQLite's own words for it, as the failed statement reported them.
+        if (!failure.message().contains(QLatin1String(sqlite3_errstr(SQLITE_TOOBIG))))
+            throw;
+        throw refusedError(tr_("sql_value_too_long").arg(valueLimit / (1024 * 1024)));
+    }
 }
 
 void applyUpdates(Connection& connection, Dataset& dataset, Kind kind)

@@ -7,10 +7,15 @@
 //                  value; only the harmless functions of a report or a search (arithmetic,
 //                  text, dates, aggregates, window functions), every other function refused.
 //   Console        the SQL page of a user who is no administrator: any statement, except
-//                  writes to the users' table (the accounts and their rights: ADMINISTRATOR,
-//                  ACCESSMODULE, ACCESSLEVEL), dropping or altering it, triggers (whose body
-//                  would later write with another user's rights), writes to the schema table
-//                  and switching the schema writable.
+//                  writes to what the administrator owns: the users' table (the accounts and
+//                  their rights: ADMINISTRATOR, ACCESSMODULE, ACCESSLEVEL), the login log (LOG)
+//                  and the security switches among the SETTINGS rows (AUTOSTART, HIDEDBPATH,
+//                  USERLOG, CLOSEDFROZEN, HIDELOGPANEL), which every installation reads at its
+//                  start; dropping, altering or indexing those tables; triggers (whose body
+//                  would later write with another user's rights); writes to the schema table
+//                  and switching the schema writable; ATTACH and DETACH (also VACUUM INTO's).
+//                  The rows are kept by temporary triggers that the scope puts on a connection
+//                  that can write, and takes away again.
 //   Administrator  the SQL page of an administrator: any statement.
 //
 // Under every gate USERS.PASSWORD reads as NULL, also where a statement only compares it or
@@ -24,6 +29,7 @@
 
 #include <functional>
 
+class AppError;
 class Connection;
 class Dataset;
 
@@ -43,6 +49,9 @@ public:
     // The catalogue text of the first thing the gate refused (a function's refusal names the
     // function); empty while nothing was refused.
     QString refusal() const;
+    // Takes a failure of a statement run under the gate that a guard of the administrator's
+    // rows caused as that refusal.
+    void noteFailure(const AppError& failure);
 
     struct State {
         Kind kind;
@@ -53,12 +62,24 @@ public:
 private:
     const Connection& m_connection;
     State m_state;
+    bool m_guardsRows = false;
 };
 
 // Runs `work` with the gate on the connection. A failure that the gate's refusal caused (SQLite
 // reports "not authorized") is thrown as a refusal (ERefused) with the gate's text; any other
 // failure as it was.
 void run(const Connection& connection, Kind kind, const std::function<void()>& work);
+
+// The longest text or blob, in bytes, that a query a user typed or keeps may make or read
+// (SQLite's own limit is a gigabyte, which one printf() fills for a minute).
+inline constexpr int valueLimit = 8 * 1024 * 1024;
+
+// Runs `work` with no value on the connection longer than valueLimit (SQLITE_LIMIT_LENGTH,
+// and printf() and format() that keep to it: BoundedPrintf), and the connection's own limit
+// back afterwards: a statement that would make or read a longer one stops at once, thrown as a
+// refusal that says so. For the queries users type or keep (the reading gate's, the SQL page's
+// Run); what writes rows keeps SQLite's limit, since a row may hold a longer stored file.
+void bounded(const Connection& connection, const std::function<void()>& work);
 
 // Writes the changes of a dataset that a typed statement read (its cells edited in place) in
 // one transaction, under the gate: what the gate refuses is thrown as a refusal and nothing

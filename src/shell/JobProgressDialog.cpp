@@ -149,6 +149,9 @@ ReadOnlyStatement::Runner JobProgressDialog::readRunner(JobRunner& jobs, QWidget
             context.progress(0, 0, reading);
             try {
                 read(context.connection());
+                // A read whose last step was long (one large value) may end after Cancel was
+                // pressed: it shows no rows either.
+                context.throwIfCancelled();
             } catch (...) {
                 // Cancel interrupts the statement: the job ends as cancelled.
                 if (context.isCancelled())

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 namespace {
 
 class ReadOnlyStatementTest : public ::testing::Test {
@@ -46,6 +48,12 @@ TEST_F(ReadOnlyStatementTest, OnlyOneReadingStatementRuns)
         {"DETACH DATABASE main", false},
         {"PRAGMA journal_mode=DELETE", false},
         {"PRAGMA foreign_keys=0", false},
+        {"PRAGMA optimize", false},
+        {"PRAGMA main.optimize", false},
+        {"PRAGMA wal_checkpoint", false},
+        {"PRAGMA shrink_memory", false},
+        {"PRAGMA integrity_check", true},
+        {"PRAGMA foreign_keys", true},
         {"CREATE TABLE X (A)", false},
         {"", false},
         {"-- nothing but a comment", false},
@@ -164,6 +172,31 @@ TEST_F(ReadOnlyStatementTest, NoConnectionTakesATokenizerAddress)
     // The tokenizer is still the one SQLite registered.
     const QString address = QStringLiteral("SELECT hex(fts3_tokenizer('simple'))");
     EXPECT_EQ(own.scalar(address), dm.connection().scalar(address));
+}
+
+// A value longer than the limit of typed statements stops the read at once, told in plain words
+// (a stored report or a search reads no gigabytes); the connection keeps SQLite's own limit for
+// the program's reads and writes afterwards.
+TEST_F(ReadOnlyStatementTest, AValueLongerThanTheLimitStopsTheRead)
+{
+    sqlite3* db = dm.connection().handle();
+    const int own = sqlite3_limit(db, SQLITE_LIMIT_LENGTH, -1);
+    const char* statements[] = {
+        "SELECT printf('%.*c', 20000000, 'x')",
+        "SELECT replace(printf('%.*c', 5000000, 'x'), 'x', 'xxxx')",
+        "SELECT group_concat(printf('%.*c', 1000000, 'x')) FROM "
+        "(WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20) SELECT i FROM n)",
+    };
+    for (const char* sql : statements) {
+        const QString why = ReadOnlyStatement::reopen(dm, QStringLiteral("tblStatistics"), QString::fromUtf8(sql));
+        EXPECT_TRUE(why.contains(QLatin1String("longer than 8 MB"))) << sql << ": " << why.toStdString();
+        EXPECT_FALSE(dm.dataset(QStringLiteral("tblStatistics")).isOpen()) << sql;
+        EXPECT_EQ(sqlite3_limit(db, SQLITE_LIMIT_LENGTH, -1), own) << sql;
+    }
+    ASSERT_EQ(ReadOnlyStatement::reopen(dm, QStringLiteral("tblStatistics"),
+                                        QStringLiteral("SELECT length(printf('%.*c', 1000000, 'x'))")),
+              QString());
+    EXPECT_EQ(dm.dataset(QStringLiteral("tblStatistics")).value(0, 0).toInt(), 1000000);
 }
 
 } // namespace

@@ -1,11 +1,15 @@
 // The progress window of a job: it shows after a moment, follows the reports, its Cancel
 // stops the job with nothing written, and a failure is logged under the job's procedure name
 // on the window's thread.
+#include "data/AppError.h"
+#include "data/Connection.h"
+#include "data/Job.h"
 #include "data/JobContext.h"
 #include "data/JobRunner.h"
 #include "shell/ErrorLog.h"
 #include "shell/JobProgressDialog.h"
 #include "support/LoggedInDatabase.h"
+#include "support/ProgressCancel.h"
 
 #include <QApplication>
 #include <QFile>
@@ -111,6 +115,28 @@ TEST_F(JobProgressDialogTest, AFailureIsLoggedUnderTheJobsName)
     const QStringList logged = lines.split(QLatin1Char('\n')).filter(QStringLiteral("TBackupThread.Execute"));
     EXPECT_EQ(logged.filter(QStringLiteral("NOSUCHTABLE")).size(), 1) << lines.toStdString();
     EXPECT_EQ(settingsRows(conn(), QStringLiteral("JobTest")), 0);
+}
+
+// A read whose last step outlasts the user's Cancel (SQLite looks at Cancel between the steps of
+// its program, and one step may take long) ends as cancelled all the same: no rows are shown.
+TEST_F(JobProgressDialogTest, AReadThatEndsAfterCancelShowsNoRows)
+{
+    JobRunner runner(dm);
+    ProgressCancel cancel;
+    std::atomic<bool> read = false;
+    const auto readUntilCancelled = [&read](const Connection& c) {
+        // Counts until Cancel interrupts the count, then ends as a read whose step ran past
+        // Cancel would: with its rows.
+        try {
+            c.scalar(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT count(*) FROM n"));
+        } catch (const AppError&) {
+        }
+        read = true;
+    };
+    EXPECT_THROW(JobProgressDialog::readRunner(runner, nullptr)(readUntilCancelled), JobCancelled);
+    EXPECT_EQ(cancel.pressed(), 1);
+    EXPECT_TRUE(read);
+    EXPECT_TRUE(dialogs.shown().empty());
 }
 
 } // namespace

@@ -115,7 +115,7 @@ bool SqlPage::prepare()
 bool SqlPage::compiles(const QString& sql) const
 {
     // A typo is the user's to correct: told in the database's words, not logged.
-    const QString fault = OneStatement::compileFault(m_dataModule.connection(), sql);
+    const QString fault = OneStatement::compileFault(m_dataModule, sql);
     if (fault.isEmpty())
         return true;
     Dialogs::instance().warning(tr_("msg_122"), tr_("sql_fault").arg(fault));
@@ -130,12 +130,9 @@ void SqlPage::run()
     WaitCursor wait;
     Dataset& ds = m_dataModule.dataset(SqlResult_);
     ds.setStatement(sql);
-    // Read again under the gate as well (a refresh after a commit of another page).
+    // Read again the same way (a refresh after a commit of another page).
     ds.setReader([&dataModule = m_dataModule](const QString& statement, const QVariantList& values) {
-        std::shared_ptr<const DatasetSnapshot> rows;
-        const Connection& connection = dataModule.connection();
-        gated(connection, [&] { rows = DatasetSnapshot::read(connection.handle(), statement, values); });
-        return rows;
+        return OneStatement::read(dataModule, statement, values, consoleGate());
     });
     ds.open();
 }

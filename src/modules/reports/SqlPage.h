@@ -9,9 +9,13 @@
 // when it is portable).
 //
 // Everything the page runs, writes back or reads runs under the console's gate
-// (StatementGate): for a user who is no administrator the users' table, which holds the
-// accounts and their rights, is read only, and so is what would write it later (triggers, the
-// schema table); the password hashes read as NULL for everyone.
+// (StatementGate): for a user who is no administrator what the administrator owns is read
+// only (the users' table, which holds the accounts and their rights, the login log and the
+// security switches of SETTINGS), and so is what would write it later (triggers, the schema
+// table); the password hashes read as NULL for everyone. The typed text is compiled, read and
+// run on connections of its own (OneStatement), never on the window's; no value that Run reads
+// may be longer than StatementGate::valueLimit (ExecSQL keeps SQLite's limit: it rewrites rows
+// that may hold a longer stored file).
 //
 // The main window registers it as the page of the module "sql":
 //   window.registerPage(QStringLiteral("sql"), [&data] { return std::make_unique<SqlPage>(data); });

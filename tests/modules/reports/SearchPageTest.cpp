@@ -96,4 +96,19 @@ TEST_F(SearchPageTest, AReadThatNeverEndsIsCancelled)
     EXPECT_EQ(result().rowCount(), 2);
 }
 
+// A query whose one value would take gigabytes stops at once with a plain message instead of
+// filling the memory for a minute; the page works on.
+TEST_F(SearchPageTest, AValueLongerThanTheLimitStopsTheQuery)
+{
+    type(QStringLiteral("edtSearchSQL"), QStringLiteral("SELECT printf('%.*c', 20000000, 'x')"));
+    dialogs.expect(Kind::Warning, QStringLiteral("longer than 8 MB"));
+    click(QStringLiteral("btnSearchQuery"));
+    EXPECT_EQ(dialogs.pending(), 0u);
+    EXPECT_FALSE(result().isOpen());
+
+    type(QStringLiteral("edtSearchSQL"), QStringLiteral("SELECT * FROM VEHICLE"));
+    click(QStringLiteral("btnSearchQuery"));
+    EXPECT_EQ(result().rowCount(), 2);
+}
+
 } // namespace

@@ -18,6 +18,10 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 
+#include <optional>
+
+#include <sqlite3.h>
+
 namespace {
 
 class SqlPageTest : public PageTest<SqlPage> {
@@ -307,6 +311,213 @@ TEST_F(SqlPageTest, AnAdministratorChangesTheUsersButReadsNoHash)
     EXPECT_EQ(scalar("SELECT DEPARTMENT FROM USERS WHERE USERNAME = 'bob'").toString(), QStringLiteral("Garage"));
     EXPECT_EQ(scalar("SELECT PASSWORD FROM USERS WHERE USERNAME = 'bob'").toString(), hash);
     EXPECT_TRUE(result().value(0, QStringLiteral("PASSWORD")).isNull());
+}
+
+// What the administrator owns (the accounts, the login log and the security switches among the
+// settings, which every installation reads at its start) is refused to the SQL page of a user
+// who is none, whichever way a statement goes at it, with a plain message, nothing logged and
+// nothing changed; the administrator's statement runs, and the other settings stay every user's.
+struct OwnedCase {
+    const char* sql;
+    bool admin;
+    bool runs;
+};
+
+TEST_F(SqlPageTest, WhatTheAdministratorOwnsIsOnlyHisToChange)
+{
+    Builders::insertRow(conn(), QStringLiteral("LOG"),
+                        {{"USER", QStringLiteral("bob")}, {"LOGINDATE", QStringLiteral("2024-01-01 08:00:00.000")}});
+    // Every row of SETTINGS and LOG, and the schema.
+    const auto state = [this] {
+        return scalar("SELECT (SELECT group_concat(rowid || '=' || PARAMETER || '=' || ifnull(VALUE, '-'), ';') FROM SETTINGS) "
+                      "|| '|' || (SELECT ifnull(group_concat(ID || \"USER\" || ifnull(LOGOUTDATE, '-')), '') FROM LOG) "
+                      "|| '|' || (SELECT group_concat(name) FROM sqlite_master)")
+            .toString();
+    };
+    const OwnedCase cases[] = {
+        {"UPDATE SETTINGS SET VALUE = '1' WHERE PARAMETER = 'AUTOSTART'", false, false},
+        {"UPDATE SETTINGS SET VALUE = '1' WHERE PARAMETER = 'HIDEDBPATH'", false, false},
+        {"UPDATE SETTINGS SET VALUE = '1' WHERE PARAMETER = 'USERLOG'", false, false},
+        {"UPDATE SETTINGS SET VALUE = '1' WHERE PARAMETER = 'CLOSEDFROZEN'", false, false},
+        {"UPDATE SETTINGS SET VALUE = '1' WHERE PARAMETER = 'HIDELOGPANEL'", false, false},
+        {"UPDATE settings SET VALUE = '1' WHERE lower(PARAMETER) = 'autostart'", false, false},
+        {"UPDATE SETTINGS SET VALUE = '1'", false, false},
+        {"DELETE FROM SETTINGS WHERE PARAMETER = 'USERLOG'", false, false},
+        {"INSERT INTO SETTINGS (PARAMETER, VALUE) VALUES ('AUTOSTART', '1')", false, false},
+        {"INSERT INTO SETTINGS (PARAMETER, VALUE) VALUES (' autostart ', '1')", false, false},
+        {"UPDATE SETTINGS SET PARAMETER = 'AUTOSTART' WHERE PARAMETER = 'TESTKEY'", false, false},
+        {"UPDATE SETTINGS SET PARAMETER = 'USERLOG0' WHERE PARAMETER = 'USERLOG'", false, false},
+        {"REPLACE INTO SETTINGS (rowid, PARAMETER, VALUE) "
+         "SELECT rowid, 'TESTKEY2', '1' FROM SETTINGS WHERE PARAMETER = 'USERLOG'", false, false},
+        {"UPDATE OR REPLACE SETTINGS SET rowid = (SELECT rowid FROM SETTINGS WHERE PARAMETER = 'AUTOSTART') "
+         "WHERE PARAMETER = 'TESTKEY'", false, false},
+        {"CREATE INDEX BYVALUE ON SETTINGS (VALUE)", false, false},
+        {"DROP TABLE SETTINGS", false, false},
+        {"ALTER TABLE SETTINGS RENAME TO OLDSETTINGS", false, false},
+        {"DELETE FROM LOG", false, false},
+        {"UPDATE LOG SET LOGOUTDATE = '2024-01-01 09:00:00.000'", false, false},
+        {"INSERT INTO LOG (\"USER\") VALUES ('eve')", false, false},
+        {"DROP TABLE LOG", false, false},
+        {"ALTER TABLE LOG ADD COLUMN SEEN", false, false},
+        {"UPDATE SETTINGS SET VALUE = '41' WHERE PARAMETER = 'RECORDID'", false, true},
+        {"INSERT INTO SETTINGS (PARAMETER, VALUE) VALUES ('HIS', '1')", false, true},
+        {"DELETE FROM SETTINGS WHERE PARAMETER = 'HIS'", false, true},
+        {"UPDATE SETTINGS SET VALUE = '1' WHERE PARAMETER = 'AUTOSTART'", true, true},
+        {"UPDATE SETTINGS SET VALUE = '1' WHERE PARAMETER = 'USERLOG'", true, true},
+        {"DELETE FROM LOG", true, true},
+    };
+    ErrorLog::ErrProc.clear();
+    for (const OwnedCase& c : cases) {
+        Session::instance().setRights(QString(), QString(), c.admin);
+        const QString before = state();
+        command(QString::fromUtf8(c.sql));
+        if (!c.runs)
+            dialogs.expect(Kind::Warning, QStringLiteral("Only an administrator"));
+        click(QStringLiteral("btnRunExecSQL"));
+        EXPECT_EQ(dialogs.pending(), 0u) << c.sql;
+        EXPECT_EQ(state() != before, c.runs) << c.sql;
+    }
+    EXPECT_TRUE(ErrorLog::ErrProc.isEmpty()) << ErrorLog::ErrProc.toStdString();
+}
+
+// The rows read in the grid are written back under the same rule: a switch edited in place or
+// deleted as a row by a user who is no administrator is refused, and nothing is written.
+TEST_F(SqlPageTest, ASwitchEditedInTheGridIsOnlyTheAdministratorsToSave)
+{
+    Session::instance().setRights(QString(), QString(), false);
+    const QString switches = QStringLiteral("SELECT group_concat(PARAMETER || VALUE) FROM SETTINGS "
+                                            "WHERE PARAMETER IN ('AUTOSTART', 'USERLOG')");
+    const QString before = scalar(switches).toString();
+    command(QStringLiteral("SELECT * FROM SETTINGS"));
+    click(QStringLiteral("btnRunSQL"));
+    editCell(QStringLiteral("PARAMETER"), QStringLiteral("AUTOSTART"), QStringLiteral("VALUE"), QStringLiteral("1"));
+    dialogs.expect(Kind::Warning, QStringLiteral("Only an administrator"));
+    click(QStringLiteral("btnSaveSQL"));
+    EXPECT_EQ(dialogs.pending(), 0u);
+    EXPECT_EQ(scalar(switches).toString(), before);
+
+    click(QStringLiteral("btnRunSQL"));
+    result().setCurrentRow(result().find(QStringLiteral("PARAMETER"), QStringLiteral("USERLOG")));
+    dialogs.expect(Kind::Question, QStringLiteral("Are you sure to delete?"), Answer::Yes)
+        .expect(Kind::Warning, QStringLiteral("Only an administrator"));
+    click(QStringLiteral("btnDeleteSQL"));
+    EXPECT_EQ(dialogs.pending(), 0u);
+    EXPECT_EQ(scalar(switches).toString(), before);
+
+    // The administrator saves the same edit.
+    Session::instance().setRights(QString(), QString(), true);
+    click(QStringLiteral("btnRunSQL"));
+    editCell(QStringLiteral("PARAMETER"), QStringLiteral("AUTOSTART"), QStringLiteral("VALUE"), QStringLiteral("1"));
+    click(QStringLiteral("btnSaveSQL"));
+    EXPECT_EQ(scalar("SELECT VALUE FROM SETTINGS WHERE PARAMETER = 'AUTOSTART'").toString(), QStringLiteral("1"));
+    // The guards went with the statements: the program's own writes of the switches go on.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM sqlite_temp_master")), 0);
+}
+
+// A file other than the open database is written by an administrator only: for anybody else
+// ATTACH and VACUUM INTO are refused before the file is made.
+TEST_F(SqlPageTest, OnlyAnAdministratorWritesAnotherDatabaseFile)
+{
+    const QString path = folder.filePath(QStringLiteral("copy.db3"));
+    Session::instance().setRights(QString(), QString(), false);
+    for (const char* sql : {"VACUUM INTO '%1'", "ATTACH DATABASE '%1' AS other"}) {
+        command(QString::fromLatin1(sql).arg(path));
+        dialogs.expect(Kind::Warning, QStringLiteral("Only an administrator"));
+        click(QStringLiteral("btnRunExecSQL"));
+        EXPECT_EQ(dialogs.pending(), 0u) << sql;
+        EXPECT_FALSE(QFileInfo::exists(path)) << sql;
+    }
+    Session::instance().setRights(QString(), QString(), true);
+    command(QStringLiteral("VACUUM INTO '%1'").arg(path));
+    click(QStringLiteral("btnRunExecSQL"));
+    Connection copy(path, Connection::Access::ReadOnly);
+    EXPECT_EQ(copy.scalar(QStringLiteral("SELECT COUNT(*) FROM SETTINGS")).toInt(), count(QStringLiteral("SELECT COUNT(*) FROM SETTINGS")));
+}
+
+// What a statement typed on the SQL page sets on its connection (a pragma, a transaction) goes
+// with a connection of its own: the window's connection keeps the settings every connection of
+// the program has, and after its next save another installation still reads and writes.
+struct SettingCase {
+    const char* button;
+    const char* sql;
+    std::optional<Dialogs::Kind> told; // the dialog it ends with, if any
+};
+
+TEST_F(SqlPageTest, ATypedPragmaLeavesTheWindowsConnectionAsItIs)
+{
+    Session::instance().setRights(QString(), QString(), true);
+    const auto settings = [this] {
+        QStringList values;
+        for (const char* pragma : {"journal_mode", "locking_mode", "foreign_keys", "busy_timeout", "query_only",
+                                   "cache_size", "recursive_triggers", "synchronous"})
+            values << QString::fromLatin1(pragma) + QLatin1Char('=')
+                          + scalar(QStringLiteral("PRAGMA %1").arg(QLatin1String(pragma))).toString();
+        values << QStringLiteral("autocommit=%1").arg(sqlite3_get_autocommit(conn().handle()));
+        return values.join(QLatin1Char(' '));
+    };
+    const QString before = settings();
+    const SettingCase cases[] = {
+        {"btnRunSQL", "PRAGMA locking_mode=EXCLUSIVE", std::nullopt},
+        {"btnRunSQL", "PRAGMA busy_timeout=0", std::nullopt},
+        {"btnRunSQL", "PRAGMA journal_mode=DELETE", Kind::Error},
+        {"btnRunSQL", "PRAGMA foreign_keys=0", Kind::Error},
+        {"btnRunSQL", "PRAGMA query_only=1", Kind::Error},
+        {"btnRunSQL", "PRAGMA cache_size=10", Kind::Error},
+        {"btnRunExecSQL", "PRAGMA locking_mode=EXCLUSIVE", std::nullopt},
+        {"btnRunExecSQL", "PRAGMA busy_timeout=0", std::nullopt},
+        {"btnRunExecSQL", "PRAGMA foreign_keys=0", std::nullopt},
+        {"btnRunExecSQL", "PRAGMA query_only=1", std::nullopt},
+        {"btnRunExecSQL", "PRAGMA recursive_triggers=1", std::nullopt},
+        {"btnRunExecSQL", "PRAGMA synchronous=0", std::nullopt},
+        {"btnRunExecSQL", "BEGIN EXCLUSIVE", std::nullopt},
+    };
+    for (const SettingCase& c : cases) {
+        command(QString::fromLatin1(c.sql));
+        if (c.told)
+            dialogs.expect(*c.told, QString());
+        click(QString::fromLatin1(c.button));
+        EXPECT_EQ(dialogs.pending(), 0u) << c.button << " " << c.sql;
+        EXPECT_EQ(settings(), before) << c.button << " " << c.sql;
+    }
+    // The window saves; another installation reads that and writes after it.
+    conn().exec(QStringLiteral("UPDATE SETTINGS SET VALUE = 'window' WHERE PARAMETER = 'TESTKEY'"));
+    Connection other(db.path());
+    EXPECT_EQ(other.scalar(QStringLiteral("SELECT VALUE FROM SETTINGS WHERE PARAMETER = 'TESTKEY'")).toString(),
+              QStringLiteral("window"));
+    other.exec(QStringLiteral("UPDATE SETTINGS SET VALUE = 'other' WHERE PARAMETER = 'TESTKEY'"));
+    EXPECT_EQ(testValue().toString(), QStringLiteral("other"));
+}
+
+// A read that would make a value longer than the limit stops at once with a plain message and
+// shows nothing; a long value below it is shown. ExecSQL still rewrites a row that holds a longer
+// value (a large stored file).
+TEST_F(SqlPageTest, AValueLongerThanTheLimitStopsTheRun)
+{
+    const char* reads[] = {
+        "SELECT printf('%.*c', 20000000, 'x')",
+        "SELECT replace(printf('%.*c', 5000000, 'x'), 'x', 'xxxx')",
+        "SELECT group_concat(printf('%.*c', 1000000, 'x')) FROM "
+        "(WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20) SELECT i FROM n)",
+    };
+    ErrorLog::ErrProc.clear();
+    for (const char* sql : reads) {
+        command(QString::fromLatin1(sql));
+        dialogs.expect(Kind::Warning, QStringLiteral("longer than 8 MB"));
+        click(QStringLiteral("btnRunSQL"));
+        EXPECT_EQ(dialogs.pending(), 0u) << sql;
+        EXPECT_FALSE(result().isOpen()) << sql;
+    }
+    EXPECT_TRUE(ErrorLog::ErrProc.isEmpty()) << ErrorLog::ErrProc.toStdString();
+
+    command(QStringLiteral("SELECT length(printf('%.*c', 1000000, 'x'))"));
+    click(QStringLiteral("btnRunSQL"));
+    ASSERT_EQ(result().rowCount(), 1);
+    EXPECT_EQ(result().value(0, 0).toInt(), 1000000);
+
+    conn().exec(QStringLiteral("UPDATE SETTINGS SET VALUE = zeroblob(9000000) WHERE PARAMETER = 'TESTKEY'"));
+    command(QStringLiteral("UPDATE SETTINGS SET PARAMETER = 'TESTKEY2' WHERE PARAMETER = 'TESTKEY'"));
+    click(QStringLiteral("btnRunExecSQL"));
+    EXPECT_EQ(count(QStringLiteral("SELECT length(VALUE) FROM SETTINGS WHERE PARAMETER = 'TESTKEY2'")), 9000000);
 }
 
 } // namespace
