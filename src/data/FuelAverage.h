@@ -6,9 +6,15 @@
 // A change between two odometers can only change the figures of the fill-ups of each fuel
 // type from the last full (or missed) fill-up below it up to the first full (or missed)
 // fill-up above it: a full or missed fill-up closes its segment, so the fill-ups after it need
-// only its odometer. runFrom reads and walks just those fill-ups; the used quantity of each
-// type, which counts every fill-up, is the connection's running total (RunningTotals), kept
-// up to date by the writes themselves, so a save reads nothing in proportion to the vehicle.
+// only its odometer. runFrom reads and walks just those fill-ups and one closed segment on
+// either side; the used quantity of each type, which counts every fill-up, is the
+// connection's running total (RunningTotals), kept up to date by the writes themselves, so a
+// save reads nothing in proportion to the vehicle.
+//
+// The stored figures of the other fill-ups are kept only where they are what this run's
+// settings give: the segments on either side are recomputed, and when one of their figures
+// differs (O_Offset, the method or the DefaultDecimal mask changed since the figures were
+// stored, here or in another installation) every fill-up of the vehicle is walked instead.
 #include "data/Connection.h"
 #include "data/Dataset.h"
 #include "data/DecimalMask.h"
@@ -53,8 +59,9 @@ public:
                                       const FuelAverageSettings& settings);
 
     // The same figures after a change that touched no fill-up outside the span; without a
-    // span, or where the fill-ups cannot be walked in part safely (a fill-up without odometer,
-    // or with a quantity or missed mark stored as text), it is run().
+    // span, where the fill-ups cannot be walked in part safely (a fill-up without odometer,
+    // or with a quantity or missed mark stored as text), or where the segments next to the
+    // span carry figures that these settings do not give, it is run().
     static Result runFrom(Connection& connection, const QString& vehicle, const FuelAverageSettings& settings,
                           std::optional<Span> changed);
 

@@ -5,6 +5,8 @@
 #include "pages/record/NumberFormat.h"
 #include "rules/Calculators.h"
 #include "shell/ConfigWrite.h"
+#include "shell/Dialogs.h"
+#include "strings/Catalogue.h"
 
 #include <QLineEdit>
 #include <QWidget>
@@ -49,9 +51,13 @@ void OdometerOffsetCalculator::calculate()
 void OdometerOffsetCalculator::apply()
 {
     Config& config = Config::instance();
-    writeConfiguration("btnApplyOffsetClick", [&] {
+    const bool saved = writeConfiguration("btnApplyOffsetClick", [&] {
         config.writeText(ConfigKeys::A_Offset.info(), m_actual->text());
         config.writeText(ConfigKeys::T_Offset.info(), m_shown->text());
         config.writeText(ConfigKeys::O_Offset.info(), m_offset->text());
     });
+    // A refused write has been told already. The stored figures change only when a save or
+    // delete of a vehicle's fill-ups recomputes them (all of them, as the offset changed).
+    if (saved)
+        Dialogs::instance().information(tr_("set_tab_odometer"), tr_("set_offsetapplied").arg(m_offset->text()));
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The odometer offset calculator of the Settings page: the actual reading and the one the
 // odometer shows give the offset (two decimals). Calculate checks the two inputs and shows
-// the offset; Apply writes the three texts to the configuration file; typing writes nothing.
+// the offset; Apply writes the three texts to the configuration file and tells what it did;
+// typing writes nothing.
 // The edits start with the values the file holds.
 #include <QObject>
 #include <QString>
@@ -26,7 +27,8 @@ public:
 
     // Shows the offset of the two inputs, or refuses the input that cannot give one.
     void calculate();
-    // Writes the three texts to the configuration file.
+    // Writes the three texts to the configuration file, then says so and when the fill-ups'
+    // figures follow.
     void apply();
 
 private:

@@ -301,7 +301,13 @@ TEST_F(SettingsPageTest, TheOffsetIsActualOverShownAndABadInputLeavesTheResult)
     type(QStringLiteral("tval"), QStringLiteral("1000"));
     click(QStringLiteral("btnCalcOffset"));
     EXPECT_EQ(text(QStringLiteral("res")), QStringLiteral("1.01"));
+    // Said after the three values are written, and when the stored fill-up figures follow.
+    dialogs.expect(Kind::Information, QStringLiteral("The odometer offset 1.01 has been saved"))
+        .then([&] { EXPECT_EQ(raw("Settings", "O_Offset"), QStringLiteral("1.01")); });
     click(QStringLiteral("btnApplyOffset"));
+    EXPECT_EQ(dialogs.pending(), 0u);
+    ASSERT_FALSE(dialogs.shown().empty());
+    EXPECT_TRUE(dialogs.shown().back().text.contains(QStringLiteral("recomputed with it the next time")));
     EXPECT_EQ(raw("Settings", "A_Offset"), QStringLiteral("1010"));
     EXPECT_EQ(raw("Settings", "T_Offset"), QStringLiteral("1000"));
     EXPECT_DOUBLE_EQ(config().read(ConfigKeys::O_Offset), 1.01);

@@ -80,6 +80,31 @@ qint64 addFill(Connection& connection, const FillSpec& spec)
                       {QStringLiteral("CONSUMPTION"), orNull(spec.consumption)}});
 }
 
+std::vector<qint64> addPetrolAndLpgChain(Connection& connection, const QString& vehicle)
+{
+    const QString petrol = QStringLiteral("Petrol");
+    const QString lpg = QStringLiteral("LPG");
+    const struct {
+        const QString& type;
+        double odometer;
+        double quantity;
+        bool full;
+        bool missed;
+    } chain[] = {
+        {petrol, 1000, 40, true, false},  {lpg, 1050, 20, true, false},      {petrol, 1300, 20, true, false},
+        {petrol, 1600, 25, false, false}, {lpg, 1700, 15, true, false},      {petrol, 2000, 30, true, true},
+        {petrol, 2400, 35, true, false},  {lpg, 2500, 18, false, false},     {petrol, 2800, 22, false, false},
+        {lpg, 3000, 21, true, false},     {petrol, 3200, 30, true, false},   {petrol, 3500, 28.3, true, false},
+        {lpg, 3550, 16.1, true, false},   {petrol, 3800, 12.7, false, false}, {petrol, 4100, 26.9, true, false},
+        {lpg, 4200, 14.2, true, false},
+    };
+    std::vector<qint64> ids;
+    for (const auto& f : chain)
+        ids.push_back(addFill(connection, {.vehicle = vehicle, .odometer = f.odometer, .quantity = f.quantity,
+                                           .full = f.full, .missed = f.missed, .fuelType = f.type}));
+    return ids;
+}
+
 qint64 addReading(Connection& connection, const ReadingSpec& spec)
 {
     return insertRow(connection, QStringLiteral("ODOREADING"),

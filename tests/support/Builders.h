@@ -55,6 +55,9 @@ struct FillSpec {
     std::optional<double> consumption{};
 };
 qint64 addFill(Connection& connection, const FillSpec& spec);
+// Sixteen fill-ups of Petrol and LPG from 1000 to 4200, full, partial and one missed (Petrol
+// at 2000), with no computed figures; their IDs in odometer order.
+std::vector<qint64> addPetrolAndLpgChain(Connection& connection, const QString& vehicle);
 
 struct ReadingSpec {
     QString vehicle{};

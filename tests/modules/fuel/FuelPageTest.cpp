@@ -278,6 +278,9 @@ TEST_F(FuelPageTest, ASavedFillUpsFollowUpRunsAtMostEightStatements)
 {
     fixToday(QDate(2024, 3, 1));
     addFill(10000, 40);
+    // The figures a save left on the first fill-up (a chain's start): the save below writes
+    // only its own row.
+    conn().exec(QStringLiteral("UPDATE FUEL SET MILEAGE = 0, CONSUMPTION = 0"));
     Builders::addReading(conn(), {.vehicle = fuelVan, .odometer = 10000});
     Builders::addService(conn(), {.vehicle = fuelVan, .name = QStringLiteral("Brakes"), .dueOdometer = 10900});
     Builders::addReminder(conn(), {.vehicle = fuelVan, .startDate = Clock::today().addDays(-1),
@@ -388,6 +391,29 @@ TEST_F(FuelPageTest, DeleteRecomputesTheFollowingFillUps)
     type(QStringLiteral("dbfuelcost"), QStringLiteral("44"));
     click(QStringLiteral("btnSaveFuel"));
     EXPECT_EQ(scalar("SELECT COST FROM FUEL WHERE ID = ?", {last}).toDouble(), 44.0);
+}
+
+// After the odometer offset changed, the next save gives every fill-up of the vehicle its
+// mileage and consumption with the new offset, and the grid shows them.
+TEST_F(FuelPageTest, AfterTheOffsetChangedOneSaveRecomputesEveryFillUp)
+{
+    for (const double odometer : {10000.0, 10500.0, 11000.0, 11500.0})
+        addFill(odometer, 42);
+    makePage();
+    newFillUp(QStringLiteral("12000"), QStringLiteral("42"));
+    click(QStringLiteral("btnSaveFuel"));
+    ASSERT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FUEL WHERE MILEAGE = 500 AND CONSUMPTION = 8.4")), 4);
+
+    setConfig(ConfigKeys::O_Offset, 1.05);
+    newFillUp(QStringLiteral("12500"), QStringLiteral("42"));
+    click(QStringLiteral("btnSaveFuel"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FUEL WHERE MILEAGE = 525 AND CONSUMPTION = 8")), 5);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FUEL WHERE MILEAGE = 500")), 0);
+    ASSERT_EQ(page->rowCount(), 6);
+    int shown = 0;
+    for (int row = 0; row < page->rowCount(); ++row)
+        shown += page->dataset().value(row, QStringLiteral("MILEAGE")).toDouble() == 525.0 ? 1 : 0;
+    EXPECT_EQ(shown, 5);
 }
 
 TEST_F(FuelPageTest, OtherPagesOpenAPrefilledFillUp)
