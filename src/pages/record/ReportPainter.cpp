@@ -70,6 +70,11 @@ bool paint(const ReportTemplate& report, QPagedPaintDevice& device)
     QPainter painter;
     if (!painter.begin(&device))
         return false;
+    // Qt's PDF output starts with a hairline pen of its own and is never told of a pen equal to
+    // the painter's default one (black, one unit wide), so the frames would come out as
+    // hairlines: the pen is handed over once before anything is drawn.
+    painter.setPen(Qt::NoPen);
+    painter.setPen(QPen(Qt::black));
     // The objects are placed on the paper, the printable area's offset taken back.
     const QRectF paper = device.pageLayout().fullRectPixels(device.logicalDpiX());
     const QRectF printable = device.pageLayout().paintRectPixels(device.logicalDpiX());
