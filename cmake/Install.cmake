@@ -14,6 +14,10 @@ install(FILES ${PROJECT_SOURCE_DIR}/doc/readme.txt ${PROJECT_SOURCE_DIR}/reports
 install(FILES ${PROJECT_SOURCE_DIR}/doc/userguide.html ${TROVADEX_OUT}/doc/fuelcalculation.png
               ${TROVADEX_OUT}/doc/odometeraccuracy.png
         DESTINATION ${TROVADEX_INSTALL_DIR}/doc)
+foreach(code IN LISTS TROVADEX_GUIDE_LANGUAGES)
+  install(FILES ${TROVADEX_OUT}/doc/${code}/fuelcalculation.png ${TROVADEX_OUT}/doc/${code}/odometeraccuracy.png
+          DESTINATION ${TROVADEX_INSTALL_DIR}/doc/${code})
+endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/doc/userguide.html ${PROJECT_SOURCE_DIR}/doc/readme.txt
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/trovadex)
 file(RELATIVE_PATH TROVADEX_LINK_TARGET /${CMAKE_INSTALL_BINDIR} /${TROVADEX_INSTALL_DIR}/trovadex)
@@ -36,5 +40,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 # Qt's SQLite driver, its SVG icon reader and the icon theme it falls back on.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, libqt6svg6, qt6-qpa-plugins, breeze-icon-theme")
+# Qt's own texts (standard buttons, file and print dialogs) in the chosen language.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -1,16 +1,19 @@
 // Draws the two guide pictures that the Settings page opens: how the consumption is computed
 // from full tank to full tank (with a partial and a missed fill-up), and what the odometer
 // offset does to the figures. The figures in them are computed by the program's own rules
-// (FuelAverageRule, Calculators), and the names of fields and columns are the catalogue's, so
-// the pictures say what the Fuel and Settings pages show.
+// (FuelAverageRule, Calculators), and every word is the catalogue's, so the pictures say what
+// the Fuel and Settings pages show. They are drawn in English into the doc folder, and in each
+// language named after it from "<languages>/<code>.po" into "<doc>/<code>/".
 //
-//   draw_guides <fuelcalculation.png> <odometeraccuracy.png>
+//   draw_guides <doc folder> <languages folder> [<code>...]
 #include "rules/Calculators.h"
 #include "rules/ConsumptionMethod.h"
 #include "rules/FuelAverageRule.h"
 #include "rules/NumberMask.h"
 #include "strings/Catalogue.h"
+#include "strings/PoFile.h"
 
+#include <QDir>
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -102,24 +105,32 @@ public:
     }
 
     // A table with a shaded head row: each column as wide as its widest text, the room left
-    // shared out evenly.
-    void table(const QRect& area, const QStringList& head, const std::vector<QStringList>& rows,
-               const std::vector<QColor>& rowMarks)
+    // shared out evenly. Where the columns would not fit, the head's titles wrap at their spaces
+    // onto a taller head row, and a table still too wide takes a smaller font. Returns the y
+    // below the table.
+    int table(const QRect& area, const QStringList& head, const std::vector<QStringList>& rows,
+              const std::vector<QColor>& rowMarks)
     {
         const int rowHeight = 30;
         const int pad = 8;
         const int columns = int(head.size());
-        const QFontMetrics bold(font(14, true));
-        const QFontMetrics plain(font(14));
-        std::vector<int> widths(columns);
-        int used = 0;
-        for (int c = 0; c < columns; ++c) {
-            widths[c] = bold.horizontalAdvance(head.at(c));
-            for (const QStringList& row : rows)
-                widths[c] = std::max(widths[c], plain.horizontalAdvance(row.value(c)));
-            widths[c] += 2 * pad;
-            used += widths[c];
+        bool wrapHead = false;
+        int size = 14;
+        std::vector<int> widths;
+        for (;;) {
+            widths = columnWidths(head, rows, size, wrapHead);
+            int used = 0;
+            for (int& w : widths)
+                used += (w += 2 * pad);
+            if (used <= area.width() || size <= 9)
+                break;
+            if (wrapHead)
+                --size;
+            wrapHead = true;
         }
+        int used = 0;
+        for (int w : widths)
+            used += w;
         const int spare = std::max(0, area.width() - used) / columns;
         std::vector<int> lefts(columns);
         for (int c = 0, x = area.left(); c < columns; ++c) {
@@ -127,22 +138,27 @@ public:
             lefts[c] = x;
             x += widths[c];
         }
-        const auto cell = [&](int c, int top) { return QRect(lefts[c] + pad, top, widths[c] - 2 * pad, rowHeight); };
-        m_painter.fillRect(QRect(area.left(), area.top(), area.width(), rowHeight), Band);
-        m_painter.setFont(font(14, true));
+        const int headHeight = wrapHead ? rowHeight + QFontMetrics(font(size, true)).lineSpacing() : rowHeight;
+        const auto cell = [&](int c, int top, int height) {
+            return QRect(lefts[c] + pad, top, widths[c] - 2 * pad, height);
+        };
+        m_painter.fillRect(QRect(area.left(), area.top(), area.width(), headHeight), Band);
+        m_painter.setFont(font(size, true));
         m_painter.setPen(Ink);
         for (int c = 0; c < columns; ++c)
-            m_painter.drawText(cell(c, area.top()), Qt::AlignVCenter | Qt::AlignLeft, head.at(c));
-        m_painter.setFont(font(14));
-        for (std::size_t r = 0; r < rows.size(); ++r) {
-            const int top = area.top() + rowHeight * int(r + 1);
+            m_painter.drawText(cell(c, area.top(), headHeight), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap,
+                               head.at(c));
+        m_painter.setFont(font(size));
+        int top = area.top() + headHeight;
+        for (std::size_t r = 0; r < rows.size(); ++r, top += rowHeight) {
             m_painter.setPen(QPen(QColor(0xd5, 0xdd, 0xe5), 1));
             m_painter.drawLine(area.left(), top, area.right(), top);
             m_painter.fillRect(QRect(area.left(), top + 6, 4, rowHeight - 12), rowMarks.at(r));
             m_painter.setPen(Ink);
             for (int c = 0; c < columns; ++c)
-                m_painter.drawText(cell(c, top), Qt::AlignVCenter | Qt::AlignLeft, rows[r].value(c));
+                m_painter.drawText(cell(c, top, rowHeight), Qt::AlignVCenter | Qt::AlignLeft, rows[r].value(c));
         }
+        return top;
     }
 
     // A fuel pump mark: a round head in the fill-up's colour with its letter.
@@ -187,6 +203,25 @@ public:
     }
 
 private:
+    // The widths of the columns' texts at the font size: the head's titles whole, or their
+    // longest word when they wrap.
+    static std::vector<int> columnWidths(const QStringList& head, const std::vector<QStringList>& rows, int size,
+                                         bool wrapHead)
+    {
+        const QFontMetrics bold(font(size, true));
+        const QFontMetrics plain(font(size));
+        std::vector<int> widths;
+        for (int c = 0; c < int(head.size()); ++c) {
+            int width = 0;
+            for (const QString& part : wrapHead ? head.at(c).split(u' ') : QStringList{head.at(c)})
+                width = std::max(width, bold.horizontalAdvance(part));
+            for (const QStringList& row : rows)
+                width = std::max(width, plain.horizontalAdvance(row.value(c)));
+            widths.push_back(width);
+        }
+        return widths;
+    }
+
     QImage m_image;
     QPainter m_painter;
 };
@@ -228,9 +263,7 @@ bool drawFuelCalculation(const QString& path)
     const QString unit = ConsumptionMethod::unit(ConsumptionMethod::defaultMethod, QString(), QString());
 
     Picture pic(800);
-    pic.title(tr_("set_btnFuelCalculation"),
-              QStringLiteral("The consumption is computed from full tank to full tank, here in %1 "
-                             "(quantity per 100 distance units)").arg(unit));
+    pic.title(tr_("set_btnFuelCalculation"), tr_("guide_fuel_subtitle").arg(unit));
 
     // The road: the odometer from the first to the last fill-up.
     const double left = 190, right = Width - 110, road = 230;
@@ -241,20 +274,21 @@ bool drawFuelCalculation(const QString& path)
     p.drawLine(QPointF(left - 30, road), QPointF(right + 30, road));
     p.setPen(QPen(Qt::white, 2, Qt::DashLine));
     p.drawLine(QPointF(left - 30, road), QPointF(right + 30, road));
-    pic.text(QRect(20, int(road) + 12, 120, 22), tr_("fuel_odometer"), 15, Muted, true);
-    pic.text(QRect(20, int(road) - 96, 120, 22), tr_("fuel_quantity"), 15, Muted, true);
+    pic.text(QRect(20, int(road) + 12, 145, 22), tr_("fuel_odometer"), 15, Muted, true);
+    pic.text(QRect(20, int(road) - 96, 145, 22), tr_("fuel_quantity"), 15, Muted, true);
 
     for (std::size_t i = 0; i < std::size(fillUps); ++i) {
         const Sample& s = fillUps[i];
         const QColor colour = s.missed ? Missed : s.full ? Good : Partial;
         const QString kind = s.missed ? tr_("fuel_missed") + QStringLiteral(" + ") + tr_("fuel_full")
                              : s.full ? tr_("fuel_full")
-                                      : QStringLiteral("Partial (%1 not ticked)").arg(tr_("fuel_full"));
+                                      : tr_("guide_fuel_partial").arg(tr_("fuel_full"));
         const QPointF at(x(s.odometer), road - 50);
         p.setPen(QPen(colour, 2));
         p.drawLine(at + QPointF(0, 17), QPointF(at.x(), road - 6));
         pic.pumpMark(at, colour, QString::number(i + 1));
-        pic.text(QRect(int(at.x()) - 110, int(road) - 118, 220, 44), kind + QStringLiteral("\n") + number(s.quantity) + QStringLiteral(" l"),
+        // Room for the kind on up to two lines above the quantity, below the title.
+        pic.text(QRect(int(at.x()) - 110, int(road) - 140, 220, 66), kind + QStringLiteral("\n") + number(s.quantity) + QStringLiteral(" l"),
                  15, colour, true, Qt::AlignHCenter | Qt::AlignBottom);
         pic.text(QRect(int(at.x()) - 70, int(road) + 12, 140, 22), odometer(s.odometer), 15, Ink, false, Qt::AlignHCenter);
     }
@@ -263,7 +297,7 @@ bool drawFuelCalculation(const QString& path)
     const FillUp& closeFirst = rows[2];
     const FillUp& closeSecond = rows[4];
     pic.bracket(x(fillUps[0].odometer), x(fillUps[2].odometer), int(road) + 58, Good,
-                {QStringLiteral("Segment 1: %1 → %2").arg(odometer(fillUps[0].odometer), odometer(fillUps[2].odometer)),
+                {tr_("guide_fuel_segment").arg(QStringLiteral("1"), odometer(fillUps[0].odometer), odometer(fillUps[2].odometer)),
                  QStringLiteral("%1 km, %2 l + %3 l = %4 l").arg(odometer(fillUps[2].odometer - fillUps[0].odometer),
                                                                   number(fillUps[1].quantity), number(fillUps[2].quantity),
                                                                   number(fillUps[1].quantity + fillUps[2].quantity)),
@@ -271,11 +305,11 @@ bool drawFuelCalculation(const QString& path)
                      .arg(number(fillUps[1].quantity + fillUps[2].quantity),
                           odometer(fillUps[2].odometer - fillUps[0].odometer), number(closeFirst.consumption.value_or(0)), unit)});
     pic.bracket(x(fillUps[2].odometer), x(fillUps[3].odometer), int(road) + 58, Missed,
-                {QStringLiteral("Not counted"), QStringLiteral("a fill-up here was not recorded:"),
-                 QStringLiteral("neither this distance nor %1 l").arg(number(fillUps[3].quantity))},
+                {tr_("guide_fuel_notcounted"), tr_("guide_fuel_notrecorded"),
+                 tr_("guide_fuel_neither").arg(number(fillUps[3].quantity))},
                 true);
     pic.bracket(x(fillUps[3].odometer), x(fillUps[4].odometer), int(road) + 58, Good,
-                {QStringLiteral("Segment 2: %1 → %2").arg(odometer(fillUps[3].odometer), odometer(fillUps[4].odometer)),
+                {tr_("guide_fuel_segment").arg(QStringLiteral("2"), odometer(fillUps[3].odometer), odometer(fillUps[4].odometer)),
                  QStringLiteral("%1 km, %2 l").arg(odometer(fillUps[4].odometer - fillUps[3].odometer), number(fillUps[4].quantity)),
                  QStringLiteral("%1 / %2 × 100 = %3 %4")
                      .arg(number(fillUps[4].quantity), odometer(fillUps[4].odometer - fillUps[3].odometer),
@@ -284,17 +318,9 @@ bool drawFuelCalculation(const QString& path)
     // How each kind of fill-up counts.
     int y = 410;
     y = pic.bullets(60, y, 560,
-                    {QStringLiteral("The first fill-up only starts the chain: fill the tank full."),
-                     QStringLiteral("A partial fill-up (%1 not ticked) gets no consumption; its quantity is added to "
-                                    "the segment.")
-                         .arg(tr_("fuel_full")),
-                     QStringLiteral("A full fill-up closes the segment that began at the previous full one and gets "
-                                    "its consumption: the quantity filled since then over the distance."),
-                     QStringLiteral("Tick \"%1\" when a fill-up before this one was not recorded: the chain breaks, "
-                                    "this one gets no consumption, its quantity counts nowhere, and a new segment "
-                                    "starts here.")
-                         .arg(tr_("fuel_missed")),
-                     QStringLiteral("Distances are multiplied by the odometer offset (%1).").arg(tr_("set_tab_odometer"))},
+                    {tr_("guide_fuel_point1"), tr_("guide_fuel_point2").arg(tr_("fuel_full")), tr_("guide_fuel_point3"),
+                     tr_("guide_fuel_point4").arg(tr_("fuel_missed")),
+                     tr_("guide_fuel_point5").arg(tr_("set_tab_odometer"))},
                     15);
 
     // The Fuel page's columns for these fill-ups, as the program computes them.
@@ -307,18 +333,16 @@ bool drawFuelCalculation(const QString& path)
                          number(r.mileage.value_or(0)), number(r.consumption.value_or(0))});
         marks.push_back(fillUps[i].missed ? Missed : fillUps[i].full ? Good : Partial);
     }
-    pic.table(QRect(650, 410, 580, 30 * 6), {QStringLiteral("#"), tr_("title_2_2"), tr_("title_2_8"), tr_("fuel_full"),
+    const int tableEnd = pic.table(QRect(650, 410, 580, 30 * 6), {QStringLiteral("#"), tr_("title_2_2"), tr_("title_2_8"), tr_("fuel_full"),
                                              tr_("fuel_missed"), tr_("title_2_10"), tr_("title_2_12")},
               table, marks);
-    pic.text(QRect(650, 600, 580, 120),
-             QStringLiteral("%1: %2 l (every fill-up but the missed one)\n%3: %4 %5 (covered distance %6 → %7)")
+    pic.text(QRect(650, tableEnd + 10, 580, 120),
+             tr_("guide_fuel_totals")
                  .arg(tr_("fuel_usedquantity"), outcome.type1.usedQuantity, tr_("fuel_avgconsumption"),
                       outcome.type1.average, unit, odometer(first), odometer(last)),
              15, Ink);
     pic.text(QRect(60, 756, Width - 120, 30),
-             QStringLiteral("A fill-up with consumption 0 shows no figure of its own; the segment's figure goes to "
-                            "the full fill-up that closes it."),
-             14, Muted);
+             tr_("guide_fuel_foot"), 14, Muted);
     return pic.save(path);
 }
 
@@ -334,9 +358,7 @@ bool drawOdometerAccuracy(const QString& path)
     const QString unit = ConsumptionMethod::unit(ConsumptionMethod::defaultMethod, QString(), QString());
 
     Picture pic(700);
-    pic.title(tr_("set_btnOdoAccuracy"),
-              QStringLiteral("An odometer that shows less (or more) than the distance travelled makes every "
-                             "consumption figure wrong by the same share"));
+    pic.title(tr_("set_btnOdoAccuracy"), tr_("guide_odo_subtitle"));
     QPainter& p = pic.p();
 
     // The measured stretch: what was travelled and what the trip odometer showed.
@@ -350,38 +372,32 @@ bool drawOdometerAccuracy(const QString& path)
     pic.pumpMark(QPointF(right, 150), Accent, QStringLiteral("B"));
     pic.bracket(left, right, 240, Good,
                 {tr_("set_aval") + QStringLiteral(" = %1 km").arg(odometer(actual)),
-                 QStringLiteral("from a map, road signs or a satellite navigator")});
+                 tr_("guide_odo_actualhow")});
     pic.bracket(left, shownRight, 320, Partial,
                 {tr_("set_tval") + QStringLiteral(" = %1 km").arg(odometer(shown)),
-                 QStringLiteral("reset the trip odometer at A, read it at B")});
+                 tr_("guide_odo_triphow")});
     // The part the odometer did not count, too short to read at scale: marked and named at the
     // end of the stretch.
     p.setPen(QPen(Missed, 3));
     p.drawLine(QPointF(shownRight, 320), QPointF(right, 320));
-    pic.text(QRect(int(right) - 300, 328, 360, 22),
-             QStringLiteral("%1 km that the odometer did not count").arg(odometer(actual - shown)), 14, Missed, true,
+    // Above the short red stretch, clear of the captions of both brackets.
+    pic.text(QRect(int(right) - 420, 296, 480, 22),
+             tr_("guide_odo_uncounted").arg(odometer(actual - shown)), 14, Missed, true,
              Qt::AlignRight);
 
     pic.text(QRect(60, 395, Width - 120, 34),
              tr_("set_res") + QStringLiteral(" = %1 / %2 = %3").arg(odometer(actual), odometer(shown), number(o)), 22,
              Accent, true);
     pic.bullets(60, 455, 560,
-                {QStringLiteral("Type A and T on the Settings page (%1), press \"%2\", then \"%3\".")
-                     .arg(tr_("set_tab_odometer"), tr_("set_btnCalcOffset"), tr_("set_btnApplyOffset")),
-                 QStringLiteral("The odometer values you record stay as you typed them."),
-                 QStringLiteral("The distance between fill-ups (%1 on the Fuel page) is multiplied by O, and so "
-                                "is every consumption figure computed from it.")
-                     .arg(tr_("title_2_10")),
-                 QStringLiteral("An offset of 1.00 changes nothing. The longer the measured stretch, the more "
-                                "exact the offset.")},
+                {tr_("guide_odo_point1").arg(tr_("set_tab_odometer"), tr_("set_btnCalcOffset"), tr_("set_btnApplyOffset")),
+                 tr_("guide_odo_point2"), tr_("guide_odo_point3").arg(tr_("title_2_10")), tr_("guide_odo_point4")},
                 15);
 
     // One segment of the fuel guide's fill-ups, with and without the offset.
     const FillUp& before = plain[2];
     const FillUp& after = corrected[2];
-    pic.text(QRect(660, 452, 560, 30), QStringLiteral("The same fill-ups, segment 1 of the fuel calculation guide:"), 16, Ink,
-             true);
-    pic.table(QRect(660, 488, 560, 30 * 3), {QString(), tr_("title_2_10"), tr_("title_2_12")},
+    const int heading = pic.text(QRect(660, 452, 560, 60), tr_("guide_odo_samefillups"), 16, Ink, true);
+    const int comparisonEnd = pic.table(QRect(660, std::max(488, 452 + heading + 12), 560, 30 * 3), {QString(), tr_("title_2_10"), tr_("title_2_12")},
               {{QStringLiteral("O = 1.00"),
                 number(plain[1].mileage.value_or(0) + before.mileage.value_or(0)) + QStringLiteral(" km"),
                 number(before.consumption.value_or(0)) + QStringLiteral(" ") + unit},
@@ -389,15 +405,24 @@ bool drawOdometerAccuracy(const QString& path)
                 number(corrected[1].mileage.value_or(0) + after.mileage.value_or(0)) + QStringLiteral(" km"),
                 number(after.consumption.value_or(0)) + QStringLiteral(" ") + unit}},
               {Partial, Good});
-    pic.text(QRect(660, 590, 560, 100),
-             QStringLiteral("With the odometer %1 % short, the %2 l of the segment were used over %3 km, not %4 km: "
-                            "the true consumption is %5 %6, not %7.")
+    pic.text(QRect(660, comparisonEnd + 12, 560, 100),
+             tr_("guide_odo_result")
                  .arg(number((o - 1) * 100, 0), number(fillUps[1].quantity + fillUps[2].quantity),
                       number(corrected[1].mileage.value_or(0) + after.mileage.value_or(0)),
                       number(plain[1].mileage.value_or(0) + before.mileage.value_or(0)),
                       number(after.consumption.value_or(0)), unit, number(before.consumption.value_or(0))),
              15, Ink);
     return pic.save(path);
+}
+
+// Both pictures in the language the catalogue holds now, into the folder.
+bool drawBoth(const QString& folder)
+{
+    const QDir dir(folder);
+    if (!dir.mkpath(QStringLiteral(".")))
+        return false;
+    return drawFuelCalculation(dir.filePath(QStringLiteral("fuelcalculation.png")))
+           && drawOdometerAccuracy(dir.filePath(QStringLiteral("odometeraccuracy.png")));
 }
 
 } // namespace
@@ -408,17 +433,28 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: draw_guides <fuelcalculation.png> <odometeraccuracy.png>\n");
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: draw_guides <doc folder> <languages folder> [<code>...]\n");
         return 2;
     }
-    if (!drawFuelCalculation(QString::fromLocal8Bit(argv[1]))) {
-        std::fprintf(stderr, "draw_guides: %s could not be written\n", argv[1]);
+    const QString doc = QString::fromLocal8Bit(argv[1]);
+    const QString languages = QString::fromLocal8Bit(argv[2]);
+    if (!drawBoth(doc)) {
+        std::fprintf(stderr, "draw_guides: the pictures could not be written into %s\n", argv[1]);
         return 1;
     }
-    if (!drawOdometerAccuracy(QString::fromLocal8Bit(argv[2]))) {
-        std::fprintf(stderr, "draw_guides: %s could not be written\n", argv[2]);
-        return 1;
+    for (int i = 3; i < argc; ++i) {
+        const QString code = QString::fromLocal8Bit(argv[i]);
+        const std::vector<PoEntry> translation = PoFile::load(QDir(languages).filePath(code + QStringLiteral(".po")));
+        if (translation.empty()) {
+            std::fprintf(stderr, "draw_guides: no translation %s.po in %s\n", argv[i], argv[2]);
+            return 1;
+        }
+        Catalogue::setTranslation(translation);
+        if (!drawBoth(QDir(doc).filePath(code))) {
+            std::fprintf(stderr, "draw_guides: the pictures of %s could not be written\n", argv[i]);
+            return 1;
+        }
     }
     return 0;
 }

@@ -38,7 +38,7 @@ void DatabaseOpening::prepareDefault()
 
 bool DatabaseOpening::chooseAnother()
 {
-    m_path = Dialogs::instance().openFile(tr_("msg_7"), m_files.programFolder, QStringLiteral("Database (*.db3)"));
+    m_path = Dialogs::instance().openFile(tr_("msg_7"), m_files.programFolder, tr_("dbfile_filter"));
     m_chosen = true;
     return !m_path.isEmpty();
 }

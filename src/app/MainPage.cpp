@@ -67,6 +67,11 @@ MainPage::MainPage(DataModule& data, QWidget* parent)
     m_siteMessage = new QLabel(QStringLiteral("..."));
     m_siteMessage->setObjectName(QStringLiteral("lbsitemessage"));
     m_siteMessage->setWordWrap(true);
+    // The hint of a chosen site follows the language while it is shown.
+    CaptionRegistry::instance().add(m_siteMessage, QStringLiteral("msg_234"), [this](const QString& hint) {
+        if (m_siteHintShown)
+            m_siteMessage->setText(hint);
+    });
     auto* siteRow = new QHBoxLayout;
     auto* siteCaption = new QLabel;
     CaptionRegistry::instance().add(siteCaption, QStringLiteral("main_site"),
@@ -281,6 +286,7 @@ void MainPage::dbsiteslistSelect()
         return;
     WaitCursor cursor;
     m_data.siteFilter().choose(site);
+    m_siteHintShown = true;
     m_siteMessage->setText(tr_("msg_234"));
 }
 
@@ -304,8 +310,10 @@ void MainPage::loadSites()
 void MainPage::siteChanged(const QString& site)
 {
     m_sites->setValue(site);
-    if (site.isEmpty())
+    if (site.isEmpty()) {
+        m_siteHintShown = false;
         m_siteMessage->setText(QStringLiteral("..."));
+    }
     if (!m_model)
         return;
     // The active vehicles of the site and those without one; all active ones without a site.

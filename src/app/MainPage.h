@@ -72,6 +72,7 @@ private:
     DataModule& m_data;
     PickCombo* m_sites = nullptr;
     QLabel* m_siteMessage = nullptr;
+    bool m_siteHintShown = false; // m_siteMessage shows the chosen site's hint
     QTableView* m_grid;
     QLabel* m_picture;
     QPushButton* m_updateReminder;

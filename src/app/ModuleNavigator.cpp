@@ -8,6 +8,7 @@
 #include "data/AppError.h"
 #include "data/Config.h"
 #include "data/ConfigNotice.h"
+#include "shell/CaptionRegistry.h"
 #include "shell/Dialogs.h"
 #include "shell/ErrorLog.h"
 #include "shell/Rights.h"
@@ -61,6 +62,12 @@ ModuleNavigator::ModuleNavigator(WorkArea& area, Ribbon& ribbon, LeftPanel& left
     // The Settings page switches the optional modules on and off at once.
     for (const OptionalModule& m : optionalModules)
         ConfigNotice::follow(m.key, this, [this] { applyVisibility(); });
+    // The label names the page on screen in the language in force: the Main page by its own
+    // caption, a module's page by its button's (re-applied after the buttons' captions).
+    CaptionRegistry::instance().add(this, QStringLiteral("app_main"), [this](const QString& main) {
+        const ModuleEntry* shown = m_shownModule.isEmpty() ? nullptr : NavigationTable::byKey(m_shownModule);
+        m_activeModule.setText(shown ? moduleCaption(*shown) : main);
+    });
 }
 
 void ModuleNavigator::addFactory(const QString& moduleKey, PageRegistry::Factory factory)
@@ -151,6 +158,7 @@ void ModuleNavigator::runSteps(const ModuleEntry& entry, BuiltPage& page)
             return;
     }
     m_area.showPage(entry.page);
+    m_shownModule = entry.moduleKey;
     m_activeModule.setText(moduleCaption(entry));
     if (steps && !entry.newButton.isEmpty() && steps->rowCount() == 0
         && Config::instance().read(ConfigKeys::AutoFirstRecord)) {
@@ -195,6 +203,7 @@ bool ModuleNavigator::leave()
 void ModuleNavigator::showMainPage()
 {
     m_area.showPage(NavigationTable::MainPage);
+    m_shownModule.clear();
     m_activeModule.setText(tr_("app_main"));
     m_leaveAllowed = true;
 }

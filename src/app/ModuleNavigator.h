@@ -63,5 +63,6 @@ private:
     QLabel& m_activeModule;
     PageRegistry m_registry;
     QString m_currentModule;
+    QString m_shownModule; // the module named in the active-module label; "" for the Main page
     bool m_leaveAllowed = false;
 };

@@ -35,8 +35,7 @@ WindowToolbar::WindowToolbar(QWidget* parent) : QWidget(parent)
     m_vehicle->setReadOnly(true);
     m_vehicle->setMaximumWidth(220);
     m_activeModule = new QLabel;
-    m_activeModule->setObjectName(QStringLiteral("lbactivemodule"));
-    captions.addProperty(m_activeModule, "text", QStringLiteral("app_main"));
+    m_activeModule->setObjectName(QStringLiteral("lbactivemodule")); // its caption: ModuleNavigator
     QFont bold = m_activeModule->font();
     bold.setBold(true);
     m_activeModule->setFont(bold);

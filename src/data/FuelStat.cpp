@@ -43,7 +43,7 @@ FuelStat::VehicleRow FuelStat::vehicleRow(const Connection& connection, const QS
 FuelStatFigures FuelStat::figures(const Range& range, const VehicleRow& row)
 {
     FuelStatFigures figures;
-    const QString fuel = tr_("msg_60");
+    const QString fuel = Catalogue::english(QStringLiteral("msg_60"));
     figures.odometer.last = range.highest.value_or(0.0);
     figures.odometer.lastSource = range.highest ? fuel : QString();
     figures.odometer.first = range.lowest.value_or(0.0);

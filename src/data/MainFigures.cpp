@@ -3,6 +3,7 @@
 #include "data/CommitWatch.h"
 #include "data/DataModule.h"
 #include "data/DisplayFormats.h"
+#include "data/Odometer.h"
 #include "data/StoredFormat.h"
 #include "strings/Catalogue.h"
 
@@ -112,5 +113,5 @@ QString MainFigures::sourceText(const QString& source)
 {
     if (source.isEmpty())
         return QStringLiteral("...");
-    return tr_("msg_121") + QLatin1Char(' ') + source;
+    return tr_("msg_121") + QLatin1Char(' ') + Odometer::shownSource(source);
 }

@@ -146,10 +146,21 @@ OdoFigures Odometer::combine(const OdoFigures& shown, const Extremes& readings, 
         const double value = purchase.toDouble(&ok);
         if (ok && value < *figures.first) {
             figures.first = value;
-            figures.firstSource = tr_("msg_59");
+            figures.firstSource = Catalogue::english(QStringLiteral("msg_59"));
         }
     }
     if (figures.first && figures.last)
         figures.coveredDistance = *figures.last == *figures.first ? 0.0 : *figures.last - *figures.first;
     return figures;
+}
+
+QString Odometer::shownSource(const QString& source)
+{
+    // The vehicle, the saving pages in their order, and Add Manually.
+    static const char* const ids[] = {"msg_59", "msg_60", "msg_61", "msg_62", "msg_63",
+                                      "msg_64", "msg_65", "msg_66", "msg_93"};
+    for (const char* id : ids)
+        if (source == Catalogue::english(QLatin1String(id)))
+            return tr_(id);
+    return source;
 }

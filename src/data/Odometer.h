@@ -14,7 +14,9 @@
 
 // The odometer fields of the Main page: last and first odometer with the source word of the
 // reading that gave each (empty when none is known, shown as "..."), and the distance covered
-// between them. A figure is absent while its field is empty.
+// between them. A figure is absent while its field is empty. A source the figures name
+// themselves (the fill-ups, the vehicle's purchase odometer) is the catalogue's English word;
+// Odometer::shownSource gives any source word in the language in force.
 struct OdoFigures {
     std::optional<double> last;
     QString lastSource;
@@ -84,5 +86,11 @@ public:
         bool operator==(const Extremes&) const = default;
     };
     static Extremes extremes(const Connection& connection, const QString& vehicle);
+
+    // A source word as the language in force shows it. The words are stored in the language
+    // in use when the reading was written and stay so; a word that is the English text of a
+    // source (the saving pages' "Fuel", "Service", ..., Add Manually's "User input") is shown
+    // in the language in force, any other word as it is.
+    static QString shownSource(const QString& source);
     static OdoFigures combine(const OdoFigures& shown, const Extremes& readings, const QVariant& purchaseOdometer);
 };

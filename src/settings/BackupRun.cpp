@@ -37,7 +37,7 @@ void BackupRun::start()
         return;
     Dialogs& dialogs = Dialogs::instance();
     dialogs.information(tr_("msg_7"), tr_("msg_248"));
-    const QString target = dialogs.saveFile(tr_("msg_7"), m_startFolder, QStringLiteral("Database (*.db3)"));
+    const QString target = dialogs.saveFile(tr_("msg_7"), m_startFolder, tr_("dbfile_filter"));
     if (target.isEmpty())
         return;
     if (DatabaseBackup::sameFile(m_dataModule.connection().path(), target)) {

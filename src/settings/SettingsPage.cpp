@@ -67,8 +67,8 @@ SettingsPage::SettingsPage(DataModule& dataModule, JobRunner& jobs, QString prog
     onTool(QStringLiteral("btnChangeUserPassword"), [this] { btnChangeUserPasswordClick(); });
     onTool(QStringLiteral("btnCalcOffset"), [this] { m_odometer->calculate(); });
     onTool(QStringLiteral("btnApplyOffset"), [this] { m_odometer->apply(); });
-    onTool(QStringLiteral("btnOdoAccuracy"), [this] { openGuide(QStringLiteral("doc/odometeraccuracy.png")); });
-    onTool(QStringLiteral("btnFuelCalculation"), [this] { openGuide(QStringLiteral("doc/fuelcalculation.png")); });
+    onTool(QStringLiteral("btnOdoAccuracy"), [this] { openGuide(QStringLiteral("odometeraccuracy.png")); });
+    onTool(QStringLiteral("btnFuelCalculation"), [this] { openGuide(QStringLiteral("fuelcalculation.png")); });
     onTool(QStringLiteral("btnTestEmail"), [this] { btnTestEmailClick(); });
 
     // The decimals typed give the mask of computed numbers; other text leaves it.
@@ -194,7 +194,7 @@ void SettingsPage::btnSetDatabaseClick()
     if (m_hideDatabasePath)
         return;
     Dialogs& dialogs = Dialogs::instance();
-    const QString path = dialogs.openFile(tr_("msg_7"), m_programFolder, QStringLiteral("Database (*.db3)"));
+    const QString path = dialogs.openFile(tr_("msg_7"), m_programFolder, tr_("dbfile_filter"));
     if (path.isEmpty())
         return;
     m_databasePath->setText(QDir::toNativeSeparators(path));
@@ -273,9 +273,9 @@ void SettingsPage::btnChangeUserPasswordClick()
     });
 }
 
-void SettingsPage::openGuide(const QString& relativePath)
+void SettingsPage::openGuide(const QString& fileName)
 {
-    const QString path = QDir(m_programFolder).filePath(relativePath);
+    const QString path = Language::file(QDir(m_programFolder).filePath(QStringLiteral("doc")), fileName);
     const QString shown = QDir::toNativeSeparators(path);
     if (!QFileInfo(path).isFile())
         Dialogs::instance().warning(tr_("msg_122"), tr_("set_guidemissing").arg(shown));

@@ -63,7 +63,8 @@ private:
     void btnVacuumClick();
     void btnTestEmailClick();
     void btnChangeUserPasswordClick();
-    void openGuide(const QString& relativePath);
+    // Opens a guide picture of "doc/", in the language in force where one is drawn for it.
+    void openGuide(const QString& fileName);
     void langlstClick(QListWidgetItem* item);
     void followDateFormatSwitch();
     void showDatabasePath();

@@ -5,13 +5,27 @@
 #include "strings/Catalogue.h"
 #include "strings/PoFile.h"
 
+#include <QCalendarWidget>
 #include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
 #include <QFile>
+#include <QFileInfo>
+#include <QLibraryInfo>
 #include <QRegularExpression>
+#include <QTranslator>
 
 namespace {
 
 QString& currentCode()
+{
+    static QString code = QStringLiteral("en");
+    return code;
+}
+
+// The language the texts are in: the code last applied when its translation was read, else
+// English.
+QString& textsCode()
 {
     static QString code = QStringLiteral("en");
     return code;
@@ -23,6 +37,38 @@ bool isPlainCode(const QString& code)
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_-]{1,32}$"));
     return plain.match(code).hasMatch();
 }
+
+// Qt's own texts (standard buttons, file, input and print dialogs) in the language, from the
+// translations Qt installs; without them, or for a language the program has no translation
+// of (empty code), Qt's texts stay English.
+void applyQtTranslation(const QString& code)
+{
+    static QTranslator translator;
+    QCoreApplication::removeTranslator(&translator);
+    if (!code.isEmpty()
+        && translator.load(QStringLiteral("qtbase_") + code, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&translator);
+}
+
+// The month and day names of the language in force; the week still starts on the system's day.
+void nameMonthsAndDays(QCalendarWidget& calendar)
+{
+    calendar.setLocale(Language::locale());
+    calendar.setFirstDayOfWeek(QLocale().firstDayOfWeek());
+}
+
+// Gives a calendar the names of the language in force each time it is shown.
+class CalendarNames : public QObject {
+public:
+    explicit CalendarNames(QCalendarWidget* calendar) : QObject(calendar) { calendar->installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            nameMonthsAndDays(*static_cast<QCalendarWidget*>(watched));
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 } // namespace
 
@@ -55,7 +101,9 @@ bool Language::apply(const QString& code, const QString& languagesDir)
     } else {
         Catalogue::clearTranslation();
     }
+    applyQtTranslation(loaded ? code : QString());
     currentCode() = code;
+    textsCode() = loaded ? code : QStringLiteral("en");
     ApplyCaptions();
     return loaded;
 }
@@ -69,4 +117,25 @@ bool Language::select(const QString& code, const QString& languagesDir)
 QString Language::current()
 {
     return currentCode();
+}
+
+QString Language::file(const QString& folder, const QString& fileName)
+{
+    const QDir dir(folder);
+    const QString own = dir.filePath(textsCode() + u'/' + fileName);
+    return QFileInfo(own).isFile() ? own : dir.filePath(fileName);
+}
+
+QLocale Language::locale()
+{
+    const QLocale named(textsCode());
+    return named.language() == QLocale::C ? QLocale() : named;
+}
+
+void Language::nameCalendar(QCalendarWidget* calendar)
+{
+    if (!calendar)
+        return;
+    nameMonthsAndDays(*calendar);
+    new CalendarNames(calendar);
 }

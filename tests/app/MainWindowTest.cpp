@@ -1778,16 +1778,18 @@ TEST_F(BackupWindowTest, ChoosingGermanReCaptionsTheRibbonAnOpenPageAndTheMessag
     ASSERT_EQ(find<QAbstractButton>("btnSaveContact")->text(), QStringLiteral("Save"));
     ASSERT_TRUE(titles().contains(QStringLiteral("Company")));
 
-    const auto choose = [&](const QString& code) {
+    // The Settings page, still open after the choice, keeps its name in the new language.
+    const auto choose = [&](const QString& code, const QString& settingsCaption) {
         ASSERT_TRUE(window->openModule(QStringLiteral("settings")));
         auto* list = find<QListWidget>("langlst");
         const QList<QListWidgetItem*> items = list->findItems(code, Qt::MatchExactly);
         ASSERT_EQ(items.size(), 1) << code.toStdString();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(items.first()).center());
         ASSERT_EQ(Config::instance().read(ConfigKeys::Language), code);
+        EXPECT_EQ(find<QLabel>("lbactivemodule")->text(), settingsCaption) << code.toStdString();
         ASSERT_TRUE(window->openModule(QStringLiteral("partners")));
     };
-    choose(QStringLiteral("de"));
+    choose(QStringLiteral("de"), QStringLiteral("Einstellungen"));
     EXPECT_EQ(ribbon->tabCaption(QStringLiteral("spktab1")), QStringLiteral("Programm"));
     EXPECT_EQ(ribbon->tabCaption(QStringLiteral("spktab5")), QStringLiteral("Rechner & Berichte"));
     EXPECT_EQ(ribbon->buttonCaption(QStringLiteral("btnExit")), QStringLiteral("Beenden"));
@@ -1801,7 +1803,7 @@ TEST_F(BackupWindowTest, ChoosingGermanReCaptionsTheRibbonAnOpenPageAndTheMessag
     EXPECT_EQ(dialogs.pending(), 0u);
     EXPECT_EQ(quits, 0);
 
-    choose(QStringLiteral("en"));
+    choose(QStringLiteral("en"), QStringLiteral("Settings"));
     EXPECT_EQ(ribbon->tabCaption(QStringLiteral("spktab1")), QStringLiteral("Application"));
     EXPECT_EQ(find<QAbstractButton>("btnSaveContact")->text(), QStringLiteral("Save"));
     dialogs.expect(Kind::Question, QStringLiteral("Are you sure to quit?"), Dialogs::Answer::No);

@@ -15,8 +15,10 @@
 #include "data/JobHandle.h"
 #include "data/JobRunner.h"
 #include "data/TextEncoder.h"
+#include "settings/BackupRun.h"
 #include "shell/ErrorLog.h"
 #include "support/PageTest.h"
+#include "support/ShippedLanguage.h"
 #include "support/DesktopRecorder.h"
 #include "support/SmtpSink.h"
 #include "support/TestFiles.h"
@@ -261,22 +263,33 @@ TEST_F(SettingsPageTest, TheDonationBoxIsNotOffered)
     EXPECT_EQ(raw("Modules", "PayPal"), QStringLiteral("0"));
 }
 
-// The guide buttons open the pictures the build drew beside the program.
+// The guide buttons open the pictures the build drew beside the program, in the language the
+// texts are in: the German ones are drawn in German, so they differ from the English ones.
 TEST_F(SettingsPageTest, TheGuideButtonsOpenThePicturesBesideTheProgram)
 {
     DesktopRecorder desktop;
     showPage(std::make_unique<SettingsPage>(dm, jobs, QStringLiteral(TROVADEX_BIN_DIR)));
     page->prepare();
     const QDir bin(QStringLiteral(TROVADEX_BIN_DIR));
+    const ShippedLanguage language(QStringLiteral("en"));
     const struct {
+        const char* code;
         const char* button;
         const char* file;
-    } cases[] = {{"btnOdoAccuracy", "doc/odometeraccuracy.png"}, {"btnFuelCalculation", "doc/fuelcalculation.png"}};
+        const char* english; // the English picture of a translated one
+    } cases[] = {{"de", "btnOdoAccuracy", "doc/de/odometeraccuracy.png", "doc/odometeraccuracy.png"},
+                 {"de", "btnFuelCalculation", "doc/de/fuelcalculation.png", "doc/fuelcalculation.png"},
+                 {"en", "btnOdoAccuracy", "doc/odometeraccuracy.png", nullptr},
+                 {"en", "btnFuelCalculation", "doc/fuelcalculation.png", nullptr}};
     for (const auto& c : cases) {
+        language.apply(QString::fromLatin1(c.code));
         const QString path = bin.filePath(QString::fromLatin1(c.file));
         const QImage picture(path);
         EXPECT_FALSE(picture.isNull()) << c.file;
         EXPECT_GE(picture.width(), 1000) << c.file;
+        if (c.english) {
+            EXPECT_NE(picture, QImage(bin.filePath(QString::fromLatin1(c.english)))) << c.file;
+        }
         desktop.opened.clear();
         click(QString::fromLatin1(c.button));
         ASSERT_EQ(desktop.opened.size(), 1) << c.button;
@@ -292,6 +305,35 @@ TEST_F(SettingsPageTest, TheGuideButtonsOpenThePicturesBesideTheProgram)
     click(QStringLiteral("btnOdoAccuracy"));
     EXPECT_TRUE(desktop.opened.isEmpty());
     EXPECT_EQ(dialogs.pending(), 0u);
+}
+
+// The file dialogs for a database file name its type in the language in force: another
+// database chosen on this page, and the backup's target.
+TEST_F(SettingsPageTest, TheDatabaseFileTypeIsNamedInTheLanguage)
+{
+    open();
+    BackupRun backup(dm, jobs, folder.path());
+    const ShippedLanguage language(QStringLiteral("en"));
+    const struct {
+        const char* code;
+        bool backup;
+        const char* filter;
+    } cases[] = {{"de", false, "Datenbank (*.db3)"},
+                 {"de", true, "Datenbank (*.db3)"},
+                 {"en", false, "Database (*.db3)"},
+                 {"en", true, "Database (*.db3)"}};
+    for (const auto& c : cases) {
+        language.apply(QString::fromLatin1(c.code));
+        if (c.backup) {
+            dialogs.expect(Kind::Information, QString()).expectFile(Kind::SaveFile, QString());
+            backup.start();
+        } else {
+            dialogs.expectFile(Kind::OpenFile, QString());
+            click(QStringLiteral("btnSetDatabase"));
+        }
+        EXPECT_EQ(dialogs.pending(), 0u) << c.code;
+        EXPECT_EQ(dialogs.lastFileFilter(), QString::fromLatin1(c.filter)) << c.code << (c.backup ? " backup" : "");
+    }
 }
 
 TEST_F(SettingsPageTest, TheOffsetIsActualOverShownAndABadInputLeavesTheResult)

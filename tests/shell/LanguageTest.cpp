@@ -1,4 +1,5 @@
 #include "data/Config.h"
+#include "pages/record/DateEdit.h"
 #include "shell/CaptionRegistry.h"
 #include "shell/Language.h"
 #include "strings/Catalogue.h"
@@ -6,11 +7,23 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDateEdit>
+#include <QDir>
 #include <QFile>
+#include <QLibraryInfo>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -115,4 +128,86 @@ TEST_F(LanguageTest, ADestroyedWidgetLeavesTheRegistry)
     }
     EXPECT_EQ(registry.size(), before);
     EXPECT_TRUE(Language::apply(QStringLiteral("de"), dir.path()));
+}
+
+// Qt's own texts (here a message box's standard button) follow a language with a translation;
+// a code without one leaves them English, as it leaves the program's.
+TEST_F(LanguageTest, QtsOwnTextsFollowTheLanguage)
+{
+    const QDir qtTranslations(QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    if (!qtTranslations.exists(QStringLiteral("qtbase_de.qm")))
+        GTEST_SKIP() << "Qt's German translation is not installed (qt6-translations-l10n)";
+    const struct {
+        const char* code;
+        const char* cancel;
+    } cases[] = {{"de", "Abbrechen"}, {"hu", "Cancel"}, {"de", "Abbrechen"}, {"en", "Cancel"}};
+    for (const auto& c : cases) {
+        Language::apply(QString::fromLatin1(c.code), dir.path());
+        QMessageBox box;
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        EXPECT_EQ(box.button(QMessageBox::Cancel)->text(), QString::fromUtf8(c.cancel)) << c.code;
+    }
+}
+
+// The calendars name the months in the language in force, also a calendar made before the
+// switch; the default locale, and so the numbers' separator, stays as it was.
+TEST_F(LanguageTest, CalendarsNameTheMonthsInTheLanguageAndNumbersKeepTheirSeparator)
+{
+    const QLocale before;
+    DateEdit own;
+    own.setStoredValue(QStringLiteral("2024-03-05"));
+    std::unique_ptr<QDateEdit> plain(DateEdit::withCalendar(QStringLiteral("plain")));
+    plain->setDate(QDate(2024, 3, 5));
+    // The month button of the calendar popup that the widget opens.
+    const auto monthShown = [](QWidget* opener, const std::function<void()>& open) {
+        QString month;
+        QTimer look;
+        look.setSingleShot(true);
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            QWidget* popup = QApplication::activePopupWidget();
+            auto* button = popup ? popup->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton")) : nullptr;
+            month = button ? button->text() : QStringLiteral("<no calendar>");
+            if (popup)
+                popup->close();
+        });
+        look.start(0);
+        opener->show();
+        open();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !month.isEmpty(); }, 5000)) << "no calendar opened";
+        return month;
+    };
+    const auto ownPopup = [&] { QTest::mouseClick(own.findChild<QToolButton*>(), Qt::LeftButton); };
+    // A press on the drop-down arrow at the right end of the edit.
+    const auto plainPopup = [&] {
+        QTest::mouseClick(plain.get(), Qt::LeftButton, {}, QPoint(plain->width() - 4, plain->height() / 2));
+    };
+    const struct {
+        const char* code;
+        bool own;
+        const char* march;
+    } cases[] = {{"de", true, "März"}, {"de", false, "März"}, {"en", true, "March"}, {"en", false, "March"}};
+    for (const auto& c : cases) {
+        Language::apply(QString::fromLatin1(c.code), dir.path());
+        const QString month = c.own ? monthShown(&own, ownPopup) : monthShown(plain.get(), plainPopup);
+        EXPECT_EQ(month, QString::fromUtf8(c.march)) << c.code << (c.own ? " own" : " plain");
+        EXPECT_EQ(QLocale().decimalPoint(), before.decimalPoint()) << c.code;
+        EXPECT_EQ(own.text(), QStringLiteral("2024-03-05")) << c.code;
+    }
+}
+
+// A file drawn per language is the language's own where there is one, else the English one.
+TEST_F(LanguageTest, AFileDrawnPerLanguageIsTheLanguagesOwnWhereThereIsOne)
+{
+    const QDir doc(dir.filePath(QStringLiteral("doc")));
+    ASSERT_TRUE(doc.mkpath(QStringLiteral("de")));
+    TestFiles::writeAll(doc.filePath(QStringLiteral("guide.png")), "en");
+    TestFiles::writeAll(doc.filePath(QStringLiteral("de/guide.png")), "de");
+    const struct {
+        const char* code;
+        const char* file;
+    } cases[] = {{"de", "de/guide.png"}, {"en", "guide.png"}, {"hu", "guide.png"}};
+    for (const auto& c : cases) {
+        Language::apply(QString::fromLatin1(c.code), dir.path());
+        EXPECT_EQ(Language::file(doc.path(), QStringLiteral("guide.png")), doc.filePath(QLatin1String(c.file))) << c.code;
+    }
 }

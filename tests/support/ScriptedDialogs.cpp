@@ -148,16 +148,18 @@ QString ScriptedDialogs::folder(const QString& caption, const QString& dir)
     return e ? e->reply.value_or(QString()) : QString();
 }
 
-QString ScriptedDialogs::openFile(const QString& caption, const QString& dir, const QString& /*filter*/)
+QString ScriptedDialogs::openFile(const QString& caption, const QString& dir, const QString& filter)
 {
     m_lastFileDir = dir;
+    m_lastFileFilter = filter;
     const auto e = take(Kind::OpenFile, caption, caption);
     return e ? e->reply.value_or(QString()) : QString();
 }
 
-QString ScriptedDialogs::saveFile(const QString& caption, const QString& dir, const QString& /*filter*/)
+QString ScriptedDialogs::saveFile(const QString& caption, const QString& dir, const QString& filter)
 {
     m_lastFileDir = dir;
+    m_lastFileFilter = filter;
     const auto e = take(Kind::SaveFile, caption, caption);
     return e ? e->reply.value_or(QString()) : QString();
 }
@@ -166,6 +168,7 @@ QString ScriptedDialogs::saveFileAs(const QString& caption, const QString& dir, 
                                     QString& selectedFilter)
 {
     m_lastFileDir = dir;
+    m_lastFileFilter = filter;
     const auto e = take(Kind::SaveFile, caption, caption);
     if (!e)
         return QString();

@@ -50,6 +50,8 @@ public:
     std::size_t pending() const { return m_expected.size(); }
     // The folder the last file dialog started in.
     const QString& lastFileDir() const { return m_lastFileDir; }
+    // The file types the last file dialog offered.
+    const QString& lastFileFilter() const { return m_lastFileFilter; }
     // The texts the input boxes offered, in the order shown.
     const std::vector<QString>& inputDefaults() const { return m_inputDefaults; }
 
@@ -80,6 +82,7 @@ private:
     std::function<void()> m_onWait;
     std::vector<Shown> m_shown;
     QString m_lastFileDir;
+    QString m_lastFileFilter;
     std::vector<QString> m_inputDefaults;
     Dialogs* m_previous = nullptr;
 };

@@ -117,7 +117,8 @@ MainSummaryPanel::MainSummaryPanel(DataModule& dataModule, QWidget* parent)
         showCosts(); // the averages are per covered distance
     });
     connect(m_costs, &MainCostSums::changed, this, &MainSummaryPanel::showCosts);
-    showOdometer();
+    // The source fields ("source: Fuel") are shown again in each language the program switches to.
+    CaptionRegistry::instance().add(m_lastSource, QStringLiteral("msg_121"), [this](const QString&) { showOdometer(); });
 }
 
 QWidget* MainSummaryPanel::buildTab(const QString& captionId)

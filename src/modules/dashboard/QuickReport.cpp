@@ -5,6 +5,7 @@
 #include "modules/dashboard/store/QuickReportStatements.h"
 #include "data/StoredFormat.h"
 #include "pages/record/ChartView.h"
+#include "pages/record/DateEdit.h"
 #include "pages/record/RadioGroup.h"
 #include "pages/record/RecordGrid.h"
 #include "rules/QuickReportPoints.h"
@@ -61,9 +62,7 @@ ChartDecl chartDecl()
 
 QDateEdit* dateEdit(const QString& objectName)
 {
-    auto* edit = new QDateEdit;
-    edit->setObjectName(objectName);
-    edit->setCalendarPopup(true);
+    auto* edit = DateEdit::withCalendar(objectName);
     edit->setDisplayFormat(DisplayFormats::current().shortDateFormat);
     return edit;
 }

@@ -4,6 +4,7 @@
 #include "data/DataModule.h"
 #include "data/DisplayFormats.h"
 #include "modules/fuel/store/FuelPrices.h"
+#include "pages/record/DateEdit.h"
 #include "pages/record/RecordGrid.h"
 #include "shell/Clock.h"
 #include "shell/Session.h"
@@ -53,9 +54,7 @@ FuelPricePage::FuelPricePage(DataModule& dataModule, QWidget* parent)
     : ToolPage(fuelPriceDecl(), parent), m_dataModule(dataModule), m_prices(dataModule.dataset(QStringLiteral("qryFuelPrice")))
 {
     setObjectName(QStringLiteral("tab37"));
-    m_date = new QDateEdit;
-    m_date->setObjectName(QStringLiteral("dpFuelPrice"));
-    m_date->setCalendarPopup(true);
+    m_date = DateEdit::withCalendar(QStringLiteral("dpFuelPrice"));
     addRow(Filter_, QStringLiteral("fuelprice_date"), m_date);
     m_onlyCurrent = qobject_cast<QCheckBox*>(tool(QStringLiteral("cbFuelPrice")));
 

@@ -7,6 +7,7 @@
 #include "modules/tires/TireTripPicker.h"
 #include "modules/tires/WheelConfigPanel.h"
 #include "modules/tires/WheelDrawing.h"
+#include "pages/record/DateEdit.h"
 #include "pages/record/ListAddButton.h"
 #include "pages/record/ListLoader.h"
 #include "pages/record/PickCombo.h"
@@ -128,9 +129,7 @@ QWidget* TireOperationsPanel::availableTab()
     connect(m_availableGrid, &RecordGrid::rowClicked, this, &TireOperationsPanel::DBGrid63CellClick);
     m_position = new QComboBox(tab);
     m_position->setObjectName(QStringLiteral("cbmountposition"));
-    m_mountDate = new QDateEdit(tab);
-    m_mountDate->setObjectName(QStringLiteral("tiremountdate"));
-    m_mountDate->setCalendarPopup(true);
+    m_mountDate = DateEdit::withCalendar(QStringLiteral("tiremountdate"), tab);
     auto* form = new QFormLayout;
     form->addRow(tr_("tires_position"), m_position);
     form->addRow(tr_("tires_date"), m_mountDate);
@@ -150,9 +149,7 @@ QWidget* TireOperationsPanel::mountedTab()
     m_mountedGrid->setObjectName(QStringLiteral("DBGrid64"));
     m_mountedGrid->setColumns(mountedColumns());
     connect(m_mountedGrid, &RecordGrid::rowClicked, this, &TireOperationsPanel::DBGrid64CellClick);
-    m_dismountDate = new QDateEdit(tab);
-    m_dismountDate->setObjectName(QStringLiteral("tiredismountdate"));
-    m_dismountDate->setCalendarPopup(true);
+    m_dismountDate = DateEdit::withCalendar(QStringLiteral("tiredismountdate"), tab);
     m_other = static_cast<QLineEdit*>(
         m_inputs.add(QStringLiteral("tiredismountother"), QStringLiteral("tires_otheroperation"), Values::text(), tab));
     auto* form = new QFormLayout;

@@ -2,8 +2,10 @@
 
 #include "data/DisplayFormats.h"
 #include "data/StoredFormat.h"
+#include "shell/Language.h"
 
 #include <QCalendarWidget>
+#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
@@ -25,6 +27,15 @@ DateEdit::DateEdit(Mode mode, QWidget* parent)
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     connect(m_edit, &QLineEdit::textEdited, this, &DateEdit::edited);
     connect(m_button, &QToolButton::clicked, this, &DateEdit::showCalendar);
+}
+
+QDateEdit* DateEdit::withCalendar(const QString& objectName, QWidget* parent)
+{
+    auto* edit = new QDateEdit(parent);
+    edit->setObjectName(objectName);
+    edit->setCalendarPopup(true);
+    Language::nameCalendar(edit->calendarWidget());
+    return edit;
 }
 
 QString DateEdit::text() const
@@ -85,6 +96,7 @@ void DateEdit::showCalendar()
 {
     QMenu popup(this);
     auto* calendar = new QCalendarWidget(&popup);
+    Language::nameCalendar(calendar);
     const auto current = storedValue();
     if (current && !current->isNull()) {
         if (const auto date = StoredFormat::parseDate(current->toString()))

@@ -5,6 +5,7 @@
 #include <QVariant>
 #include <QWidget>
 
+class QDateEdit;
 class QLineEdit;
 class QToolButton;
 
@@ -14,6 +15,10 @@ public:
     enum class Mode { Date, DateTime };
 
     explicit DateEdit(Mode mode = Mode::Date, QWidget* parent = nullptr);
+
+    // A QDateEdit (which always holds a date) of this object name with its calendar popup;
+    // the calendar's month and day names follow the language, as this edit's calendar does.
+    static QDateEdit* withCalendar(const QString& objectName, QWidget* parent = nullptr);
 
     Mode mode() const { return m_mode; }
     QLineEdit* lineEdit() const { return m_edit; }

@@ -24,18 +24,23 @@ int alignment(ReportTemplate::Align align)
     return Qt::AlignLeft;
 }
 
-// fontScale: the painter draws in template units on a device of another resolution, so a
-// point size is taken back to the template's points.
-void paintText(QPainter& painter, const ReportTemplate::Object& o, double fontScale)
+// The text is laid out in device pixels at its real point size, its box taken from template
+// units to the device; only the frame is drawn in template units. A font shrunk to fit a
+// scaled painter would reach Qt's shared font cache at a size no screen text should get.
+void paintText(QPainter& painter, const ReportTemplate::Object& o)
 {
     QFont font(o.font.family);
-    font.setPointSizeF(o.font.pointSize * fontScale);
+    font.setPointSizeF(o.font.pointSize);
     font.setBold(o.font.bold);
     font.setItalic(o.font.italic);
     font.setUnderline(o.font.underline);
-    painter.setFont(font);
     const QRectF box = o.box;
-    painter.drawText(box.adjusted(2, 1, -2, -1), alignment(o.align) | Qt::AlignVCenter | Qt::TextWordWrap, o.text);
+    const QRectF textBox = painter.transform().mapRect(box.adjusted(2, 1, -2, -1));
+    painter.save();
+    painter.resetTransform();
+    painter.setFont(font);
+    painter.drawText(textBox, alignment(o.align) | Qt::AlignVCenter | Qt::TextWordWrap, o.text);
+    painter.restore();
     QPen pen(Qt::black);
     pen.setWidthF(o.frame.width);
     painter.setPen(pen);
@@ -65,6 +70,11 @@ bool paint(const ReportTemplate& report, QPagedPaintDevice& device)
     QPainter painter;
     if (!painter.begin(&device))
         return false;
+    // Qt's PDF output starts with a hairline pen of its own and is never told of a pen equal to
+    // the painter's default one (black, one unit wide), so the frames would come out as
+    // hairlines: the pen is handed over once before anything is drawn.
+    painter.setPen(Qt::NoPen);
+    painter.setPen(QPen(Qt::black));
     // The objects are placed on the paper, the printable area's offset taken back.
     const QRectF paper = device.pageLayout().fullRectPixels(device.logicalDpiX());
     const QRectF printable = device.pageLayout().paintRectPixels(device.logicalDpiX());
@@ -78,7 +88,7 @@ bool paint(const ReportTemplate& report, QPagedPaintDevice& device)
             painter.setPen(pen);
             painter.drawLine(o.box.topLeft(), o.box.bottomRight());
         } else {
-            paintText(painter, o, TemplateDpi / device.logicalDpiY());
+            paintText(painter, o);
         }
     }
     return painter.end();

@@ -9,6 +9,7 @@
 #include "support/Builders.h"
 #include "support/CommitNotices.h"
 #include "support/LoggedInDatabase.h"
+#include "support/ShippedLanguage.h"
 #include "support/StatementCounter.h"
 
 #include <QCheckBox>
@@ -135,6 +136,46 @@ TEST_F(MainSummaryPanelTest, FiguresOfTheChosenVehicleInTheirOrder)
     EXPECT_EQ(field("covereddistance"), "0");
     EXPECT_EQ(panel->sourceLabel(QStringLiteral("actualodosource"))->text(), "...");
     EXPECT_EQ(field("vp2"), "0");
+}
+
+// The source words follow a switch of the language: the words the figures name themselves
+// (the fill-ups', the purchase odometer's) and a word stored in English by the program ("User
+// input") are shown in the language in force, whichever language the vehicle was chosen in; a
+// word of another kind is shown as it is stored, and the stored word stays.
+TEST_F(MainSummaryPanelTest, SourceWordsFollowTheLanguage)
+{
+    const QString other = QStringLiteral("Imported");
+    Builders::addVehicle(conn(), {.idName = car});
+    Builders::addReading(conn(), {.vehicle = car, .odometer = 1900, .source = QStringLiteral("User input")});
+    Builders::addVehicle(conn(), {.idName = van, .purchaseOdometer = 900.0});
+    Builders::addFill(conn(), {.vehicle = van, .odometer = 1000, .cost = 50});
+    Builders::addFill(conn(), {.vehicle = van, .odometer = 1500, .cost = 50});
+    Builders::addVehicle(conn(), {.idName = other});
+    Builders::addReading(conn(), {.vehicle = other, .odometer = 2000, .source = QStringLiteral("Import 2024")});
+    panel = std::make_unique<MainSummaryPanel>(dm);
+    const ShippedLanguage language(QStringLiteral("en"));
+    const struct {
+        const char* code;
+        QString vehicle;
+        const char* last;
+        const char* first;
+    } cases[] = {
+        {"de", car, "Quelle:  Benutzereingabe", "Quelle:  Benutzereingabe"},
+        {"en", car, "source:  User input", "source:  User input"},
+        {"de", van, "Quelle:  Kraftstoff", "Quelle:  Fahrzeug"},
+        {"de", van, "Quelle:  Kraftstoff", "Quelle:  Fahrzeug"},
+        {"en", van, "source:  Fuel", "source:  Vehicle"},
+        {"de", other, "Quelle:  Import 2024", "Quelle:  Import 2024"},
+    };
+    for (const auto& c : cases) {
+        panel->vehicleChosen(c.vehicle);
+        language.apply(QString::fromLatin1(c.code));
+        EXPECT_EQ(panel->sourceLabel(QStringLiteral("actualodosource"))->text(), QString::fromUtf8(c.last)) << c.code;
+        EXPECT_EQ(panel->sourceLabel(QStringLiteral("firstodosource"))->text(), QString::fromUtf8(c.first)) << c.code;
+    }
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT SOURCE FROM ODOREADING WHERE VEHICLEID = ?"), {car}).toString(),
+              QStringLiteral("User input"))
+        << "the stored word stays";
 }
 
 // The fuel quantities name the unit of each fuel type from the vehicle's settings, as the Fuel

@@ -14,6 +14,7 @@
 
 #include "support/CommitNotices.h"
 #include "support/PageTest.h"
+#include "support/ShippedLanguage.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -131,6 +132,32 @@ TEST_F(SitePageTest, TheMainPickerNarrowsTheVehicleListAndTheResetLiftsIt)
     EXPECT_EQ(listedVehicles(), QStringList({"N1", "S1", "Free"}));
     EXPECT_EQ(batches.rowCount(), 3);
     EXPECT_EQ(main->findChild<QLabel*>(QStringLiteral("lbsitemessage"))->text(), "...");
+}
+
+// The hint of a chosen site follows a switch of the language; without a site the label keeps
+// its "..." in any language.
+TEST_F(SitePageTest, TheHintOfAChosenSiteFollowsTheLanguage)
+{
+    auto main = mainPage();
+    auto* hint = main->findChild<QLabel*>(QStringLiteral("lbsitemessage"));
+    const ShippedLanguage language(QStringLiteral("en"));
+    UserInput::pick(main.get(), QStringLiteral("dbsiteslist"), QStringLiteral("North"));
+    const struct {
+        const char* code;
+        bool chosen;
+        const char* shown;
+    } cases[] = {
+        {"de", true, "Dieses Fahrzeug gehört zu einem Standort, daher werden die betreffenden Module entsprechend gefiltert!"},
+        {"en", true, "This vehicle belongs to a site, so relevant modules will be filtered accordingly!"},
+        {"de", false, "..."},
+        {"en", false, "..."},
+    };
+    for (const auto& c : cases) {
+        if (!c.chosen && dm.siteFilter().isChosen())
+            UserInput::click(main.get(), QStringLiteral("btnResetSiteFilter"));
+        language.apply(QString::fromLatin1(c.code));
+        EXPECT_EQ(hint->text(), QString::fromUtf8(c.shown)) << c.code;
+    }
 }
 
 TEST_F(SitePageTest, PickingAVehicleOfASiteChoosesItsSiteOnlyWhileNoneIsChosen)
