@@ -38,7 +38,8 @@ void DatabaseOpening::prepareDefault()
 
 bool DatabaseOpening::chooseAnother()
 {
-    m_path = Dialogs::instance().openFile(tr_("msg_7"), m_files.programFolder, tr_("dbfile_filter"));
+    m_path = Dialogs::instance().openFile(tr_("msg_7"), m_files.dialogFolder(m_files.databaseFile()),
+                                         tr_("dbfile_filter"));
     m_chosen = true;
     return !m_path.isEmpty();
 }

@@ -5,6 +5,8 @@
 #include "data/SqliteStatement.h"
 #include "data/StoredFormat.h"
 
+#include <QDataStream>
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -171,86 +173,80 @@ bool hasOdometerGaps(const Connection& connection, const QString& vehicle)
     return st.step() && sqlite3_column_int(st.get(), 0) != 0;
 }
 
-// A fill-up that the walk reads as full and not missed closes a segment: its figures depend
-// on every input of the computation (O_Offset, the method, the mask).
-bool closes(bool full, bool missed)
-{
-    return full && !missed;
-}
-
-// The lower end of the walk of one fuel type below fromOdometer. The figures of the type's
-// fill-ups up to the last full or missed one below the change (the anchor) cannot change
-// with it; the walk still begins further down, after the full or missed fill-up below the
-// segment of the nearest closing fill-up at or below the anchor, so that it recomputes those
-// fill-ups, a closing one among them, and finds stored figures that other settings gave.
-struct Lower {
-    qint64 anchor = 0; // 0: no full or missed fill-up below the change
-    qint64 start = 0;  // the walk begins after this fill-up; 0: at the type's first fill-up
-    std::optional<double> odometer; // the lowest odometer read; none: no fill-up below the change
+// Where the walk of one fuel type takes up: the last full or missed fill-up of the type below
+// fromOdometer (or else its first one), with the chain's state right after it.
+struct Anchor {
+    qint64 id = 0; // 0: the type has no fill-up below fromOdometer; it is walked from its start
+    double odometer = 0;
     FuelChainState state;
 };
 
-Lower findLower(const Connection& connection, const QString& vehicle, const QString& fuelType, double fromOdometer)
+Anchor findAnchor(const Connection& connection, const QString& vehicle, const QString& fuelType, double fromOdometer)
 {
-    Lower lower;
+    Anchor anchor;
     SqliteStatement st(connection.handle(),
                        QStringLiteral("SELECT ID, ODOMETER, \"FULL\", MISSED FROM FUEL "
                                       "WHERE VEHICLEID = ? AND FUELTYPE = ? AND ODOMETER < ? "
                                       "ORDER BY ODOMETER DESC, \"DATE\" DESC, ID DESC"));
     st.bind({vehicle, fuelType, fromOdometer});
-    bool closingSeen = false;
     while (st.step()) {
-        // Walking down, the last row seen is the type's first fill-up, where a walk from the
-        // type's start begins.
-        const qint64 id = sqlite3_column_int64(st.get(), 0);
-        lower.odometer = sqlite3_column_double(st.get(), 1);
-        const bool full = mark(st, 2);
-        const bool missed = mark(st, 3);
-        if (!full && !missed)
-            continue;
-        if (lower.anchor == 0)
-            lower.anchor = id;
-        if (closingSeen) {
-            lower.start = id;
-            lower.state.previous = *lower.odometer;
+        // Walking down, the last row seen is the type's first fill-up, also a fine anchor: it
+        // only starts the chain, whatever follows.
+        anchor.id = sqlite3_column_int64(st.get(), 0);
+        anchor.odometer = sqlite3_column_double(st.get(), 1);
+        if (mark(st, 2) || mark(st, 3))
             break;
-        }
-        closingSeen = closes(full, missed);
     }
-    return lower;
+    anchor.state.previous = anchor.odometer;
+    return anchor;
 }
 
-// The upper end of the walk of one fuel type above toOdometer: the first full or missed
-// fill-up above the change (the stop) closes or breaks the segment the change is in, so the
-// fill-ups after it keep their figures; the walk goes on to the next closing fill-up after the
-// stop, whose figures it recomputes to find stored figures that other settings gave.
-struct Upper {
-    bool any = false;  // the type has a fill-up above the change
-    qint64 stop = 0;   // 0: no stop, every fill-up above the change can change
-    std::optional<double> odometer; // the highest odometer read; none: to the type's last fill-up
-};
-
-Upper findUpper(const Connection& connection, const QString& vehicle, const QString& fuelType, double toOdometer)
+// Where the walk of one fuel type can stop: the odometer of the first full or missed fill-up
+// of the type above toOdometer. The fill-ups after it keep their figures, since it closes (or
+// breaks) the segment the change is in. None: the walk goes on to the type's last fill-up.
+std::optional<double> findStop(const Connection& connection, const QString& vehicle, const QString& fuelType,
+                               double toOdometer)
 {
-    Upper upper;
     SqliteStatement st(connection.handle(),
-                       QStringLiteral("SELECT ID, ODOMETER, \"FULL\", MISSED FROM FUEL "
+                       QStringLiteral("SELECT ODOMETER, \"FULL\", MISSED FROM FUEL "
                                       "WHERE VEHICLEID = ? AND FUELTYPE = ? AND ODOMETER > ? "
                                       "ORDER BY ODOMETER, \"DATE\", ID"));
     st.bind({vehicle, fuelType, toOdometer});
     while (st.step()) {
-        upper.any = true;
-        const bool full = mark(st, 2);
-        const bool missed = mark(st, 3);
-        if (upper.stop == 0) {
-            if (full || missed)
-                upper.stop = sqlite3_column_int64(st.get(), 0);
-        } else if (closes(full, missed)) {
-            upper.odometer = sqlite3_column_double(st.get(), 1);
-            break;
-        }
+        if (mark(st, 1) || mark(st, 2))
+            return sqlite3_column_double(st.get(), 0);
     }
-    return upper;
+    return std::nullopt;
+}
+
+// Everything the stored figures depend on besides the fill-ups: the vehicle's method and fuel
+// types, O_Offset, the DefaultDecimal mask and the decimal separator. A run after a delete
+// differs from another one only in the distance per unit of the fill-ups that start a chain,
+// which RunningTotals::FuelFigures::startsClear follows.
+QByteArray fingerprint(const FuelAverageSettings& s)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << qint32(s.method) << s.offset << qint32(s.mask.decimals()) << s.decimalSeparator << s.fuelType1
+        << s.fuelType2;
+    return bytes;
+}
+
+// Whether a walked fill-up of the type that starts its chain (the first one walked from the
+// state, or one after a fill-up without odometer) keeps a distance per unit: only a walk after
+// a delete takes it away.
+bool aStartKeepsADistance(const std::vector<FillUp>& rows, std::size_t from, const QString& fuelType,
+                          const FuelChainState& state)
+{
+    double previous = state.previous;
+    for (std::size_t i = from; i < rows.size(); ++i) {
+        if (rows[i].fuelType != fuelType)
+            continue;
+        if (previous == 0 && rows[i].distancePerUnit)
+            return true;
+        previous = rows[i].odometer.value_or(0.0);
+    }
+    return false;
 }
 
 // The used quantity of a fuel type as the walk over all its fill-ups sums it: every fill-up
@@ -325,6 +321,12 @@ FuelAverage::Result FuelAverage::run(Connection& connection, const QString& vehi
     result.outcome = FuelAverageRule::compute(rows, settings);
     result.rowsRead = int(rows.size());
     writeChanged(connection, rows, before, result);
+    // Every fill-up now carries what these settings give.
+    RunningTotals::FuelFigures known{fingerprint(settings), true};
+    for (const QString* fuelType : {&settings.fuelType1, &settings.fuelType2})
+        if (!fuelType->isEmpty() && aStartKeepsADistance(rows, 0, *fuelType, {}))
+            known.startsClear = false;
+    connection.totals().setFuelFigures(vehicle, known);
     tx.commit();
     return result;
 }
@@ -333,7 +335,13 @@ FuelAverage::Result FuelAverage::runFrom(Connection& connection, const QString& 
                                          const FuelAverageSettings& settings, std::optional<Span> changed)
 {
     Transaction tx(connection);
-    if (!changed || hasOdometerGaps(connection, vehicle)) {
+    // The fill-ups outside the walk keep their figures: only where this connection knows that
+    // they are what these settings give (after a delete, with no chain start keeping a
+    // distance per unit, which the run takes away then).
+    const std::optional<RunningTotals::FuelFigures> known = connection.totals().fuelFigures(vehicle);
+    const bool current =
+        known && known->settings == fingerprint(settings) && (known->startsClear || !settings.afterDelete);
+    if (!changed || !current || hasOdometerGaps(connection, vehicle)) {
         Result result = run(connection, vehicle, settings);
         tx.commit();
         return result;
@@ -341,60 +349,49 @@ FuelAverage::Result FuelAverage::runFrom(Connection& connection, const QString& 
     struct TypeWalk {
         const QString* fuelType;
         FuelTypeSummary* figures;
-        Lower lower;
-        Upper upper;
+        Anchor anchor;
     };
     Result result;
     result.shortened = true;
     std::vector<TypeWalk> walks;
     if (!settings.fuelType1.isEmpty())
-        walks.push_back({&settings.fuelType1, &result.outcome.type1, {}, {}});
+        walks.push_back({&settings.fuelType1, &result.outcome.type1, {}});
     if (!settings.fuelType2.isEmpty())
-        walks.push_back({&settings.fuelType2, &result.outcome.type2, {}, {}});
+        walks.push_back({&settings.fuelType2, &result.outcome.type2, {}});
 
-    // The fill-ups between the lowest start and the highest upper end of the types.
+    // The fill-ups between the lowest anchor and the highest stop of the types.
     double lowest = changed->from;
     std::optional<double> highest = changed->to;
     for (TypeWalk& walk : walks) {
-        walk.lower = findLower(connection, vehicle, *walk.fuelType, changed->from);
-        if (walk.lower.odometer)
-            lowest = std::min(lowest, *walk.lower.odometer);
-        walk.upper = findUpper(connection, vehicle, *walk.fuelType, changed->to);
-        if (walk.upper.any)
-            highest = walk.upper.odometer && highest ? std::optional<double>(std::max(*highest, *walk.upper.odometer))
-                                                     : std::nullopt;
+        walk.anchor = findAnchor(connection, vehicle, *walk.fuelType, changed->from);
+        if (walk.anchor.id != 0)
+            lowest = std::min(lowest, walk.anchor.odometer);
+        const std::optional<double> stop = findStop(connection, vehicle, *walk.fuelType, changed->to);
+        highest = stop && highest ? std::optional<double>(std::max(*highest, *stop)) : std::nullopt;
     }
     std::vector<FillUp> rows = loadFillUps(connection, vehicle, lowest, highest);
     FuelAverageRule::sortByOdometer(rows);
     const std::vector<Figures> before = figuresOf(rows);
     result.rowsRead = int(rows.size());
 
-    const auto position = [&](qint64 id) {
-        const auto at = std::find_if(rows.begin(), rows.end(), [&](const FillUp& r) { return r.id == id; });
-        return std::size_t(at - rows.begin());
-    };
     const double covered = coveredDistance(connection, vehicle);
+    bool startsClear = known->startsClear;
     for (const TypeWalk& walk : walks) {
-        const std::size_t from = walk.lower.start != 0 ? position(walk.lower.start) + 1 : 0;
-        FuelAverageRule::continueType(rows, from, *walk.fuelType, settings, result.outcome.closingConsumption,
-                                      walk.lower.state);
-        // Up to the anchor and after the stop the walk only recomputes what is stored. A
-        // figure that differs there was computed with other settings (another O_Offset, method
-        // or mask, of this installation before or of another one) or from other fill-ups; the
-        // fill-ups beyond the rows read may carry such figures too, so every fill-up is walked.
-        const std::size_t anchor = walk.lower.anchor != 0 ? position(walk.lower.anchor) : rows.size();
-        const std::size_t stop = walk.upper.stop != 0 ? position(walk.upper.stop) : rows.size();
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            const bool confirms = (anchor < rows.size() && i <= anchor) || (stop < rows.size() && i > stop);
-            if (confirms && rows[i].fuelType == *walk.fuelType && !(Figures(rows[i]) == before[i])) {
-                Result full = run(connection, vehicle, settings);
-                tx.commit();
-                return full;
-            }
+        std::size_t from = 0;
+        if (walk.anchor.id != 0) {
+            const auto at = std::find_if(rows.begin(), rows.end(), [&](const FillUp& r) { return r.id == walk.anchor.id; });
+            from = at == rows.end() ? rows.size() : std::size_t(at - rows.begin()) + 1;
         }
+        FuelAverageRule::continueType(rows, from, *walk.fuelType, settings, result.outcome.closingConsumption,
+                                      walk.anchor.state);
+        // Walked from the type's start, the fill-up that starts it now is among the rows.
+        if (walk.anchor.id == 0 && aStartKeepsADistance(rows, from, *walk.fuelType, walk.anchor.state))
+            startsClear = false;
         *walk.figures = FuelAverageRule::summary(usedQuantity(connection, vehicle, *walk.fuelType), covered, settings);
     }
     writeChanged(connection, rows, before, result);
+    if (startsClear != known->startsClear)
+        connection.totals().setFuelFigures(vehicle, RunningTotals::FuelFigures{known->settings, startsClear});
     tx.commit();
     return result;
 }
@@ -438,6 +435,9 @@ FuelAverage::Result FuelAverage::figureAdded(Connection& connection, const QStri
                                              std::vector<FillUp>& added, const FuelAverageSettings& settings)
 {
     Transaction tx(connection);
+    // What the fill-ups carry after the import is no longer known here: the next save walks
+    // every one.
+    connection.totals().setFuelFigures(vehicle, std::nullopt);
     // The added fill-ups in the order they will be inserted: by odometer and date, ties in
     // their own order.
     std::stable_sort(added.begin(), added.end(), [](const FillUp& a, const FillUp& b) {

@@ -6,15 +6,19 @@
 // A change between two odometers can only change the figures of the fill-ups of each fuel
 // type from the last full (or missed) fill-up below it up to the first full (or missed)
 // fill-up above it: a full or missed fill-up closes its segment, so the fill-ups after it need
-// only its odometer. runFrom reads and walks just those fill-ups and one closed segment on
-// either side; the used quantity of each type, which counts every fill-up, is the
-// connection's running total (RunningTotals), kept up to date by the writes themselves, so a
-// save reads nothing in proportion to the vehicle.
+// only its odometer. runFrom reads and walks just those fill-ups; the used quantity of each
+// type, which counts every fill-up, is the connection's running total (RunningTotals), kept
+// up to date by the writes themselves, so a save reads nothing in proportion to the vehicle.
 //
-// The stored figures of the other fill-ups are kept only where they are what this run's
-// settings give: the segments on either side are recomputed, and when one of their figures
-// differs (O_Offset, the method or the DefaultDecimal mask changed since the figures were
-// stored, here or in another installation) every fill-up of the vehicle is walked instead.
+// That holds only where every other fill-up already carries what the run's settings give.
+// The connection knows it of a vehicle after a run over every fill-up and keeps knowing it
+// through the shortened runs that follow, with the settings it was known for
+// (RunningTotals::FuelFigures); it forgets it where another connection committed, a table
+// changed its shape, fill-ups moved to another vehicle (a rename), an import added fill-ups,
+// or the transaction that ran was taken back. Where it does not know it, or the settings
+// differ (O_Offset, the method, the fuel types, the DefaultDecimal mask or the separator
+// changed since, here or in another installation), every fill-up is walked: a session's
+// first save of a vehicle among them.
 #include "data/Connection.h"
 #include "data/Dataset.h"
 #include "data/DecimalMask.h"
@@ -60,8 +64,8 @@ public:
 
     // The same figures after a change that touched no fill-up outside the span; without a
     // span, where the fill-ups cannot be walked in part safely (a fill-up without odometer,
-    // or with a quantity or missed mark stored as text), or where the segments next to the
-    // span carry figures that these settings do not give, it is run().
+    // or with a quantity or missed mark stored as text), or where the connection does not
+    // know that the other fill-ups carry the figures these settings give, it is run().
     static Result runFrom(Connection& connection, const QString& vehicle, const FuelAverageSettings& settings,
                           std::optional<Span> changed);
 

@@ -197,6 +197,7 @@ void RunningTotals::forgetAll()
 {
     for (Kept& kept : m_kept)
         kept.clear();
+    m_fuelFigures.clear();
 }
 
 void RunningTotals::forgetShapes()
@@ -207,7 +208,7 @@ void RunningTotals::forgetShapes()
 
 void RunningTotals::loseUndo()
 {
-    if (!m_undo.before.isEmpty())
+    if (!m_undo.before.isEmpty() || !m_undo.fuelFigures.isEmpty())
         m_undo.lost = true;
     if (m_commitUndo)
         m_commitUndo->lost = true;
@@ -225,6 +226,12 @@ void RunningTotals::undo(const Undo& undo)
             kept.insert(it.key().second, *it.value());
         else
             kept.remove(it.key().second);
+    }
+    for (auto it = undo.fuelFigures.cbegin(); it != undo.fuelFigures.cend(); ++it) {
+        if (it.value())
+            m_fuelFigures.insert(it.key(), *it.value());
+        else
+            m_fuelFigures.remove(it.key());
     }
 }
 
@@ -351,6 +358,49 @@ void RunningTotals::remember(Table table, const QString& vehicle)
     const Kept& kept = m_kept[std::size_t(table)];
     const auto found = kept.constFind(vehicle);
     m_undo.before.insert(at, found == kept.constEnd() ? std::nullopt : std::optional<Groups>(*found));
+}
+
+std::optional<RunningTotals::FuelFigures> RunningTotals::fuelFigures(const QString& vehicle)
+{
+    checkDataVersion();
+    const auto found = m_fuelFigures.constFind(vehicle);
+    return found == m_fuelFigures.constEnd() ? std::nullopt : std::optional<FuelFigures>(*found);
+}
+
+void RunningTotals::setFuelFigures(const QString& vehicle, const std::optional<FuelFigures>& known)
+{
+    if (sqlite3_txn_state(m_db, "main") != SQLITE_TXN_WRITE) {
+        // Outside a write transaction another connection may have written since the figures
+        // were read: nothing is noted.
+        m_fuelFigures.remove(vehicle);
+        return;
+    }
+    // Inside it no other connection commits: a data version that moved did so before the
+    // figures were read, and only what was known before is no longer so.
+    checkDataVersion();
+    if (!m_undo.fuelFigures.contains(vehicle)) {
+        const auto found = m_fuelFigures.constFind(vehicle);
+        m_undo.fuelFigures.insert(vehicle, found == m_fuelFigures.constEnd() ? std::nullopt
+                                                                             : std::optional<FuelFigures>(*found));
+    }
+    if (known)
+        m_fuelFigures.insert(vehicle, *known);
+    else
+        m_fuelFigures.remove(vehicle);
+}
+
+void RunningTotals::rowMoved(const QString& table, const QString& from, const QString& to)
+{
+    if (table != QLatin1String("FUEL"))
+        return;
+    for (const QString* vehicle : {&from, &to}) {
+        const auto found = m_fuelFigures.constFind(*vehicle);
+        if (found == m_fuelFigures.constEnd())
+            continue;
+        if (!m_undo.fuelFigures.contains(*vehicle))
+            m_undo.fuelFigures.insert(*vehicle, *found);
+        m_fuelFigures.erase(found);
+    }
 }
 
 void RunningTotals::rowChanging(const char* tableName, int op)

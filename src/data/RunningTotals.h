@@ -28,6 +28,7 @@
 // one: the vehicle's sums of that table are forgotten when a write meets one.
 #include "data/KeptPragma.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QPair>
 #include <QString>
@@ -92,6 +93,26 @@ public:
     // How many times the sums of a vehicle's table were read from the file (for tests).
     int reads() const { return m_reads; }
 
+    // What this connection knows of a vehicle's consumption figures (FuelAverage): every
+    // fill-up carries the figures that the settings of this fingerprint give, and, where
+    // startsClear, no fill-up that starts a chain keeps a distance per unit. Kept as the sums
+    // are kept and forgotten with them: when another connection committed, when a table
+    // changed its shape, when a statement failed inside the transaction that noted it; the
+    // transaction's rollback or failed commit puts back what was known before it. A fill-up
+    // that moves to another vehicle makes it unsure for both.
+    struct FuelFigures {
+        QByteArray settings;
+        bool startsClear = false;
+        bool operator==(const FuelFigures&) const = default;
+    };
+    std::optional<FuelFigures> fuelFigures(const QString& vehicle);
+    // Notes it (none: forgets it) inside the open transaction, after the figures were written.
+    void setFuelFigures(const QString& vehicle, const std::optional<FuelFigures>& known);
+    // A row of the table (upper case) now belongs to another vehicle, a rename's cascade among
+    // them (from the write collector, inside a step): a fill-up that moved makes what was known
+    // of the figures of both vehicles unsure.
+    void rowMoved(const QString& table, const QString& from, const QString& to);
+
     // Called by the connection's write collector from SQLite's hooks (inside a step: nothing
     // here uses the handle beyond the pre-update calls).
     void rowChanging(const char* table, int op);
@@ -123,6 +144,7 @@ private:
     // What puts the sums back as they were before a write transaction changed or read them.
     struct Undo {
         QHash<QPair<int, QString>, std::optional<Groups>> before; // none: not kept then
+        QHash<QString, std::optional<FuelFigures>> fuelFigures;   // by vehicle; none: not known then
         bool lost = false; // the sums were forgotten meanwhile: a rollback forgets them all
     };
 
@@ -144,6 +166,7 @@ private:
     std::optional<qint64> m_schema; // the schema version when the data version was last seen to move
     std::array<Kept, tableCount> m_kept;
     std::array<Shape, tableCount> m_shapes;
+    QHash<QString, FuelFigures> m_fuelFigures; // by vehicle
     Undo m_undo; // of the open write transaction
     // Of the transaction whose commit the commit hook let through, until it is known to have
     // gone through or failed.

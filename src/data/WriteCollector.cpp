@@ -140,6 +140,8 @@ void WriteCollector::note(int op, const char* tableName, long long oldRow, long 
     }
     if (shape->renames && before && after && !old.isEmpty() && !now.isEmpty() && old != now)
         m_pending.addRename(old, now);
+    if (m_totals && before && after && old != now)
+        m_totals->rowMoved(table, old, now);
 }
 
 int WriteCollector::authorizing(void* self, int action, const char*, const char*, const char*, const char*)

@@ -194,7 +194,7 @@ void SettingsPage::btnSetDatabaseClick()
     if (m_hideDatabasePath)
         return;
     Dialogs& dialogs = Dialogs::instance();
-    const QString path = dialogs.openFile(tr_("msg_7"), m_programFolder, tr_("dbfile_filter"));
+    const QString path = dialogs.openFile(tr_("msg_7"), DialogFolder::start(), tr_("dbfile_filter"));
     if (path.isEmpty())
         return;
     m_databasePath->setText(QDir::toNativeSeparators(path));

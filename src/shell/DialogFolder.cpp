@@ -12,6 +12,12 @@ QString& chosenFolder()
     return folder;
 }
 
+QString& lastExportFolder()
+{
+    static QString folder;
+    return folder;
+}
+
 } // namespace
 
 namespace DialogFolder {
@@ -27,6 +33,17 @@ QString start()
 void set(const QString& folder)
 {
     chosenFolder() = folder;
+    lastExportFolder().clear();
+}
+
+QString lastExport()
+{
+    return lastExportFolder();
+}
+
+void exportedTo(const QString& folder)
+{
+    lastExportFolder() = folder;
 }
 
 } // namespace DialogFolder

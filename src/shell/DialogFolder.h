@@ -9,6 +9,12 @@ namespace DialogFolder {
 
 QString start();
 // Set by the main window for its database; an empty folder goes back to the standard one.
+// The folder of the last export is forgotten with it.
 void set(const QString& folder);
+
+// The folder the last spreadsheet export went to while this database was open (empty: none):
+// the next export starts there.
+QString lastExport();
+void exportedTo(const QString& folder);
 
 } // namespace DialogFolder

@@ -15,7 +15,9 @@
 #include "shell/DialogFolder.h"
 #include "shell/ErrorLog.h"
 #include "shell/Session.h"
+#include "strings/Catalogue.h"
 #include "support/Builders.h"
+#include "support/ShippedLanguage.h"
 #include "support/SmallDisk.h"
 #include "support/TestFiles.h"
 #include "support/TestWindow.h"
@@ -29,13 +31,12 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
 
 using Kind = Dialogs::Kind;
-
-const QString Xls = QStringLiteral("MS Excel file (*.xls)");
 
 // One file dialog of the program: the module whose page holds its button, what comes before
 // the dialog, and whether the program writes the file named in it.
@@ -62,6 +63,8 @@ const FileAction actions[] = {
     {"a report's Save as jpg", "reports", "btnSaveJPG", "chart.jpg"},
     {"the SQL page's Save as", "sql", "btnSaveAsSQLCommand", "command.sql", Kind::SaveFile, false, nullptr, nullptr,
      false},
+    {"the settings' Choose database", "settings", "btnSetDatabase", "other.db3", Kind::OpenFile, false, nullptr,
+     nullptr, true, false},
 };
 
 class FileDialogsTest : public TestWindow, public ::testing::Test {
@@ -94,7 +97,7 @@ protected:
         if (a.toldBefore)
             dialogs.expect(Kind::Information, QLatin1String(a.toldBefore));
         if (a.spreadsheet)
-            dialogs.expectSaveFileAs(chosen, Xls);
+            dialogs.expectSaveFileAs(chosen, tr_("filter_xls")); // the first type, in the language shown
         else
             dialogs.expectFile(a.kind, chosen);
         if (!chosen.isEmpty()) {
@@ -168,6 +171,35 @@ TEST_P(DialogStartTest, TheDialogsStartWhereTheUserMayWrite)
 
 INSTANTIATE_TEST_SUITE_P(ProgramFolders, DialogStartTest, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "ReadOnly" : "Writable"; });
+
+// --- the file types offered, in the user's language --------------------------------------------
+
+TEST_F(FileDialogsTest, TheFileTypesAreNamedInTheLanguage)
+{
+    document = addRecords(dbPath());
+    startLoggedIn();
+    const ShippedLanguage language(QStringLiteral("de"));
+    const struct {
+        const char* module;
+        const char* filter;
+    } cases[] = {{"vehicle", "MS-Excel-Datei (*.xls);;MS-Excel-Datei (*.xlsx)"},
+                 {"databaseimport", nullptr}, // the type of the chosen import format
+                 {"administration", nullptr}, // the backup's type: SettingsPageTest
+                 {"document", "Alle Dateien (*)"},
+                 {"reports", "Bilddatei (jpg, jpeg) (*.jpg *.jpeg)"},
+                 {"sql", "SQL-Befehl (*.sql)"},
+                 {"settings", "Datenbank (*.db3)"}};
+    for (const FileAction& a : actions) {
+        const auto c = std::find_if(std::begin(cases), std::end(cases),
+                                    [&](const auto& c) { return QLatin1String(c.module) == QLatin1String(a.module); });
+        ASSERT_NE(c, std::end(cases)) << a.label;
+        if (!c->filter)
+            continue;
+        run(a, QString());
+        EXPECT_EQ(dialogs.pending(), 0u) << a.label;
+        EXPECT_EQ(dialogs.lastFileFilter(), QLatin1String(c->filter)) << a.label;
+    }
+}
 
 // --- a file the system refuses to write ------------------------------------------------------
 

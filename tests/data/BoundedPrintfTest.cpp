@@ -13,7 +13,8 @@
 
 namespace {
 
-constexpr int limit = 1000000;
+// Small, so that the texts near it are quick to make under the sanitizers too.
+constexpr int limit = 100000;
 
 class BoundedPrintfTest : public ::testing::Test {
 protected:
@@ -62,8 +63,8 @@ TEST_F(BoundedPrintfTest, TheTextsAreSqlitesOwn)
         "printf()",
         "printf('%s', x'414243')",
         "printf('%.3s|%10.3s', 'abcdef', 'abcdef')",
-        "printf('%.*c', 999999, 'y') = printf('%.*c', 999999, 'y')",
-        "printf('%.2000000s', 'short')",
+        "printf('%.*c', 99999, 'y') = printf('%.*c', 99999, 'y')",
+        "printf('%.200000s', 'short')",
     };
     for (const char* call : calls)
         EXPECT_EQ(result(bounded, call), result(plain, call)) << call;
@@ -73,13 +74,13 @@ TEST_F(BoundedPrintfTest, ATextLongerThanTheLimitFailsAtOnce)
 {
     const char* calls[] = {
         "printf('%.*c', 2000000000, 'x')",
-        "format('%.*c', 1000001, 'x')",
+        "format('%.*c', 100001, 'x')",
         "printf('%.2000000000c', 'x')",
-        "printf('%2000000d', 1)",
-        "printf('%*s', -2000000, 'x')",
-        "printf('%.*d', 3000000, 1)",
-        "printf('%s%s', printf('%.*c', 600000, 'x'), printf('%.*c', 600000, 'x'))",
-        "printf('%d %.*c', 1, 2000000, 'x')",
+        "printf('%200000d', 1)",
+        "printf('%*s', -200000, 'x')",
+        "printf('%.*d', 300000, 1)",
+        "printf('%s%s', printf('%.*c', 60000, 'x'), printf('%.*c', 60000, 'x'))",
+        "printf('%d %.*c', 1, 200000, 'x')",
     };
     for (const char* call : calls)
         EXPECT_EQ(result(bounded, call), QStringLiteral("error: string or blob too big")) << call;

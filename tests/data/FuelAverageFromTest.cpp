@@ -1,7 +1,6 @@
 // The shortened consumption run (from the last full fill-up below a change to the first full
 // fill-up above it) gives exactly what the run over every fill-up gives, for changes anywhere
-// in a vehicle's chain, and reads only the fill-ups between those two and one closed segment
-// of each fuel type on either side.
+// in a vehicle's chain, and reads only the fill-ups between those two.
 #include "data/FuelAverage.h"
 #include "support/Builders.h"
 #include "support/TempDatabase.h"
@@ -42,7 +41,7 @@ struct FromCase {
     const char* change; // SQL on the fill-ups, ?1..?16 standing for the IDs of the rows below
     double from;        // the lower of the changed fill-up's odometers before and after
     double to;          // the higher one
-    int rowsRead;       // the fill-ups from the lowest start to the highest upper end, after the change
+    int rowsRead;       // the fill-ups from the lowest anchor to the highest stop, after the change
     bool isDelete = false;
 };
 void PrintTo(const FromCase& c, std::ostream* out)
@@ -56,7 +55,7 @@ protected:
     {
         Builders::addVehicle(db, {.idName = car, .fuelType1 = petrol, .fuelType2 = lpg});
         ids = Builders::addPetrolAndLpgChain(db, car);
-        FuelAverage::run(db, car, settings(false)); // the stored figures are up to date
+        FuelAverage::run(db, car, settings(false)); // the stored figures are up to date, as the connection knows
     }
 
     Outcome collect(FuelAverage::Result result) const
@@ -139,33 +138,33 @@ INSTANTIATE_TEST_SUITE_P(
         FromCase{"AppendedFullAtTheEnd",
                  "INSERT INTO FUEL (VEHICLEID, FUELTYPE, ODOMETER, QUANTITY, \"FULL\", MISSED, \"DATE\") "
                  "VALUES ('Car 1', 'Petrol', 4600, 33, 1, 0, '2024-01-01')",
-                 4600, 4600, 6},
+                 4600, 4600, 3},
         FromCase{"AppendedPartialAtTheEnd",
                  "INSERT INTO FUEL (VEHICLEID, FUELTYPE, ODOMETER, QUANTITY, \"FULL\", MISSED, \"DATE\") "
                  "VALUES ('Car 1', 'LPG', 4700, 12, 0, 0, '2024-01-01')",
-                 4700, 4700, 6},
+                 4700, 4700, 3},
         FromCase{"InsertedInTheMiddle",
                  "INSERT INTO FUEL (VEHICLEID, FUELTYPE, ODOMETER, QUANTITY, \"FULL\", MISSED, \"DATE\") "
                  "VALUES ('Car 1', 'LPG', 2200, 10, 1, 0, '2024-01-01')",
-                 2200, 2200, 14},
-        FromCase{"QuantityAtTheStart", "UPDATE FUEL SET QUANTITY = 45 WHERE ID = ?1", 1000, 1000, 7},
-        FromCase{"FirstMarkedAsMissed", "UPDATE FUEL SET MISSED = 1 WHERE ID = ?1", 1000, 1000, 7},
-        FromCase{"QuantityOfAPartialInTheMiddle", "UPDATE FUEL SET QUANTITY = 27 WHERE ID = ?4", 1600, 1600, 10},
-        FromCase{"QuantityAtTheEnd", "UPDATE FUEL SET QUANTITY = 13.9 WHERE ID = ?16", 4200, 4200, 7},
-        FromCase{"PartialBecomesFull", "UPDATE FUEL SET \"FULL\" = 1 WHERE ID = ?9", 2800, 2800, 12},
-        FromCase{"FullBecomesPartialBeforeAMissedOne", "UPDATE FUEL SET \"FULL\" = 0 WHERE ID = ?3", 1300, 1300, 10},
-        FromCase{"MissedMarkCleared", "UPDATE FUEL SET MISSED = 0 WHERE ID = ?6", 2000, 2000, 13},
-        FromCase{"MarkedAsMissed", "UPDATE FUEL SET MISSED = 1 WHERE ID = ?7", 2400, 2400, 13},
-        FromCase{"OdometerMovedDown", "UPDATE FUEL SET ODOMETER = 1900 WHERE ID = ?9", 1900, 2800, 13},
-        FromCase{"OdometerMovedUpPastOthers", "UPDATE FUEL SET ODOMETER = 2450 WHERE ID = ?4", 1600, 2450, 13},
+                 2200, 2200, 7},
+        FromCase{"QuantityAtTheStart", "UPDATE FUEL SET QUANTITY = 45 WHERE ID = ?1", 1000, 1000, 3},
+        FromCase{"FirstMarkedAsMissed", "UPDATE FUEL SET MISSED = 1 WHERE ID = ?1", 1000, 1000, 3},
+        FromCase{"QuantityOfAPartialInTheMiddle", "UPDATE FUEL SET QUANTITY = 27 WHERE ID = ?4", 1600, 1600, 5},
+        FromCase{"QuantityAtTheEnd", "UPDATE FUEL SET QUANTITY = 13.9 WHERE ID = ?16", 4200, 4200, 4},
+        FromCase{"PartialBecomesFull", "UPDATE FUEL SET \"FULL\" = 1 WHERE ID = ?9", 2800, 2800, 7},
+        FromCase{"FullBecomesPartialBeforeAMissedOne", "UPDATE FUEL SET \"FULL\" = 0 WHERE ID = ?3", 1300, 1300, 6},
+        FromCase{"MissedMarkCleared", "UPDATE FUEL SET MISSED = 0 WHERE ID = ?6", 2000, 2000, 8},
+        FromCase{"MarkedAsMissed", "UPDATE FUEL SET MISSED = 1 WHERE ID = ?7", 2400, 2400, 7},
+        FromCase{"OdometerMovedDown", "UPDATE FUEL SET ODOMETER = 1900 WHERE ID = ?9", 1900, 2800, 9},
+        FromCase{"OdometerMovedUpPastOthers", "UPDATE FUEL SET ODOMETER = 2450 WHERE ID = ?4", 1600, 2450, 10},
         FromCase{"OdometerOfAFullOneMovedDownPastOthers", "UPDATE FUEL SET ODOMETER = 2100 WHERE ID = ?12", 2100,
-                 3500, 16},
-        FromCase{"FuelTypeChanged", "UPDATE FUEL SET FUELTYPE = 'Petrol' WHERE ID = ?5", 1700, 1700, 13},
-        FromCase{"DeleteInTheMiddle", "DELETE FROM FUEL WHERE ID = ?7", 2400, 2400, 12, true},
-        FromCase{"DeleteTheMissedOne", "DELETE FROM FUEL WHERE ID = ?6", 2000, 2000, 12, true},
-        FromCase{"DeleteTheLast", "DELETE FROM FUEL WHERE ID = ?16", 4200, 4200, 6, true},
-        FromCase{"DeleteTheFirst", "DELETE FROM FUEL WHERE ID = ?1", 1000, 1000, 6, true},
-        FromCase{"DeleteTheFirstOfTheSecondType", "DELETE FROM FUEL WHERE ID = ?2", 1050, 1050, 9, true}),
+                 3500, 11},
+        FromCase{"FuelTypeChanged", "UPDATE FUEL SET FUELTYPE = 'Petrol' WHERE ID = ?5", 1700, 1700, 9},
+        FromCase{"DeleteInTheMiddle", "DELETE FROM FUEL WHERE ID = ?7", 2400, 2400, 6, true},
+        FromCase{"DeleteTheMissedOne", "DELETE FROM FUEL WHERE ID = ?6", 2000, 2000, 7, true},
+        FromCase{"DeleteTheLast", "DELETE FROM FUEL WHERE ID = ?16", 4200, 4200, 3, true},
+        FromCase{"DeleteTheFirst", "DELETE FROM FUEL WHERE ID = ?1", 1000, 1000, 2, true},
+        FromCase{"DeleteTheFirstOfTheSecondType", "DELETE FROM FUEL WHERE ID = ?2", 1050, 1050, 4, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FuelAverageFromTest, AfterTheFirstFillUpIsDeletedTheNewFirstKeepsNoFigureOfIt)

@@ -9,6 +9,7 @@
 #include "data/OneStatement.h"
 #include "data/RunningTotals.h"
 #include "support/Builders.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempDatabase.h"
 
 #include <QFileInfo>
@@ -17,11 +18,8 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <cmath>
-#include <csignal>
 #include <functional>
 #include <limits>
 #include <vector>
@@ -347,33 +345,6 @@ void PrintTo(const FailedCommitCase& c, std::ostream* out)
 {
     *out << c.name;
 }
-
-// Files of the process may grow no further than this while it lives (a write beyond fails
-// instead of ending the process).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        m_signal = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &m_before);
-        rlimit limit = m_before;
-        limit.rlim_cur = bytes;
-        m_set = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_before);
-        std::signal(SIGXFSZ, m_signal);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-    bool isSet() const { return m_set; }
-
-private:
-    rlimit m_before{};
-    void (*m_signal)(int) = nullptr;
-    bool m_set = false;
-};
 
 class RunningTotalsFailedCommitTest : public ::testing::TestWithParam<FailedCommitCase> {
 protected:

@@ -194,7 +194,7 @@ void ReportPage::btnSaveJPGClick()
     guarded("btnSaveJPGClick", [&] {
         Dialogs& dialogs = Dialogs::instance();
         const QString chosen = dialogs.saveFile(tr_("rep_jpg"), DialogFolder::start(),
-                                                QStringLiteral("Picture file (jpg, jpeg) (*.jpg *.jpeg)"));
+                                                tr_("filter_jpg"));
         if (chosen.isEmpty())
             return;
         const QString path = FileNames::withExtension(chosen, {QStringLiteral(".jpg"), QStringLiteral(".jpeg")});

@@ -17,12 +17,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-namespace {
-
-const QString Filter_ = QStringLiteral("SQL command (*.sql)");
-
-} // namespace
-
 QString SqlPage::commandFolder() const
 {
     const QString folder =
@@ -36,7 +30,7 @@ QString SqlPage::commandFolder() const
 void SqlPage::btnOpenSQLCommandClick()
 {
     guarded("btnOpenSQLCommandClick", [&] {
-        const QString path = Dialogs::instance().openFile(tr_("sql_openfile"), commandFolder(), Filter_);
+        const QString path = Dialogs::instance().openFile(tr_("sql_openfile"), commandFolder(), tr_("filter_sql"));
         if (path.isEmpty())
             return;
         m_file->clear();
@@ -68,7 +62,7 @@ void SqlPage::btnSaveAsSQLCommandClick()
 {
     guarded("btnSaveAsSQLCommandClick", [&] {
         Dialogs& dialogs = Dialogs::instance();
-        const QString chosen = dialogs.saveFile(tr_("sql_saveasfile"), commandFolder(), Filter_);
+        const QString chosen = dialogs.saveFile(tr_("sql_saveasfile"), commandFolder(), tr_("filter_sql"));
         if (chosen.isEmpty())
             return;
         const QString path = FileNames::withExtension(chosen, QStringLiteral(".sql"));

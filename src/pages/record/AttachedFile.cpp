@@ -22,7 +22,6 @@
 
 namespace {
 
-const QString AllFiles_ = QStringLiteral("All files (*)");
 
 // Where the file dialogs start: the configured attachment folder, else the dialogs' own.
 QString attachmentFolder()
@@ -130,7 +129,7 @@ void AttachedFile::attachClick()
 {
     guarded(procedure(m_decl.attach).constData(), [&] {
         writeContent(m_decl.attach, [&](Content& content) {
-            const QString file = Dialogs::instance().openFile(tr_("file_attach"), attachmentFolder(), AllFiles_);
+            const QString file = Dialogs::instance().openFile(tr_("file_attach"), attachmentFolder(), tr_("filter_all"));
             if (file.isEmpty() || !QFileInfo(file).isFile())
                 return false;
             // A file the database cannot keep is not read at all.
@@ -203,7 +202,7 @@ void AttachedFile::saveClick()
         const QString name = QFileInfo(ds.originalValue(row, ds.column(m_decl.pathColumn)).toString()).fileName();
         const QString folder = attachmentFolder();
         const QString target = Dialogs::instance().saveFile(tr_("file_save"),
-                                                            name.isEmpty() ? folder : QDir(folder).filePath(name), AllFiles_);
+                                                            name.isEmpty() ? folder : QDir(folder).filePath(name), tr_("filter_all"));
         if (target.isEmpty())
             return;
         WaitCursor wait;

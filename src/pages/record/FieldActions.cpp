@@ -83,7 +83,7 @@ void FieldActions::changeClick(const FieldDecl& field)
         if (folder.isEmpty())
             folder = DialogFolder::start();
         const QString file = Dialogs::instance().openFile(
-            QString(), folder, QStringLiteral("Pictures (*.png *.jpg *.jpeg *.bmp *.gif);;All files (*)"));
+            QString(), folder, tr_("filter_pictures") + QStringLiteral(";;") + tr_("filter_all"));
         if (file.isEmpty())
             return;
         QFile in(file);

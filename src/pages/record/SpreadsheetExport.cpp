@@ -13,27 +13,15 @@
 
 #include <QFileInfo>
 
-namespace {
-
-const QString xlsFilter = QStringLiteral("MS Excel file (*.xls)");
-const QString xlsxFilter = QStringLiteral("MS Excel file (*.xlsx)");
-
-// The folder of the last export of this run: the next export starts there.
-QString& lastExportFolder()
-{
-    static QString folder;
-    return folder;
-}
-
-} // namespace
-
 bool ExportToSpreadsheet(const SpreadsheetExporter& exporter, const SpreadsheetSource& source,
                          const QString& startDir)
 {
     Dialogs& dialogs = Dialogs::instance();
-    QString folder = lastExportFolder();
+    QString folder = DialogFolder::lastExport();
     if (folder.isEmpty())
         folder = startDir.isEmpty() ? DialogFolder::start() : startDir;
+    const QString xlsFilter = tr_("filter_xls");
+    const QString xlsxFilter = tr_("filter_xlsx");
     QString type = xlsFilter;
     const QString chosen = dialogs.saveFileAs(QString(), folder, xlsFilter + QStringLiteral(";;") + xlsxFilter, type);
     if (chosen.isEmpty())
@@ -46,7 +34,7 @@ bool ExportToSpreadsheet(const SpreadsheetExporter& exporter, const SpreadsheetS
         return false;
 
     SpreadsheetFile::write(exporter.table(source), fileName);
-    lastExportFolder() = QFileInfo(fileName).absolutePath();
+    DialogFolder::exportedTo(QFileInfo(fileName).absolutePath());
     dialogs.information(tr_("msg_125"), tr_("msg_124"));
     return true;
 }

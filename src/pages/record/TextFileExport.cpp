@@ -11,7 +11,7 @@ bool ExportToTextFile(const QStringList& lines, const QString& startDir)
 {
     Dialogs& dialogs = Dialogs::instance();
     const QString folder = startDir.isEmpty() ? DialogFolder::start() : startDir;
-    const QString chosen = dialogs.saveFile(QString(), folder, QStringLiteral("Text file (*.txt)"));
+    const QString chosen = dialogs.saveFile(QString(), folder, tr_("filter_text"));
     if (chosen.isEmpty())
         return false;
     const QString fileName = chosen.endsWith(QLatin1String(".txt")) ? chosen : chosen + QStringLiteral(".txt");
