@@ -1,14 +1,19 @@
-# Unity build: a target's sources compile in groups of one translation unit each, so the Qt,
-# GoogleTest and standard headers are parsed, and their inline code compiled, once a group
-# instead of once a file.
+# Unity build: the sources of a target that calls trovadex_unity_groups (the three libraries,
+# the tests and the benchmarks) compile in groups, each group one translation unit, so that the
+# Qt, GoogleTest and standard headers are parsed, and their inline code compiled, once a group
+# instead of once a file. The program's main.cpp, the tools and the start benchmark compile file
+# by file.
 #
-# A group is a folder's sources; a folder with more than TROVADEX_UNITY_GROUP_SIZE of them is
-# split into groups by a hash of each file's name, so that adding a file changes
-# only its own group. The files of a group share one scope: file-local names (anonymous
-# namespaces, `static` functions and variables, `using` at file scope, macros) must differ
-# between the files of a folder.
-option(TROVADEX_UNITY_BUILD "Compile each folder's sources as one translation unit" ON)
-set(TROVADEX_UNITY_GROUP_SIZE 16 CACHE STRING "Most sources in one unity group")
+# Groups are made per folder (a subfolder is a folder of its own). A folder of at most
+# TROVADEX_UNITY_GROUP_SIZE sources is one group; a larger one is split into as many groups as
+# that size takes to hold its sources, and each file goes to the group a hash of its name picks:
+# the groups are about that size, not capped by it, and adding or removing a file moves no other
+# file unless the number of groups changes. As any two files of a folder may share a group, the
+# file-local names of a folder (anonymous namespaces, `static` functions and variables, `using`
+# at file scope, macros) must differ from file to file. A file with `using namespace` at the
+# start of a line, or marked SKIP_UNITY_BUILD_INCLUSION, compiles on its own.
+option(TROVADEX_UNITY_BUILD "Compile each folder's sources in unity groups" ON)
+set(TROVADEX_UNITY_GROUP_SIZE 16 CACHE STRING "Sources of a folder per unity group, about")
 
 function(trovadex_unity_groups target)
   if(NOT TROVADEX_UNITY_BUILD)

@@ -17,7 +17,6 @@ public:
     QComboBox* userName() const { return m_userName; }
     QLineEdit* password() const { return m_password; }
     QPushButton* loginButton() const { return m_login; }
-    QLabel* picture() const { return m_picture; }
 
     void setUserNames(const QStringList& names);
     // Enables or disables the user list and the password edit together.

@@ -47,7 +47,6 @@ public:
     QString selectedVehicle() const;
 
     void setBrandingPicture(const QPixmap& picture);
-    QTableView* vehicleGrid() const { return m_grid; }
     MainSummaryPanel& summary() const { return *m_summary; }
 
 protected:

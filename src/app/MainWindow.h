@@ -88,7 +88,6 @@ public:
     int currentPage() const;
     // The LOG row of the current login (0 when none is open).
     qint64 logId() const { return m_log.logId(); }
-    bool logoutLogged() const { return m_log.logoutLogged(); }
     bool startupDone() const { return m_startupDone; }
     StatusDot* statusDot() const;
     // Timer1, the data-version check every five seconds.

@@ -28,8 +28,6 @@ public:
     bool hasPage(const QString& moduleKey) const;
     // The module's page once its module has opened; null before.
     QWidget* builtPage(const QString& moduleKey) const;
-    // Every page built so far.
-    QList<QWidget*> builtPages() const { return m_registry.builtWidgets(); }
 
     // The opener of a module; true when its page is on screen afterwards.
     bool open(const ModuleEntry& entry);

@@ -75,14 +75,6 @@ const ModuleEntry* byKey(const QString& moduleKey)
     return nullptr;
 }
 
-const ModuleEntry* byPage(int page)
-{
-    for (const ModuleEntry& e : entries())
-        if (e.page == page)
-            return &e;
-    return nullptr;
-}
-
 QString rightButton(const ModuleEntry& entry)
 {
     if (entry.button == QLatin1String("btnOldTireModule"))

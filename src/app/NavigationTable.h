@@ -25,7 +25,6 @@ const QList<ModuleEntry>& entries();
 
 const ModuleEntry* byButton(const QString& button);
 const ModuleEntry* byKey(const QString& moduleKey);
-const ModuleEntry* byPage(int page);
 
 // The ribbon button whose module right opens the entry's page: its own button, or for the
 // older tire page the Tires button it sits behind.

@@ -27,15 +27,6 @@ BuiltPage* PageRegistry::build(const QString& moduleKey)
     return &*it->second.page;
 }
 
-QList<QWidget*> PageRegistry::builtWidgets() const
-{
-    QList<QWidget*> widgets;
-    for (const auto& [key, entry] : m_entries)
-        if (entry.page && entry.page->widget())
-            widgets.append(entry.page->widget());
-    return widgets;
-}
-
 void PageRegistry::forgetBuilt()
 {
     for (auto& [key, entry] : m_entries)

@@ -64,8 +64,6 @@ public:
     // The module's page, built now by its factory when it is not yet; null for a module
     // without a factory.
     BuiltPage* build(const QString& moduleKey);
-    // The widgets of the pages built so far.
-    QList<QWidget*> builtWidgets() const;
     // Forgets the built pages (their owner deletes them); the factories stay.
     void forgetBuilt();
 

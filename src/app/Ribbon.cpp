@@ -41,15 +41,15 @@ Ribbon::Ribbon(QWidget* parent) : QTabWidget(parent)
 {
     setObjectName(QStringLiteral("maintoolbar"));
     setDocumentMode(true);
-    for (const RibbonTabSpec& tab : RibbonLayout::tabs()) {
+    for (const RibbonTabDecl& tab : RibbonLayout::tabs()) {
         auto* page = new QWidget;
         page->setObjectName(tab.name);
         auto* row = new QHBoxLayout(page);
         row->setContentsMargins(2, 2, 2, 2);
         row->setSpacing(3);
-        for (const RibbonPaneSpec& paneSpec : tab.panes) {
-            auto* pane = new RibbonPane(paneSpec.name, paneSpec.text, page);
-            for (const RibbonButtonSpec& b : paneSpec.buttons) {
+        for (const RibbonPaneDecl& paneDecl : tab.panes) {
+            auto* pane = new RibbonPane(paneDecl.name, paneDecl.text, page);
+            for (const RibbonButtonDecl& b : paneDecl.buttons) {
                 const QIcon icon = AppIcons::themed(b.themeIcon, b.text);
                 auto* button = new RibbonButton(b.name, literal(b.text), icon, pane);
                 m_icons.insert(b.name, icon);
@@ -59,7 +59,7 @@ Ribbon::Ribbon(QWidget* parent) : QTabWidget(parent)
                 m_buttons.insert(b.name, button);
             }
             row->addWidget(pane);
-            m_panes.insert(paneSpec.name, pane);
+            m_panes.insert(paneDecl.name, pane);
             m_tabPanes[tab.name].append(pane);
         }
         row->addStretch(1);
@@ -155,20 +155,20 @@ void Ribbon::followCaptions()
 {
     CaptionRegistry& captions = CaptionRegistry::instance();
     const auto follows = [](const QString& id) { return !id.isEmpty() && Catalogue::contains(id); };
-    for (const RibbonTabSpec& tab : RibbonLayout::tabs()) {
+    for (const RibbonTabDecl& tab : RibbonLayout::tabs()) {
         if (follows(tab.captionId)) {
             const QString name = tab.name;
             captions.add(this, tab.captionId, [this, name](const QString& t) { setTabCaption(name, t); });
         }
-        for (const RibbonPaneSpec& spec : tab.panes) {
-            if (follows(spec.captionId)) {
-                const QString name = spec.name;
-                captions.add(this, spec.captionId, [this, name](const QString& t) {
+        for (const RibbonPaneDecl& paneDecl : tab.panes) {
+            if (follows(paneDecl.captionId)) {
+                const QString name = paneDecl.name;
+                captions.add(this, paneDecl.captionId, [this, name](const QString& t) {
                     if (RibbonPane* p = pane(name))
                         p->setCaption(t);
                 });
             }
-            for (const RibbonButtonSpec& b : spec.buttons) {
+            for (const RibbonButtonDecl& b : paneDecl.buttons) {
                 if (!follows(b.captionId))
                     continue;
                 const QString name = b.name;

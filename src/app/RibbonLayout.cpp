@@ -7,25 +7,25 @@ namespace RibbonLayout {
 namespace {
 
 // A button whose caption follows the catalogue: its id is its name in lower case with "_1".
-RibbonButtonSpec cap(const QString& name, const QString& text, const QString& icon)
+RibbonButtonDecl cap(const QString& name, const QString& text, const QString& icon)
 {
     return {name, text, name.toLower() + QStringLiteral("_1"), icon};
 }
 
 // A button whose caption comes from another catalogue id than its own name.
-RibbonButtonSpec capAs(const QString& name, const QString& text, const QString& id, const QString& icon)
+RibbonButtonDecl capAs(const QString& name, const QString& text, const QString& id, const QString& icon)
 {
     return {name, text, id, icon};
 }
 
 // A button outside the caption block: its caption is a window text, which follows the
 // language as the window's other texts do ("wnd_" and its name in lower case).
-RibbonButtonSpec fixed(const QString& name, const QString& text, const QString& icon)
+RibbonButtonDecl fixed(const QString& name, const QString& text, const QString& icon)
 {
     return {name, text, QStringLiteral("wnd_") + name.toLower(), icon};
 }
 
-RibbonPaneSpec pane(int n, const QString& text, QList<RibbonButtonSpec> buttons)
+RibbonPaneDecl pane(int n, const QString& text, QList<RibbonButtonDecl> buttons)
 {
     return {QStringLiteral("spkpanel%1").arg(n), text, QStringLiteral("spkpanel_%1").arg(n),
             std::move(buttons)};
@@ -33,9 +33,9 @@ RibbonPaneSpec pane(int n, const QString& text, QList<RibbonButtonSpec> buttons)
 
 } // namespace
 
-const QList<RibbonTabSpec>& tabs()
+const QList<RibbonTabDecl>& tabs()
 {
-    static const QList<RibbonTabSpec> layout = {
+    static const QList<RibbonTabDecl> layout = {
         {"spktab1", "Application", "spktab_1",
          {pane(1, "Logout", {cap("btnLogout", "Logout", "system-log-out")}),
           pane(2, "Configuration",
@@ -113,9 +113,9 @@ QList<Rights::ModuleChoice> moduleChoices()
     for (const Rights::ModuleNumber& m : Rights::moduleNumbers())
         numberOf.insert(m.button, m.number);
     QList<Rights::ModuleChoice> choices;
-    for (const RibbonTabSpec& tab : tabs())
-        for (const RibbonPaneSpec& pane : tab.panes)
-            for (const RibbonButtonSpec& b : pane.buttons)
+    for (const RibbonTabDecl& tab : tabs())
+        for (const RibbonPaneDecl& pane : tab.panes)
+            for (const RibbonButtonDecl& b : pane.buttons)
                 if (numberOf.contains(b.name))
                     choices.append({numberOf.value(b.name), b.captionId, b.text, tab.captionId, tab.text});
     return choices;

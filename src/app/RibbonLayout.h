@@ -7,30 +7,30 @@
 #include <QList>
 #include <QString>
 
-struct RibbonButtonSpec {
+struct RibbonButtonDecl {
     QString name;      // object name ("mbtn31")
     QString text;      // English caption
     QString captionId; // catalogue id ("mbtn31_1", "wnd_btnsearch"); empty: the caption stays
     QString themeIcon; // icon names of the desktop theme, then of the shipped one (";" between)
 };
 
-struct RibbonPaneSpec {
+struct RibbonPaneDecl {
     QString name;
     QString text;
     QString captionId;
-    QList<RibbonButtonSpec> buttons;
+    QList<RibbonButtonDecl> buttons;
 };
 
-struct RibbonTabSpec {
+struct RibbonTabDecl {
     QString name;
     QString text;
     QString captionId;
-    QList<RibbonPaneSpec> panes;
+    QList<RibbonPaneDecl> panes;
 };
 
 namespace RibbonLayout {
 
-const QList<RibbonTabSpec>& tabs();
+const QList<RibbonTabDecl>& tabs();
 
 // The modules of the module rights in the ribbon's order, each by its button's caption under its
 // tab's caption (the Administration page's "Access module").

@@ -31,11 +31,6 @@ void RibbonPane::addButton(RibbonButton* button)
     m_buttons.append(button);
 }
 
-QString RibbonPane::caption() const
-{
-    return m_caption->text();
-}
-
 void RibbonPane::setCaption(const QString& caption)
 {
     m_caption->setText(caption);

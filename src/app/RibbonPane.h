@@ -15,7 +15,6 @@ public:
     void addButton(RibbonButton* button);
     const QList<RibbonButton*>& buttons() const { return m_buttons; }
 
-    QString caption() const;
     void setCaption(const QString& caption);
 
     // True while at least one of its buttons is not explicitly hidden.

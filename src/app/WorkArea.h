@@ -21,7 +21,6 @@ public:
     void showPage(int index);
     // The index of the page on screen, -1 when none.
     int currentPage() const;
-    QWidget* page(int index) const { return m_pages.value(index); }
 
 private:
     QWidget* holder(QWidget* page) const;

@@ -24,7 +24,6 @@ public:
     // gets the part of the notice that concerns them.
     CommitWatch(DataModule& dataModule, QSet<QString> tables, Handler handler, QObject* parent = nullptr);
 
-    const QSet<QString>& tables() const { return m_tables; }
     bool isPending() const { return !m_pending.isEmpty(); }
     // Runs a waiting batch now instead of at the next turn of the event loop.
     void flush();

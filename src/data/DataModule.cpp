@@ -158,11 +158,6 @@ QString DataModule::setting(const QString& parameter) const
         .toString();
 }
 
-int DataModule::dbVersion() const
-{
-    return setting(QStringLiteral("DBVERSION")).trimmed().toInt();
-}
-
 void DataModule::openDatasets()
 {
     connection();

@@ -50,14 +50,11 @@ public:
     // The main connection; throws when not connected.
     Connection& connection() const;
 
-    // SETTINGS.VALUE of a parameter (empty when there is no such row) and DBVERSION as a
-    // number (0 when empty).
+    // SETTINGS.VALUE of a parameter (empty when there is no such row).
     QString setting(const QString& parameter) const;
-    int dbVersion() const;
 
     // Marks the datasets of the start-up order open (each reads its rows on first use).
     void openDatasets();
-    bool hasDataset(const QString& name) const { return m_byName.contains(name); }
     // The named dataset; one that is open but not read yet reads its rows now. Throws for
     // an unknown name.
     Dataset& dataset(const QString& name);

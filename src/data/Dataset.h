@@ -99,7 +99,6 @@ public:
     void setReader(Reader reader) { m_reader = std::move(reader); }
     // Updates and deletes find their row by ID alone.
     void setKeyOnly(bool keyOnly) { m_keyOnly = keyOnly; }
-    bool keyOnly() const { return m_keyOnly; }
 
     // Reads every row of the statement. Only read-only statements are accepted.
     void open();

@@ -30,14 +30,6 @@ void DatasetModel::setColumnTitle(const QString& column, const QString& title)
         emit headerDataChanged(Qt::Horizontal, section, section);
 }
 
-void DatasetModel::setColumnTitles(const QList<QPair<QString, QString>>& titles)
-{
-    for (const auto& [column, title] : titles)
-        m_titles.insert(column.toUpper(), title);
-    if (columnCount() > 0)
-        emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
-}
-
 void DatasetModel::setDecimalSeparator(QChar separator)
 {
     beginResetModel();

@@ -18,7 +18,6 @@ public:
     // The title shown above a column (by column name, case-insensitive); the column name
     // is shown where none is set.
     void setColumnTitle(const QString& column, const QString& title);
-    void setColumnTitles(const QList<QPair<QString, QString>>& titles);
     void setDecimalSeparator(QChar separator);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;

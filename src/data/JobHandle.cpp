@@ -34,15 +34,18 @@ void JobHandle::report(qint64 done, qint64 total, const QString& text)
 
 void JobHandle::takeReport()
 {
+    qint64 done = 0;
+    qint64 total = 0;
+    QString text;
     {
         const QMutexLocker lock(&m_reportMutex);
         m_reportPosted = false;
-        m_done = m_reportDone;
-        m_total = m_reportTotal;
-        m_text = m_reportText;
+        done = m_reportDone;
+        total = m_reportTotal;
+        text = m_reportText;
     }
     if (m_state == State::Running)
-        emit progressed(m_done, m_total, m_text);
+        emit progressed(done, total, text);
 }
 
 void JobHandle::end(State state, const QVariant& result, std::exception_ptr error)

@@ -26,11 +26,6 @@ public:
     State state() const { return m_state; }
     bool hasEnded() const { return m_state != State::Waiting && m_state != State::Running; }
 
-    // The last report the window's thread has taken.
-    qint64 done() const { return m_done; }
-    qint64 total() const { return m_total; }
-    const QString& text() const { return m_text; }
-
     // What the work returned (Finished), and what it threw (Failed).
     const QVariant& result() const { return m_result; }
     std::exception_ptr error() const { return m_error; }
@@ -73,9 +68,6 @@ private:
     QString m_reportText;
     bool m_reportPosted = false; // a takeReport() is on its way to the window's thread
 
-    qint64 m_done = 0;
-    qint64 m_total = 0;
-    QString m_text;
     QVariant m_result;
     std::exception_ptr m_error;
 };

@@ -62,11 +62,6 @@ void MainFigures::reread()
     show();
 }
 
-void MainFigures::flush()
-{
-    m_watch->flush();
-}
-
 void MainFigures::follow(const CommitNotice& notice)
 {
     if (m_vehicle.isEmpty() || !m_dataModule.isConnected())

@@ -34,7 +34,6 @@ public:
     const OdoFigures& odometer() const { return m_odometer; }
     const QString& fuelType1() const { return m_row.fuelType1; }
     const QString& fuelType2() const { return m_row.fuelType2; }
-    int consumptionMethod() const { return m_row.consumptionMethod; }
 
     // The vehicle pick: last and first odometer and covered distance "0", then FuelStat and
     // CalcOdo of the vehicle. "" (or no database) leaves the zeros.
@@ -43,8 +42,6 @@ public:
     void reread();
     // Back to the state of a fresh start: no vehicle, no figures, the default method.
     void reset();
-    // Follows a waiting commit now instead of at the next turn of the event loop.
-    void flush();
 
     // The texts of the Main page's odometer fields: a figure as a plain number ("" when
     // absent), a source as "source:  Fuel" ("..." when none is known).

@@ -5,16 +5,6 @@
 
 #include <QSqlQuery>
 
-namespace {
-
-QString& lastNewId()
-{
-    static QString value;
-    return value;
-}
-
-} // namespace
-
 QString formatRecordNumber(qint64 counter, int autoIdLength, int recordIdLength)
 {
     const QString digits = QString::number(counter);
@@ -64,15 +54,8 @@ std::optional<qint64> drawRecordCounter(Connection& connection)
 std::optional<QString> AutoRecordID(Connection& connection, int autoIdLength,
                                     int recordIdLength)
 {
-    lastNewId().clear();
     const std::optional<qint64> counter = drawRecordCounter(connection);
     if (!counter)
         return std::nullopt;
-    lastNewId() = formatRecordNumber(*counter, autoIdLength, recordIdLength);
-    return lastNewId();
-}
-
-QString NewID()
-{
-    return lastNewId();
+    return formatRecordNumber(*counter, autoIdLength, recordIdLength);
 }

@@ -22,11 +22,6 @@ QString RecordCode(const QString& prefix, const QString& newId);
 // failure throws EDatabaseError.
 std::optional<qint64> drawRecordCounter(Connection& connection);
 
-// Draws the next number and formats it; the result is also kept in NewID(). When no number
-// can be drawn the result is nullopt and NewID() is emptied, so a caller that reads NewID()
-// never reuses the previous number.
+// Draws the next number and formats it; nullopt when no number can be drawn.
 std::optional<QString> AutoRecordID(Connection& connection, int autoIdLength = 6,
                                     int recordIdLength = 6);
-
-// The last number AutoRecordID produced in this run (empty after a failed draw).
-QString NewID();

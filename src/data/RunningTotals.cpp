@@ -20,7 +20,7 @@
 #include <cmath>
 #include <optional>
 
-struct RunningTotals::Spec {
+struct RunningTotals::SummedColumns {
     const char* table;
     const char* vehicle;
     const char* key; // nullptr: the rows form one group
@@ -33,9 +33,9 @@ namespace {
 using Table = RunningTotals::Table;
 
 // The tables in the order of RunningTotals::Table.
-const std::array<RunningTotals::Spec, RunningTotals::tableCount>& specs()
+const std::array<RunningTotals::SummedColumns, RunningTotals::tableCount>& allSummedColumns()
 {
-    static const std::array<RunningTotals::Spec, RunningTotals::tableCount> all{{
+    static const std::array<RunningTotals::SummedColumns, RunningTotals::tableCount> all{{
         {"FUEL", "VEHICLEID", "FUELTYPE", {"COST", "QUANTITY", "MISSED"}, true},
         {"EXPENSE", "VEHICLEID", "MID", {"TOTAL"}},
         {"LICENCE", "VEHICLEID", nullptr, {"PRICE"}},
@@ -110,37 +110,39 @@ bool mark(sqlite3_value* value)
     }
 }
 
-// What one row adds to its group: `columns` holds the row's values of the columns `spec` lists, in that order.
-void contribution(const RunningTotals::Spec& spec, sqlite3_value* const* columns, double* out)
+// What one row adds to its group: `columns` holds the row's values of the columns `summed`
+// lists, in that order.
+void contribution(const RunningTotals::SummedColumns& summed, sqlite3_value* const* columns, double* out)
 {
-    if (spec.fuel) {
+    if (summed.fuel) {
         out[RunningTotals::FuelCost] = sqlNumber(columns[0]);
         out[RunningTotals::FuelQuantity] = sqlNumber(columns[1]);
         out[RunningTotals::FuelUsed] = mark(columns[2]) ? 0.0 : runNumber(columns[1]);
         return;
     }
-    for (std::size_t i = 0; i < spec.columns.size(); ++i)
+    for (std::size_t i = 0; i < summed.columns.size(); ++i)
         out[i] = sqlNumber(columns[i]);
 }
 
-int valueCount(const RunningTotals::Spec& spec)
+int valueCount(const RunningTotals::SummedColumns& summed)
 {
-    return spec.fuel ? 3 : int(spec.columns.size());
+    return summed.fuel ? 3 : int(summed.columns.size());
 }
 
 // Puts one row's values in (sign 1) or takes them out (-1). False when a sum is no finite
 // number afterwards: taking the values out again would not leave the sum it had.
-bool addTo(RunningTotals::Group& group, const RunningTotals::Spec& spec, sqlite3_value* const* columns, int sign)
+bool addTo(RunningTotals::Group& group, const RunningTotals::SummedColumns& summed, sqlite3_value* const* columns,
+           int sign)
 {
     double values[RunningTotals::maxValues] = {};
-    contribution(spec, columns, values);
+    contribution(summed, columns, values);
     group.rows += sign;
     if (group.rows <= 0) {
         // Nothing left: no residue of the values taken out.
         group = RunningTotals::Group();
         return true;
     }
-    const int n = valueCount(spec);
+    const int n = valueCount(summed);
     bool finite = true;
     for (int i = 0; i < n; ++i) {
         RunningTotals::Sum& sum = group.sums[std::size_t(i)];
@@ -178,9 +180,9 @@ RunningTotals::~RunningTotals()
     }
 }
 
-const RunningTotals::Spec& RunningTotals::spec(Table table)
+const RunningTotals::SummedColumns& RunningTotals::summedColumns(Table table)
 {
-    return specs()[std::size_t(table)];
+    return allSummedColumns()[std::size_t(table)];
 }
 
 void RunningTotals::stepFailed(sqlite3* db)
@@ -258,9 +260,9 @@ const RunningTotals::Shape& RunningTotals::shape(Table table)
     Shape& s = m_shapes[std::size_t(table)];
     if (s.known)
         return s;
-    const Spec& sp = spec(table);
+    const SummedColumns& summed = summedColumns(table);
     SqliteStatement st(m_db, QStringLiteral("SELECT cid, upper(name) FROM pragma_table_info(?)"));
-    st.bind({QLatin1String(sp.table)});
+    st.bind({QLatin1String(summed.table)});
     QHash<QString, int> cids;
     int columns = 0;
     while (st.step()) {
@@ -270,9 +272,9 @@ const RunningTotals::Shape& RunningTotals::shape(Table table)
     }
     s.columns = columns;
     s.cids.clear();
-    s.cids.push_back(cids.value(QLatin1String(sp.vehicle), -1));
-    s.cids.push_back(sp.key ? cids.value(QLatin1String(sp.key), -1) : -1);
-    for (const char* column : sp.columns)
+    s.cids.push_back(cids.value(QLatin1String(summed.vehicle), -1));
+    s.cids.push_back(summed.key ? cids.value(QLatin1String(summed.key), -1) : -1);
+    for (const char* column : summed.columns)
         s.cids.push_back(cids.value(QLatin1String(column), -1));
     s.known = true;
     return s;
@@ -280,38 +282,39 @@ const RunningTotals::Shape& RunningTotals::shape(Table table)
 
 void RunningTotals::read(Table table, const QString& vehicle, Groups& groups)
 {
-    const Spec& sp = spec(table);
+    const SummedColumns& summed = summedColumns(table);
     const Shape& s = shape(table);
     if (s.cids[0] < 0)
         return; // the table has no vehicle column: nothing of a vehicle
     const auto column = [&](const char* name, int cid) {
         return cid < 0 || !name ? QStringLiteral("NULL") : SqlIdentifier::quoted(QLatin1String(name));
     };
-    QStringList select{column(sp.key, s.cids[1])};
-    for (std::size_t i = 0; i < sp.columns.size(); ++i)
-        select << column(sp.columns[i], s.cids[i + 2]);
+    QStringList select{column(summed.key, s.cids[1])};
+    for (std::size_t i = 0; i < summed.columns.size(); ++i)
+        select << column(summed.columns[i], s.cids[i + 2]);
     SqliteStatement st(m_db, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                                 .arg(select.join(QStringLiteral(", ")), SqlIdentifier::quoted(QLatin1String(sp.table)),
-                                      SqlIdentifier::quoted(QLatin1String(sp.vehicle))));
+                                 .arg(select.join(QStringLiteral(", ")),
+                                      SqlIdentifier::quoted(QLatin1String(summed.table)),
+                                      SqlIdentifier::quoted(QLatin1String(summed.vehicle))));
     st.bind({vehicle});
     // The rows of a vehicle with very many of them are summed through the page cache, so that
     // the sum leaves no mapped file in the process's memory.
     std::optional<UnmappedScan> unmapped;
     if (UnmappedScan::exceeds(m_db,
                               QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?")
-                                  .arg(SqlIdentifier::quoted(QLatin1String(sp.table)),
-                                       SqlIdentifier::quoted(QLatin1String(sp.vehicle))),
+                                  .arg(SqlIdentifier::quoted(QLatin1String(summed.table)),
+                                       SqlIdentifier::quoted(QLatin1String(summed.vehicle))),
                               {vehicle}, 100000))
         unmapped.emplace(m_db);
     sqlite3_value* values[maxValues + 1] = {};
-    const int n = int(sp.columns.size());
+    const int n = int(summed.columns.size());
     // Rows of one key mostly follow each other (the index orders them so): its group is found
     // once for them, by the key's bytes as SQLite gives them.
     QByteArray key;
     Group* group = nullptr;
     while (st.step()) {
         QByteArrayView now;
-        if (sp.key && sqlite3_column_type(st.get(), 0) != SQLITE_NULL) {
+        if (summed.key && sqlite3_column_type(st.get(), 0) != SQLITE_NULL) {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0));
             if (text)
                 now = QByteArrayView(text, sqlite3_column_bytes(st.get(), 0));
@@ -322,7 +325,7 @@ void RunningTotals::read(Table table, const QString& vehicle, Groups& groups)
         }
         for (int i = 0; i < n; ++i)
             values[i] = sqlite3_column_value(st.get(), i + 1);
-        addTo(*group, sp, values, 1);
+        addTo(*group, summed, values, 1);
     }
     ++m_reads;
 }
@@ -409,7 +412,7 @@ void RunningTotals::rowChanging(const char* tableName, int op)
         m_undo.lost = true;
     }
     for (int t = 0; t < tableCount; ++t) {
-        if (m_kept[std::size_t(t)].isEmpty() || qstricmp(tableName, specs()[std::size_t(t)].table) != 0)
+        if (m_kept[std::size_t(t)].isEmpty() || qstricmp(tableName, allSummedColumns()[std::size_t(t)].table) != 0)
             continue;
         apply(Table(t), op);
         return;
@@ -418,7 +421,7 @@ void RunningTotals::rowChanging(const char* tableName, int op)
 
 void RunningTotals::apply(Table table, int op)
 {
-    const Spec& sp = spec(table);
+    const SummedColumns& summed = summedColumns(table);
     const Shape& s = m_shapes[std::size_t(table)];
     Kept& kept = m_kept[std::size_t(table)];
     if (!s.known || s.columns != sqlite3_preupdate_count(m_db)) {
@@ -427,7 +430,7 @@ void RunningTotals::apply(Table table, int op)
         m_unsure = true;
         return;
     }
-    const int n = int(sp.columns.size());
+    const int n = int(summed.columns.size());
     const auto side = [&](bool old, int sign) {
         const auto value = [&](int cid) -> sqlite3_value* {
             sqlite3_value* v = nullptr;
@@ -441,11 +444,11 @@ void RunningTotals::apply(Table table, int op)
         if (found == kept.end())
             return;
         remember(table, vehicle);
-        const QString key = sp.key ? SqliteStatement::textOf(value(s.cids[1])) : QString();
+        const QString key = summed.key ? SqliteStatement::textOf(value(s.cids[1])) : QString();
         sqlite3_value* values[maxValues + 1] = {};
         for (int i = 0; i < n; ++i)
             values[i] = value(s.cids[std::size_t(i) + 2]);
-        if (!addTo((*found)[key], sp, values, sign))
+        if (!addTo((*found)[key], summed, values, sign))
             kept.erase(found); // read again, as the rows are then, when next asked for
     };
     if (op != SQLITE_INSERT)

@@ -132,7 +132,7 @@ public:
     static void stepFailed(sqlite3* db);
 
     // What is read and summed of one table (defined beside the code).
-    struct Spec;
+    struct SummedColumns;
 
 private:
     struct Shape {
@@ -148,7 +148,7 @@ private:
         bool lost = false; // the sums were forgotten meanwhile: a rollback forgets them all
     };
 
-    static const Spec& spec(Table table);
+    static const SummedColumns& summedColumns(Table table);
     void forgetAll();
     void forgetShapes();
     void loseUndo();

@@ -30,9 +30,8 @@ public:
     void choose(const QString& name);
     void clear() { choose(QString()); }
 
-    // Whether a row whose SITE holds this value passes: with no site chosen every row does,
-    // otherwise rows of the chosen site and rows without a site (NULL or "").
-    bool accepts(const QVariant& value) const { return accepts(m_site, value); }
+    // Whether a row whose SITE holds this value passes the site: with no site every row does,
+    // otherwise rows of that site and rows without a site (NULL or "").
     static bool accepts(const QString& site, const QVariant& value);
     // The test of a SITE value for the chosen site as it stands now; nullptr while none is
     // chosen (nothing to narrow).

@@ -1,7 +1,5 @@
 #include "data/TextEncoder.h"
 
-#include "data/StoredFormat.h"
-
 #include <array>
 
 namespace {
@@ -86,9 +84,4 @@ QString DecodeText(const QString& encoded)
 {
     // Characters beyond Latin-1 are outside the alphabet; '?' stops the decoding there too.
     return QString::fromUtf8(TextEncoder::decodeBytes(encoded.toLatin1()));
-}
-
-bool IsFloat(const QString& text, QChar decimalSeparator)
-{
-    return StoredFormat::parseNumber(text, decimalSeparator).has_value();
 }

@@ -29,7 +29,3 @@ QString EncodeText(const QString& text);
 
 // Decodes an encoded text and reads the bytes as UTF-8.
 QString DecodeText(const QString& encoded);
-
-// True when the text converts to a number with the decimal separator in force (the rule
-// of typed numbers, StoredFormat::parseNumber).
-bool IsFloat(const QString& text, QChar decimalSeparator);

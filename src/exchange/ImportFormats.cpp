@@ -195,9 +195,4 @@ const ImportFormat& of(ImportSource source, ImportKind kind)
     return all().front();
 }
 
-QChar delimiter(ImportSource source)
-{
-    return source == ImportSource::Quillmark ? QChar(u';') : QChar(u',');
-}
-
 } // namespace ImportFormats

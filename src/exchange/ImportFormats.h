@@ -62,6 +62,5 @@ namespace ImportFormats {
 
 const std::vector<ImportFormat>& all();
 const ImportFormat& of(ImportSource source, ImportKind kind);
-QChar delimiter(ImportSource source);
 
 } // namespace ImportFormats

@@ -19,9 +19,7 @@
 // sentence that says how many rows were added and refused and where the log is. The decimal
 // separator chosen here holds for this import only.
 //
-// The main window registers it as the page of the module "databaseimport" (vehicle-bound):
-//   window.registerPage(QStringLiteral("databaseimport"),
-//                       [&] { return std::make_unique<ImportPage>(dataModule, jobs, folder); });
+// The page of the module "databaseimport" (vehicle-bound), registered in app/ModulePages.cpp.
 #include "exchange/ImportFormats.h"
 #include "exchange/ImportGrid.h"
 #include "exchange/ImportRows.h"

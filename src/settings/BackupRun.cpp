@@ -26,11 +26,6 @@ bool BackupRun::isRunning() const
     return m_job && !m_job->hasEnded();
 }
 
-JobHandle* BackupRun::job() const
-{
-    return m_job.data();
-}
-
 void BackupRun::start()
 {
     if (isRunning())

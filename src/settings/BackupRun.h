@@ -29,8 +29,6 @@ public:
     // btnBackupClick: asks for the target and starts the copy.
     void start();
     bool isRunning() const;
-    // The running copy's job (nullptr when none runs).
-    JobHandle* job() const;
 
 signals:
     void runningChanged(bool running);

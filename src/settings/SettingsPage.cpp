@@ -243,7 +243,6 @@ void SettingsPage::btnTestEmailClick()
                       + now.time().toString(formats.longTimeFormat);
     message.body = TestBody;
     MailServer server = MailServer::fromConfig();
-    server.extraCaFile = m_extraCaFile;
     server.connectTimeoutMs = m_connectTimeoutMs;
     server.transferTimeoutMs = m_transferTimeoutMs;
     // "Done!" only once the server has taken the mail.

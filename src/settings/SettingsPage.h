@@ -38,10 +38,8 @@ public:
 
     // The job the page started last (compaction or test e-mail); nullptr once it has ended.
     JobHandle* job() const { return m_job; }
-    // The test e-mail's time-outs and an extra CA certificate (the transport's defaults
-    // otherwise).
+    // The test e-mail's time-outs (the transport's defaults otherwise).
     void setMailTimeouts(int connectMs, int transferMs);
-    void setExtraCaFile(const QString& path) { m_extraCaFile = path; }
 
     // ModulePage
     bool prepare() override;
@@ -78,7 +76,6 @@ private:
     OdometerOffsetCalculator* m_odometer = nullptr;
     bool m_hideDatabasePath = false;
     QPointer<JobHandle> m_job;
-    QString m_extraCaFile;
     int m_connectTimeoutMs;
     int m_transferTimeoutMs;
 };

@@ -2,7 +2,6 @@
 
 #include "strings/Catalogue.h"
 
-#include <QAbstractItemModel>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -30,16 +29,6 @@ void CaptionRegistry::addProperty(QObject* object, const char* property, const Q
     add(object, id, [guard, name](const QString& text) {
         if (guard)
             guard->setProperty(name.constData(), text);
-    });
-}
-
-void CaptionRegistry::addHeader(QAbstractItemModel* model, int section, Qt::Orientation orientation,
-                                const QString& id)
-{
-    QPointer<QAbstractItemModel> guard(model);
-    add(model, id, [guard, section, orientation](const QString& text) {
-        if (guard)
-            guard->setHeaderData(section, orientation, text, Qt::DisplayRole);
     });
 }
 

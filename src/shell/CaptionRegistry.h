@@ -1,11 +1,11 @@
 #pragma once
 // The captions that follow the language: each registered caption names an object (a
-// button, a tab, a pane, a grid's model), a catalogue id and how the text is set. Switching
+// button, a tab, a pane, a table's column), a catalogue id and how the text is set. Switching
 // the language re-applies every caption at once (ApplyCaptions). A caption is dropped by
 // itself when its object is destroyed.
 //
 //   CaptionRegistry::instance().addProperty(btnExit, "text", "btnexit_1");
-//   CaptionRegistry::instance().addHeader(model, 1, Qt::Horizontal, "title_2_1");
+//   CaptionRegistry::instance().addHeader(table, 1, "title_2_1");
 //   CaptionRegistry::instance().add(tabs, "spktab_1", [tabs](const QString& t) { tabs->setTabText(0, t); });
 #include <QObject>
 #include <QPointer>
@@ -14,7 +14,6 @@
 #include <functional>
 #include <vector>
 
-class QAbstractItemModel;
 class QPushButton;
 class QTableWidget;
 class QWidget;
@@ -28,8 +27,6 @@ public:
     void add(QObject* owner, const QString& id, std::function<void(const QString&)> setter);
     // A property of the object, as "text", "title" or "windowTitle".
     void addProperty(QObject* object, const char* property, const QString& id);
-    // A header title of a model (a grid's column title).
-    void addHeader(QAbstractItemModel* model, int section, Qt::Orientation orientation, const QString& id);
     // A column title of a table widget (its header item is made when missing).
     void addHeader(QTableWidget* table, int column, const QString& id);
 

@@ -20,11 +20,6 @@ CurrentVehicleFollow::CurrentVehicleFollow(DataModule& dataModule, QObject* pare
         [this](const CommitNotice& notice) { guarded("CurrentVehicleFollow", [&] { follow(notice); }); }, this);
 }
 
-void CurrentVehicleFollow::flush()
-{
-    m_watch->flush();
-}
-
 void CurrentVehicleFollow::follow(const CommitNotice& notice)
 {
     if (!m_dataModule.isConnected())

@@ -17,9 +17,6 @@ class CurrentVehicleFollow : public QObject {
 public:
     explicit CurrentVehicleFollow(DataModule& dataModule, QObject* parent = nullptr);
 
-    // Runs a follow that waits for the next turn of the event loop now.
-    void flush();
-
 private:
     void follow(const CommitNotice& notice);
 

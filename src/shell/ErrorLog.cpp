@@ -299,11 +299,6 @@ void ErrorLog::restoreCursor()
         QGuiApplication::restoreOverrideCursor();
 }
 
-void LogError()
-{
-    LogError(ErrorLog::ErrClass, ErrorLog::ErrMsg, ErrorLog::ErrProc);
-}
-
 void LogError(const QString& errorClass, const QString& message, const QString& procedureName)
 {
     QCoreApplication* app = QCoreApplication::instance();

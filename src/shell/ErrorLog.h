@@ -1,7 +1,7 @@
 #pragma once
-// The one error reporter. A guarded handler catches any exception, records its class,
-// message and the handler's procedure name (ErrClass, ErrMsg, ErrProc) and calls LogError,
-// which appends one line to "error.log" in the working directory and shows a dialog that
+// The one error reporter. A guarded handler catches any exception and calls LogError with
+// its class, message and the handler's procedure name, which keeps them (ErrClass, ErrMsg,
+// ErrProc), appends one line to "error.log" in the working directory and shows a dialog that
 // explains the failure and suggests a remedy. The program then carries on. An edit conflict
 // and a busy database are situations of shared use, and a full disk one of the computer, not
 // failures of the program: they get a plain message and no log line (a full disk could not
@@ -90,8 +90,6 @@ public:
     static void restoreCursor();
 };
 
-// Logs the failure held in ErrClass, ErrMsg and ErrProc. Never throws.
-void LogError();
 // Sets ErrClass, ErrMsg and ErrProc and logs them. Called from another thread, it hands the
 // failure to the user-interface thread.
 void LogError(const QString& errorClass, const QString& message, const QString& procedureName);

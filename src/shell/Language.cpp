@@ -1,6 +1,5 @@
 #include "shell/Language.h"
 
-#include "data/Config.h"
 #include "shell/CaptionRegistry.h"
 #include "strings/Catalogue.h"
 #include "strings/PoFile.h"
@@ -16,12 +15,6 @@
 #include <QTranslator>
 
 namespace {
-
-QString& currentCode()
-{
-    static QString code = QStringLiteral("en");
-    return code;
-}
 
 // The language the texts are in: the code last applied when its translation was read, else
 // English.
@@ -72,11 +65,6 @@ public:
 
 } // namespace
 
-QString Language::defaultDir()
-{
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/languages");
-}
-
 QStringList Language::available(const QString& languagesDir)
 {
     QFile file(languagesDir + QStringLiteral("/language.txt"));
@@ -102,21 +90,9 @@ bool Language::apply(const QString& code, const QString& languagesDir)
         Catalogue::clearTranslation();
     }
     applyQtTranslation(loaded ? code : QString());
-    currentCode() = code;
     textsCode() = loaded ? code : QStringLiteral("en");
     ApplyCaptions();
     return loaded;
-}
-
-bool Language::select(const QString& code, const QString& languagesDir)
-{
-    Config::instance().write(ConfigKeys::Language, code);
-    return apply(code, languagesDir);
-}
-
-QString Language::current()
-{
-    return currentCode();
 }
 
 QString Language::file(const QString& folder, const QString& fileName)

@@ -11,18 +11,12 @@ class QCalendarWidget;
 
 class Language {
 public:
-    // The folder of the language list and translation files beside the executable.
-    static QString defaultDir();
-    // The codes of the language list in file order; none when the file is missing.
-    static QStringList available(const QString& languagesDir = defaultDir());
-    // Switches the catalogue to the code and re-applies every registered caption. Returns
-    // true when a translation file was read.
-    static bool apply(const QString& code, const QString& languagesDir = defaultDir());
-    // The choice of the Settings page: stores the code as the configured language, then
-    // applies it.
-    static bool select(const QString& code, const QString& languagesDir = defaultDir());
-    // The code last applied ("en" until then).
-    static QString current();
+    // The codes of the language list of the folder in file order; none when the file is
+    // missing.
+    static QStringList available(const QString& languagesDir);
+    // Switches the catalogue to the code's translation in the folder and re-applies every
+    // registered caption. Returns true when a translation file was read.
+    static bool apply(const QString& code, const QString& languagesDir);
     // A file drawn per language: "<folder>/<code>/<fileName>" of the language the texts are in
     // when there is one, else "<folder>/<fileName>" (the English one).
     static QString file(const QString& folder, const QString& fileName);

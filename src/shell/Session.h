@@ -31,8 +31,6 @@ public:
     void setRights(const QString& accessLevel, const QString& accessModule, bool isAdmin);
     void clearRights();
     bool loggedIn() const { return m_loggedIn; }
-    const QString& accessLevel() const { return m_accessLevel; }
-    const QString& accessModule() const { return m_accessModule; }
     bool isAdmin() const { return m_isAdmin; }
 
     // OperationRights for the logged-in user; nothing is allowed while nobody is logged in.

@@ -53,7 +53,7 @@ TEST_F(DataModuleTest, EveryNamedDatasetOpensOnTheSchema)
     }
     EXPECT_EQ(m_dm.dataset(QStringLiteral("tblVehicle")).statement(), QStringLiteral("SELECT * FROM VEHICLE"));
     EXPECT_THROW(m_dm.dataset(QStringLiteral("tblNoSuch")), AppError);
-    EXPECT_EQ(m_dm.dbVersion(), 36);
+    EXPECT_EQ(m_dm.setting(QStringLiteral("DBVERSION")).toInt(), 36);
 }
 
 TEST_F(DataModuleTest, StartUpOpensLazilyAndReopenReplacesTheStatement)

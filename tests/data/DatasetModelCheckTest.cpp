@@ -54,7 +54,6 @@ TEST_P(DatasetModelCheck, KeepsTheRulesOfAnItemModel)
     ds.open();
     ASSERT_EQ(model.rowCount(), 1500);
     model.setColumnTitle(QStringLiteral("NAME"), QStringLiteral("Name"));
-    model.setColumnTitles({{QStringLiteral("AMOUNT"), QStringLiteral("Amount")}});
     const int amount = ds.column(QStringLiteral("AMOUNT"));
     ds.setFilter([amount](const Dataset::RowView& row) { return row.number(amount) > 100; });
     ds.setSort({{QStringLiteral("NAME"), Qt::DescendingOrder}});

@@ -87,9 +87,8 @@ TEST_F(RecordCounter, WritesBackAndFormatsTheNextNumber)
     const std::optional<QString> id = AutoRecordID(*m_a, 6, 6);
     ASSERT_TRUE(id.has_value());
     EXPECT_EQ(*id, QStringLiteral("000042"));
-    EXPECT_EQ(NewID(), QStringLiteral("000042"));
     EXPECT_EQ(storedRecordId().toString(), QStringLiteral("42"));
-    EXPECT_EQ(RecordCode(QStringLiteral("TRP_"), NewID()), QStringLiteral("TRP_000042"));
+    EXPECT_EQ(RecordCode(QStringLiteral("TRP_"), *id), QStringLiteral("TRP_000042"));
 }
 
 TEST_F(RecordCounter, TwoConnectionsInterleavedNeverShareANumber)
@@ -150,8 +149,6 @@ TEST_F(RecordCounter, NoValueGivesNoNumberAndChangesNothing)
         const QVariant before = storedRecordId();
         const int written = m_a->scalar(QStringLiteral("SELECT total_changes()")).toInt();
         EXPECT_FALSE(AutoRecordID(*m_a).has_value());
-        // The previous number is not handed out again.
-        EXPECT_TRUE(NewID().isEmpty());
         EXPECT_EQ(storedRecordId(), before);
         EXPECT_EQ(m_a->scalar(QStringLiteral("SELECT total_changes()")).toInt(), written);
         EXPECT_EQ(m_a->scalar(QStringLiteral("SELECT count(*) FROM SETTINGS")).toInt(), 2);

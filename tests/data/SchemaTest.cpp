@@ -22,7 +22,7 @@
 namespace {
 
 // One column as the fixture describes it.
-struct ColumnSpec {
+struct ColumnShape {
     QString name;
     QString type;
     bool pk = false;
@@ -52,9 +52,9 @@ struct ColumnSpec {
     }
 };
 
-struct TableSpec {
+struct TableShape {
     QString name;
-    QList<ColumnSpec> columns;
+    QList<ColumnShape> columns;
 };
 
 // A reference from one column to the natural key of a master table.
@@ -65,24 +65,24 @@ struct Reference {
     QString parentColumn;
 };
 
-QList<TableSpec> readSchemaFixture()
+QList<TableShape> readSchemaFixture()
 {
     QFile file(QStringLiteral(TROVADEX_FIXTURES "/schema-36.txt"));
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         throw AppError(QStringLiteral("EInOutError"), QStringLiteral("Cannot read %1").arg(file.fileName()));
-    QList<TableSpec> tables;
+    QList<TableShape> tables;
     while (!file.atEnd()) {
         const QString line = QString::fromUtf8(file.readLine()).trimmed();
         if (line.isEmpty() || line.startsWith(u'#'))
             continue;
         const QStringList words = line.split(u' ', Qt::SkipEmptyParts);
         if (words[0] == QLatin1String("TABLE")) {
-            tables.append(TableSpec{words.value(1), {}});
+            tables.append(TableShape{words.value(1), {}});
             continue;
         }
         if (tables.isEmpty() || words.size() < 2)
             throw AppError(QStringLiteral("EConvertError"), QStringLiteral("Bad fixture line: %1").arg(line));
-        ColumnSpec column;
+        ColumnShape column;
         column.name = words[0];
         column.type = words[1];
         for (const QString& word : words.mid(2)) {
@@ -106,15 +106,15 @@ QList<TableSpec> readSchemaFixture()
     return tables;
 }
 
-const QList<TableSpec>& expectedSchema()
+const QList<TableShape>& expectedSchema()
 {
-    static const QList<TableSpec> tables = readSchemaFixture();
+    static const QList<TableShape> tables = readSchemaFixture();
     return tables;
 }
 
-const TableSpec& expectedTable(const QString& name)
+const TableShape& expectedTable(const QString& name)
 {
-    for (const TableSpec& table : expectedSchema()) {
+    for (const TableShape& table : expectedSchema()) {
         if (table.name == name)
             return table;
     }
@@ -124,8 +124,8 @@ const TableSpec& expectedTable(const QString& name)
 QList<Reference> expectedReferences()
 {
     QList<Reference> refs;
-    for (const TableSpec& table : expectedSchema()) {
-        for (const ColumnSpec& column : table.columns) {
+    for (const TableShape& table : expectedSchema()) {
+        for (const ColumnShape& column : table.columns) {
             if (column.isReference())
                 refs.append({table.name, column.name, column.refTable, column.refColumn});
         }
@@ -182,9 +182,9 @@ protected:
     int m_dummyCounter = 0;
 
     // The column as the database file declares it, in the fixture's notation.
-    QList<ColumnSpec> actualColumns(const QString& table)
+    QList<ColumnShape> actualColumns(const QString& table)
     {
-        QList<ColumnSpec> columns;
+        QList<ColumnShape> columns;
         const QString createSql =
             m_db.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?"), {table})
                 .toString();
@@ -192,7 +192,7 @@ protected:
             QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?) ORDER BY cid"),
             {table});
         while (q.next()) {
-            ColumnSpec c;
+            ColumnShape c;
             c.name = q.value(0).toString();
             c.type = q.value(1).toString();
             c.notNull = q.value(2).toInt() != 0;
@@ -210,7 +210,7 @@ protected:
             QStringLiteral("SELECT \"from\", \"table\", \"to\", on_update, on_delete FROM pragma_foreign_key_list(?)"),
             {table});
         while (fk.next()) {
-            for (ColumnSpec& c : columns) {
+            for (ColumnShape& c : columns) {
                 if (c.name != fk.value(0).toString())
                     continue;
                 c.refTable = fk.value(1).toString();
@@ -222,7 +222,7 @@ protected:
             }
         }
         for (const QString& column : uniqueSingleColumns(table)) {
-            for (ColumnSpec& c : columns) {
+            for (ColumnShape& c : columns) {
                 if (c.name == column)
                     c.unique = true;
             }
@@ -250,7 +250,7 @@ protected:
         return result;
     }
 
-    QVariant dummyValue(const ColumnSpec& column)
+    QVariant dummyValue(const ColumnShape& column)
     {
         const QString& t = column.type;
         if (t == QLatin1String("INTEGER"))
@@ -277,7 +277,7 @@ protected:
     {
         QStringList names;
         QVariantList params;
-        for (const ColumnSpec& column : expectedTable(table).columns) {
+        for (const ColumnShape& column : expectedTable(table).columns) {
             if (column.pk)
                 continue;
             QVariant value;
@@ -332,7 +332,7 @@ protected:
 TEST_F(SchemaTest, FixtureDescribesFiftyTwoTables)
 {
     EXPECT_EQ(expectedSchema().size(), 52);
-    for (const TableSpec& table : expectedSchema()) {
+    for (const TableShape& table : expectedSchema()) {
         SCOPED_TRACE(table.name.toStdString());
         EXPECT_FALSE(table.columns.isEmpty());
         // Every table but SETTINGS starts with its record key.
@@ -344,18 +344,18 @@ TEST_F(SchemaTest, TablesColumnsAndReferencesMatchTheExpectedShape)
 {
     const QStringList actualTables = userTables(m_db);
     QStringList expectedTables;
-    for (const TableSpec& table : expectedSchema())
+    for (const TableShape& table : expectedSchema())
         expectedTables << table.name;
     expectedTables.sort();
     EXPECT_EQ(actualTables, expectedTables);
 
-    for (const TableSpec& table : expectedSchema()) {
+    for (const TableShape& table : expectedSchema()) {
         SCOPED_TRACE(table.name.toStdString());
         QStringList expected;
-        for (const ColumnSpec& c : table.columns)
+        for (const ColumnShape& c : table.columns)
             expected << c.toLine();
         QStringList actual;
-        for (const ColumnSpec& c : actualColumns(table.name))
+        for (const ColumnShape& c : actualColumns(table.name))
             actual << c.toLine();
         EXPECT_EQ(actual.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
     }
@@ -372,7 +372,7 @@ TEST_F(SchemaTest, IntegrityAndForeignKeyChecksAreClean)
 TEST_F(SchemaTest, EveryTableTakesARowWithItsReferencesNull)
 {
     insertSharedParents();
-    for (const TableSpec& table : expectedSchema()) {
+    for (const TableShape& table : expectedSchema()) {
         SCOPED_TRACE(table.name.toStdString());
         Savepoint undo(m_db);
         const qint64 before = count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(quoted(table.name)));
@@ -393,7 +393,7 @@ TEST_F(SchemaTest, EmptyTextIsNoReferenceWhereNullIs)
         EXPECT_TRUE(contains(emptyText, "FOREIGN KEY constraint failed")) << emptyText;
         const bool mayBeNull = !std::any_of(
             expectedTable(ref.table).columns.cbegin(), expectedTable(ref.table).columns.cend(),
-            [&](const ColumnSpec& c) { return c.name == ref.column && c.notNull; });
+            [&](const ColumnShape& c) { return c.name == ref.column && c.notNull; });
         const QVariant stored = mayBeNull ? QVariant() : QVariant(sharedParentKey(ref.parentTable));
         EXPECT_EQ("", failureOf([&] { insertRow(ref.table, {{ref.column, stored}}); }));
     }
@@ -434,8 +434,8 @@ TEST_F(SchemaTest, NaturalKeysAreUnique)
 {
     insertSharedParents();
     int keys = 0;
-    for (const TableSpec& table : expectedSchema()) {
-        for (const ColumnSpec& column : table.columns) {
+    for (const TableShape& table : expectedSchema()) {
+        for (const ColumnShape& column : table.columns) {
             if (!column.unique)
                 continue;
             ++keys;

@@ -107,22 +107,3 @@ TEST(TextEncoderTest, SameInputGivesSameOutput)
     EXPECT_EQ(EncodeText(QStringLiteral("secret")), EncodeText(QStringLiteral("secret")));
     EXPECT_NE(EncodeText(QStringLiteral("secret")), EncodeText(QStringLiteral("secreT")));
 }
-
-TEST(TextEncoderTest, IsFloatFollowsTheSeparatorInForce)
-{
-    const struct {
-        const char* text;
-        bool withComma;
-        bool withPoint;
-    } cases[] = {
-        {"1,5", true, false},  {"1.5", false, true},  {"12", true, true},     {"-3,25", true, false},
-        {"+0.5", false, true}, {",5", true, false},   {"5,", true, false},    {" 7,1 ", true, false},
-        {"1e3", true, true},   {"2,5E-2", true, false}, {"", false, false},   {"abc", false, false},
-        {"1,2,3", false, false}, {"1.000,5", false, false}, {"1e", false, false}, {"-", false, false},
-        {",", false, false},   {"nan", false, false}, {"inf", false, false},  {"1 000", false, false},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(IsFloat(QString::fromUtf8(c.text), u','), c.withComma) << '"' << c.text << "\" with ','";
-        EXPECT_EQ(IsFloat(QString::fromUtf8(c.text), u'.'), c.withPoint) << '"' << c.text << "\" with '.'";
-    }
-}

@@ -6,7 +6,6 @@
 #include "exchange/ImportRows.h"
 #include "exchange/ImportLog.h"
 #include "exchange/ImportValues.h"
-#include "rules/IndexOfExact.h"
 
 #include <gtest/gtest.h>
 
@@ -96,12 +95,6 @@ TEST(ImportValuesTest, NumbersBooleansAndExactLookUp)
         EXPECT_EQ(ImportValues::parseBoolean(QString::fromLatin1(no)), false) << no;
     for (const char* neither : {"yes", "2", "", "Truee"})
         EXPECT_FALSE(ImportValues::parseBoolean(QString::fromLatin1(neither))) << neither;
-
-    const QStringList list{"Diesel", "diesel", "Petrol"};
-    EXPECT_EQ(indexOfExact(list, QStringLiteral("diesel")), 1);
-    EXPECT_EQ(indexOfExact(list, QStringLiteral("Petrol")), 2);
-    EXPECT_EQ(indexOfExact(list, QStringLiteral("PETROL")), -1);
-    EXPECT_EQ(indexOfExact({}, QStringLiteral("x")), -1);
 }
 
 TEST(DelimitedReaderTest, QuotesLineBreaksAndLineNumbers)

@@ -15,7 +15,6 @@
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QStandardItemModel>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -77,31 +76,26 @@ TEST_F(LanguageTest, SwitchingReCaptionsRegisteredButtonsAndGridTitlesAndBack)
 {
     QPushButton btnExit;
     QPushButton btnLogout;
-    QStandardItemModel grid(0, 3);
     QTableWidget table(0, 2);
     CaptionRegistry& registry = CaptionRegistry::instance();
     registry.addProperty(&btnExit, "text", QStringLiteral("btnexit_1"));
     registry.addProperty(&btnLogout, "text", QStringLiteral("btnlogout_1"));
-    registry.addHeader(&grid, 1, Qt::Horizontal, QStringLiteral("title_2_1"));
     registry.addHeader(&table, 0, QStringLiteral("title_2_1"));
     EXPECT_EQ(btnExit.text(), QStringLiteral("Exit"));
-    EXPECT_EQ(grid.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Date"));
+    EXPECT_EQ(table.horizontalHeaderItem(0)->text(), QStringLiteral("Date"));
+    const QString configured = Config::instance().read(ConfigKeys::Language);
 
-    EXPECT_TRUE(Language::select(QStringLiteral("de"), dir.path()));
+    EXPECT_TRUE(Language::apply(QStringLiteral("de"), dir.path()));
     EXPECT_EQ(btnExit.text(), QStringLiteral("Beenden"));
     EXPECT_EQ(btnLogout.text(), QStringLiteral("Abmelden")) << "an entry without context translates by its text";
-    EXPECT_EQ(grid.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Datum"));
     EXPECT_EQ(table.horizontalHeaderItem(0)->text(), QStringLiteral("Datum"));
     EXPECT_EQ(tr_("msg_1"), QStringLiteral("Error")) << "a fuzzy entry is not used";
     EXPECT_EQ(tr_("spkpanel_1"), QStringLiteral("Abmelden"));
-    EXPECT_EQ(Config::instance().read(ConfigKeys::Language), QStringLiteral("de"));
-    EXPECT_EQ(Language::current(), QStringLiteral("de"));
 
     EXPECT_FALSE(Language::apply(QStringLiteral("en"), dir.path()));
     EXPECT_EQ(btnExit.text(), QStringLiteral("Exit"));
-    EXPECT_EQ(grid.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Date"));
     EXPECT_EQ(table.horizontalHeaderItem(0)->text(), QStringLiteral("Date"));
-    EXPECT_EQ(Config::instance().read(ConfigKeys::Language), QStringLiteral("de")) << "apply alone stores nothing";
+    EXPECT_EQ(Config::instance().read(ConfigKeys::Language), configured) << "applying stores nothing";
 }
 
 TEST_F(LanguageTest, ACodeWithoutATranslationFileLeavesEnglish)
@@ -121,9 +115,9 @@ TEST_F(LanguageTest, ADestroyedWidgetLeavesTheRegistry)
     const int before = registry.size();
     {
         QPushButton gone;
-        QStandardItemModel goneModel(0, 1);
+        QTableWidget goneTable(0, 1);
         registry.addProperty(&gone, "text", QStringLiteral("btnexit_1"));
-        registry.addHeader(&goneModel, 0, Qt::Horizontal, QStringLiteral("title_2_1"));
+        registry.addHeader(&goneTable, 0, QStringLiteral("title_2_1"));
         EXPECT_EQ(registry.size(), before + 2);
     }
     EXPECT_EQ(registry.size(), before);

@@ -45,39 +45,39 @@ qint64 insertRow(Connection& connection, const QString& table,
     return q.lastInsertId().toLongLong();
 }
 
-qint64 addVehicle(Connection& connection, const VehicleSpec& spec)
+qint64 addVehicle(Connection& connection, const VehicleRow& row)
 {
     return insertRow(connection, QStringLiteral("VEHICLE"),
-                     {{QStringLiteral("IDNAME"), spec.idName},
-                      {QStringLiteral("PLATE"), spec.idName},
-                      {QStringLiteral("FUELTYPE1"), orNull(spec.fuelType1)},
-                      {QStringLiteral("FUELTYPE2"), orNull(spec.fuelType2)},
-                      {QStringLiteral("CONSUMPTION"), orNull(spec.consumption)},
-                      {QStringLiteral("PURCHASEODOMETER"), orNull(spec.purchaseOdometer)},
-                      {QStringLiteral("MAXODOMETER"), orNull(spec.maxOdometer)},
-                      {QStringLiteral("MAXSERVICECOST"), orNull(spec.maxServiceCost)},
-                      {QStringLiteral("ALARM1"), orNull(spec.alarm1)},
-                      {QStringLiteral("ALARM2"), orNull(spec.alarm2)},
-                      {QStringLiteral("RENEWAL"), dateOrNull(spec.renewal)},
-                      {QStringLiteral("ACTIVE"), StoredFormat::boolValue(spec.active)},
-                      {QStringLiteral("DISTANCEUNIT"), orNull(spec.distanceUnit)}});
+                     {{QStringLiteral("IDNAME"), row.idName},
+                      {QStringLiteral("PLATE"), row.idName},
+                      {QStringLiteral("FUELTYPE1"), orNull(row.fuelType1)},
+                      {QStringLiteral("FUELTYPE2"), orNull(row.fuelType2)},
+                      {QStringLiteral("CONSUMPTION"), orNull(row.consumption)},
+                      {QStringLiteral("PURCHASEODOMETER"), orNull(row.purchaseOdometer)},
+                      {QStringLiteral("MAXODOMETER"), orNull(row.maxOdometer)},
+                      {QStringLiteral("MAXSERVICECOST"), orNull(row.maxServiceCost)},
+                      {QStringLiteral("ALARM1"), orNull(row.alarm1)},
+                      {QStringLiteral("ALARM2"), orNull(row.alarm2)},
+                      {QStringLiteral("RENEWAL"), dateOrNull(row.renewal)},
+                      {QStringLiteral("ACTIVE"), StoredFormat::boolValue(row.active)},
+                      {QStringLiteral("DISTANCEUNIT"), orNull(row.distanceUnit)}});
 }
 
-qint64 addFill(Connection& connection, const FillSpec& spec)
+qint64 addFill(Connection& connection, const FillRow& row)
 {
     return insertRow(connection, QStringLiteral("FUEL"),
-                     {{QStringLiteral("VEHICLEID"), spec.vehicle},
-                      {QStringLiteral("FUELTYPE"), orNull(spec.fuelType)},
-                      {QStringLiteral("DATE"), dateOrNull(spec.date)},
-                      {QStringLiteral("ODOMETER"), spec.odometer},
-                      {QStringLiteral("QUANTITY"), spec.quantity},
-                      {QStringLiteral("COST"), spec.cost},
-                      {QStringLiteral("FULL"), StoredFormat::boolValue(spec.full)},
-                      {QStringLiteral("MISSED"), StoredFormat::boolValue(spec.missed)},
-                      {QStringLiteral("BRAND"), orNull(spec.brand)},
-                      {QStringLiteral("DEALER"), orNull(spec.dealer)},
-                      {QStringLiteral("UNITPRICE"), orNull(spec.unitPrice)},
-                      {QStringLiteral("CONSUMPTION"), orNull(spec.consumption)}});
+                     {{QStringLiteral("VEHICLEID"), row.vehicle},
+                      {QStringLiteral("FUELTYPE"), orNull(row.fuelType)},
+                      {QStringLiteral("DATE"), dateOrNull(row.date)},
+                      {QStringLiteral("ODOMETER"), row.odometer},
+                      {QStringLiteral("QUANTITY"), row.quantity},
+                      {QStringLiteral("COST"), row.cost},
+                      {QStringLiteral("FULL"), StoredFormat::boolValue(row.full)},
+                      {QStringLiteral("MISSED"), StoredFormat::boolValue(row.missed)},
+                      {QStringLiteral("BRAND"), orNull(row.brand)},
+                      {QStringLiteral("DEALER"), orNull(row.dealer)},
+                      {QStringLiteral("UNITPRICE"), orNull(row.unitPrice)},
+                      {QStringLiteral("CONSUMPTION"), orNull(row.consumption)}});
 }
 
 std::vector<qint64> addPetrolAndLpgChain(Connection& connection, const QString& vehicle)
@@ -105,164 +105,164 @@ std::vector<qint64> addPetrolAndLpgChain(Connection& connection, const QString& 
     return ids;
 }
 
-qint64 addReading(Connection& connection, const ReadingSpec& spec)
+qint64 addReading(Connection& connection, const ReadingRow& row)
 {
     return insertRow(connection, QStringLiteral("ODOREADING"),
-                     {{QStringLiteral("VEHICLEID"), spec.vehicle},
-                      {QStringLiteral("ODOMETER"), spec.odometer},
-                      {QStringLiteral("DATE"), dateOrNull(spec.date)},
-                      {QStringLiteral("SOURCE"), spec.source}});
+                     {{QStringLiteral("VEHICLEID"), row.vehicle},
+                      {QStringLiteral("ODOMETER"), row.odometer},
+                      {QStringLiteral("DATE"), dateOrNull(row.date)},
+                      {QStringLiteral("SOURCE"), row.source}});
 }
 
-qint64 addService(Connection& connection, const ServiceSpec& spec)
+qint64 addService(Connection& connection, const ServiceRow& row)
 {
     return insertRow(connection, QStringLiteral("SERVICE"),
-                     {{QStringLiteral("VEHICLEID"), spec.vehicle},
-                      {QStringLiteral("NAME"), spec.name},
-                      {QStringLiteral("TOTALCOST"), spec.totalCost},
-                      {QStringLiteral("TYPE"), orNull(spec.type)},
-                      {QStringLiteral("DUEDATE"), dateOrNull(spec.dueDate)},
-                      {QStringLiteral("DUEODOMETER"), orNull(spec.dueOdometer)},
-                      {QStringLiteral("CLOSED"), StoredFormat::boolValue(spec.closed)}});
+                     {{QStringLiteral("VEHICLEID"), row.vehicle},
+                      {QStringLiteral("NAME"), row.name},
+                      {QStringLiteral("TOTALCOST"), row.totalCost},
+                      {QStringLiteral("TYPE"), orNull(row.type)},
+                      {QStringLiteral("DUEDATE"), dateOrNull(row.dueDate)},
+                      {QStringLiteral("DUEODOMETER"), orNull(row.dueOdometer)},
+                      {QStringLiteral("CLOSED"), StoredFormat::boolValue(row.closed)}});
 }
 
-qint64 addExpense(Connection& connection, const ExpenseSpec& spec)
+qint64 addExpense(Connection& connection, const ExpenseRow& row)
 {
     return insertRow(connection, QStringLiteral("EXPENSE"),
-                     {{QStringLiteral("VEHICLEID"), spec.vehicle},
-                      {QStringLiteral("NAME"), spec.name},
-                      {QStringLiteral("TOTAL"), spec.total},
-                      {QStringLiteral("MID"), spec.mid},
-                      {QStringLiteral("REMINDER"), dateOrNull(spec.reminder)},
-                      {QStringLiteral("CLOSED"), StoredFormat::boolValue(spec.closed)},
-                      {QStringLiteral("SID"), spec.sid > 0 ? QVariant(spec.sid) : QVariant()}});
+                     {{QStringLiteral("VEHICLEID"), row.vehicle},
+                      {QStringLiteral("NAME"), row.name},
+                      {QStringLiteral("TOTAL"), row.total},
+                      {QStringLiteral("MID"), row.mid},
+                      {QStringLiteral("REMINDER"), dateOrNull(row.reminder)},
+                      {QStringLiteral("CLOSED"), StoredFormat::boolValue(row.closed)},
+                      {QStringLiteral("SID"), row.sid > 0 ? QVariant(row.sid) : QVariant()}});
 }
 
-qint64 addTireRecord(Connection& connection, const TireRecordSpec& spec)
+qint64 addTireRecord(Connection& connection, const TireRecordRow& row)
 {
     return insertRow(connection, QStringLiteral("TIRE"),
-                     {{QStringLiteral("VEHICLEID"), spec.vehicle},
-                      {QStringLiteral("COST"), spec.cost},
-                      {QStringLiteral("CHECKDATE"), dateOrNull(spec.checkDate)},
-                      {QStringLiteral("INUSE"), StoredFormat::boolValue(spec.inUse)}});
+                     {{QStringLiteral("VEHICLEID"), row.vehicle},
+                      {QStringLiteral("COST"), row.cost},
+                      {QStringLiteral("CHECKDATE"), dateOrNull(row.checkDate)},
+                      {QStringLiteral("INUSE"), StoredFormat::boolValue(row.inUse)}});
 }
 
-qint64 addInsurance(Connection& connection, const InsuranceSpec& spec)
+qint64 addInsurance(Connection& connection, const InsuranceRow& row)
 {
     return insertRow(connection, QStringLiteral("INSURANCE"),
-                     {{QStringLiteral("VEHICLEID"), spec.vehicle},
-                      {QStringLiteral("COMPANY"), spec.company},
-                      {QStringLiteral("REFERENCE"), spec.reference},
-                      {QStringLiteral("DUEDATE"), dateOrNull(spec.dueDate)},
-                      {QStringLiteral("ACTIVE"), StoredFormat::boolValue(spec.active)}});
+                     {{QStringLiteral("VEHICLEID"), row.vehicle},
+                      {QStringLiteral("COMPANY"), row.company},
+                      {QStringLiteral("REFERENCE"), row.reference},
+                      {QStringLiteral("DUEDATE"), dateOrNull(row.dueDate)},
+                      {QStringLiteral("ACTIVE"), StoredFormat::boolValue(row.active)}});
 }
 
-qint64 addReminder(Connection& connection, const ReminderSpec& spec)
+qint64 addReminder(Connection& connection, const ReminderRow& row)
 {
     return insertRow(connection, QStringLiteral("REMINDER"),
-                     {{QStringLiteral("VEHICLEID"), spec.vehicle},
-                      {QStringLiteral("NAME"), spec.name},
-                      {QStringLiteral("STARTDATE"), dateOrNull(spec.startDate)},
-                      {QStringLiteral("ENDDATE"), dateOrNull(spec.endDate)},
-                      {QStringLiteral("STARTODO"), orNull(spec.startOdo)},
-                      {QStringLiteral("ENDODO"), orNull(spec.endOdo)},
-                      {QStringLiteral("ACTIVE"), StoredFormat::boolValue(spec.active)}});
+                     {{QStringLiteral("VEHICLEID"), row.vehicle},
+                      {QStringLiteral("NAME"), row.name},
+                      {QStringLiteral("STARTDATE"), dateOrNull(row.startDate)},
+                      {QStringLiteral("ENDDATE"), dateOrNull(row.endDate)},
+                      {QStringLiteral("STARTODO"), orNull(row.startOdo)},
+                      {QStringLiteral("ENDODO"), orNull(row.endOdo)},
+                      {QStringLiteral("ACTIVE"), StoredFormat::boolValue(row.active)}});
 }
 
-qint64 addPart(Connection& connection, const PartSpec& spec)
+qint64 addPart(Connection& connection, const PartRow& row)
 {
     return insertRow(connection, QStringLiteral("PART"),
-                     {{QStringLiteral("PARTNUMBER"), spec.partNumber},
-                      {QStringLiteral("NAME"), spec.name},
-                      {QStringLiteral("INVENTORYTRACKED"), StoredFormat::boolValue(spec.tracked)},
-                      {QStringLiteral("ACTIVE"), StoredFormat::boolValue(spec.active)},
-                      {QStringLiteral("MINIMUMSTOCK"), orNull(spec.minimumStock)},
-                      {QStringLiteral("MAXIMUMSTOCK"), orNull(spec.maximumStock)}});
+                     {{QStringLiteral("PARTNUMBER"), row.partNumber},
+                      {QStringLiteral("NAME"), row.name},
+                      {QStringLiteral("INVENTORYTRACKED"), StoredFormat::boolValue(row.tracked)},
+                      {QStringLiteral("ACTIVE"), StoredFormat::boolValue(row.active)},
+                      {QStringLiteral("MINIMUMSTOCK"), orNull(row.minimumStock)},
+                      {QStringLiteral("MAXIMUMSTOCK"), orNull(row.maximumStock)}});
 }
 
-qint64 addBatch(Connection& connection, const BatchSpec& spec)
+qint64 addBatch(Connection& connection, const BatchRow& row)
 {
     return insertRow(connection, QStringLiteral("PARTINVENTORY"),
-                     {{QStringLiteral("PARTNUMBER"), spec.partNumber}, {QStringLiteral("INSTOCK"), spec.inStock}});
+                     {{QStringLiteral("PARTNUMBER"), row.partNumber}, {QStringLiteral("INSTOCK"), row.inStock}});
 }
 
-qint64 addDocument(Connection& connection, const DocumentSpec& spec)
+qint64 addDocument(Connection& connection, const DocumentRow& row)
 {
     return insertRow(connection, QStringLiteral("DOCUMENT"),
-                     {{QStringLiteral("VEHICLEID"), orNull(spec.vehicle)},
-                      {QStringLiteral("NAME"), spec.name},
-                      {QStringLiteral("ACTIVE"), StoredFormat::boolValue(spec.active)},
-                      {QStringLiteral("EXPIRATION"), dateOrNull(spec.expiration)},
-                      {QStringLiteral("FILE"), spec.file.isNull() ? QVariant() : QVariant(spec.file)},
-                      {QStringLiteral("PATH"), orNull(spec.path)},
-                      {QStringLiteral("CREATEDBY"), orNull(spec.createdBy)},
-                      {QStringLiteral("MODIFIEDON"), orNull(spec.modifiedOn)}});
+                     {{QStringLiteral("VEHICLEID"), orNull(row.vehicle)},
+                      {QStringLiteral("NAME"), row.name},
+                      {QStringLiteral("ACTIVE"), StoredFormat::boolValue(row.active)},
+                      {QStringLiteral("EXPIRATION"), dateOrNull(row.expiration)},
+                      {QStringLiteral("FILE"), row.file.isNull() ? QVariant() : QVariant(row.file)},
+                      {QStringLiteral("PATH"), orNull(row.path)},
+                      {QStringLiteral("CREATEDBY"), orNull(row.createdBy)},
+                      {QStringLiteral("MODIFIEDON"), orNull(row.modifiedOn)}});
 }
 
-qint64 addPicture(Connection& connection, const PictureSpec& spec)
+qint64 addPicture(Connection& connection, const PictureRow& row)
 {
     return insertRow(connection, QStringLiteral("PICTURE"),
-                     {{QStringLiteral("VEHICLEID"), orNull(spec.vehicle)},
-                      {QStringLiteral("NAME"), spec.name},
-                      {QStringLiteral("PICTURE"), spec.picture.isNull() ? QVariant() : QVariant(spec.picture)},
-                      {QStringLiteral("PATH"), orNull(spec.path)},
-                      {QStringLiteral("CREATEDBY"), orNull(spec.createdBy)},
-                      {QStringLiteral("MODIFIEDON"), orNull(spec.modifiedOn)}});
+                     {{QStringLiteral("VEHICLEID"), orNull(row.vehicle)},
+                      {QStringLiteral("NAME"), row.name},
+                      {QStringLiteral("PICTURE"), row.picture.isNull() ? QVariant() : QVariant(row.picture)},
+                      {QStringLiteral("PATH"), orNull(row.path)},
+                      {QStringLiteral("CREATEDBY"), orNull(row.createdBy)},
+                      {QStringLiteral("MODIFIEDON"), orNull(row.modifiedOn)}});
 }
 
-qint64 addNote(Connection& connection, const NoteSpec& spec)
+qint64 addNote(Connection& connection, const NoteRow& row)
 {
     return insertRow(connection, QStringLiteral("NOTE"),
-                     {{QStringLiteral("VEHICLEID"), orNull(spec.vehicle)},
-                      {QStringLiteral("NAME"), spec.name},
-                      {QStringLiteral("DATE"), dateOrNull(spec.date)},
-                      {QStringLiteral("ODOMETER"), orNull(spec.odometer)},
-                      {QStringLiteral("CLOSED"), StoredFormat::boolValue(spec.closed)},
-                      {QStringLiteral("REMINDER"), dateOrNull(spec.reminder)}});
+                     {{QStringLiteral("VEHICLEID"), orNull(row.vehicle)},
+                      {QStringLiteral("NAME"), row.name},
+                      {QStringLiteral("DATE"), dateOrNull(row.date)},
+                      {QStringLiteral("ODOMETER"), orNull(row.odometer)},
+                      {QStringLiteral("CLOSED"), StoredFormat::boolValue(row.closed)},
+                      {QStringLiteral("REMINDER"), dateOrNull(row.reminder)}});
 }
 
-qint64 addUser(Connection& connection, const UserSpec& spec)
+qint64 addUser(Connection& connection, const UserRow& row)
 {
     return insertRow(connection, QStringLiteral("USERS"),
-                     {{QStringLiteral("USERNAME"), spec.name},
-                      {QStringLiteral("PASSWORD"), PasswordHash::make(spec.password, 1000)},
-                      {QStringLiteral("ADMINISTRATOR"), spec.administrator ? 1 : 0},
-                      {QStringLiteral("ACCESSMODULE"), orNull(spec.modules)},
-                      {QStringLiteral("ACCESSLEVEL"), orNull(spec.level)}});
+                     {{QStringLiteral("USERNAME"), row.name},
+                      {QStringLiteral("PASSWORD"), PasswordHash::make(row.password, 1000)},
+                      {QStringLiteral("ADMINISTRATOR"), row.administrator ? 1 : 0},
+                      {QStringLiteral("ACCESSMODULE"), orNull(row.modules)},
+                      {QStringLiteral("ACCESSLEVEL"), orNull(row.level)}});
 }
 
-qint64 addTire(Connection& connection, const TireSpec& spec)
+qint64 addTire(Connection& connection, const TireRow& row)
 {
-    const bool mounted = !spec.vehicle.isEmpty();
+    const bool mounted = !row.vehicle.isEmpty();
     return insertRow(connection, QStringLiteral("TIRES"),
-                     {{QStringLiteral("TIREID"), spec.tireId},
-                      {QStringLiteral("PURDATE"), dateOrNull(spec.purchased)},
-                      {QStringLiteral("INACTIVE"), StoredFormat::boolValue(spec.inactive)},
+                     {{QStringLiteral("TIREID"), row.tireId},
+                      {QStringLiteral("PURDATE"), dateOrNull(row.purchased)},
+                      {QStringLiteral("INACTIVE"), StoredFormat::boolValue(row.inactive)},
                       {QStringLiteral("MOUNTED"), StoredFormat::boolValue(mounted)},
-                      {QStringLiteral("VEHICLE"), mounted ? QVariant(spec.vehicle) : QVariant()},
-                      {QStringLiteral("POSITION"), spec.position ? QVariant(*spec.position) : QVariant()},
-                      {QStringLiteral("MILEAGE"), spec.mileage ? QVariant(*spec.mileage) : QVariant()}});
+                      {QStringLiteral("VEHICLE"), mounted ? QVariant(row.vehicle) : QVariant()},
+                      {QStringLiteral("POSITION"), row.position ? QVariant(*row.position) : QVariant()},
+                      {QStringLiteral("MILEAGE"), row.mileage ? QVariant(*row.mileage) : QVariant()}});
 }
 
-qint64 addPartLine(Connection& connection, const PartLineSpec& spec)
+qint64 addPartLine(Connection& connection, const PartLineRow& row)
 {
     return insertRow(connection, QStringLiteral("PARTUSED"),
-                     {{QStringLiteral("SID"), spec.service},
-                      {QStringLiteral("VEHICLEID"), orNull(spec.vehicle)},
+                     {{QStringLiteral("SID"), row.service},
+                      {QStringLiteral("VEHICLEID"), orNull(row.vehicle)},
                       {QStringLiteral("NAME"), QStringLiteral("Part")},
                       {QStringLiteral("QUANTITY"), 1},
-                      {QStringLiteral("TOTALPRICE"), spec.total},
-                      {QStringLiteral("FUEL"), StoredFormat::boolValue(spec.fuel)}});
+                      {QStringLiteral("TOTALPRICE"), row.total},
+                      {QStringLiteral("FUEL"), StoredFormat::boolValue(row.fuel)}});
 }
 
-qint64 addLabourLine(Connection& connection, const LabourLineSpec& spec)
+qint64 addLabourLine(Connection& connection, const LabourLineRow& row)
 {
     return insertRow(connection, QStringLiteral("LABORUSED"),
-                     {{QStringLiteral("SID"), spec.service},
-                      {QStringLiteral("VEHICLEID"), orNull(spec.vehicle)},
+                     {{QStringLiteral("SID"), row.service},
+                      {QStringLiteral("VEHICLEID"), orNull(row.vehicle)},
                       {QStringLiteral("CODE"), QStringLiteral("SI_L")},
                       {QStringLiteral("NAME"), QStringLiteral("Labour")},
-                      {QStringLiteral("TOTALLABPRICE"), spec.total}});
+                      {QStringLiteral("TOTALLABPRICE"), row.total}});
 }
 
 qint64 addWorkOrderLine(Connection& connection, qint64 orderId, qint64 taskId)
@@ -286,29 +286,29 @@ qint64 addWorkOrderLine(Connection& connection, qint64 orderId, qint64 taskId)
                       {QStringLiteral("CLOSED"), 0}});
 }
 
-qint64 addTask(Connection& connection, const TaskSpec& spec)
+qint64 addTask(Connection& connection, const TaskRow& row)
 {
     return insertRow(connection, QStringLiteral("SERVICEITEM"),
-                     {{QStringLiteral("CODE"), spec.code},
-                      {QStringLiteral("NAME"), spec.name},
-                      {QStringLiteral("TASKTYPE"), spec.type ? QVariant(spec.type) : QVariant()},
-                      {QStringLiteral("TOTALLABPRICE"), orNull(spec.totalLabourPrice)},
-                      {QStringLiteral("ACTIVE"), StoredFormat::boolValue(spec.active)},
-                      {QStringLiteral("GROUP"), orNull(spec.group)}});
+                     {{QStringLiteral("CODE"), row.code},
+                      {QStringLiteral("NAME"), row.name},
+                      {QStringLiteral("TASKTYPE"), row.type ? QVariant(row.type) : QVariant()},
+                      {QStringLiteral("TOTALLABPRICE"), orNull(row.totalLabourPrice)},
+                      {QStringLiteral("ACTIVE"), StoredFormat::boolValue(row.active)},
+                      {QStringLiteral("GROUP"), orNull(row.group)}});
 }
 
-qint64 addTrip(Connection& connection, const TripSpec& spec)
+qint64 addTrip(Connection& connection, const TripRow& row)
 {
     const auto numberOrNull = [](const std::optional<double>& n) { return n ? QVariant(*n) : QVariant(); };
     return insertRow(connection, QStringLiteral("TRIP"),
-                     {{QStringLiteral("VEHICLEID"), spec.vehicle},
-                      {QStringLiteral("TRIPID"), spec.tripId},
-                      {QStringLiteral("NAME"), spec.name},
-                      {QStringLiteral("DRIVER"), spec.driver.isEmpty() ? QVariant() : QVariant(spec.driver)},
-                      {QStringLiteral("DATEFROM"), dateOrNull(spec.dateFrom)},
-                      {QStringLiteral("COST"), numberOrNull(spec.cost)},
-                      {QStringLiteral("INCOME"), numberOrNull(spec.income)},
-                      {QStringLiteral("CLOSED"), StoredFormat::boolValue(spec.closed)}});
+                     {{QStringLiteral("VEHICLEID"), row.vehicle},
+                      {QStringLiteral("TRIPID"), row.tripId},
+                      {QStringLiteral("NAME"), row.name},
+                      {QStringLiteral("DRIVER"), row.driver.isEmpty() ? QVariant() : QVariant(row.driver)},
+                      {QStringLiteral("DATEFROM"), dateOrNull(row.dateFrom)},
+                      {QStringLiteral("COST"), numberOrNull(row.cost)},
+                      {QStringLiteral("INCOME"), numberOrNull(row.income)},
+                      {QStringLiteral("CLOSED"), StoredFormat::boolValue(row.closed)}});
 }
 
 } // namespace Builders

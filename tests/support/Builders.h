@@ -24,7 +24,7 @@ namespace Builders {
 qint64 insertRow(Connection& connection, const QString& table,
                  const std::vector<std::pair<QString, QVariant>>& values);
 
-struct VehicleSpec {
+struct VehicleRow {
     QString idName{};
     QString fuelType1 = QStringLiteral("Petrol");
     QString fuelType2{};                  // empty: NULL
@@ -38,9 +38,9 @@ struct VehicleSpec {
     bool active = true;
     QString distanceUnit = QStringLiteral("km");
 };
-qint64 addVehicle(Connection& connection, const VehicleSpec& spec);
+qint64 addVehicle(Connection& connection, const VehicleRow& row);
 
-struct FillSpec {
+struct FillRow {
     QString vehicle{};
     double odometer = 0;
     double quantity = 40;
@@ -54,20 +54,20 @@ struct FillSpec {
     std::optional<double> unitPrice{};
     std::optional<double> consumption{};
 };
-qint64 addFill(Connection& connection, const FillSpec& spec);
+qint64 addFill(Connection& connection, const FillRow& row);
 // Sixteen fill-ups of Petrol and LPG from 1000 to 4200, full, partial and one missed (Petrol
 // at 2000), with no computed figures; their IDs in odometer order.
 std::vector<qint64> addPetrolAndLpgChain(Connection& connection, const QString& vehicle);
 
-struct ReadingSpec {
+struct ReadingRow {
     QString vehicle{};
     double odometer = 0;
     QString source = QStringLiteral("Fuel");
     QDate date = QDate(2024, 1, 1);
 };
-qint64 addReading(Connection& connection, const ReadingSpec& spec);
+qint64 addReading(Connection& connection, const ReadingRow& row);
 
-struct ServiceSpec {
+struct ServiceRow {
     QString vehicle{};
     QString name = QStringLiteral("Service");
     double totalCost = 0;
@@ -76,9 +76,9 @@ struct ServiceSpec {
     std::optional<double> dueOdometer{};
     bool closed = false;
 };
-qint64 addService(Connection& connection, const ServiceSpec& spec);
+qint64 addService(Connection& connection, const ServiceRow& row);
 
-struct ExpenseSpec {
+struct ExpenseRow {
     QString vehicle{};
     QString name = QStringLiteral("Expense");
     double total = 0;
@@ -87,27 +87,27 @@ struct ExpenseSpec {
     bool closed = false;
     qint64 sid = 0; // the origin record's ID; 0: none
 };
-qint64 addExpense(Connection& connection, const ExpenseSpec& spec);
+qint64 addExpense(Connection& connection, const ExpenseRow& row);
 
 // An older per-vehicle tire record (TIRE) with its cost.
-struct TireRecordSpec {
+struct TireRecordRow {
     QString vehicle{};
     double cost = 0;
     QDate checkDate{};
     bool inUse = true;
 };
-qint64 addTireRecord(Connection& connection, const TireRecordSpec& spec);
+qint64 addTireRecord(Connection& connection, const TireRecordRow& row);
 
-struct InsuranceSpec {
+struct InsuranceRow {
     QString vehicle{};
     QString company = QStringLiteral("Insurer Ltd");
     QString reference = QStringLiteral("POLICY-1");
     QDate dueDate{};
     bool active = true;
 };
-qint64 addInsurance(Connection& connection, const InsuranceSpec& spec);
+qint64 addInsurance(Connection& connection, const InsuranceRow& row);
 
-struct ReminderSpec {
+struct ReminderRow {
     QString vehicle{};
     QString name = QStringLiteral("Reminder");
     QDate startDate{};
@@ -116,9 +116,9 @@ struct ReminderSpec {
     std::optional<double> endOdo{};
     bool active = true;
 };
-qint64 addReminder(Connection& connection, const ReminderSpec& spec);
+qint64 addReminder(Connection& connection, const ReminderRow& row);
 
-struct PartSpec {
+struct PartRow {
     QString partNumber{};
     QString name = QStringLiteral("Part");
     bool tracked = true;
@@ -126,17 +126,17 @@ struct PartSpec {
     std::optional<double> minimumStock{};
     std::optional<double> maximumStock{};
 };
-qint64 addPart(Connection& connection, const PartSpec& spec);
+qint64 addPart(Connection& connection, const PartRow& row);
 
 // A stock batch (PARTINVENTORY) of a catalogue item.
-struct BatchSpec {
+struct BatchRow {
     QString partNumber{};
     double inStock = 0;
 };
-qint64 addBatch(Connection& connection, const BatchSpec& spec);
+qint64 addBatch(Connection& connection, const BatchRow& row);
 
 // A document (DOCUMENT) as the Document page stores it, with its file when bytes are given.
-struct DocumentSpec {
+struct DocumentRow {
     QString vehicle{}; // empty: NULL
     QString name = QStringLiteral("Document");
     bool active = true;
@@ -146,10 +146,10 @@ struct DocumentSpec {
     QString createdBy = QStringLiteral("admin"); // empty: never saved through the page
     QString modifiedOn = QStringLiteral("2024-01-02 03:04:05.678");
 };
-qint64 addDocument(Connection& connection, const DocumentSpec& spec);
+qint64 addDocument(Connection& connection, const DocumentRow& row);
 
 // A picture of a vehicle (PICTURE), likewise.
-struct PictureSpec {
+struct PictureRow {
     QString vehicle{};
     QString name = QStringLiteral("Picture");
     QByteArray picture{};
@@ -157,10 +157,10 @@ struct PictureSpec {
     QString createdBy = QStringLiteral("admin");
     QString modifiedOn = QStringLiteral("2024-01-02 03:04:05.678");
 };
-qint64 addPicture(Connection& connection, const PictureSpec& spec);
+qint64 addPicture(Connection& connection, const PictureRow& row);
 
 // A note about a vehicle (NOTE).
-struct NoteSpec {
+struct NoteRow {
     QString vehicle{};
     QString name = QStringLiteral("Note");
     QDate date = QDate(2024, 1, 1);
@@ -168,20 +168,20 @@ struct NoteSpec {
     bool closed = false;
     QDate reminder{};
 };
-qint64 addNote(Connection& connection, const NoteSpec& spec);
+qint64 addNote(Connection& connection, const NoteRow& row);
 
 // A user who logs in with `password` (stored as a quick hash).
-struct UserSpec {
+struct UserRow {
     QString name{};
     QString password = QStringLiteral("pw");
     bool administrator = false;
     QString modules{};
     QString level{};
 };
-qint64 addUser(Connection& connection, const UserSpec& spec);
+qint64 addUser(Connection& connection, const UserRow& row);
 
 // A tire of the inventory (TIRES), free unless a vehicle and position are given.
-struct TireSpec {
+struct TireRow {
     QString tireId{};
     QString vehicle{}; // empty: not mounted
     std::optional<int> position{};
@@ -189,30 +189,30 @@ struct TireSpec {
     std::optional<double> mileage{};
     QDate purchased = QDate(2024, 1, 1);
 };
-qint64 addTire(Connection& connection, const TireSpec& spec);
+qint64 addTire(Connection& connection, const TireRow& row);
 // A part line of a service (PARTUSED); fuel marks the used-part row of a fill-up.
-struct PartLineSpec {
+struct PartLineRow {
     qint64 service = 0; // SID
     QString vehicle{};
     double total = 0;   // TOTALPRICE
     bool fuel = false;
 };
-qint64 addPartLine(Connection& connection, const PartLineSpec& spec);
+qint64 addPartLine(Connection& connection, const PartLineRow& row);
 
 // A labour line of a service (LABORUSED).
-struct LabourLineSpec {
+struct LabourLineRow {
     qint64 service = 0; // SID
     QString vehicle{};
     double total = 0;   // TOTALLABPRICE
 };
-qint64 addLabourLine(Connection& connection, const LabourLineSpec& spec);
+qint64 addLabourLine(Connection& connection, const LabourLineRow& row);
 
 // A task line of a work order (WOITEMS), unsent and open, as "Add to work order" leaves it: the
 // order's code, name, vehicle and due date, the task's code, name and labour price.
 qint64 addWorkOrderLine(Connection& connection, qint64 orderId, qint64 taskId);
 
 // A task of the catalogue (SERVICEITEM).
-struct TaskSpec {
+struct TaskRow {
     QString code = QStringLiteral("SI_0001");
     QString name = QStringLiteral("Oil change");
     int type = 1; // TASKTYPE: 1 service, 2 expense, 3 labour; 0: NULL
@@ -220,9 +220,9 @@ struct TaskSpec {
     bool active = true;
     QString group{}; // a LIST value; empty: NULL
 };
-qint64 addTask(Connection& connection, const TaskSpec& spec);
+qint64 addTask(Connection& connection, const TaskRow& row);
 // A trip of a vehicle (TRIP); the driver must be a PEOPLE row, when given.
-struct TripSpec {
+struct TripRow {
     QString vehicle{};
     QString tripId = QStringLiteral("TRP_1");
     QString name = QStringLiteral("Trip");
@@ -232,6 +232,6 @@ struct TripSpec {
     std::optional<double> income{};
     bool closed = false;
 };
-qint64 addTrip(Connection& connection, const TripSpec& spec);
+qint64 addTrip(Connection& connection, const TripRow& row);
 
 } // namespace Builders

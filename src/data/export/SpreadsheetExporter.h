@@ -28,7 +28,6 @@ public:
     // `columns` empty: every column of the source, in its order.
     SpreadsheetExporter(QString name, QStringList columns, SpreadsheetDateStyle dateStyle);
 
-    const QString& name() const { return m_name; }
     const QStringList& columns() const { return m_columns; }
     SpreadsheetDateStyle dateStyle() const { return m_dateStyle; }
 

@@ -4,8 +4,7 @@
 // the repair date, a picture and the accident's cost, which the expenses created from it
 // (MID 7) make up. The odometer is handed to the readings with the source "Accident".
 //
-// The main window registers it as the page of the module "accident":
-//   window.registerPage(QStringLiteral("accident"), [&data] { return std::make_unique<AccidentPage>(data); });
+// The page of the module "accident", registered in app/ModulePages.cpp.
 #include "modules/accidents/LinkedCostPage.h"
 
 class AccidentPage : public LinkedCostPage {

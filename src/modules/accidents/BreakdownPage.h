@@ -4,8 +4,7 @@
 // with the source "Breakdown"), the driver, the reason, a type and the breakdown's cost, which
 // the expenses created from it (MID 6) make up.
 //
-// The main window registers it as the page of the module "breakdown":
-//   window.registerPage(QStringLiteral("breakdown"), [&data] { return std::make_unique<BreakdownPage>(data); });
+// The page of the module "breakdown", registered in app/ModulePages.cpp.
 #include "modules/accidents/LinkedCostPage.h"
 
 class BreakdownPage : public LinkedCostPage {

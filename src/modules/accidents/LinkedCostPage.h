@@ -21,7 +21,6 @@ public:
     LinkedCostPage(DataModule& dataModule, RecordPageDecl decl, Costs costs, QWidget* parent = nullptr);
 
     CostList* costList() const { return m_list; }
-    CostSumCheck* costCheck() const { return m_check; }
 
 public slots:
     // The menu entry: the pending changes saved, then a new expense on the Expense page.

@@ -6,8 +6,7 @@
 // A calculator checks every input before it writes its first result, so a refusal
 // leaves every result as it was. Main leaves at once and the calculators keep their contents.
 //
-// The main window registers it as the page of the module "calculator":
-//   window.registerPage(QStringLiteral("calculator"), [] { return std::make_unique<CalculatorPage>(); });
+// The page of the module "calculator", registered in app/ModulePages.cpp.
 #include "pages/record/ToolPage.h"
 
 #include <memory>

@@ -3,8 +3,7 @@
 // payments and the annual interest rate, one row a month, then the sums and the input. Nothing
 // is stored; Main leaves at once and the plan stays.
 //
-// The main window registers it as the page of the module "loan":
-//   window.registerPage(QStringLiteral("loan"), [] { return std::make_unique<LoanPage>(); });
+// The page of the module "loan", registered in app/ModulePages.cpp.
 #include "pages/record/ToolPage.h"
 
 class QLineEdit;

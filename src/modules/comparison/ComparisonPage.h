@@ -4,8 +4,7 @@
 // cost-analysis boxes as they stand at the refresh. Only Refresh Data reads; opening the page
 // keeps the table as it was.
 //
-// The main window registers it as the page of the module "comparison":
-//   window.registerPage(QStringLiteral("comparison"), [&data] { return std::make_unique<ComparisonPage>(data); });
+// The page of the module "comparison", registered in app/ModulePages.cpp.
 #include "pages/record/ToolPage.h"
 
 class DataModule;

@@ -10,8 +10,7 @@
 // the grid is read once and other types are never touched; the grid stands sorted by value,
 // the largest first.
 //
-// The main window registers it as the page of the module "consumptions":
-//   window.registerPage(QStringLiteral("consumptions"), [&data] { return std::make_unique<ConsumptionsPage>(data); });
+// The page of the module "consumptions", registered in app/ModulePages.cpp.
 #include "pages/record/RecordPage.h"
 #include "rules/MeterConsumption.h"
 

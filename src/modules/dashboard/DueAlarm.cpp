@@ -17,15 +17,6 @@ DueAlarm::DueAlarm(DataModule& dataModule, QObject* parent) : QObject(parent), m
     connect(&m_soon, &QTimer::timeout, this, &DueAlarm::refresh);
 }
 
-void DueAlarm::flush()
-{
-    if (m_soon.isActive()) {
-        m_soon.stop();
-        refresh();
-    }
-    m_watch->flush();
-}
-
 void DueAlarm::refreshSoon()
 {
     m_soon.start();

@@ -23,8 +23,6 @@ public:
 
     bool isRaised() const { return !m_hits.empty(); }
     const std::vector<DueItem>& hits() const { return m_hits; }
-    // Runs a look that waits for the next turn of the event loop now.
-    void flush();
 
 public slots:
     // Looks at everything now (nothing while no database is open).

@@ -131,7 +131,6 @@ void MainReminderPanel::showState(bool list, bool noReminder, bool noVehicle)
     m_noReminder->setVisible(noReminder);
     m_noVehicle->setVisible(noVehicle);
     m_image->setVisible(list);
-    emit listShown(list);
 }
 
 void MainReminderPanel::ShowMainReminder()

@@ -32,10 +32,6 @@ public slots:
     void UpdateReminder();
     void ShowMainReminder();
 
-signals:
-    // Whether the list is shown; the "Reminder" title shows its image then.
-    void listShown(bool shown);
-
 private:
     void showState(bool list, bool noReminder, bool noVehicle);
 

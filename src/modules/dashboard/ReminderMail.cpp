@@ -117,7 +117,6 @@ void ReminderMail::send(const QList<QStringList>& rows, QWidget* window)
     }
 
     MailServer server = MailServer::fromConfig();
-    server.extraCaFile = m_extraCaFile;
     server.connectTimeoutMs = m_connectTimeoutMs;
     server.transferTimeoutMs = m_transferTimeoutMs;
     const MailJob started = MailJob::start(m_runner, QLatin1String(procedureName), server, message,

@@ -49,11 +49,8 @@ public:
 
     // The folder of reminder.txt: where the program writes as it runs (FileLocations) unless set.
     void setListFolder(const QString& folder) { m_listFolder = folder; }
-    const QString& listFolder() const { return m_listFolder; }
     QString listPath() const;
-    // What a caller changes of the configured server: an extra CA certificate and the
-    // time-outs (the transport's defaults otherwise).
-    void setExtraCaFile(const QString& path) { m_extraCaFile = path; }
+    // The time-outs a caller sets instead of the transport's defaults.
     void setTimeouts(int connectMs, int transferMs);
 
     // Writes the list and starts sending it (a send still running ends first). The progress
@@ -69,7 +66,6 @@ private:
     QPointer<JobHandle> m_job;
     QPointer<JobProgressDialog> m_progress;
     QString m_listFolder;
-    QString m_extraCaFile;
     int m_connectTimeoutMs = MailServer().connectTimeoutMs;
     int m_transferTimeoutMs = MailServer().transferTimeoutMs;
 };

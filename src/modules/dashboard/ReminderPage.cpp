@@ -66,20 +66,6 @@ ReminderMail& ReminderPage::reminderMail() const
     return m_list->mail();
 }
 
-QList<QStringList> ReminderPage::listTexts() const
-{
-    QList<QStringList> rows;
-    for (int r = 0; r < m_table->rowCount(); ++r) {
-        QStringList cells;
-        for (int c = RecordId; c < ColumnCount; ++c) {
-            const QTableWidgetItem* item = m_table->item(r, c);
-            cells.append(item ? item->text() : QString());
-        }
-        rows.append(cells);
-    }
-    return rows;
-}
-
 void ReminderPage::showItems(std::vector<DueItem> items)
 {
     m_items = std::move(items);

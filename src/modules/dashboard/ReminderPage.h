@@ -32,8 +32,6 @@ public:
     // The list of the last refresh, as the reminder e-mail sends it.
     const std::vector<DueItem>& items() const { return m_items; }
     bool alarm() const { return m_alarm; }
-    // The icon of an overdue cell (noticon).
-    const QIcon& overdueIcon() const { return m_overdueIcon; }
 
     // ModulePage: opening the page refreshes the list.
     bool prepare() override;
@@ -41,8 +39,6 @@ public:
     // Fills the list with items.
     void showItems(std::vector<DueItem> items);
 
-    // The texts of the list's columns 1 to 9, row by row, as shown.
-    QList<QStringList> listTexts() const;
     ReminderMail& reminderMail() const;
 
 public slots:

@@ -3,8 +3,7 @@
 // a depreciation model (a year-by-year table, six figures and a line chart), and on its second
 // tab the models' rates, edited in the grid, with a New that makes a model of 20 rates of 0.
 //
-// The main window registers it as the page of the module "depreciation":
-//   window.registerPage(QStringLiteral("depreciation"), [&data] { return std::make_unique<DepreciationPage>(data); });
+// The page of the module "depreciation", registered in app/ModulePages.cpp.
 #include "pages/record/ToolPage.h"
 
 #include <memory>

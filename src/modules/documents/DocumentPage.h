@@ -6,8 +6,7 @@
 // page's current vehicle ("Filtered for Active Vehicle") and to active documents ("Only active
 // documents"). Rows colour by their expiry date.
 //
-// The main window registers it as the page of the module "document":
-//   window.registerPage(QStringLiteral("document"), [&data] { return std::make_unique<DocumentPage>(data); });
+// The page of the module "document", registered in app/ModulePages.cpp.
 #include "pages/record/RecordPage.h"
 
 class AttachedFile;
@@ -17,8 +16,6 @@ class DocumentPage : public RecordPage {
     Q_OBJECT
 public:
     explicit DocumentPage(DataModule& dataModule, QWidget* parent = nullptr);
-
-    AttachedFile& attachedFile() const { return *m_file; }
 
     // Opening the module: every document (both boxes cleared), then the lists.
     bool prepare() override;

@@ -6,8 +6,7 @@
 // with the note as its origin (MID 16, SID = the note's ID); the service is completed on the
 // Service page, and the note stays as it is.
 //
-// The main window registers it as the page of the module "note":
-//   window.registerPage(QStringLiteral("note"), [&data] { return std::make_unique<NotePage>(data); });
+// The page of the module "note", registered in app/ModulePages.cpp.
 #include "pages/record/RecordPage.h"
 
 class NotePage : public RecordPage {

@@ -12,8 +12,7 @@
 // (MID, SID, DATE, NAME, NOTE, ODOMETER, TOTAL of their record), which leaves it for the user
 // to save; Save keeps their MID and SID.
 //
-// The main window registers it as the page of the module "expense":
-//   window.registerPage(QStringLiteral("expense"), [&data] { return std::make_unique<ExpensePage>(data); });
+// The page of the module "expense", registered in app/ModulePages.cpp.
 #include "pages/record/RecordPage.h"
 
 class ExpensePage : public RecordPage {

@@ -4,8 +4,7 @@
 // capacity (rules/FuelContentMixer). A vehicle without a usable tank capacity shows "Tank data
 // is not available" and an empty pie. Nothing is stored; Main leaves at once.
 //
-// The main window registers it as the page of the module "fuelreporting":
-//   window.registerPage(QStringLiteral("fuelreporting"), [&data] { return std::make_unique<FuelContentPage>(data); });
+// The page of the module "fuelreporting", registered in app/ModulePages.cpp.
 #include "pages/record/ToolPage.h"
 
 class ChartView;

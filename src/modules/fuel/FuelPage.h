@@ -11,8 +11,7 @@
 // Its fields are declared in FuelPageDecl, its figures and alarm kept by FuelFigures, the stock
 // a fill-up takes from its batch checked and written by StockWithdrawal.
 //
-// The main window registers it as the page of the module "fuel":
-//   window.registerPage(QStringLiteral("fuel"), [&data] { return std::make_unique<FuelPage>(data); });
+// The page of the module "fuel", registered in app/ModulePages.cpp.
 #include "data/StockWithdrawal.h"
 #include "modules/fuel/FuelFigures.h"
 #include "pages/record/RecordPage.h"

@@ -3,8 +3,7 @@
 // fill-up after a chosen date, of all vehicles or of the current vehicle only, in a grid whose
 // titles sort it. Nothing is stored; Main leaves at once.
 //
-// The main window registers it as the page of the module "fuelprice":
-//   window.registerPage(QStringLiteral("fuelprice"), [&data] { return std::make_unique<FuelPricePage>(data); });
+// The page of the module "fuelprice", registered in app/ModulePages.cpp.
 #include "pages/record/ToolPage.h"
 
 class DataModule;

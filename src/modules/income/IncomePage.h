@@ -9,8 +9,7 @@
 // Incomes are also written by other pages (a trip's income transfer): the page reads its
 // vehicle's rows again whenever it is opened.
 //
-// The main window registers it as the page of the module "income":
-//   window.registerPage(QStringLiteral("income"), [&data] { return std::make_unique<IncomePage>(data); });
+// The page of the module "income", registered in app/ModulePages.cpp.
 #include "pages/record/RecordPage.h"
 
 class IncomePage : public RecordPage {

@@ -10,8 +10,7 @@
 // opens, when the user changes and, while the page is on screen, after each commit that wrote
 // MESSAGE. The message being written is the one appended row of tblMessageSending.
 //
-// The main window registers it as the page of the module "message":
-//   window.registerPage(QStringLiteral("message"), [&data] { return std::make_unique<MessagePage>(data); });
+// The page of the module "message", registered in app/ModulePages.cpp.
 #include "pages/record/ToolPage.h"
 
 class Connection;

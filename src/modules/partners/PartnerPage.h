@@ -8,8 +8,7 @@
 // PARTNER has no CLOSED column, so no closed-record lock applies to its Save or Delete. A
 // partner that other records still name cannot be deleted: the user is told which records.
 //
-// The main window registers it as the page of the module "partners":
-//   window.registerPage(QStringLiteral("partners"), [&data] { return std::make_unique<PartnerPage>(data); });
+// The page of the module "partners", registered in app/ModulePages.cpp.
 #include "pages/record/RecordPage.h"
 
 class PartnerPage : public RecordPage {

@@ -12,8 +12,7 @@
 // selected kit; "Add Part to Kit" in the catalogue grid's menu adds the selected item to the
 // selected kit with a quantity per kit above 0, and marks the item as a kit component.
 //
-// The main window registers it as the page of the module "partlist":
-//   window.registerPage(QStringLiteral("partlist"), [&data] { return std::make_unique<PartPage>(data); });
+// The page of the module "partlist", registered in app/ModulePages.cpp.
 #include "pages/record/RecordPage.h"
 
 class QAction;

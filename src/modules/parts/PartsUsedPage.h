@@ -14,7 +14,6 @@ public:
     explicit PartsUsedPage(DataModule& dataModule, QWidget* parent = nullptr);
 
     void filterByVehicle(const QString& vehicle) override;
-    RecordGrid* recurringGrid() const { return m_recurring; }
 
 public slots:
     void partusedfilterChange();

@@ -9,8 +9,7 @@
 // Main and Refresh ask one question when the person, a training or a penalty holds unsaved
 // edits; moving to another person while a training or penalty is unsaved asks first.
 //
-// The main window registers it as the page of the module "people":
-//   window.registerPage(QStringLiteral("people"), [&data] { return std::make_unique<PeoplePage>(data); });
+// The page of the module "people", registered in app/ModulePages.cpp.
 #include "pages/record/RecordPage.h"
 
 class PeoplePage : public RecordPage {

@@ -4,8 +4,7 @@
 // an editable memo, tested through the gate that lets only one reading statement through,
 // charted as bars, and kept as a row of REPORT for the Report page.
 //
-// The main window registers it as the page of the module "querymaker":
-//   window.registerPage(QStringLiteral("querymaker"), [&window, &data] { return std::make_unique<QueryMakerPage>(data, window.jobRunner()); });
+// The page of the module "querymaker", registered in app/ModulePages.cpp.
 #include "pages/record/ToolPage.h"
 
 #include <memory>

@@ -5,8 +5,7 @@
 // row itself (name, statement, note) is edited with the record page's Save, Cancel, Refresh
 // and Delete; new rows come from the Querymaker page.
 //
-// The main window registers it as the page of the module "reports":
-//   window.registerPage(QStringLiteral("reports"), [&window, &data] { return std::make_unique<ReportPage>(data, window.jobRunner()); });
+// The page of the module "reports", registered in app/ModulePages.cpp.
 #include "pages/record/RecordPage.h"
 
 class ChartView;
@@ -18,7 +17,6 @@ class ReportPage : public RecordPage {
 public:
     ReportPage(DataModule& dataModule, JobRunner& jobs, QWidget* parent = nullptr);
 
-    RecordGrid* resultGrid() const { return m_result; }
     ChartView* chart() const { return m_chart; }
     bool prepare() override;
 

@@ -7,8 +7,7 @@
 // progress window and its Cancel, so that a statement that reads for long never holds the
 // window.
 //
-// The main window registers it as the page of the module "search":
-//   window.registerPage(QStringLiteral("search"), [&window, &data] { return std::make_unique<SearchPage>(data, window.jobRunner()); });
+// The page of the module "search", registered in app/ModulePages.cpp.
 #include "pages/record/ToolPage.h"
 
 class DataModule;

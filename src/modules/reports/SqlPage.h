@@ -17,8 +17,7 @@
 // may be longer than StatementGate::valueLimit (ExecSQL keeps SQLite's limit: it rewrites rows
 // that may hold a longer stored file).
 //
-// The main window registers it as the page of the module "sql":
-//   window.registerPage(QStringLiteral("sql"), [&data] { return std::make_unique<SqlPage>(data); });
+// The page of the module "sql", registered in app/ModulePages.cpp.
 #include "pages/record/ToolPage.h"
 
 class DataModule;

@@ -12,8 +12,6 @@ class RecurringTaskPage : public RecordPage {
 public:
     explicit RecurringTaskPage(DataModule& dataModule, QWidget* parent = nullptr);
 
-    TaskPerformPanel* performPanel() const { return m_perform; }
-
 public slots:
     void btnCreateService1Click();
     void btnCreateServiceOKClick();

@@ -19,7 +19,6 @@ public:
     void open();
 
     QLineEdit* days() const { return m_days; }
-    QLineEdit* odometer() const { return m_odometer; }
     bool active() const;
     // The intervals and the active flag into the schedule; false after telling the user what
     // cannot be taken (both intervals empty, a day count that is no whole number, an

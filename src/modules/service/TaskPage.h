@@ -20,9 +20,6 @@ class TaskPage : public RecordPage {
 public:
     explicit TaskPage(DataModule& dataModule, QWidget* parent = nullptr);
 
-    TaskPerformPanel* performPanel() const { return m_perform; }
-    RecurringTaskPanel* recurringPanel() const { return m_recurring; }
-
 public slots:
     void btncalcserviceitemcostClick();
     void btnCreateServiceClick();

@@ -4,8 +4,7 @@
 // closed). Its item filter lists the rows whose ITEM is exactly the typed text; the reset lifts
 // it. The "+" beside the site pickers add an active site of the typed name.
 //
-// The main window registers it as the page of the module "transaction":
-//   window.registerPage(QStringLiteral("transaction"), [&data] { return std::make_unique<MovementPage>(data); });
+// The page of the module "transaction", registered in app/ModulePages.cpp.
 #include "pages/record/RecordPage.h"
 
 class QLineEdit;

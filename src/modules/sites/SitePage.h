@@ -4,8 +4,7 @@
 // page's site picker lists the active ones and follows every committed change of SITE; a site
 // that other records still name cannot be deleted, and the user is told which records.
 //
-// The main window registers it as the page of the module "site":
-//   window.registerPage(QStringLiteral("site"), [&data] { return std::make_unique<SitePage>(data); });
+// The page of the module "site", registered in app/ModulePages.cpp.
 #include "pages/record/RecordPage.h"
 
 class SitePage : public RecordPage {

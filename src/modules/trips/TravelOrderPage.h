@@ -4,8 +4,7 @@
 // consumption for settlement and four kinds of cost with their total. Print fills the form of
 // "travelorder.lrf" with the selected order and the company details, and shows its preview.
 //
-// The main window registers it as the page of the module "travelorder":
-//   window.registerPage(QStringLiteral("travelorder"), [&data] { return std::make_unique<TravelOrderPage>(data); });
+// The page of the module "travelorder", registered in app/ModulePages.cpp.
 #include "pages/record/RecordPage.h"
 
 #include <QList>

@@ -7,8 +7,7 @@
 // trip on the Fuel or Expense page; "Income transfer" hands the trip's income to the income
 // ledger once.
 //
-// The main window registers it as the page of the module "trip":
-//   window.registerPage(QStringLiteral("trip"), [&data] { return std::make_unique<TripPage>(data); });
+// The page of the module "trip", registered in app/ModulePages.cpp.
 #include "modules/trips/TripLists.h"
 
 class TripPage : public RecordPage {

@@ -5,8 +5,7 @@
 // rows are edited in the grid, with the record page's rights, stamps and conflict test; a
 // changed lookup value is written as soon as its row is left.
 //
-// The main window registers it as the page of the module "variables":
-//   window.registerPage(QStringLiteral("variables"), [&data] { return std::make_unique<VariablesPage>(data); });
+// The page of the module "variables", registered in app/ModulePages.cpp.
 #include "pages/record/ModulePage.h"
 
 #include <QWidget>

@@ -6,17 +6,13 @@
 // Add Manually, Delete and Delete All announce ODOREADING with their commit, so the Main
 // page's odometer figures follow.
 //
-// The main window registers it as the page of the module "odometer":
-//   window.registerPage(QStringLiteral("odometer"), [&data] { return std::make_unique<OdometerPage>(data); });
+// The page of the module "odometer", registered in app/ModulePages.cpp.
 #include "pages/record/RecordPage.h"
 
 class OdometerPage : public RecordPage {
     Q_OBJECT
 public:
     explicit OdometerPage(DataModule& dataModule, QWidget* parent = nullptr);
-
-    // The vehicle whose readings the page lists ("" before the page was first opened).
-    const QString& listedVehicle() const { return m_listedVehicle; }
 
     // ModulePage
     void filterByVehicle(const QString& vehicle) override;

@@ -13,8 +13,6 @@ class PicturePage : public RecordPage {
 public:
     explicit PicturePage(DataModule& dataModule, QWidget* parent = nullptr);
 
-    AttachedFile& attachedFile() const { return *m_file; }
-
 public slots:
     void btnPictureUpClick();
     void btnPictureDownClick();

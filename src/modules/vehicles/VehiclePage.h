@@ -12,8 +12,7 @@
 // page's list is read again, and when the current vehicle was renamed it follows the new name;
 // when it left the active list the first active vehicle (or none) becomes current.
 //
-// The main window registers it as the page of the module "vehicle":
-//   window.registerPage(QStringLiteral("vehicle"), [&data] { return std::make_unique<VehiclePage>(data); });
+// The page of the module "vehicle", registered in app/ModulePages.cpp.
 #include "pages/record/RecordPage.h"
 
 #include <functional>

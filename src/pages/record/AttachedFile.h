@@ -47,8 +47,6 @@ class AttachedFile : public QObject {
 public:
     AttachedFile(RecordPage& page, AttachedFileDecl decl);
 
-    const AttachedFileDecl& decl() const { return m_decl; }
-
     // The buttons as the stored row of the page's row click allows them.
     void followRow(int row);
     // Every button off.

@@ -118,7 +118,6 @@ public:
     const QString& activeSeries() const { return m_active; }
     const QList<ChartPoint>& points() const { return m_points; }
     QString title() const;
-    bool marksVisible() const { return m_marksVisible; }
     // The marks made for the points, in their order, and those on screen now.
     QStringList markTexts() const;
     QStringList shownMarkTexts() const;

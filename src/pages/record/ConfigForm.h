@@ -28,8 +28,6 @@ class ConfigForm : public QWidget {
 public:
     explicit ConfigForm(QList<ConfigFieldDecl> fields, int rowsPerColumn = 0, QWidget* parent = nullptr);
 
-    const QList<ConfigFieldDecl>& fields() const { return m_fields; }
-
     // The control of a field by its object name, or nullptr.
     QWidget* control(const QString& objectName) const { return m_controls.value(objectName); }
     template <class T>

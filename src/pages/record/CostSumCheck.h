@@ -97,8 +97,6 @@ public:
     // "Update with SUM" (guarded under the button's name).
     void updateClick();
 
-    const CostSumMember& member() const { return m_member; }
-
 private:
     // The stored record's ID and vehicle, or nothing without a stored current row.
     std::optional<std::pair<qint64, QString>> currentRecord() const;

@@ -20,7 +20,6 @@ public:
     // the calendar's month and day names follow the language, as this edit's calendar does.
     static QDateEdit* withCalendar(const QString& objectName, QWidget* parent = nullptr);
 
-    Mode mode() const { return m_mode; }
     QLineEdit* lineEdit() const { return m_edit; }
     QString text() const;
     // Sets the text without counting as an edit.

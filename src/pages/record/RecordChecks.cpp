@@ -83,9 +83,4 @@ bool deleteOrRefuse(Connection& connection, Dataset& dataset, const QString& tab
     }
 }
 
-Dataset::Filter ImpossibleKeyFilter()
-{
-    return [](const Dataset::RowView&) { return false; };
-}
-
 } // namespace RecordChecks

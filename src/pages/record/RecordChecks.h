@@ -48,7 +48,4 @@ void writeOrDrop(Connection& connection, Dataset& dataset, const std::function<v
 bool deleteOrRefuse(Connection& connection, Dataset& dataset, const QString& table, qint64 id,
                     const std::function<void()>& change);
 
-// A filter that matches no row: a detail grid whose master row is missing shows nothing.
-Dataset::Filter ImpossibleKeyFilter();
-
 } // namespace RecordChecks

@@ -364,11 +364,6 @@ void RecordPage::dropEdits()
     cancelRecord();
 }
 
-std::optional<double> RecordPage::dueOdometerBase() const
-{
-    return m_colours->base();
-}
-
 void RecordPage::afterChange()
 {
     m_colours->readBase();
@@ -398,16 +393,6 @@ void RecordPage::enableScrollGuard()
             setRadiosEnabled(true);
         });
     }, this);
-}
-
-bool RecordPage::closedRecordRefused(qint64 id)
-{
-    return m_owner->closedRefused(id);
-}
-
-bool RecordPage::ownerLockRefused()
-{
-    return m_owner->ownerLockRefused();
 }
 
 bool RecordPage::unsavedDataGuard(bool saveButtons)

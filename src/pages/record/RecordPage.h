@@ -175,16 +175,9 @@ public:
     // A line that a button (of this page or another) appends to this line page's owner row
     // (LineAppend): the create right, the owner stored, the owner's lock over appended lines
     // (OwnerDecl::appendLock), then the line and the writes that come with it in one
-    // transaction under the owner's rules (appendOwned), and this page's rows read again. The
-    // line page's pending edits stay. The new line's ID, or nothing.
+    // transaction under the owner's rules (OwnerLink::appendOwned), and this page's rows read
+    // again. The line page's pending edits stay. The new line's ID, or nothing.
     std::optional<qint64> appendLine(const LineAppend& line);
-    // Inside the caller's transaction: a line of the owner's current row with these values,
-    // under the declared owner rules (the owner read again as a conflict test and a lock test,
-    // its key, the copied columns, the fixed values, the audit stamp). Returns its ID.
-    qint64 appendOwned(Connection& connection, const QVariantMap& values);
-    // The same for a given owner row: its key and the stored values of the copied columns.
-    qint64 appendOwned(Connection& connection, const QString& ownerKey, const QVariantMap& ownerValues,
-                       const QVariantMap& values);
 
     // A new record on another module's page tied to the current row (a trip's fill-up, an
     // accident's expense): only for a stored row that is not stored as closed. The row's
@@ -311,11 +304,6 @@ protected:
     bool dropUnsavedChanges();
     // DirtyMarker: a stored row the user changed enables Save and Cancel.
     void markDirty();
-    // ClosedRecordLock on a stored row: true (after msg_16) when it may not change.
-    bool closedRecordRefused(qint64 id);
-    // The owner's lock over the lines (OwnerDecl::lock): true (after its message) while the
-    // owner row is stored as closed.
-    bool ownerLockRefused();
     // A filter term beside the vehicle and the owner (the licences' "Only active licenses").
     void setExtraFilter(Dataset::Filter filter);
     // Other fixed values from now on (RecordPageDecl::fixedValues), for a page whose rows are
@@ -327,9 +315,6 @@ protected:
     // passes): the page lifts the term, clearing the controls that set it, and returns true;
     // msg_228 then tells the user and the row is shown. False keeps the term.
     virtual bool liftOwnFilter() { return false; }
-    // The odometer the due colours compare with: the owner vehicle's highest reading, or the
-    // current vehicle's last odometer; read after every write and change of rows.
-    std::optional<double> dueOdometerBase() const;
     void showEvent(QShowEvent* event) override;
     // RestorePosition: back on the row of the ID (or at the record number); announce shows
     // msg_228 / msg_229 when the row is no longer visible.

@@ -209,17 +209,6 @@ std::optional<qint64> RecordPage::appendLine(const LineAppend& line)
     return m_outside->append(line);
 }
 
-qint64 RecordPage::appendOwned(Connection& connection, const QVariantMap& values)
-{
-    return m_owner->appendOwned(connection, [&](Connection&) { return values; });
-}
-
-qint64 RecordPage::appendOwned(Connection& connection, const QString& ownerKey, const QVariantMap& ownerValues,
-                               const QVariantMap& values)
-{
-    return m_owner->appendOwned(connection, ownerKey, ownerValues, [&](Connection&) { return values; });
-}
-
 // --- Delete -----------------------------------------------------------------------------
 
 void RecordPage::deleteClick()

@@ -29,11 +29,6 @@ NewValue today()
     return [](RecordPage&) { return QVariant(Clock::today()); };
 }
 
-NewValue now()
-{
-    return [](RecordPage&) { return QVariant(Clock::now()); };
-}
-
 NewValue recordCode(TextKey prefixKey)
 {
     return [prefixKey](RecordPage& page) -> QVariant {

@@ -141,7 +141,6 @@ namespace AtNew {
 NewValue value(const QVariant& value);
 NewValue zero();
 NewValue today();
-NewValue now();
 // A RecordCode (the prefix of the configuration key followed by AutoRecordID's number) while
 // AutoRecID is on, otherwise nothing. When no number can be drawn, msg_127 is shown and the
 // key stays empty.
@@ -419,7 +418,7 @@ enum class VehicleTie {
 // page's fixedValues); New puts the key and the copied columns in, Save puts them in again
 // from the owner's stored values, and both refuse while the owner row is not stored. Before
 // the owner's row moves while lines are unsaved, msg_240 asks: No keeps the owner row and the
-// edits, Yes drops them. A line that a button appends (RecordPage::appendOwned) takes the
+// edits, Yes drops them. A line that a button appends (RecordPage::appendLine) takes the
 // same owned values and stamps, inside the caller's transaction, after the owner row is read
 // again: gone or changed meanwhile is a conflict, locked meanwhile a refusal.
 //
@@ -510,7 +509,7 @@ struct RowColoursDecl {
 
 // The odometer readings a Save hands over (Odometer::handOff): the catalogue id of the source
 // word (empty: none), the columns in this order, and the vehicle they are handed over for.
-struct OdometerHandOff {
+struct OdometerHandOffDecl {
     QString source;
     QStringList columns{QStringLiteral("ODOMETER")};
     QString vehicleColumn = QStringLiteral("VEHICLEID");
@@ -518,7 +517,7 @@ struct OdometerHandOff {
 
 // How Save writes (SavePath).
 struct SaveDecl {
-    OdometerHandOff odometer;
+    OdometerHandOffDecl odometer;
     // The message Save shows once its transaction has committed (caption and text ids);
     // empty: none.
     QString savedCaptionId;

@@ -34,9 +34,4 @@ struct RoleSource {
         followsSite = true;
         return *this;
     }
-    RoleSource& withInactive()
-    {
-        activeOnly = false;
-        return *this;
-    }
 };

@@ -30,7 +30,6 @@ public:
     void readSettings();
     const Settings& settings() const { return m_settings; }
     void readBase();
-    const std::optional<double>& base() const { return m_base; }
 
 private:
     RecordPage& m_page;

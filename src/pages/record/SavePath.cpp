@@ -84,7 +84,7 @@ qint64 SavePath::write(int recordNumber, qint64 id) const
     Transaction tx(connection);
     // The hand-off compares with the vehicle's last odometer as it was before this record
     // (of the vehicle's stored name, whose records a rename takes along).
-    const OdometerHandOff& handOff = decl.save.odometer;
+    const OdometerHandOffDecl& handOff = decl.save.odometer;
     const int vehicleOfRecord = ds.columnIndex(handOff.vehicleColumn);
     QString recordVehicle;
     std::optional<double> lastOdometer;

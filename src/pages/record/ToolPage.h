@@ -116,8 +116,6 @@ class ToolPage : public QWidget, public ModulePage {
 public:
     explicit ToolPage(ToolPageDecl decl, QWidget* parent = nullptr);
 
-    const ToolPageDecl& decl() const { return m_decl; }
-
     // A declared tool, a declared tool that is a button, and a declared label, by object name.
     QWidget* tool(const QString& objectName) const { return m_tools.value(objectName); }
     QPushButton* button(const QString& objectName) const;

@@ -35,11 +35,11 @@ protected:
         fixToday(today);
     }
 
-    qint64 add(Builders::ExpenseSpec spec)
+    qint64 add(Builders::ExpenseRow row)
     {
-        if (spec.vehicle.isEmpty())
-            spec.vehicle = van;
-        return Builders::addExpense(conn(), spec);
+        if (row.vehicle.isEmpty())
+            row.vehicle = van;
+        return Builders::addExpense(conn(), row);
     }
     QVariant stored(qint64 id, const char* column)
     {

@@ -18,13 +18,13 @@ namespace {
 
 class TripPageTest : public Fixture<TripPage> {
 protected:
-    qint64 addTrip(Builders::TripSpec spec = {})
+    qint64 addTrip(Builders::TripRow row = {})
     {
-        if (spec.vehicle.isEmpty())
-            spec.vehicle = van;
-        if (spec.driver.isEmpty())
-            spec.driver = driver;
-        return Builders::addTrip(conn(), spec);
+        if (row.vehicle.isEmpty())
+            row.vehicle = van;
+        if (row.driver.isEmpty())
+            row.driver = driver;
+        return Builders::addTrip(conn(), row);
     }
     int trips() { return count("SELECT COUNT(*) FROM TRIP"); }
     QAction* menu(const QString& name) { return page->menuAction(name); }

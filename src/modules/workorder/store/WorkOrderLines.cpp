@@ -26,11 +26,6 @@ constexpr int ServiceType = 1;
 
 } // namespace
 
-bool hasLines(const Connection& connection, qint64 orderId)
-{
-    return connection.scalar(QStringLiteral("SELECT ID FROM WOITEMS WHERE SID = ? LIMIT 1"), {orderId}).isValid();
-}
-
 bool hasOpenLine(const Connection& connection, qint64 orderId)
 {
     return connection

@@ -19,8 +19,7 @@ namespace WorkOrderLines {
 
 inline constexpr int Origin = 17;
 
-// Whether the order has any line, and any line still open.
-bool hasLines(const Connection& connection, qint64 orderId);
+// Whether the order has any line still open.
 bool hasOpenLine(const Connection& connection, qint64 orderId);
 
 // Whether the order is closed or in use (it takes and sends no more lines).

@@ -82,9 +82,3 @@ void PlainValues::clear(const QStringList& objectNames)
         if (input.widget && (objectNames.isEmpty() || objectNames.contains(input.objectName)))
             input.kind->show(input.widget, QVariant(), {});
 }
-
-void PlainValues::enable(const QString& objectName, bool on)
-{
-    const Input& input = at(objectName);
-    input.kind->enable(input.widget, on);
-}

@@ -28,7 +28,6 @@ public:
     // shows its caption itself (a check box) takes it.
     QWidget* add(const QString& objectName, const QString& captionId, ValueKindPtr kind, QWidget* parent);
 
-    bool contains(const QString& objectName) const { return find(objectName) != nullptr; }
     QWidget* widget(const QString& objectName) const;
 
     // The value in stored form (NULL when empty); nothing after refusing what was typed.
@@ -42,7 +41,6 @@ public:
     void show(const QString& objectName, const QVariant& stored);
     // Empties the inputs, all of them when no names are given.
     void clear(const QStringList& objectNames = {});
-    void enable(const QString& objectName, bool on);
 
 private:
     struct Input {

@@ -65,9 +65,8 @@ TEST_F(WorkOrderLinesTest, ALineTakesTheTasksValues)
     EXPECT_TRUE(taken.value(QStringLiteral("SISUBJECT")).isNull());
     EXPECT_EQ(taken.value(QStringLiteral("SENT")).toInt(), 0);
     EXPECT_EQ(taken.value(QStringLiteral("CLOSED")).toInt(), 0);
-    EXPECT_FALSE(WorkOrderLines::hasLines(db, order));
+    EXPECT_FALSE(WorkOrderLines::hasOpenLine(db, order));
     addLine(oil);
-    EXPECT_TRUE(WorkOrderLines::hasLines(db, order));
     EXPECT_TRUE(WorkOrderLines::hasOpenLine(db, order));
     EXPECT_THROW(WorkOrderLines::taskValues(db, 999999), AppError);
 }
@@ -137,7 +136,6 @@ TEST_F(WorkOrderLinesTest, LinesFollowTheOrderByItsIdNotItsEditableCode)
 {
     addLine(oil);
     db.exec(QStringLiteral("UPDATE WORKORDER SET WOID = 'WO_renamed' WHERE ID = ?"), {order});
-    EXPECT_TRUE(WorkOrderLines::hasLines(db, order));
     EXPECT_TRUE(WorkOrderLines::hasOpenLine(db, order));
     db.exec(QStringLiteral("UPDATE WOITEMS SET CLOSED = 1"));
     EXPECT_FALSE(WorkOrderLines::hasOpenLine(db, order));
