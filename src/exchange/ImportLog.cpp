@@ -1,10 +1,9 @@
 #include "exchange/ImportLog.h"
 
-#include "data/AppError.h"
+#include "data/FileWrite.h"
 #include "strings/Catalogue.h"
 
 #include <QLocale>
-#include <QSaveFile>
 
 namespace ImportLog {
 
@@ -40,9 +39,7 @@ QString skipped(const ImportRowProblem& problem, int line, int width)
 
 void save(const QString& path, const QString& text)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text) || file.write(text.toUtf8() + '\n') < 0 || !file.commit())
-        throw AppError(ErrorClass::InOutError, tr_("imp_log_unwritable").arg(path));
+    FileWrite::whole(path, text.toUtf8() + '\n', QIODevice::Text);
 }
 
 } // namespace ImportLog

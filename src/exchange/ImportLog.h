@@ -10,7 +10,8 @@ namespace ImportLog {
 // "Row at line <line> will be skipped: ..." with the reason of the problem.
 QString skipped(const ImportRowProblem& problem, int line, int width);
 
-// The whole log into the file, replacing it. Throws AppError when it cannot be written.
+// The whole log into the file, replacing it. Throws FileWrite's refusal when the system refuses
+// to write it.
 void save(const QString& path, const QString& text);
 
 } // namespace ImportLog

@@ -26,6 +26,7 @@
 #include <QPushButton>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -263,12 +264,25 @@ void ImportPage::ended(int endState, const QStringList& lines, int refused)
             button(m_choice->format().importButton)->setEnabled(true);
         button(m_choice->format().testButton)->setEnabled(true);
     }
-    saveLog();
+    // A log the system refuses to write (a read-only database folder, a full disk) does not
+    // undo the import: the closing message says what was imported and why the log is missing.
+    std::optional<WriteRefusal> logRefused;
+    try {
+        saveLog();
+    } catch (const WriteRefusal& refusal) {
+        logRefused = refusal;
+    }
     const QString where = QDir::toNativeSeparators(logPath());
+    const auto ending = [&](const QString& saved, const QString& notSaved) {
+        Dialogs::instance().information(tr_(Caption_),
+                                        logRefused ? notSaved + QStringLiteral("\n\n") + logRefused->text() : saved);
+    };
     if (state == JobHandle::State::Finished)
-        Dialogs::instance().information(tr_(Caption_), tr_("imp_done").arg(added).arg(refused).arg(where));
+        ending(tr_("imp_done").arg(added).arg(refused).arg(where), tr_("imp_done_nolog").arg(added).arg(refused));
     else if (state == JobHandle::State::Cancelled)
-        Dialogs::instance().information(tr_(Caption_), tr_("imp_cancelled_done").arg(where));
+        ending(tr_("imp_cancelled_done").arg(where), tr_("imp_cancelled_nolog"));
+    else if (logRefused)
+        tellRefusal(*logRefused);
     emit importEnded();
 }
 

@@ -12,9 +12,11 @@
 #include "data/JobContext.h"
 #include "data/JobHandle.h"
 #include "data/JobRunner.h"
+#include "shell/ErrorLog.h"
 #include "shell/JobProgressDialog.h"
 #include "support/PageTest.h"
 #include "support/ProgressCancel.h"
+#include "support/TestFiles.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -354,6 +356,27 @@ TEST_F(ImportPageTest, TheFormatsStayAndTheEndSaysWhatWasDoneAndWhereTheLogIs)
     EXPECT_FALSE(QFileInfo::exists(m_folder.filePath(QStringLiteral("importlog.txt"))));
     // The commit was heard: the figures of the vehicle follow the imported fill-ups.
     EXPECT_EQ(count("SELECT COUNT(*) FROM FUEL"), 2);
+}
+
+// A log the system refuses to write (here a folder stands where the log goes) keeps the import
+// and says plainly which file was not written; nothing reaches the crash dialog.
+TEST_F(ImportPageTest, ALogThatCannotBeWrittenKeepsTheImportAndSaysSo)
+{
+    formats("dd.mm.yyyy", ".", ".");
+    load("sa1", "sd1", fixture("quillmark-fuel.qmf"));
+    dialogs.expect(Kind::Information, "Test was successful");
+    click("btnT1");
+    const QString beside = QDir(QFileInfo(conn().path()).absolutePath()).filePath(QStringLiteral("importlog.txt"));
+    ASSERT_TRUE(QDir().mkpath(beside));
+    const QString logBefore = TestFiles::readText(ErrorLog::fileName());
+    dialogs.expect(Kind::Question, "Are you sure", Answer::Yes)
+        .expect(Kind::Information, QStringLiteral("2 rows have been added to the vehicle and 3 rows have been refused.\n\n"
+                                                  "The file \"%1\" could not be written: ")
+                                       .arg(QDir::toNativeSeparators(beside)));
+    importAndWait("btnI1");
+    EXPECT_EQ(dialogs.pending(), 0u);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM FUEL"), 2);
+    EXPECT_EQ(TestFiles::readText(ErrorLog::fileName()), logBefore);
 }
 
 TEST_F(ImportPageTest, RefusedWithoutAVehicleOrTheCreateRight)
