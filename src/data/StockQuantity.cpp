@@ -9,16 +9,6 @@
 
 namespace StockQuantity {
 
-double counted(double quantity)
-{
-    if (!std::isfinite(quantity))
-        return quantity;
-    constexpr double scale = 1e6;
-    static_assert(Decimals == 6, "the scale follows the decimals");
-    const double value = std::round(quantity * scale) / scale;
-    return value == 0 ? 0.0 : value;
-}
-
 double counted(const QVariant& stored)
 {
     const std::optional<double> value = StoredFormat::toNumber(stored);

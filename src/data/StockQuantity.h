@@ -12,6 +12,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <cmath>
+
 class Connection;
 
 namespace StockQuantity {
@@ -19,8 +21,16 @@ namespace StockQuantity {
 // The decimals a quantity is counted with.
 inline constexpr int Decimals = 6;
 
-// The quantity rounded to Decimals (never -0).
-double counted(double quantity);
+// The quantity rounded to Decimals (never -0). Inline, as the import's plain row rules use it.
+inline double counted(double quantity)
+{
+    if (!std::isfinite(quantity))
+        return quantity;
+    constexpr double scale = 1e6;
+    static_assert(Decimals == 6, "the scale follows the decimals");
+    const double value = std::round(quantity * scale) / scale;
+    return value == 0 ? 0.0 : value;
+}
 // A stored quantity counted; NULL and what is no number count as 0.
 double counted(const QVariant& stored);
 
