@@ -2,8 +2,8 @@
 
 #include "data/AppError.h"
 #include "data/Config.h"
-#include "data/FileWrite.h"
 #include "data/DataModule.h"
+#include "data/FileWrite.h"
 #include "data/StoredFile.h"
 #include "pages/record/RecordChecks.h"
 #include "pages/record/RecordPage.h"
@@ -21,7 +21,6 @@
 #include <QScopeGuard>
 
 namespace {
-
 
 // Where the file dialogs start: the configured attachment folder, else the dialogs' own.
 QString attachmentFolder()

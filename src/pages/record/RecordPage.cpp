@@ -287,7 +287,8 @@ QString RecordPage::vehicle() const
 
 void RecordPage::setButtonsAtRest()
 {
-    enable(m_decl.buttons.newButton, true);
+    // New is offered only where it may start a record now.
+    enable(m_decl.buttons.newButton, newAllowed());
     enable(m_decl.buttons.save, false);
     enable(m_decl.buttons.remove, false);
     enable(m_decl.buttons.cancel, false);

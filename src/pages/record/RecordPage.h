@@ -212,7 +212,7 @@ signals:
 
 protected:
     // Whether New may start a record now (a page whose new rows take a choice the user has not
-    // made yet says no): false, and New does nothing.
+    // made yet says no): false, and New is off at rest and does nothing.
     virtual bool newAllowed() const { return true; }
     // New, before anything else, when no new record is in progress and the owner is stored.
     virtual void beforeNew() {}

@@ -328,7 +328,7 @@ void RecordPage::cellClick()
             return;
         }
         onRowClick(row);
-        enable(m_decl.buttons.newButton, true);
+        enable(m_decl.buttons.newButton, newAllowed());
         enable(m_decl.buttons.remove, true);
         enable(m_decl.buttons.refresh, true);
         enable(m_decl.print.button, true);

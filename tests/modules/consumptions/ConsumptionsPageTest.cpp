@@ -296,11 +296,13 @@ TEST_F(ConsumptionsPageTest, NewWaitsForAType)
 {
     storeReading(water, 1, 100);
     openPage();
-    // A click on a stored row turns New on; without a type it starts nothing.
+    // Without a type New is off, at rest as after a click on a stored row, and starts nothing.
+    EXPECT_FALSE(enabled(QStringLiteral("btnNewConsumption")));
     page->dataset().first();
     page->rowClick();
-    ASSERT_TRUE(enabled(QStringLiteral("btnNewConsumption")));
-    click(QStringLiteral("btnNewConsumption"));
+    EXPECT_FALSE(enabled(QStringLiteral("btnNewConsumption")));
+    // Its handler starts nothing either (the button's signal sent past the disabled button).
+    emit page->findChild<QPushButton*>(QStringLiteral("btnNewConsumption"))->clicked();
     EXPECT_FALSE(page->newRecordInProgress());
     EXPECT_EQ(page->dataset().rowCount(), 1);
 
