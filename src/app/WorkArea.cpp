@@ -1,6 +1,5 @@
 #include "app/WorkArea.h"
 
-#include <QApplication>
 #include <QScrollArea>
 
 namespace {
@@ -14,7 +13,9 @@ class PageScroller : public QScrollArea {
 public:
     bool focusNextPrevChild(bool next) override
     {
-        const QWidget* had = QApplication::focusWidget();
+        // The window's focus control, also while a dialog has just closed and the window is not
+        // yet active again.
+        const QWidget* had = window()->focusWidget();
         if (had && (!had->isEnabled() || !had->isVisible()))
             return QWidget::focusNextPrevChild(next);
         return QScrollArea::focusNextPrevChild(next);

@@ -1683,7 +1683,9 @@ TEST_F(BackupWindowTest, ABackupAttemptLeavesThePageWhereItWas)
     ASSERT_EQ(bar->value(), 0);
 
     const QString nowhere = QDir(folder.path()).filePath(QStringLiteral("missing-folder/backup.db3"));
+    // As the save dialog closes, the window is not active again yet.
     chooseTarget(nowhere);
+    dialogs.then([] { QApplication::setActiveWindow(nullptr); });
     int whileRunning = -1;
     dialogs.expect(Kind::Information, QStringLiteral("Database backup will be started!"))
         .then([&] { whileRunning = bar->value(); })

@@ -57,7 +57,7 @@ TEST_P(WorkAreaFocusTest, TheAreaFollowsTheKeyboardOnly)
 
     c.move(*top);
 
-    EXPECT_TRUE(foot->hasFocus()) << "the focus passes on to the next control";
+    EXPECT_EQ(area.focusWidget(), foot) << "the focus passes on to the next control";
     EXPECT_EQ(scroller->verticalScrollBar()->value() > 0, c.followed) << scroller->verticalScrollBar()->value();
 }
 
@@ -65,6 +65,13 @@ INSTANTIATE_TEST_SUITE_P(
     Moves, WorkAreaFocusTest,
     ::testing::Values(FocusMove{"Disabled", [](QPushButton& b) { b.setEnabled(false); }, false},
                       FocusMove{"Hidden", [](QPushButton& b) { b.hide(); }, false},
+                      // A dialog has just closed: the window is not active again yet.
+                      FocusMove{"DisabledInAnInactiveWindow",
+                                [](QPushButton& b) {
+                                    QApplication::setActiveWindow(nullptr);
+                                    b.setEnabled(false);
+                                },
+                                false},
                       FocusMove{"Tab", [](QPushButton& b) { QTest::keyClick(&b, Qt::Key_Tab); }, true}),
     [](const ::testing::TestParamInfo<FocusMove>& info) { return std::string(info.param.name); });
 
