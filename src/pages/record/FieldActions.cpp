@@ -46,29 +46,29 @@ FieldActions::FieldActions(RecordPage& page) : m_page(page)
 
 void FieldActions::addClick(const FieldDecl& field)
 {
-    guarded(procedure(field.addButton).constData(), [&] {
-        const auto reload = [this] { m_page.loadLists(); };
-        const auto select = [this, &field](const QString& value) { m_page.setEditorText(field.column, value); };
-        if (field.roleSource)
-            ListAddButton::addRoleEntry(m_page.dataModule(), *field.roleSource, reload, select);
-        else
-            ListAddButton::addLookupValue(m_page.dataModule(), field.list, reload, select);
-    });
+    add(field.addButton, field.roleSource, field.list, qobject_cast<PickCombo*>(m_page.editor(field.column)));
 }
 
 void FieldActions::addToolClick(const ToolDecl& tool)
 {
-    guarded(procedure(tool.addButton).constData(), [&] {
+    add(tool.addButton, tool.roleSource, tool.list, m_page.findChild<PickCombo*>(tool.objectName));
+}
+
+void FieldActions::add(const QString& button, const std::optional<RoleSource>& roleSource, int list,
+                       PickCombo* picker)
+{
+    guarded(procedure(button).constData(), [&] {
         const auto reload = [this] { m_page.loadLists(); };
-        if (tool.roleSource) {
-            ListAddButton::addRoleEntry(m_page.dataModule(), *tool.roleSource, reload);
-            return;
-        }
-        auto* picker = m_page.findChild<PickCombo*>(tool.objectName);
-        ListAddButton::addLookupValue(m_page.dataModule(), tool.list, reload, [picker](const QString& value) {
+        // The picker takes what was added as the user's pick: the page's own rules for a
+        // picked value (the field's edit, a filter, the buttons it enables) follow it.
+        const auto select = [picker](const QString& value) {
             if (picker)
-                picker->setValue(value);
-        });
+                picker->pick(value);
+        };
+        if (roleSource)
+            ListAddButton::addRoleEntry(m_page.dataModule(), *roleSource, reload, select);
+        else
+            ListAddButton::addLookupValue(m_page.dataModule(), list, reload, select);
     });
 }
 
