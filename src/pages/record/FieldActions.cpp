@@ -1,7 +1,7 @@
 #include "pages/record/FieldActions.h"
 
-#include "data/AppError.h"
 #include "data/Config.h"
+#include "data/FileRead.h"
 #include "pages/record/EditBinder.h"
 #include "pages/record/RecordGridModel.h"
 #include "pages/record/ListAddButton.h"
@@ -14,7 +14,6 @@
 #include "shell/ErrorLog.h"
 #include "strings/Catalogue.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPushButton>
@@ -86,10 +85,7 @@ void FieldActions::changeClick(const FieldDecl& field)
             QString(), folder, tr_("filter_pictures") + QStringLiteral(";;") + tr_("filter_all"));
         if (file.isEmpty())
             return;
-        QFile in(file);
-        if (!in.open(QIODevice::ReadOnly))
-            throw AppError(ErrorClass::InOutError, QStringLiteral("Unable to open file \"%1\"").arg(file));
-        const QByteArray bytes = in.readAll();
+        const QByteArray bytes = FileRead::whole(file);
         // A file that is no picture is the user's choice to correct, not a failure: the row
         // keeps its picture.
         if (QImage::fromData(bytes).isNull()) {
