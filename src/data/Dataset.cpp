@@ -394,6 +394,13 @@ QVariant Dataset::originalValue(int row, int column) const
     return handleOriginal(handleAt(row), column);
 }
 
+bool Dataset::WrittenRow::changed(int column) const
+{
+    if (before.empty() || after.empty())
+        return true;
+    return !DatasetValues::sameValue(before[size_t(column)], after[size_t(column)]);
+}
+
 Dataset::RowState Dataset::rowState(int row) const
 {
     const Change* c = changeOf(handleAt(row));

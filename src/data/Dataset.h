@@ -168,6 +168,10 @@ public:
         qint64 id = 0;
         std::vector<QVariant> before;
         std::vector<QVariant> after;
+
+        // Whether the write changed the column's value, as stored values compare (numbers by
+        // value); an inserted or a deleted row changed every column.
+        bool changed(int column) const;
     };
     const std::vector<WrittenRow>& lastWritten() const { return m_lastWritten; }
     // Reads the rows with these IDs again, inside the caller's transaction when one is open

@@ -131,6 +131,13 @@ FuelAverageSettings FuelAverage::settings(int method, const QString& fuelType1, 
     return s;
 }
 
+const QStringList& FuelAverage::vehicleColumns()
+{
+    static const QStringList columns{QStringLiteral("CONSUMPTION"), QStringLiteral("FUELTYPE1"),
+                                     QStringLiteral("FUELTYPE2")};
+    return columns;
+}
+
 namespace {
 
 // Writes the figures of the rows that differ from what they were read with.

@@ -1,7 +1,8 @@
 #pragma once
 // FuelAverage: recomputes the consumption columns of the fill-ups of one vehicle and the
-// Fuel page's used quantity and average per fuel type, after every fuel save and delete,
-// inside that operation's transaction. Only rows whose computed values change are written.
+// Fuel page's used quantity and average per fuel type, after every fuel save and delete and
+// after a vehicle save that changed what the figures follow (vehicleColumns), inside that
+// operation's transaction. Only rows whose computed values change are written.
 //
 // A change between two odometers can only change the figures of the fill-ups of each fuel
 // type from the last full (or missed) fill-up below it up to the first full (or missed)
@@ -26,6 +27,7 @@
 #include "rules/FuelAverageRule.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -52,6 +54,10 @@ public:
     // The settings of a run: the vehicle's method and fuel types (as FuelStat reads them),
     // O_Offset and the DefaultDecimal mask of the configuration, the decimal separator in force.
     static FuelAverageSettings settings(int method, const QString& fuelType1, const QString& fuelType2);
+    // The columns of the vehicle's row that the settings take (FuelStat reads them): its
+    // consumption method and its fuel types. A vehicle save that changes one of them refigures
+    // every fill-up of the vehicle in its transaction (refigure without written rows).
+    static const QStringList& vehicleColumns();
 
     static Result run(Connection& connection, const QString& vehicle, const FuelAverageSettings& settings);
 

@@ -48,7 +48,7 @@ public:
     }
     void startRecord(int line)
     {
-        m_table.m_records.push_back({m_table.m_text.size(), qsizetype(m_table.m_fieldEnds.size()), line});
+        m_table.m_records.push_back({m_table.m_text.size(), qsizetype(m_table.m_fieldEnds.size()), line, line});
         m_fieldStart = m_table.m_text.size();
     }
     bool fieldIsEmpty() const { return m_table.m_text.size() == m_fieldStart; }
@@ -63,8 +63,9 @@ public:
         m_table.m_fieldEnds.push_back(quint32(end));
         m_fieldStart = m_table.m_text.size();
     }
-    void endRecord()
+    void endRecord(int lastLine)
     {
+        m_table.m_records.back().lastLine = lastLine;
         endField();
         m_table.m_widest = std::max(m_table.m_widest, m_table.fieldCount(m_table.recordCount() - 1));
     }
@@ -94,12 +95,13 @@ DelimitedTable readTable(QStringView text, QChar delimiter, const Progress& prog
     bool quoted = false;        // inside a quoted field
     bool recordStarted = false; // the current line has given anything (even an empty field)
     int line = 1;
+    int characterLine = 1; // the line of the last character read (a line break ends its line)
     const qsizetype size = text.size();
     qsizetype nextReport = readingStep;
 
     const auto endRecord = [&] {
         if (recordStarted)
-            table.endRecord();
+            table.endRecord(characterLine);
         recordStarted = false;
     };
 
@@ -109,6 +111,7 @@ DelimitedTable readTable(QStringView text, QChar delimiter, const Progress& prog
             nextReport = i + readingStep;
         }
         const QChar c = text[i];
+        characterLine = line;
         if (!recordStarted) {
             if (c == u'\n' || c == u'\r') { // an empty line
                 if (c == u'\r' && i + 1 < size && text[i + 1] == u'\n')
@@ -172,7 +175,7 @@ std::vector<DelimitedRecord> read(QStringView text, QChar delimiter)
     std::vector<DelimitedRecord> records;
     records.reserve(std::size_t(table.recordCount()));
     for (qsizetype r = 0; r < table.recordCount(); ++r)
-        records.push_back({table.line(r), table.fields(r)});
+        records.push_back({table.line(r), table.lastLine(r), table.fields(r)});
     return records;
 }
 

@@ -3,7 +3,8 @@
 // The delimiter is a parameter; fields follow the usual quoting: a field that starts with a
 // double quote runs to the next lone double quote, may hold the delimiter and line breaks,
 // and writes a double quote doubled. Empty lines are skipped. Each record carries the file
-// line it starts on (from 1), so a log can point at it even after a quoted line break.
+// lines it starts and ends on (from 1), so a log can point at it even after a quoted line
+// break, and name every line that a quote left open took into it.
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QChar>
@@ -15,7 +16,8 @@
 #include <vector>
 
 struct DelimitedRecord {
-    int line = 0; // the file line the record starts on, from 1
+    int line = 0;     // the file line the record starts on, from 1
+    int lastLine = 0; // the file line it ends on
     QStringList fields;
 };
 
@@ -28,6 +30,8 @@ public:
     qsizetype recordCount() const { return qsizetype(m_records.size()); }
     // The file line the record starts on, from 1.
     int line(qsizetype record) const { return m_records[std::size_t(record)].line; }
+    // The file line the record ends on: beyond line() when a quoted field holds line breaks.
+    int lastLine(qsizetype record) const { return m_records[std::size_t(record)].lastLine; }
     qsizetype fieldCount(qsizetype record) const;
     QStringView field(qsizetype record, qsizetype field) const;
     QStringList fields(qsizetype record) const;
@@ -41,6 +45,7 @@ private:
         qsizetype textStart = 0;  // where its first field starts in m_text
         qsizetype firstField = 0; // its first entry in m_fieldEnds
         int line = 0;
+        int lastLine = 0;
     };
     QString m_text;
     std::vector<quint32> m_fieldEnds; // each field's end, from its record's textStart

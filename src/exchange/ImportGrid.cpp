@@ -52,6 +52,7 @@ public:
         return parent.isValid() ? 0 : int(m_records.widest());
     }
     int line(int row) const { return m_records.line(row); }
+    int lastLine(int row) const { return m_records.lastLine(row); }
 
     std::optional<QString> cell(int row, int column) const
     {
@@ -112,6 +113,11 @@ void ImportGrid::load(DelimitedTable records, const ImportFormat& format)
     m_model->load(std::move(records), format.blankColumns);
 }
 
+void ImportGrid::clear()
+{
+    m_model->load(DelimitedTable(), {});
+}
+
 int ImportGrid::rowCount() const
 {
     return m_model->rowCount();
@@ -145,7 +151,7 @@ std::vector<ImportedRow> ImportGrid::fittingRows(const ImportFormat& format, con
         if (auto parsed = ImportRows::parse(format, rowCells(row), line, settings, &problem))
             rows.push_back(std::move(*parsed));
         else
-            skipped << ImportLog::skipped(problem, line, format.width);
+            skipped << ImportLog::skipped(problem, line, m_model->lastLine(row), format.width);
     }
     return rows;
 }

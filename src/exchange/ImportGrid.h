@@ -26,6 +26,8 @@ public:
     // Shows the file's records; the blanks of the format's blank columns go (but in the
     // header row).
     void load(DelimitedTable records, const ImportFormat& format);
+    // Shows no file.
+    void clear();
     int rowCount() const;
     int columnCount() const;
     // A row as the file's cells (with the user's edits).

@@ -1,15 +1,29 @@
 #include "exchange/ImportLog.h"
 
 #include "data/FileWrite.h"
+#include "shell/Language.h"
 #include "strings/Catalogue.h"
 
 #include <QLocale>
 
 namespace ImportLog {
 
-QString skipped(const ImportRowProblem& problem, int line, int width)
+namespace {
+
+// The record's place in the file: its line, or the first and the last of its lines.
+QString recordPlace(int line, int lastLine)
+{
+    const QLocale locale = Language::locale();
+    return lastLine > line ? tr_("imp_row_lines").arg(locale.toString(line), locale.toString(lastLine))
+                           : tr_("imp_row_line").arg(locale.toString(line));
+}
+
+} // namespace
+
+QString skipped(const ImportRowProblem& problem, int firstLine, int lastLine, int width)
 {
     using Reason = ImportRowProblem::Reason;
+    const QString line = recordPlace(firstLine, lastLine);
     switch (problem.reason) {
     case Reason::Width:
         return trn_("imp_skip_width", quint64(problem.column)).arg(line).arg(problem.column).arg(width);

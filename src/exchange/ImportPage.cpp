@@ -2,6 +2,7 @@
 
 #include "data/AppError.h"
 #include "data/DataModule.h"
+#include "data/FileRead.h"
 #include "data/JobContext.h"
 #include "data/JobHandle.h"
 #include "data/JobRunner.h"
@@ -19,7 +20,6 @@
 
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -124,7 +124,10 @@ void ImportPage::btnPart1Click()
     m_tested.reset();
     // The formats stay as the user chose them: the next file is mostly of the same kind.
     m_choice->setFormatsEnabled(true);
+    // The grid shows the file the box names, so the two are emptied together: a load that is
+    // cancelled or fails leaves neither.
     m_path->clear();
+    m_grid->clear();
 
     const ImportFormat& format = m_choice->format();
     const QString filter = QStringLiteral("%1 (%2)").arg(tr_(format.filterId), format.filterPattern);
@@ -132,23 +135,21 @@ void ImportPage::btnPart1Click()
     if (path.isEmpty())
         return;
 
-    // The file is read off the window's thread, behind a progress window with Cancel; a
-    // cancelled reading leaves the page as a cancelled choice of the file does. A failure is
-    // logged by the progress window under this handler's name.
+    // The file is read off the window's thread in pieces, behind a progress window with
+    // Cancel, which ends the reading between two pieces (or while a pipe sends nothing); a
+    // cancelled reading leaves the page as a cancelled choice of the file does. A file that
+    // cannot be read is told plainly by the progress window (FileRead's refusal), a failure of
+    // the program logged under this handler's name.
     auto records = std::make_shared<DelimitedTable>();
     const QString reading = tr_(QStringLiteral("imp_reading"));
-    const QString unreadable = tr_(QStringLiteral("imp_unreadable")).arg(path);
     Job load{QStringLiteral("btnPart1Click"), Job::Access::Reads,
-             [path, delimiter = format.delimiter, records, reading, unreadable](JobContext& context) -> QVariant {
+             [path, delimiter = format.delimiter, records, reading](JobContext& context) -> QVariant {
                  context.progress(0, 0, reading);
-                 QFile file(path);
-                 if (!file.open(QIODevice::ReadOnly))
-                     throw AppError(ErrorClass::InOutError, unreadable);
-                 *records = DelimitedReader::readTableBytes(file.readAll(), delimiter,
-                                                            [&context, &reading](qsizetype read, qsizetype total) {
-                                                                context.progress(read, total, reading);
-                                                                context.throwIfCancelled();
-                                                            });
+                 const auto between = [&context, &reading](qint64 read, qint64 total) {
+                     context.progress(read, total, reading);
+                     context.throwIfCancelled();
+                 };
+                 *records = DelimitedReader::readTableBytes(FileRead::whole(path, between), delimiter, between);
                  return QVariant();
              }};
     if (JobProgressDialog::runModally(m_jobs, std::move(load), tr_(Caption_), window()) != JobHandle::State::Finished)

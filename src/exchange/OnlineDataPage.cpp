@@ -10,6 +10,7 @@
 #include "shell/CaptionRegistry.h"
 #include "shell/Clock.h"
 #include "shell/ConfigWrite.h"
+#include "shell/DesktopFile.h"
 #include "shell/Dialogs.h"
 #include "shell/ErrorLog.h"
 #include "shell/JobProgressDialog.h"
@@ -17,7 +18,6 @@
 #include "strings/Catalogue.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -276,6 +276,6 @@ void OnlineDataPage::openServicePage(const QString& page)
 {
     guarded(page.endsWith(QLatin1String("login.php")) ? "lbOnlineLoginClick" : "lbOnlineRegisterClick", [&] {
         if (HttpClient::isHttps(m_base))
-            QDesktopServices::openUrl(QUrl(m_base + page));
+            DesktopFile::openLink(QUrl(m_base + page));
     });
 }

@@ -1,11 +1,10 @@
 #include "exchange/UpdateDialog.h"
 
-#include "data/AppError.h"
 #include "shell/CaptionRegistry.h"
+#include "shell/DesktopFile.h"
 #include "shell/ErrorLog.h"
 #include "strings/Catalogue.h"
 
-#include <QDesktopServices>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -122,11 +121,7 @@ void UpdateDialog::setProgress(int percent)
 
 void UpdateDialog::lbopensiteClick()
 {
-    guarded("lbopensiteClick", [&] {
-        if (!QDesktopServices::openUrl(QUrl(m_homepage)))
-            throw AppError(ErrorClass::InOutError,
-                           QStringLiteral("The home page %1 could not be opened: no web browser is set up.").arg(m_homepage));
-    });
+    guarded("lbopensiteClick", [&] { DesktopFile::openLink(QUrl(m_homepage)); });
 }
 
 void UpdateDialog::reject()

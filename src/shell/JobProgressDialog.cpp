@@ -1,4 +1,5 @@
 #include "shell/JobProgressDialog.h"
+#include "data/AppError.h"
 #include "data/JobContext.h"
 #include "data/JobHandle.h"
 #include "data/JobRunner.h"
@@ -84,10 +85,20 @@ void JobProgressDialog::showProgress(qint64 done, qint64 total, const QString& t
 void JobProgressDialog::jobEnded()
 {
     if (m_job && m_job->state() == JobHandle::State::Failed && m_logsFailure) {
-        const auto [errorClass, message] = ErrorLog::describe(m_job->error());
+        const std::exception_ptr error = m_job->error();
         const QString procedure = m_job->procedure();
         hide();
         deleteLater();
+        // A refusal (a file the system will not read) is told as a handler's refusal is, with
+        // its own caption; anything else is a failure of the program.
+        try {
+            std::rethrow_exception(error);
+        } catch (const WriteRefusal& refusal) {
+            tellRefusal(refusal);
+            return;
+        } catch (...) {
+        }
+        const auto [errorClass, message] = ErrorLog::describe(error);
         LogError(errorClass, message, procedure);
         return;
     }

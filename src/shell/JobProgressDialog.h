@@ -3,7 +3,7 @@
 // text of its last report and a Cancel button. It appears when the job has run for a moment
 // (a job that ends at once shows nothing), follows the job's reports, and closes itself when
 // the job ends (Cancel, Escape and closing the window ask the job to stop). A failure is logged under the job's procedure name, on the window's thread,
-// as a guarded handler logs one.
+// as a guarded handler logs one; a refusal (WriteRefusal) is told as a guarded handler tells it.
 #include "data/Job.h"
 #include "data/JobHandle.h"
 #include "data/ReadOnlyStatement.h"

@@ -3,14 +3,12 @@
 // in a vehicle's chain, and reads only the fill-ups between those two.
 #include "data/FuelAverage.h"
 #include "support/Builders.h"
+#include "support/StoredFuelFigures.h"
 #include "support/TempDatabase.h"
 
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
-
-#include <map>
-#include <tuple>
 
 namespace {
 
@@ -29,10 +27,8 @@ FuelAverageSettings settings(bool afterDelete)
     return s;
 }
 
-using Figures = std::tuple<QVariant, QVariant, QVariant>; // MILEAGE, CONSUMPTION, DISTANCEPERUNIT
-
 struct Outcome {
-    std::map<qint64, Figures> rows;
+    StoredFuelFigures::ById rows;
     FuelAverage::Result result;
 };
 
@@ -62,9 +58,7 @@ protected:
     {
         Outcome run;
         run.result = std::move(result);
-        QSqlQuery q = db.exec(QStringLiteral("SELECT ID, MILEAGE, CONSUMPTION, DISTANCEPERUNIT FROM FUEL ORDER BY ID"));
-        while (q.next())
-            run.rows[q.value(0).toLongLong()] = {q.value(1), q.value(2), q.value(3)};
+        run.rows = StoredFuelFigures::read(db);
         return run;
     }
 

@@ -1,6 +1,6 @@
 // The figures a save leaves on a vehicle's fill-ups are those a run over every fill-up gives
 // with the settings of the installation that saved: after its O_Offset, the vehicle's method,
-// the DefaultDecimal mask, the units or the vehicle's fuel types changed, also where the
+// the DefaultDecimal mask or the vehicle's fuel types changed, also where the
 // fill-ups next to the save keep their figures under the new settings; when two installations
 // with different offsets save in turn; on a file whose figures were of other settings before
 // the connection opened or became so by another connection's commit; after a save whose
@@ -13,6 +13,7 @@
 #include "data/FuelStat.h"
 #include "support/Builders.h"
 #include "support/FileSizeLimit.h"
+#include "support/StoredFuelFigures.h"
 #include "support/TempDatabase.h"
 
 #include <QFileInfo>
@@ -21,7 +22,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -34,16 +34,11 @@ namespace {
 const QString car = QStringLiteral("Car 1");
 const QString petrol = QStringLiteral("Petrol");
 
-using Figures = std::tuple<QVariant, QVariant, QVariant>; // MILEAGE, CONSUMPTION, DISTANCEPERUNIT
-using StoredFigures = std::map<qint64, Figures>;
+using StoredFigures = StoredFuelFigures::ById;
 
 StoredFigures storedFigures(const Connection& db)
 {
-    StoredFigures rows;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT ID, MILEAGE, CONSUMPTION, DISTANCEPERUNIT FROM FUEL ORDER BY ID"));
-    while (q.next())
-        rows[q.value(0).toLongLong()] = {q.value(1), q.value(2), q.value(3)};
-    return rows;
+    return StoredFuelFigures::read(db);
 }
 
 // The settings a save of this installation computes with (its configuration, the vehicle's row).
@@ -58,9 +53,7 @@ FuelAverageSettings savingSettings(const Connection& db, bool afterDelete)
 // What the run over every fill-up stores with those settings, the stored figures left as they are.
 StoredFigures fullRecompute(Connection& db, bool afterDelete)
 {
-    Transaction tx(db); // rolled back
-    FuelAverage::run(db, car, savingSettings(db, afterDelete));
-    return storedFigures(db);
+    return StoredFuelFigures::fullRun(db, car, afterDelete);
 }
 
 // One installation: its own connection to the shared file and its own configuration, in force
@@ -173,13 +166,13 @@ void setDecimals(const char* mask)
     Config::instance().write(ConfigKeys::DefaultDecimal, QLatin1String(mask));
 }
 
+// The units are no case of their own: they only name what the figures are counted in, so no
+// stored figure follows them and a unit change alone leaves the saves as they were.
 const SettingChange settingChanges[] = {
     {"Offset", [](Connection&) { Config::instance().write(ConfigKeys::O_Offset, 1.05); }},
     {"MethodDistancePerQuantity", [](Connection& db) { setVehicle(db, "CONSUMPTION = '1'"); }},
     {"MethodMpgEquivalent", [](Connection& db) { setVehicle(db, "CONSUMPTION = '5'"); }},
     {"Decimals", [](Connection&) { setDecimals("0.0"); }},
-    {"Units",
-     [](Connection& db) { setVehicle(db, "DISTANCEUNIT = 'mi', QUANTITYUNIT1 = 'gal (US)', QUANTITYUNIT2 = 'kg'"); }},
     {"SecondFuelTypeSet", [](Connection& db) { setVehicle(db, "FUELTYPE2 = 'LPG'"); }},
     {"OffsetMethodAndUnits",
      [](Connection& db) {
@@ -306,7 +299,7 @@ TEST_F(FuelFiguresFollowSettingsTest, TheFillUpsThatARenameBringsUnderANameAreWa
     EXPECT_EQ(storedFigures(db()), fullRecompute(db(), false));
 }
 
-// Figures of other settings on Petrol fill-ups far below every save (an older program's, another
+// Figures of other settings on Petrol fill-ups far below every save (an older version's, another
 // installation's), written before this connection opened or by another connection after this
 // one had made every figure current.
 struct Mix {

@@ -780,10 +780,10 @@ TEST(SchemaUpgrade, AnOlderVersion36FileIsRepairedOnceAndTakesNewRows)
     EXPECT_EQ(backupsIn(dir).size(), 1);
 }
 
-// A version-36 file with the indexes of an earlier program (plain vehicle indexes, the fuel
+// A version-36 file with an older version's indexes (plain vehicle indexes, the fuel
 // index without the full mark and the cost) gets the indexes that carry the Main page's sums
 // and the consumption run's columns, and loses the ones they replace.
-TEST(SchemaUpgrade, TheRepairReplacesTheIndexesOfAnEarlierProgram)
+TEST(SchemaUpgrade, TheRepairReplacesTheIndexesOfAnOlderVersion)
 {
     QTemporaryDir dir;
     const QString path = olderCurrentFile(

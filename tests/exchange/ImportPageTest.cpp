@@ -30,16 +30,12 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <thread>
 
 namespace {
@@ -288,7 +284,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "Row at line 4 will be skipped: it has 1 column instead of 23.",
                   "2 rows have been added to the vehicle and 3 rows have been refused. The import log is saved as "},
         CountCase{"GermanOneAndOne", "de", 1, 1, "Importierbar: 1 von 2 Datensätzen.",
-                  "Die Zeile 3 wird übersprungen: Sie hat 1 Spalte statt 23.",
+                  "Der Datensatz in Zeile 3 wird übersprungen: Er hat 1 Spalte statt 23.",
                   "1 Zeile wurde dem Fahrzeug hinzugefügt und 1 Zeile wurde abgewiesen. Das Importprotokoll ist als "},
         CountCase{"GermanOneOfOne", "de", 1, 0, "Importierbar: 1 von 1 Datensatz.", "",
                   "1 Zeile wurde dem Fahrzeug hinzugefügt und 0 Zeilen wurden abgewiesen."},
@@ -512,50 +508,81 @@ TEST_F(ImportPageTest, AnInvisibleCharacterAtTheStartOfANameGoes)
     EXPECT_EQ(count("SELECT COUNT(*) FROM LIST WHERE VALUE LIKE '%New Diesel' AND VALUE <> 'New Diesel'"), 0);
 }
 
-// The load of a file runs as a job behind a progress window: Cancel there leaves the page as
-// a cancelled choice of the file does (nothing loaded, nothing to test), and says nothing. The
-// file is a pipe whose writer waits until Cancel has been pressed.
-TEST_F(ImportPageTest, CancelInTheLoadsProgressWindowLoadsNothing)
+// The load of a file runs as a job behind a progress window and reads the file in pieces:
+// Cancel there ends it while the source still sends (a pipe whose writer has sent a first part
+// and holds it open until the load has ended), and leaves the page as a cancelled choice of the
+// file does: no file named, no rows of the file loaded before, nothing to test, nothing said.
+TEST_F(ImportPageTest, CancelInTheLoadsProgressWindowEndsTheReadingAndLoadsNothing)
 {
+    load("sa1", "sd1", fixture("quillmark-fuel.qmf"));
+    ASSERT_EQ(page->grid()->rowCount(), 6);
     const QString pipe = m_folder.filePath(QStringLiteral("slow.qmf"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-    std::atomic<bool> pressed{false};
-    ProgressCancel cancel;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (cancel.pressed() > 0)
-            pressed = true;
-    });
-    watch.start(10);
+    QSemaphore loadEnded;
+    std::atomic<bool> writerClosed{false};
     std::thread writer([&] {
-        QFile file(pipe);
-        if (!file.open(QIODevice::WriteOnly))
-            return;
-        // A load that cannot be cancelled gets the file after a while all the same.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!pressed && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        QFile fixtureFile(fixture("quillmark-fuel.qmf"));
-        if (fixtureFile.open(QIODevice::ReadOnly))
-            file.write(fixtureFile.readAll());
+        {
+            QFile file(pipe);
+            if (file.open(QIODevice::WriteOnly)) {
+                file.write(QByteArray(22, ';') + "\n");
+                file.flush();
+                // A load that cannot be cancelled waits for the end of the file, which comes
+                // only when this wait gives up.
+                loadEnded.tryAcquire(1, 30000);
+            }
+        }
+        writerClosed = true;
     });
-    choose("sa1");
-    choose("sd1");
+    ProgressCancel cancel;
     dialogs.expectFile(Kind::OpenFile, pipe);
-    click("btnPart1");
-    // The writer waits for a reader no more.
-    const int reader = ::open(QFile::encodeName(pipe).constData(), O_RDONLY | O_NONBLOCK);
-    pressed = true;
+    click("btnPart1"); // returns once the load's job has ended
+    const bool endedWhileTheSourceSent = !writerClosed;
+    loadEnded.release();
     writer.join();
-    if (reader >= 0)
-        ::close(reader);
 
+    EXPECT_TRUE(endedWhileTheSourceSent) << "the load waited for the end of the file";
     EXPECT_EQ(cancel.pressed(), 1);
     EXPECT_EQ(page->grid()->rowCount(), 0);
     EXPECT_TRUE(text("importdbpath").isEmpty());
     EXPECT_FALSE(enabled("btnT1"));
     EXPECT_EQ(dialogs.pending(), 0u);
-    EXPECT_EQ(dialogs.shown().size(), 1u); // the file's choice alone
+    EXPECT_EQ(dialogs.shown().size(), 3u); // the first load's two, then the file's choice alone
+}
+
+// The grid shows the file its box names: a load whose choice of the file is cancelled empties
+// both, not the box alone.
+TEST_F(ImportPageTest, ACancelledChoiceOfTheFileLeavesNoRowsOfTheFileBefore)
+{
+    load("sa1", "sd1", fixture("quillmark-fuel.qmf"));
+    ASSERT_EQ(page->grid()->rowCount(), 6);
+    EXPECT_FALSE(text("importdbpath").isEmpty());
+    dialogs.expectFile(Kind::OpenFile, QString());
+    click("btnPart1");
+    EXPECT_EQ(page->grid()->rowCount(), 0);
+    EXPECT_TRUE(text("importdbpath").isEmpty());
+    EXPECT_FALSE(enabled("btnT1"));
+    EXPECT_EQ(dialogs.pending(), 0u);
+}
+
+// A quote left open at the start of a field takes the lines after it into its record, up to
+// the end of the file: the test refuses that record and names every line it took, so the
+// valid records swallowed are named too.
+TEST_F(ImportPageTest, ARecordThatAQuoteLeftOpenRunsOnNamesEveryLineItTook)
+{
+    const QByteArray rest = QByteArray(13, ';') + "\n";
+    QByteArray text = QByteArray(22, ';') + "\n";
+    text += "01.03.2021;1;10000;;40.5;1.5;60.75;Diesel;True;Corner Fuel" + rest;
+    text += "02.03.2021;2;10400;;30;1.5;45;\"Diesel;True;Corner Fuel" + rest;
+    for (int i = 0; i < 1200; ++i)
+        text += "03.03.2021;3;" + QByteArray::number(10500 + i) + ";;30;1.5;45;Diesel;True;Corner Fuel" + rest;
+    load("sa1", "sd1", writeFile(QStringLiteral("stray.qmf"), text));
+    formats("dd.mm.yyyy", ".", ".");
+    dialogs.expect(Kind::Information, "Test was successful");
+    click("btnT1");
+    const QString log = page->logText();
+    EXPECT_TRUE(log.contains(QStringLiteral("Row at lines 3-1,203 will be skipped: it has 8 columns instead of 23.")))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("1 of 2 records can be imported."))) << log.toStdString();
 }
 
 // What the test and the import read is the grid as the user left it: a record of the file

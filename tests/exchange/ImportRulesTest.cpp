@@ -6,6 +6,7 @@
 #include "exchange/ImportRows.h"
 #include "exchange/ImportLog.h"
 #include "exchange/ImportValues.h"
+#include "support/ShippedLanguage.h"
 
 #include <gtest/gtest.h>
 
@@ -108,11 +109,15 @@ TEST(DelimitedReaderTest, QuotesLineBreaksAndLineNumbers)
                                         "end");
     const auto records = DelimitedReader::read(text, u';');
     ASSERT_EQ(records.size(), 5u);
+    // A record on one line ends on it.
+    for (const std::size_t r : {0u, 1u, 3u, 4u})
+        EXPECT_EQ(records[r].lastLine, records[r].line) << r;
     EXPECT_EQ(records[0].line, 1);
     EXPECT_EQ(records[0].fields, (QStringList{"head", "er"}));
     EXPECT_EQ(records[1].line, 3);
     EXPECT_EQ(records[1].fields, (QStringList{"a;b", "say \"hi\"", "c"}));
     EXPECT_EQ(records[2].line, 4);
+    EXPECT_EQ(records[2].lastLine, 5);
     EXPECT_EQ(records[2].fields, (QStringList{"two\nlines", "x"}));
     EXPECT_EQ(records[3].line, 7);
     EXPECT_EQ(records[3].fields, (QStringList{"last", ""}));
@@ -131,7 +136,51 @@ TEST(DelimitedReaderTest, PlainQuotesAndQuotedBreaks)
     EXPECT_EQ(records[0].line, 1);
     EXPECT_EQ(records[0].fields, (QStringList{"ab\"c", "d\"\"e", ""}));
     EXPECT_EQ(records[1].line, 2);
+    EXPECT_EQ(records[1].lastLine, 3);
     EXPECT_EQ(records[1].fields, (QStringList{"one\r\ntwo", "xy", "open;end"}));
+}
+
+// A quote left open at a field's start takes the lines after it into its record, up to the
+// next lone quote or to the end of the file: the record ends on the line of its last character
+// (a line break ends its line), so a log names every line it took.
+TEST(DelimitedReaderTest, ARecordThatAQuoteLeftOpenRunsOnEndsOnItsLastLine)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+        int records;
+        int line;     // the open record's first line
+        int lastLine; // and its last
+    } cases[] = {
+        {"ClosedLater", "a;b\n1;\"x\n2;y\n3;z\"\n4;w\n", 3, 2, 4},
+        {"ToTheEnd", "a;b\n1;\"x\n2;y\n\n3;z\n", 2, 2, 5},
+        {"ToTheEndWithoutBreak", "a;b\n1;\"x\n2;y\n3;z", 2, 2, 4},
+        {"WindowsBreaks", "a;b\r\n1;\"x\r\n2;y\r\n3;z\r\n", 2, 2, 4},
+        {"ClosedOnItsLine", "a;b\n1;\"x\"\n2;y\n", 3, 2, 2},
+    };
+    for (const Case& c : cases) {
+        const auto records = DelimitedReader::read(QString::fromLatin1(c.text), u';');
+        ASSERT_EQ(int(records.size()), c.records) << c.name;
+        EXPECT_EQ(records[1].line, c.line) << c.name;
+        EXPECT_EQ(records[1].lastLine, c.lastLine) << c.name;
+    }
+}
+
+// A record refused at the test is named by its line, or by the first and the last of its
+// lines when it runs over several, the numbers written as the language writes them.
+TEST(ImportLogTest, ARecordOverSeveralLinesIsNamedByAllOfThem)
+{
+    ImportRowProblem problem;
+    problem.reason = ImportRowProblem::Reason::Width;
+    problem.column = 8;
+    EXPECT_EQ(ImportLog::skipped(problem, 12, 12, 23), QStringLiteral("Row at line 12 will be skipped: it has 8 columns instead of 23."));
+    EXPECT_EQ(ImportLog::skipped(problem, 12, 4031, 23),
+              QStringLiteral("Row at lines 12-4,031 will be skipped: it has 8 columns instead of 23."));
+    EXPECT_EQ(ImportLog::skipped(problem, 1200, 1200, 23),
+              QStringLiteral("Row at line 1,200 will be skipped: it has 8 columns instead of 23."));
+    const ShippedLanguage german(QStringLiteral("de"));
+    EXPECT_EQ(ImportLog::skipped(problem, 12, 4031, 23),
+              QStringLiteral("Der Datensatz in den Zeilen 12–4.031 wird übersprungen: Er hat 8 Spalten statt 23."));
 }
 
 TEST(DelimitedReaderTest, ByteOrderMarkAndWindows1252)
@@ -267,7 +316,7 @@ TEST_P(ImportRefusalTest, ImplausibleValuesAreRefusedPerRow)
     }
     EXPECT_FALSE(row.has_value());
     EXPECT_EQ(problem.column, c.column);
-    const QString line = ImportLog::skipped(problem, 9, format.width);
+    const QString line = ImportLog::skipped(problem, 9, 9, format.width);
     EXPECT_TRUE(line.startsWith(QStringLiteral("Row at line 9 will be skipped: column %1").arg(c.column))) << line.toStdString();
     EXPECT_TRUE(line.contains(QString::fromUtf8(c.logged))) << line.toStdString();
     // The log line never carries a cell that is too long to read.

@@ -317,7 +317,7 @@ TEST_F(UpdateCheckTest, ClosingTheDialogStopsTheDownloadAndStartsNothing)
 // "Visit homepage" opens the home page the dialog is given, and is hidden without one.
 TEST(UpdateDialogTest, VisitHomepageOpensTheAddressAndIsHiddenWithoutOne)
 {
-    DesktopRecorder browser(QStringLiteral("https"));
+    DesktopRecorder browser;
     UpdateDialog dialog(nullptr, QStringLiteral("https://trovadex.example/home"));
     dialog.show();
     auto* link = dialog.findChild<QLabel*>(QStringLiteral("lbopensite"));

@@ -18,10 +18,10 @@ int importFuzzEntry(const std::uint8_t* data, std::size_t size)
     for (const QChar delimiter : {QChar(u';'), QChar(u',')}) {
         lastLine = 0;
         for (const DelimitedRecord& record : DelimitedReader::readBytes(bytes, delimiter)) {
-            // Records come in the order of their lines, each on a line of its own.
-            if (record.line <= lastLine || record.fields.isEmpty())
+            // Records come in the order of their lines, each on lines of its own.
+            if (record.line <= lastLine || record.lastLine < record.line || record.fields.isEmpty())
                 std::abort();
-            lastLine = record.line;
+            lastLine = record.lastLine;
             ++records;
             for (const ImportFormat& format : ImportFormats::all()) {
                 if (format.delimiter != delimiter)

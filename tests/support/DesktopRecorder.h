@@ -1,26 +1,28 @@
 #pragma once
-// What the desktop was asked to open: the addresses of one scheme ("file", "https") handed to
-// QDesktopServices::openUrl while the recorder lives, in order. Nothing is opened.
-#include <QDesktopServices>
+// The desktop as a test wants it: while the recorder lives it is the program's opener
+// (DesktopFile), records every address handed to the desktop, in order, and takes it, or, with
+// `takes` false, answers as a computer with no program for it would. Nothing is opened.
+#include "shell/DesktopFile.h"
+
 #include <QList>
-#include <QObject>
-#include <QString>
 #include <QUrl>
 
-class DesktopRecorder : public QObject {
-    Q_OBJECT
+class DesktopRecorder {
 public:
-    explicit DesktopRecorder(QString scheme = QStringLiteral("file")) : m_scheme(std::move(scheme))
+    explicit DesktopRecorder(bool takesThem = true) : takes(takesThem)
     {
-        QDesktopServices::setUrlHandler(m_scheme, this, "open");
+        m_previous = DesktopFile::setOpener([this](const QUrl& url) {
+            opened << url;
+            return takes;
+        });
     }
-    ~DesktopRecorder() override { QDesktopServices::unsetUrlHandler(m_scheme); }
+    ~DesktopRecorder() { DesktopFile::setOpener(std::move(m_previous)); }
+    DesktopRecorder(const DesktopRecorder&) = delete;
+    DesktopRecorder& operator=(const DesktopRecorder&) = delete;
 
     QList<QUrl> opened;
-
-public slots:
-    void open(const QUrl& url) { opened << url; }
+    bool takes;
 
 private:
-    QString m_scheme;
+    DesktopFile::Opener m_previous;
 };

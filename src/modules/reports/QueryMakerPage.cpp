@@ -12,6 +12,7 @@
 #include "rules/MailtoLink.h"
 #include "shell/CaptionRegistry.h"
 #include "shell/Clock.h"
+#include "shell/DesktopFile.h"
 #include "shell/Dialogs.h"
 #include "shell/ErrorLog.h"
 #include "shell/JobProgressDialog.h"
@@ -20,7 +21,6 @@
 #include "strings/Catalogue.h"
 
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -63,15 +63,16 @@ W* named(W* widget, const QString& objectName)
     return widget;
 }
 
-QString supportAddress()
-{
-    return QString::fromUtf8(TROVADEX_SUPPORT_MAIL);
-}
-
 } // namespace
 
 QueryMakerPage::QueryMakerPage(DataModule& dataModule, JobRunner& jobs, QWidget* parent)
-    : ToolPage(queryMakerDecl(), parent), m_dataModule(dataModule), m_jobs(jobs)
+    : QueryMakerPage(dataModule, jobs, QString::fromUtf8(TROVADEX_SUPPORT_MAIL), parent)
+{
+}
+
+QueryMakerPage::QueryMakerPage(DataModule& dataModule, JobRunner& jobs, QString supportAddress, QWidget* parent)
+    : ToolPage(queryMakerDecl(), parent), m_dataModule(dataModule), m_jobs(jobs),
+      m_supportAddress(std::move(supportAddress))
 {
     setObjectName(QStringLiteral("tab3"));
     m_pickers = std::make_unique<QueryPickers>(
@@ -111,7 +112,7 @@ QueryMakerPage::QueryMakerPage(DataModule& dataModule, JobRunner& jobs, QWidget*
     for (const QString& b : {Create_, Test_, Chart_, Save_, Submit_})
         button(b)->setEnabled(false);
     // Without a mailbox to send commands to, there is nothing to submit.
-    button(Submit_)->setVisible(!supportAddress().isEmpty());
+    button(Submit_)->setVisible(!m_supportAddress.isEmpty());
 
     connect(m_pickers->module(), &PickCombo::edited, this, &QueryMakerPage::reportmoduleChange);
     connect(m_pickers->condition(), &PickCombo::edited, this, &QueryMakerPage::cond0Change);
@@ -243,10 +244,10 @@ void QueryMakerPage::btnSaveQueryClick()
 void QueryMakerPage::btnSubmitQueryClick()
 {
     guarded("btnSubmitQueryClick", [&] {
-        if (supportAddress().isEmpty())
+        if (m_supportAddress.isEmpty())
             return;
-        QDesktopServices::openUrl(MailtoLink::make(
-            supportAddress(), QStringLiteral("Trovadex SQL command submission: ") + m_name->text() + QStringLiteral(", "),
+        DesktopFile::openLink(MailtoLink::make(
+            m_supportAddress, QStringLiteral("Trovadex SQL command submission: ") + m_name->text() + QStringLiteral(", "),
             m_sql->toPlainText()));
     });
 }

@@ -21,7 +21,9 @@ class RecordGrid;
 class QueryMakerPage : public ToolPage {
     Q_OBJECT
 public:
+    // Submit command writes to the address this build names (none hides the button).
     QueryMakerPage(DataModule& dataModule, JobRunner& jobs, QWidget* parent = nullptr);
+    QueryMakerPage(DataModule& dataModule, JobRunner& jobs, QString supportAddress, QWidget* parent = nullptr);
     ~QueryMakerPage() override;
 
     RecordGrid* grid() const { return m_grid; }
@@ -45,6 +47,7 @@ protected:
 private:
     DataModule& m_dataModule;
     JobRunner& m_jobs;
+    const QString m_supportAddress;
     std::unique_ptr<QueryPickers> m_pickers;
     QPlainTextEdit* m_sql = nullptr;
     QLineEdit* m_name = nullptr;

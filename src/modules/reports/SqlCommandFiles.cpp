@@ -1,8 +1,8 @@
 // The SQL page's command files: ".sql" files opened into the command, saved over or saved as.
 #include "modules/reports/SqlPage.h"
 
-#include "data/AppError.h"
 #include "data/DatabaseFile.h"
+#include "data/FileRead.h"
 #include "data/FileWrite.h"
 #include "rules/FileNames.h"
 #include "shell/Dialogs.h"
@@ -11,7 +11,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -33,11 +32,9 @@ void SqlPage::btnOpenSQLCommandClick()
         const QString path = Dialogs::instance().openFile(tr_("sql_openfile"), commandFolder(), tr_("filter_sql"));
         if (path.isEmpty())
             return;
-        m_file->clear();
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-            throw AppError(ErrorClass::InOutError, QStringLiteral("%1: %2").arg(path, file.errorString()));
-        m_command->setPlainText(QString::fromUtf8(file.readAll()));
+        // Read as text: the carriage returns of another system's line ends go. A file that
+        // cannot be read is told, and the command stays with its file.
+        m_command->setPlainText(QString::fromUtf8(FileRead::whole(path)).remove(u'\r'));
         m_file->setText(path);
         button(SaveFile_)->setEnabled(true);
     });

@@ -8,9 +8,11 @@
 // `vehicleSubPages` (addDetailPage) and declare this page's row as their owner.
 //
 // Saving hands the purchase odometer to the odometer readings when it is above the saved
-// vehicle's own last odometer (or OdometerReadAll is on). After a save or delete the Main
-// page's list is read again, and when the current vehicle was renamed it follows the new name;
-// when it left the active list the first active vehicle (or none) becomes current.
+// vehicle's own last odometer (or OdometerReadAll is on), and a save that changes the
+// consumption method or a fuel type refigures the vehicle's fill-ups in its transaction. After
+// a save or delete the Main page's list is read again, and when the current vehicle was
+// renamed it follows the new name; when it left the active list the first active vehicle (or
+// none) becomes current.
 //
 // The page of the module "vehicle", registered in app/ModulePages.cpp.
 #include "pages/record/RecordPage.h"

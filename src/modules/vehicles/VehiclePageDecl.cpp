@@ -1,5 +1,6 @@
 #include "modules/vehicles/VehiclePageDecl.h"
 
+#include "data/FuelAverage.h"
 #include "data/export/SpreadsheetExporter.h"
 
 namespace VehiclePageDecl {
@@ -194,6 +195,12 @@ RecordPageDecl vehicle()
     d.save.odometer.source = QStringLiteral("msg_59");
     d.save.odometer.columns = {QStringLiteral("PURCHASEODOMETER")};
     d.save.odometer.vehicleColumn = Name;
+    // The figures stored on the vehicle's fill-ups follow its method and fuel types: a save
+    // that changes one of them refigures every fill-up with this installation's settings, as
+    // the next fuel save would.
+    d.save.dependentFigures = {FuelAverage::vehicleColumns(), Name, [](Connection& connection, const QString& vehicle) {
+                                   FuelAverage::refigure(connection, vehicle, {}, -1);
+                               }};
     return d;
 }
 

@@ -1,8 +1,8 @@
 #include "pages/record/AttachedFile.h"
 
-#include "data/AppError.h"
 #include "data/Config.h"
 #include "data/DataModule.h"
+#include "data/FileRead.h"
 #include "data/FileWrite.h"
 #include "data/StoredFile.h"
 #include "pages/record/RecordChecks.h"
@@ -15,7 +15,6 @@
 #include "strings/Catalogue.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -129,7 +128,7 @@ void AttachedFile::attachClick()
     guarded(procedure(m_decl.attach).constData(), [&] {
         writeContent(m_decl.attach, [&](Content& content) {
             const QString file = Dialogs::instance().openFile(tr_("file_attach"), attachmentFolder(), tr_("filter_all"));
-            if (file.isEmpty() || !QFileInfo(file).isFile())
+            if (file.isEmpty())
                 return false;
             // A file the database cannot keep is not read at all.
             const qint64 size = QFileInfo(file).size();
@@ -141,15 +140,10 @@ void AttachedFile::attachClick()
                                                                .arg(largest));
                 return false;
             }
+            // One that is gone since it was chosen, a folder or one the system will not read is
+            // told by the refusal.
             WaitCursor wait;
-            QFile in(file);
-            if (!in.open(QIODevice::ReadOnly))
-                throw AppError(ErrorClass::InOutError,
-                               QStringLiteral("Unable to open file \"%1\": %2").arg(file, in.errorString()));
-            content.bytes = in.readAll();
-            if (in.error() != QFileDevice::NoError)
-                throw AppError(ErrorClass::InOutError,
-                               QStringLiteral("Unable to read file \"%1\": %2").arg(file, in.errorString()));
+            content.bytes = FileRead::whole(file);
             content.path = QFileInfo(file).absoluteFilePath();
             return true;
         });

@@ -1,7 +1,7 @@
 #include "pages/record/FieldActions.h"
 
-#include "data/AppError.h"
 #include "data/Config.h"
+#include "data/FileRead.h"
 #include "pages/record/EditBinder.h"
 #include "pages/record/RecordGridModel.h"
 #include "pages/record/ListAddButton.h"
@@ -14,7 +14,6 @@
 #include "shell/ErrorLog.h"
 #include "strings/Catalogue.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPushButton>
@@ -46,29 +45,29 @@ FieldActions::FieldActions(RecordPage& page) : m_page(page)
 
 void FieldActions::addClick(const FieldDecl& field)
 {
-    guarded(procedure(field.addButton).constData(), [&] {
-        const auto reload = [this] { m_page.loadLists(); };
-        const auto select = [this, &field](const QString& value) { m_page.setEditorText(field.column, value); };
-        if (field.roleSource)
-            ListAddButton::addRoleEntry(m_page.dataModule(), *field.roleSource, reload, select);
-        else
-            ListAddButton::addLookupValue(m_page.dataModule(), field.list, reload, select);
-    });
+    add(field.addButton, field.roleSource, field.list, qobject_cast<PickCombo*>(m_page.editor(field.column)));
 }
 
 void FieldActions::addToolClick(const ToolDecl& tool)
 {
-    guarded(procedure(tool.addButton).constData(), [&] {
+    add(tool.addButton, tool.roleSource, tool.list, m_page.findChild<PickCombo*>(tool.objectName));
+}
+
+void FieldActions::add(const QString& button, const std::optional<RoleSource>& roleSource, int list,
+                       PickCombo* picker)
+{
+    guarded(procedure(button).constData(), [&] {
         const auto reload = [this] { m_page.loadLists(); };
-        if (tool.roleSource) {
-            ListAddButton::addRoleEntry(m_page.dataModule(), *tool.roleSource, reload);
-            return;
-        }
-        auto* picker = m_page.findChild<PickCombo*>(tool.objectName);
-        ListAddButton::addLookupValue(m_page.dataModule(), tool.list, reload, [picker](const QString& value) {
+        // The picker takes what was added as the user's pick: the page's own rules for a
+        // picked value (the field's edit, a filter, the buttons it enables) follow it.
+        const auto select = [picker](const QString& value) {
             if (picker)
-                picker->setValue(value);
-        });
+                picker->pick(value);
+        };
+        if (roleSource)
+            ListAddButton::addRoleEntry(m_page.dataModule(), *roleSource, reload, select);
+        else
+            ListAddButton::addLookupValue(m_page.dataModule(), list, reload, select);
     });
 }
 
@@ -86,10 +85,7 @@ void FieldActions::changeClick(const FieldDecl& field)
             QString(), folder, tr_("filter_pictures") + QStringLiteral(";;") + tr_("filter_all"));
         if (file.isEmpty())
             return;
-        QFile in(file);
-        if (!in.open(QIODevice::ReadOnly))
-            throw AppError(ErrorClass::InOutError, QStringLiteral("Unable to open file \"%1\"").arg(file));
-        const QByteArray bytes = in.readAll();
+        const QByteArray bytes = FileRead::whole(file);
         // A file that is no picture is the user's choice to correct, not a failure: the row
         // keeps its picture.
         if (QImage::fromData(bytes).isNull()) {

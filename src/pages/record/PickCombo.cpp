@@ -42,6 +42,12 @@ void PickCombo::setValue(const QString& value)
     showValue(value);
 }
 
+void PickCombo::pick(const QString& value)
+{
+    showValue(value);
+    emit edited();
+}
+
 void PickCombo::showValue(const QString& value)
 {
     const QSignalBlocker block(this);

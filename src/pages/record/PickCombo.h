@@ -20,6 +20,8 @@ public:
 
     // Shows a value without counting as an edit; one that is not in the list is shown anyway.
     void setValue(const QString& value);
+    // Takes a value as the user's pick does: shown, then told as an edit (edited).
+    void pick(const QString& value);
     QString value() const { return currentText(); }
 
 signals:

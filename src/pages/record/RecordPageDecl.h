@@ -524,9 +524,22 @@ struct OdometerHandOffDecl {
     QString vehicleColumn = QStringLiteral("VEHICLEID");
 };
 
+// Figures stored in rows of other tables that are computed from columns of this page's row (a
+// vehicle's fill-ups from its consumption method and fuel types): when a Save changes one of
+// `columns`, `refigure` runs inside Save's transaction after the row, with the saved row's
+// value of `keyColumn` as written. A Save that changes none of them leaves those rows alone.
+struct DependentFigures {
+    QStringList columns;
+    QString keyColumn;
+    std::function<void(Connection& connection, const QString& key)> refigure;
+
+    bool present() const { return static_cast<bool>(refigure); }
+};
+
 // How Save writes (SavePath).
 struct SaveDecl {
     OdometerHandOffDecl odometer;
+    DependentFigures dependentFigures;
     // The message Save shows once its transaction has committed (caption and text ids);
     // empty: none.
     QString savedCaptionId;

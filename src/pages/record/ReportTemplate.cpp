@@ -1,8 +1,8 @@
 #include "pages/record/ReportTemplate.h"
 
 #include "data/AppError.h"
+#include "data/FileRead.h"
 
-#include <QFile>
 #include <QXmlStreamReader>
 
 #include <memory>
@@ -119,10 +119,7 @@ ReportTemplate::Object readObject(const Element& e, ReportTemplate::Object::Kind
 
 ReportTemplate ReportTemplate::load(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw AppError(ErrorClass::InOutError, QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()));
-    return parse(file.readAll());
+    return parse(FileRead::whole(path));
 }
 
 ReportTemplate ReportTemplate::parse(const QByteArray& xml)

@@ -24,6 +24,32 @@
 #include <QRadioButton>
 #include <QScopeGuard>
 
+#include <algorithm>
+
+namespace {
+
+// The keys of the rows just written whose write changed a column that figures of other rows
+// follow (DependentFigures), each once.
+QStringList refiguredKeys(const DependentFigures& dependent, const Dataset& ds)
+{
+    QStringList keys;
+    if (!dependent.present())
+        return keys;
+    const int keyColumn = ds.column(dependent.keyColumn);
+    for (const Dataset::WrittenRow& row : ds.lastWritten()) {
+        if (row.after.empty())
+            continue; // deleted: nothing follows it any more
+        const bool changed = std::any_of(dependent.columns.cbegin(), dependent.columns.cend(),
+                                         [&](const QString& column) { return row.changed(ds.column(column)); });
+        const QString key = row.after[size_t(keyColumn)].toString();
+        if (changed && !key.isEmpty() && !keys.contains(key))
+            keys.append(key);
+    }
+    return keys;
+}
+
+} // namespace
+
 SavePath::SavePath(RecordPage& page) : m_page(page)
 {
     if (page.m_decl.save.onLeave)
@@ -78,8 +104,8 @@ qint64 SavePath::write(int recordNumber, qint64 id) const
             if (r != recordNumber && ds.rowState(r) != Dataset::RowState::Unchanged)
                 stamp(r);
 
-    // SaveSequence: the page's writes, the row, the odometer hand-off and the owner's totals
-    // in one transaction.
+    // SaveSequence: the page's writes, the row, the odometer hand-off, the figures of other
+    // rows that follow the row and the owner's totals in one transaction.
     Connection& connection = m_page.m_dataModule.connection();
     Transaction tx(connection);
     // The hand-off compares with the vehicle's last odometer as it was before this record
@@ -96,6 +122,8 @@ qint64 SavePath::write(int recordNumber, qint64 id) const
     m_page.writeBeforeRow(connection, recordNumber);
     ds.applyUpdates();
     const qint64 savedId = ds.id(recordNumber);
+    // Read from this write, before the page's own writes may write the dataset again.
+    const QStringList refigured = refiguredKeys(decl.save.dependentFigures, ds);
     if (!recordVehicle.isEmpty()) {
         const OdoStamp odoStamp{user, now};
         const bool readAll = Config::instance().read(ConfigKeys::OdometerReadAll);
@@ -105,6 +133,8 @@ qint64 SavePath::write(int recordNumber, qint64 id) const
                                   tr_(handOff.source), odoStamp);
     }
     m_page.writeAfterRow(connection, recordNumber);
+    for (const QString& key : refigured)
+        decl.save.dependentFigures.refigure(connection, key);
     m_page.m_owner->runTotals(connection);
     tx.commit();
     return savedId;

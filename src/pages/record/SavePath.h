@@ -3,7 +3,8 @@
 // right, the vehicle or owner, the closed-record and owner locks, the required fields, typed
 // texts that are no number or date, the page's own checks), then one transaction with the
 // rows stamped and their owned values put in, the page's writes before and after the row,
-// the row, the odometer hand-off and the owner's totals. A page that writes its rows as they
+// the row, the odometer hand-off, the figures of other rows that follow the row's changed
+// columns (DependentFigures) and the owner's totals. A page that writes its rows as they
 // are left (SaveDecl::onLeave) has them written so before another row becomes current. After
 // a write the position goes back to the saved row (RestorePosition).
 #include <QtGlobal>

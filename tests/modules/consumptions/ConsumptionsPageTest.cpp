@@ -313,6 +313,45 @@ TEST_F(ConsumptionsPageTest, NewWaitsForAType)
     EXPECT_TRUE(page->findChild<PickCombo*>(QStringLiteral("consumptionfilter"))->value().isEmpty());
 }
 
+// A type chosen with "+" beside the filter (one added to the list, or one the list has
+// already) is chosen as one picked from the list: the page shows its readings and New starts a
+// reading of it.
+struct PlusTypeCase {
+    const char* name;
+    const char* answer; // typed into the input box of "+"
+    int shownReadings;  // the readings of that type
+};
+void PrintTo(const PlusTypeCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ConsumptionsPlusType : public ConsumptionsPageTest, public ::testing::WithParamInterface<PlusTypeCase> {};
+
+TEST_P(ConsumptionsPlusType, NewStartsAReadingOfTheTypeChosenByPlus)
+{
+    const PlusTypeCase c = GetParam();
+    const QString chosen = QString::fromLatin1(c.answer);
+    storeReading(water, 1, 100);
+    storeReading(power, 1, 500);
+    openPage();
+    ASSERT_FALSE(enabled(QStringLiteral("btnNewConsumption")));
+    dialogs.expectInput("Please add a new variable!", chosen);
+    click(QStringLiteral("btnadd108"));
+    EXPECT_EQ(page->findChild<PickCombo*>(QStringLiteral("consumptionfilter"))->value(), chosen);
+    EXPECT_EQ(page->dataset().rowCount(), c.shownReadings);
+    ASSERT_TRUE(enabled(QStringLiteral("btnNewConsumption")));
+
+    addReading(11, QStringLiteral("640"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT TYPE FROM CONSUMPTIONS WHERE VALUE = 640")).toString(), chosen);
+    EXPECT_EQ(page->dataset().rowCount(), c.shownReadings + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ConsumptionsPlusType,
+                         ::testing::Values(PlusTypeCase{"AddedToTheList", "Gas", 0},
+                                           PlusTypeCase{"OneTheListHas", "Power", 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(ConsumptionsPageTest, TheCostCalculator)
 {
     storeReading(water, 1, 100);

@@ -202,10 +202,11 @@ TEST_P(AttachedFileTest, OpenFileWithoutAProgramForItsKindSaysSo)
     openTab();
     clickRow(id);
     ASSERT_TRUE(enabled(c().open));
-    // The offscreen desktop has no program for any file.
+    DesktopRecorder noProgram(false);
     dialogs.expect(Kind::Warning, QStringLiteral("The file %1 could not be opened").arg(QDir::toNativeSeparators(file)));
     click(c().open);
     EXPECT_EQ(dialogs.pending(), 0u);
+    EXPECT_EQ(noProgram.opened, QList<QUrl>{QUrl::fromLocalFile(file)});
     EXPECT_TRUE(enabled(c().open));
     EXPECT_TRUE(enabled(c().save));
 }

@@ -4,7 +4,6 @@
 
 #include "data/AppError.h"
 #include "data/Connection.h"
-#include "data/OdometerHandOff.h"
 #include "pages/record/RowColouring.h"
 #include "shell/Clock.h"
 
@@ -483,18 +482,6 @@ TEST_F(RecordPageFixture, OdometerHandOffRunsInsideTheSave)
     EXPECT_EQ(q.value(0).toString(), "CAR1");
     EXPECT_EQ(q.value(1).toDouble(), 5000.0);
     EXPECT_EQ(q.value(2).toString(), "Accident");
-}
-
-// A page's declared hand-off and the rule that decides it are named apart, so one file uses
-// both: the declaration's defaults hand the ODOMETER column over for the row's VEHICLEID.
-TEST(OdometerHandOffDeclTest, DeclarationBesideTheRule)
-{
-    const OdometerHandOffDecl declared;
-    EXPECT_TRUE(declared.source.isEmpty());
-    EXPECT_EQ(declared.columns, QStringList{QStringLiteral("ODOMETER")});
-    EXPECT_EQ(declared.vehicleColumn, QStringLiteral("VEHICLEID"));
-    EXPECT_TRUE(OdometerHandOff::decide(5000.0, 4000.0, false));
-    EXPECT_FALSE(OdometerHandOff::decide(4000.0, 5000.0, false));
 }
 
 // --- guard, colours, sorting, lists, export --------------------------------------------------

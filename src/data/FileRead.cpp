@@ -1,0 +1,137 @@
+#include "data/FileRead.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <algorithm>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace FileRead {
+
+namespace {
+
+// The bytes read at once: a piece comes in well under a second even from a slow network folder.
+constexpr qint64 readPiece = 64 * 1024;
+// How long a source that sends slowly is waited for before `between` is asked again.
+constexpr int slowSourceWaitMs = 100;
+
+// Appends up to one piece to `bytes` by `readInto` (which returns the bytes read, 0 at the end,
+// -1 when nothing came). Returns what `readInto` returned.
+template <class ReadInto>
+qint64 appendPiece(QByteArray& bytes, ReadInto&& readInto)
+{
+    const qsizetype had = bytes.size();
+    bytes.resize(had + readPiece);
+    const qint64 got = readInto(bytes.data() + had, readPiece);
+    bytes.resize(had + std::max<qint64>(got, 0));
+    return got;
+}
+
+#ifdef Q_OS_UNIX
+
+class OpenDescriptor {
+public:
+    explicit OpenDescriptor(int fd) : m_fd(fd) {}
+    ~OpenDescriptor() { ::close(m_fd); }
+    OpenDescriptor(const OpenDescriptor&) = delete;
+    OpenDescriptor& operator=(const OpenDescriptor&) = delete;
+    int fd() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+QByteArray readWhole(const QString& path, const Between& between)
+{
+    // Not blocking: a pipe opens at once, also before anything writes to it, so that its
+    // waiting is done below where `between` is asked.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        throw refusal(path, qt_error_string(errno));
+    const OpenDescriptor file(fd);
+    struct stat status = {};
+    if (::fstat(fd, &status) != 0)
+        throw refusal(path, qt_error_string(errno));
+    if (S_ISDIR(status.st_mode))
+        throw refusal(path, qt_error_string(EISDIR));
+    const bool regular = S_ISREG(status.st_mode);
+    const qint64 size = regular ? qint64(status.st_size) : 0;
+
+    QByteArray bytes;
+    bytes.reserve(qsizetype(size));
+    for (;;) {
+        if (!regular) {
+            pollfd ready{fd, POLLIN, 0};
+            const int polled = ::poll(&ready, 1, slowSourceWaitMs);
+            if (polled < 0 && errno != EINTR)
+                throw refusal(path, qt_error_string(errno));
+            if (polled <= 0) {
+                if (between)
+                    between(bytes.size(), size);
+                continue;
+            }
+        }
+        int failure = 0;
+        const qint64 got = appendPiece(bytes, [fd, &failure](char* into, qint64 room) {
+            const qint64 n = qint64(::read(fd, into, std::size_t(room)));
+            failure = n < 0 ? errno : 0;
+            return n;
+        });
+        if (got == 0)
+            break;
+        if (got < 0) {
+            if (failure == EINTR || failure == EAGAIN || failure == EWOULDBLOCK)
+                continue;
+            throw refusal(path, qt_error_string(failure));
+        }
+        if (between)
+            between(bytes.size(), size);
+    }
+    return bytes;
+}
+
+#else
+
+QByteArray readWhole(const QString& path, const Between& between)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        throw refusal(path, file.errorString());
+    const qint64 size = file.isSequential() ? 0 : file.size();
+    QByteArray bytes;
+    bytes.reserve(qsizetype(size));
+    for (;;) {
+        const qint64 got = appendPiece(bytes, [&file](char* into, qint64 room) { return file.read(into, room); });
+        if (got == 0)
+            break;
+        if (got < 0)
+            throw refusal(path, file.errorString());
+        if (between)
+            between(bytes.size(), size);
+    }
+    return bytes;
+}
+
+#endif
+
+} // namespace
+
+WriteRefusal refusal(const QString& path, const QString& reason)
+{
+    return WriteRefusal(QStringLiteral("msg_122"), QStringLiteral("file_notread"), WriteRefusal::Kind::Error,
+                        {QDir::toNativeSeparators(path), reason});
+}
+
+QByteArray whole(const QString& path, const Between& between)
+{
+    return readWhole(path, between);
+}
+
+} // namespace FileRead

@@ -1,0 +1,175 @@
+// Reading a file the user chose: its bytes whole, read in pieces with a report after each; a
+// file the system will not read is a refusal that names the file and the system's reason; a
+// pipe is waited for in short turns in which the reading can be stopped, also while its writer
+// sends nothing.
+#include "data/FileRead.h"
+#include "support/TestFiles.h"
+#include "support/UnprivilegedUser.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSemaphore>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <atomic>
+#include <cerrno>
+#include <functional>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Thrown by a test's report to stop a reading, as a cancel does.
+struct StopReading {};
+
+QString refusalText(const QString& path, int error)
+{
+    return QStringLiteral("The file \"%1\" could not be read: %2").arg(QDir::toNativeSeparators(path), qt_error_string(error));
+}
+
+TEST(FileReadTest, AFileIsReadWholeInPiecesWithAReportAfterEach)
+{
+    QTemporaryDir dir;
+    QByteArray bytes(300'001, Qt::Uninitialized);
+    QRandomGenerator random(11);
+    for (char& b : bytes)
+        b = char(random.bounded(256));
+    const QString path = dir.filePath(QStringLiteral("large.bin"));
+    TestFiles::writeAll(path, bytes);
+
+    std::vector<std::pair<qint64, qint64>> reports;
+    EXPECT_EQ(FileRead::whole(path, [&](qint64 read, qint64 size) { reports.emplace_back(read, size); }), bytes);
+    ASSERT_GE(reports.size(), 2u);
+    for (std::size_t i = 1; i < reports.size(); ++i)
+        EXPECT_LT(reports[i - 1].first, reports[i].first);
+    EXPECT_EQ(reports.back(), std::make_pair(qint64(bytes.size()), qint64(bytes.size())));
+
+    const QString empty = dir.filePath(QStringLiteral("empty.sql"));
+    TestFiles::writeAll(empty, QByteArray());
+    EXPECT_TRUE(FileRead::whole(empty).isEmpty());
+}
+
+struct UnreadableCase {
+    const char* name;
+    std::function<QString(const QDir&)> make; // the path, prepared in the folder
+    int error;                                // the system's reason
+};
+
+void PrintTo(const UnreadableCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FileReadRefusal : public ::testing::TestWithParam<UnreadableCase> {};
+
+TEST_P(FileReadRefusal, NamesTheFileAndTheSystemsReason)
+{
+    QTemporaryDir dir;
+    const QString path = GetParam().make(QDir(dir.path()));
+    try {
+        FileRead::whole(path);
+        ADD_FAILURE() << "read";
+    } catch (const WriteRefusal& refusal) {
+        EXPECT_EQ(refusal.text(), refusalText(path, GetParam().error));
+        EXPECT_EQ(refusal.captionId(), QStringLiteral("msg_122"));
+        EXPECT_EQ(refusal.kind(), WriteRefusal::Kind::Error);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, FileReadRefusal,
+    ::testing::Values(UnreadableCase{"Gone", [](const QDir& dir) { return dir.filePath(QStringLiteral("gone.sql")); }, ENOENT},
+                      UnreadableCase{"Folder",
+                                     [](const QDir& dir) {
+                                         dir.mkdir(QStringLiteral("folder.sql"));
+                                         return dir.filePath(QStringLiteral("folder.sql"));
+                                     },
+                                     EISDIR},
+                      UnreadableCase{"InAFileThatIsNoFolder",
+                                     [](const QDir& dir) {
+                                         TestFiles::writeAll(dir.filePath(QStringLiteral("plain")), "x");
+                                         return dir.filePath(QStringLiteral("plain/command.sql"));
+                                     },
+                                     ENOTDIR}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Root reads any file, so the reading runs as a user without root's rights.
+TEST(FileReadTest, AFileWithoutTheRightToReadItIsARefusal)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("private.sql"));
+    TestFiles::writeAll(path, "SELECT 1;");
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                      | QFile::ReadOther | QFile::ExeOther));
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::WriteOwner));
+    const QString expected = refusalText(path, EACCES);
+    const int result = asUnprivilegedUser([&] {
+        try {
+            FileRead::whole(path);
+            return 1;
+        } catch (const WriteRefusal& refusal) {
+            return refusal.text() == expected ? 0 : 2;
+        }
+    });
+    EXPECT_EQ(result, 0) << "1: the file was read, 2: the refusal did not name the file and the reason";
+}
+
+// A pipe opens at once, with no writer too, and while it sends nothing the reading is asked
+// again and again whether to go on: a stop there ends it while the writer still holds the pipe
+// open. What a writer sends up to its end is read whole.
+TEST(FileReadTest, APipeThatHoldsBackCanBeStoppedAndOneThatEndsIsReadWhole)
+{
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath(QStringLiteral("pipe.qmf"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+
+    // No writer at all.
+    EXPECT_THROW(FileRead::whole(pipe, [](qint64, qint64) { throw StopReading{}; }), StopReading);
+
+    // A writer that sends a first part and holds the pipe open until the reading has stopped.
+    QSemaphore stopped;
+    std::atomic<bool> writerClosed{false};
+    std::thread holding([&] {
+        {
+            QFile file(pipe);
+            if (file.open(QIODevice::WriteOnly)) {
+                file.write("first");
+                file.flush();
+                stopped.tryAcquire(1, 30000);
+            }
+        }
+        writerClosed = true;
+    });
+    qint64 last = -1;
+    EXPECT_THROW(FileRead::whole(pipe,
+                                 [&](qint64 read, qint64 size) {
+                                     EXPECT_EQ(size, 0);
+                                     // Asked again with nothing new: the pipe holds back.
+                                     if (read == 5 && read == last)
+                                         throw StopReading{};
+                                     last = read;
+                                 }),
+                 StopReading);
+    const bool stoppedWhileHeld = !writerClosed;
+    stopped.release();
+    holding.join();
+    EXPECT_TRUE(stoppedWhileHeld);
+    EXPECT_EQ(last, 5);
+
+    // A writer that sends everything and ends.
+    std::thread ending([&] {
+        QFile file(pipe);
+        if (file.open(QIODevice::WriteOnly))
+            file.write("all of it");
+    });
+    EXPECT_EQ(FileRead::whole(pipe), QByteArray("all of it"));
+    ending.join();
+}
+
+} // namespace
