@@ -3,9 +3,13 @@
 // offset does to the figures. The figures in them are computed by the program's own rules
 // (FuelAverageRule, Calculators), and every word is the catalogue's, so the pictures say what
 // the Fuel and Settings pages show. They are drawn in English into the doc folder, and in each
-// language named after it from "<languages>/<code>.po" into "<doc>/<code>/".
+// language named after it from "<languages>/<code>.po" into "<doc>/<code>/", each with the
+// numbers written in its language's separators ("1,010 km" in English, "1.010 km" in German).
+// With --texts it
+// also lists every text it draws, one line each: the picture's file, a TAB and the text (a line
+// break inside a text written as "\n").
 //
-//   draw_guides <doc folder> <languages folder> [<code>...]
+//   draw_guides [--texts] <doc folder> <languages folder> [<code>...]
 #include "rules/Calculators.h"
 #include "rules/ConsumptionMethod.h"
 #include "rules/FuelAverageRule.h"
@@ -22,6 +26,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QStringList>
+#include <QTextStream>
 
 #include <algorithm>
 #include <cstdio>
@@ -40,16 +45,32 @@ const QColor Missed(0xc0, 0x39, 0x2b);
 const QColor Paper(0xfb, 0xfc, 0xfd);
 const QColor Band(0xea, 0xf2, 0xf8);
 
+// Where the drawn texts are listed; none unless asked for.
+QTextStream* listing = nullptr;
+
+// The language whose pictures are drawn: its numbers take its separators ("1.010 km" and
+// "1,01" in German).
+QLocale& numbers()
+{
+    static QLocale locale(QLocale::English);
+    return locale;
+}
+
+QChar decimalPoint()
+{
+    return numbers().decimalPoint().front();
+}
+
 QString number(double value, int decimals = 2)
 {
     return NumberMask(decimals == 0 ? QStringLiteral("0") : QStringLiteral("0.") + QString(decimals, u'0'))
-        .format(value, QLatin1Char('.'));
+        .format(value, decimalPoint());
 }
 
 // Thousands grouped, as odometer values are easier to read.
 QString odometer(double value)
 {
-    return QLocale(QLocale::English).toString(qint64(value));
+    return numbers().toString(qint64(value));
 }
 
 QFont font(int pixelSize, bool bold = false)
@@ -71,14 +92,27 @@ public:
 
     QPainter& p() { return m_painter; }
 
+    // Every text goes onto the picture through here, so that a listing names them all.
+    void write(const QRect& box, int flags, const QString& text, QRect* used = nullptr)
+    {
+        m_texts.append(text);
+        m_painter.drawText(box, flags, text, used);
+    }
+    void write(const QRectF& box, int flags, const QString& text)
+    {
+        m_texts.append(text);
+        m_painter.drawText(box, flags, text);
+    }
+    const QStringList& texts() const { return m_texts; }
+
     void title(const QString& text, const QString& subtitle)
     {
         m_painter.fillRect(0, 0, Width, 86, Accent);
         m_painter.setPen(Qt::white);
         m_painter.setFont(font(30, true));
-        m_painter.drawText(QRect(40, 10, Width - 80, 44), Qt::AlignLeft | Qt::AlignVCenter, text);
+        write(QRect(40, 10, Width - 80, 44), Qt::AlignLeft | Qt::AlignVCenter, text);
         m_painter.setFont(font(17));
-        m_painter.drawText(QRect(40, 50, Width - 80, 28), Qt::AlignLeft | Qt::AlignVCenter, subtitle);
+        write(QRect(40, 50, Width - 80, 28), Qt::AlignLeft | Qt::AlignVCenter, subtitle);
     }
 
     // Text in a box, wrapped; returns the height it took.
@@ -88,7 +122,7 @@ public:
         m_painter.setPen(colour);
         m_painter.setFont(font(size, bold));
         QRect used;
-        m_painter.drawText(box, flags | Qt::TextWordWrap, text, &used);
+        write(box, flags | Qt::TextWordWrap, text, &used);
         return used.height();
     }
 
@@ -146,7 +180,7 @@ public:
         m_painter.setFont(font(size, true));
         m_painter.setPen(Ink);
         for (int c = 0; c < columns; ++c)
-            m_painter.drawText(cell(c, area.top(), headHeight), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap,
+            write(cell(c, area.top(), headHeight), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap,
                                head.at(c));
         m_painter.setFont(font(size));
         int top = area.top() + headHeight;
@@ -156,7 +190,7 @@ public:
             m_painter.fillRect(QRect(area.left(), top + 6, 4, rowHeight - 12), rowMarks.at(r));
             m_painter.setPen(Ink);
             for (int c = 0; c < columns; ++c)
-                m_painter.drawText(cell(c, top, rowHeight), Qt::AlignVCenter | Qt::AlignLeft, rows[r].value(c));
+                write(cell(c, top, rowHeight), Qt::AlignVCenter | Qt::AlignLeft, rows[r].value(c));
         }
         return top;
     }
@@ -169,7 +203,7 @@ public:
         m_painter.drawEllipse(centre, 17, 17);
         m_painter.setPen(Qt::white);
         m_painter.setFont(font(16, true));
-        m_painter.drawText(QRectF(centre.x() - 17, centre.y() - 17, 34, 34), Qt::AlignCenter, letter);
+        write(QRectF(centre.x() - 17, centre.y() - 17, 34, 34), Qt::AlignCenter, letter);
     }
 
     // A bracket under a stretch of road with its caption below.
@@ -190,7 +224,7 @@ public:
         for (int i = 0; i < lines.size(); ++i) {
             m_painter.setPen(i == 0 ? colour : Ink);
             m_painter.setFont(font(i == 0 ? 16 : 15, i == 0));
-            m_painter.drawText(QRectF(left - 40, lineY, right - left + 80, 22), Qt::AlignHCenter | Qt::AlignTop,
+            write(QRectF(left - 40, lineY, right - left + 80, 22), Qt::AlignHCenter | Qt::AlignTop,
                                lines.at(i));
             lineY += 22;
         }
@@ -199,6 +233,9 @@ public:
     bool save(const QString& path)
     {
         m_painter.end();
+        if (listing)
+            for (const QString& text : m_texts)
+                *listing << path << '\t' << QString(text).replace(u'\n', QStringLiteral("\\n")) << '\n';
         return m_image.save(path, "PNG");
     }
 
@@ -224,6 +261,7 @@ private:
 
     QImage m_image;
     QPainter m_painter;
+    QStringList m_texts;
 };
 
 struct Sample {
@@ -249,6 +287,7 @@ std::vector<FillUp> computed(double offset, FuelAverageOutcome* outcome = nullpt
         rows.push_back({id++, QStringLiteral("Diesel"), s.odometer, QString(), s.quantity, s.full, s.missed, {}, {}, {}});
     FuelAverageSettings settings;
     settings.offset = offset;
+    settings.decimalSeparator = decimalPoint();
     settings.fuelType1 = QStringLiteral("Diesel");
     const FuelAverageOutcome result = FuelAverageRule::compute(rows, settings);
     if (outcome)
@@ -398,7 +437,7 @@ bool drawOdometerAccuracy(const QString& path)
     const FillUp& after = corrected[2];
     const int heading = pic.text(QRect(660, 452, 560, 60), tr_("guide_odo_samefillups"), 16, Ink, true);
     const int comparisonEnd = pic.table(QRect(660, std::max(488, 452 + heading + 12), 560, 30 * 3), {QString(), tr_("title_2_10"), tr_("title_2_12")},
-              {{QStringLiteral("O = 1.00"),
+              {{QStringLiteral("O = %1").arg(number(1.0)),
                 number(plain[1].mileage.value_or(0) + before.mileage.value_or(0)) + QStringLiteral(" km"),
                 number(before.consumption.value_or(0)) + QStringLiteral(" ") + unit},
                {QStringLiteral("O = %1").arg(number(o)),
@@ -415,9 +454,12 @@ bool drawOdometerAccuracy(const QString& path)
     return pic.save(path);
 }
 
-// Both pictures in the language the catalogue holds now, into the folder.
-bool drawBoth(const QString& folder)
+// Both pictures in the language the catalogue holds now, with the numbers of the language of
+// that code (English for a code that names none), into the folder.
+bool drawBoth(const QString& folder, const QString& code)
 {
+    const QLocale named(code);
+    numbers() = named.language() == QLocale::C ? QLocale(QLocale::English) : named;
     const QDir dir(folder);
     if (!dir.mkpath(QStringLiteral(".")))
         return false;
@@ -433,25 +475,31 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: draw_guides <doc folder> <languages folder> [<code>...]\n");
+    int first = 1;
+    QTextStream out(stdout);
+    if (argc > 1 && QByteArray(argv[1]) == "--texts") {
+        listing = &out;
+        ++first;
+    }
+    if (argc - first < 2) {
+        std::fprintf(stderr, "usage: draw_guides [--texts] <doc folder> <languages folder> [<code>...]\n");
         return 2;
     }
-    const QString doc = QString::fromLocal8Bit(argv[1]);
-    const QString languages = QString::fromLocal8Bit(argv[2]);
-    if (!drawBoth(doc)) {
-        std::fprintf(stderr, "draw_guides: the pictures could not be written into %s\n", argv[1]);
+    const QString doc = QString::fromLocal8Bit(argv[first]);
+    const QString languages = QString::fromLocal8Bit(argv[first + 1]);
+    if (!drawBoth(doc, QStringLiteral("en"))) {
+        std::fprintf(stderr, "draw_guides: the pictures could not be written into %s\n", argv[first]);
         return 1;
     }
-    for (int i = 3; i < argc; ++i) {
+    for (int i = first + 2; i < argc; ++i) {
         const QString code = QString::fromLocal8Bit(argv[i]);
         const std::vector<PoEntry> translation = PoFile::load(QDir(languages).filePath(code + QStringLiteral(".po")));
         if (translation.empty()) {
-            std::fprintf(stderr, "draw_guides: no translation %s.po in %s\n", argv[i], argv[2]);
+            std::fprintf(stderr, "draw_guides: no translation %s.po in %s\n", argv[i], argv[first + 1]);
             return 1;
         }
         Catalogue::setTranslation(translation);
-        if (!drawBoth(QDir(doc).filePath(code))) {
+        if (!drawBoth(QDir(doc).filePath(code), code)) {
             std::fprintf(stderr, "draw_guides: the pictures of %s could not be written\n", argv[i]);
             return 1;
         }

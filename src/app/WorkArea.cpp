@@ -2,6 +2,28 @@
 
 #include <QScrollArea>
 
+namespace {
+
+// The scroll area a page sits in. It brings into view the control that the keyboard moves the
+// focus to, as any scroll area does, but stays where it is when the control that had the focus
+// is disabled or hidden (a button that its own action switches off, Backup while the copy
+// runs) and the focus passes on by itself: the page is not carried to wherever the next control
+// sits.
+class PageScroller : public QScrollArea {
+public:
+    bool focusNextPrevChild(bool next) override
+    {
+        // The window's focus control, also while a dialog has just closed and the window is not
+        // yet active again.
+        const QWidget* had = window()->focusWidget();
+        if (had && (!had->isEnabled() || !had->isVisible()))
+            return QWidget::focusNextPrevChild(next);
+        return QScrollArea::focusNextPrevChild(next);
+    }
+};
+
+} // namespace
+
 WorkArea::WorkArea(QWidget* parent) : QStackedWidget(parent)
 {
     setObjectName(QStringLiteral("workarea"));
@@ -10,7 +32,7 @@ WorkArea::WorkArea(QWidget* parent) : QStackedWidget(parent)
 void WorkArea::place(int index, QWidget* page)
 {
     remove(index);
-    auto* scroller = new QScrollArea;
+    auto* scroller = new PageScroller;
     scroller->setObjectName(page->objectName() + QStringLiteral("scroll"));
     scroller->setFrameShape(QFrame::NoFrame);
     scroller->setWidgetResizable(true);

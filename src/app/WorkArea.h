@@ -1,7 +1,8 @@
 #pragma once
 // The work area of the main window: one page on screen at a time, each page by its work-area
 // index (NavigationTable) inside a scroll area of its own, so that a page taller or wider than
-// the screen scrolls instead of making the window grow beyond it.
+// the screen scrolls instead of making the window grow beyond it. The scroll area follows the
+// focus the keyboard moves, not the focus a disabled or hidden control hands on.
 #include <QHash>
 #include <QStackedWidget>
 

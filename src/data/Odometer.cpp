@@ -157,10 +157,8 @@ OdoFigures Odometer::combine(const OdoFigures& shown, const Extremes& readings, 
 QString Odometer::shownSource(const QString& source)
 {
     // The vehicle, the saving pages in their order, and Add Manually.
-    static const char* const ids[] = {"msg_59", "msg_60", "msg_61", "msg_62", "msg_63",
-                                      "msg_64", "msg_65", "msg_66", "msg_93"};
-    for (const char* id : ids)
-        if (source == Catalogue::english(QLatin1String(id)))
-            return tr_(id);
-    return source;
+    static const QStringList ids = {QStringLiteral("msg_59"), QStringLiteral("msg_60"), QStringLiteral("msg_61"),
+                                    QStringLiteral("msg_62"), QStringLiteral("msg_63"), QStringLiteral("msg_64"),
+                                    QStringLiteral("msg_65"), QStringLiteral("msg_66"), QStringLiteral("msg_93")};
+    return Catalogue::shownWord(source, ids);
 }

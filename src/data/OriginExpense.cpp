@@ -3,8 +3,10 @@
 #include "data/AppError.h"
 #include "data/SqlIdentifier.h"
 #include "data/StoredFormat.h"
+#include "strings/Catalogue.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QStringList>
 
@@ -87,4 +89,11 @@ std::optional<QVariant> OriginExpense::sourceText(const Connection& connection, 
     if (!q.next())
         return std::nullopt;
     return q.value(0);
+}
+
+QString OriginExpense::shownSource(const QString& stored)
+{
+    // The words of every origin module of a database.
+    static const QStringList ids = Catalogue::ids().filter(QRegularExpression(QStringLiteral("^origin_\\d+$")));
+    return Catalogue::shownWord(stored, ids);
 }

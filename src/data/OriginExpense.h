@@ -62,4 +62,8 @@ struct OriginExpense {
     // The "Source module" text of an origin code (MODULEID.SOURCE), which the Expense page
     // copies into SOURCE; absent when no MODULEID row has the code.
     static std::optional<QVariant> sourceText(const Connection& connection, const QVariant& mid);
+    // A stored "Source module" text as the language in force shows it: the word of a MODULEID
+    // row as the database is made with it ("expense", "trip", ...) in that language (the
+    // catalogue's origin_<ID>), any other text as it is. SOURCE keeps the stored word.
+    static QString shownSource(const QString& stored);
 };

@@ -26,7 +26,7 @@ QString skipped(const ImportRowProblem& problem, int firstLine, int lastLine, in
     const QString line = recordPlace(firstLine, lastLine);
     switch (problem.reason) {
     case Reason::Width:
-        return tr_("imp_skip_width").arg(line).arg(problem.column).arg(width);
+        return trn_("imp_skip_width", quint64(problem.column)).arg(line).arg(problem.column).arg(width);
     case Reason::Date:
         return tr_("imp_skip_date").arg(line).arg(problem.column).arg(problem.cell);
     case Reason::Number:

@@ -182,7 +182,7 @@ void ImportPage::test(const ImportFormat& format)
     if (m_grid->rowCount() < 2)
         return failed(tr_(QStringLiteral("imp_no_record")));
     if (m_grid->columnCount() != format.width)
-        return failed(tr_(QStringLiteral("imp_file_width")).arg(m_grid->columnCount()).arg(format.width));
+        return failed(trn_("imp_file_width", quint64(m_grid->columnCount())).arg(m_grid->columnCount()).arg(format.width));
     const std::optional<ImportSettings> settings = m_choice->settings();
     if (!settings)
         return failed(tr_(QStringLiteral("imp_no_decimal")));
@@ -192,7 +192,8 @@ void ImportPage::test(const ImportFormat& format)
     const std::vector<ImportedRow> rows = fittingRows(format, *settings);
     if (rows.empty())
         return failed(tr_(QStringLiteral("imp_no_record")));
-    log(tr_(QStringLiteral("imp_tested")).arg(rows.size()).arg(m_grid->rowCount() - 1));
+    const int records = m_grid->rowCount() - 1;
+    log(trn_("imp_tested", quint64(records)).arg(rows.size()).arg(records));
     m_tested = settings;
     button(format.importButton)->setEnabled(true);
     Dialogs::instance().information(tr_(Caption_), tr_(QStringLiteral("msg_113")));
@@ -278,12 +279,15 @@ void ImportPage::ended(int endState, const QStringList& lines, int refused)
         Dialogs::instance().information(tr_(Caption_),
                                         logRefused ? notSaved + QStringLiteral("\n\n") + logRefused->text() : saved);
     };
-    if (state == JobHandle::State::Finished)
-        ending(tr_("imp_done").arg(added).arg(refused).arg(where), tr_("imp_done_nolog").arg(added).arg(refused));
-    else if (state == JobHandle::State::Cancelled)
+    if (state == JobHandle::State::Finished) {
+        const QString addedRows = trn_("imp_done_added", quint64(added)).arg(added);
+        const QString refusedRows = trn_("imp_done_refused", quint64(refused)).arg(refused);
+        ending(tr_("imp_done").arg(addedRows, refusedRows, where), tr_("imp_done_nolog").arg(addedRows, refusedRows));
+    } else if (state == JobHandle::State::Cancelled) {
         ending(tr_("imp_cancelled_done").arg(where), tr_("imp_cancelled_nolog"));
-    else if (logRefused)
+    } else if (logRefused) {
         tellRefusal(*logRefused);
+    }
     emit importEnded();
 }
 

@@ -3,10 +3,14 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -28,7 +32,53 @@ constexpr std::pair<Dialogs::Answer, QMessageBox::StandardButton> ButtonMap[] = 
     {Dialogs::Answer::Cancel, QMessageBox::Cancel},
 };
 
+// Widens the dialog so that its title shows whole. A spacer as wide as the title needs joins
+// the dialog's own layout, so that the dialog's size takes it in (a message box fixes its size
+// from its layout when shown); a dialog without a layout gets that minimum width.
+void fitTitle(QDialog& dialog)
+{
+    // An input dialog makes its layout when first asked for its size.
+    (void)dialog.minimumSizeHint();
+    const int width = QtDialogs::titleWidth(dialog.windowTitle(), dialog.font());
+    QLayout* layout = dialog.layout();
+    if (!layout) {
+        dialog.setMinimumWidth(std::max(dialog.minimumWidth(), width));
+        return;
+    }
+    const QMargins margins = layout->contentsMargins();
+    auto* spacer = new QSpacerItem(width - margins.left() - margins.right(), 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    if (auto* grid = qobject_cast<QGridLayout*>(layout))
+        grid->addItem(spacer, grid->rowCount(), 0, 1, grid->columnCount());
+    else
+        layout->addItem(spacer);
+}
+
+// An input box: the typed text, or nothing when the user cancels.
+std::optional<QString> typed(const QString& caption, const QString& prompt, QLineEdit::EchoMode echo,
+                             const QString& defaultText)
+{
+    QInputDialog dialog(QApplication::activeWindow());
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(prompt);
+    dialog.setTextEchoMode(echo);
+    dialog.setTextValue(defaultText);
+    fitTitle(dialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.textValue();
+}
+
 } // namespace
+
+int QtDialogs::titleWidth(const QString& title, const QFont& font)
+{
+    QFont bold(font);
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    // The icon or three buttons: each about as wide as the bar is high, half again a line.
+    const int side = 3 * (metrics.height() * 3 / 2);
+    return metrics.horizontalAdvance(title) + 2 * side;
+}
 
 Dialogs::Answer QtDialogs::message(const QString& caption, const QString& text, Kind kind, Answers buttons)
 {
@@ -38,6 +88,7 @@ Dialogs::Answer QtDialogs::message(const QString& caption, const QString& text, 
     for (const auto& [answer, button] : ButtonMap)
         if (buttons.testFlag(answer))
             box.addButton(button);
+    fitTitle(box);
     const auto pressed = QMessageBox::StandardButton(box.exec());
     for (const auto& [answer, button] : ButtonMap)
         if (button == pressed)
@@ -51,22 +102,12 @@ Dialogs::Answer QtDialogs::message(const QString& caption, const QString& text, 
 std::optional<QString> QtDialogs::input(const QString& caption, const QString& prompt,
                                         const QString& defaultText)
 {
-    bool ok = false;
-    const QString text = QInputDialog::getText(QApplication::activeWindow(), caption, prompt,
-                                               QLineEdit::Normal, defaultText, &ok);
-    if (!ok)
-        return std::nullopt;
-    return text;
+    return typed(caption, prompt, QLineEdit::Normal, defaultText);
 }
 
 std::optional<QString> QtDialogs::maskedInput(const QString& caption, const QString& prompt)
 {
-    bool ok = false;
-    const QString text = QInputDialog::getText(QApplication::activeWindow(), caption, prompt, QLineEdit::Password,
-                                               QString(), &ok);
-    if (!ok)
-        return std::nullopt;
-    return text;
+    return typed(caption, prompt, QLineEdit::Password, QString());
 }
 
 QString QtDialogs::openFile(const QString& caption, const QString& dir, const QString& filter)
@@ -105,6 +146,7 @@ bool QtDialogs::waitUntil(const QString& caption, const QString& text, const std
     box.setWindowTitle(caption);
     box.setWindowModality(Qt::WindowModal);
     box.setMinimumDuration(0);
+    fitTitle(box);
     bool done = false;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &box, [&] {

@@ -1,10 +1,18 @@
 #pragma once
 // The dialogs service with Qt's message boxes, input dialog and file dialogs, each modal
-// over the active window.
+// over the active window. Messages, input boxes and the wait message are at least as wide as
+// their title needs to show whole in the window's title bar.
 #include "shell/Dialogs.h"
+
+class QFont;
 
 class QtDialogs : public Dialogs {
 public:
+    // The width a dialog needs for its title to show whole in its title bar: the title in the
+    // bold face title bars mostly draw, and beside it on both sides the room of the bar's icon
+    // and three buttons, as a title centred in the bar needs.
+    static int titleWidth(const QString& title, const QFont& font);
+
     Answer message(const QString& caption, const QString& text, Kind kind, Answers buttons) override;
     std::optional<QString> input(const QString& caption, const QString& prompt,
                                  const QString& defaultText) override;

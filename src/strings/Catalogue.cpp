@@ -29,10 +29,28 @@ QString unescape(const QString& text)
     return out;
 }
 
+// A translated text with plural forms: its forms and the rule that picks among them.
+struct TranslatedPlural {
+    QStringList forms;
+    PluralRule rule = PluralRule::english();
+};
+
 struct State {
     Catalogue::Parsed english;
     QHash<QString, QString> translated;
+    QHash<QString, TranslatedPlural> translatedPlurals;
 };
+
+// The plural forms of a translation, when it has every form its rule counts.
+std::optional<TranslatedPlural> pluralOf(const PoEntry& entry)
+{
+    if (entry.plurals.isEmpty())
+        return std::nullopt;
+    TranslatedPlural plural{entry.plurals, PluralRule::parse(entry.pluralForms).value_or(PluralRule::english())};
+    if (plural.forms.size() < plural.rule.forms() || plural.forms.contains(QString()))
+        return std::nullopt;
+    return plural;
+}
 
 State& state()
 {
@@ -71,7 +89,11 @@ Catalogue::Parsed Catalogue::parse(const QString& content)
             parsed.problems.append(QStringLiteral("line %1: %2 appears again").arg(n + 1).arg(id));
             continue;
         }
-        parsed.texts.insert(id, unescape(line.mid(tab + 1)));
+        // "id<TAB>text", or "id<TAB>singular<TAB>plural".
+        const qsizetype pluralTab = line.indexOf(u'\t', tab + 1);
+        parsed.texts.insert(id, unescape(line.mid(tab + 1, pluralTab < 0 ? -1 : pluralTab - tab - 1)));
+        if (pluralTab >= 0)
+            parsed.plurals.insert(id, unescape(line.mid(pluralTab + 1)));
         parsed.order.append(id);
     }
     return parsed;
@@ -90,6 +112,24 @@ QString Catalogue::english(const QString& id)
     return state().english.texts.value(id, id);
 }
 
+QString Catalogue::plural(const QString& id, quint64 count)
+{
+    const State& s = state();
+    if (const auto it = s.translatedPlurals.constFind(id); it != s.translatedPlurals.constEnd())
+        return it->forms.at(it->rule.form(count));
+    if (s.translated.contains(id) || !s.english.plurals.contains(id))
+        return text(id);
+    return count == 1 ? s.english.texts.value(id) : s.english.plurals.value(id);
+}
+
+QString Catalogue::shownWord(const QString& stored, const QStringList& ids)
+{
+    for (const QString& id : ids)
+        if (stored == english(id))
+            return text(id);
+    return stored;
+}
+
 bool Catalogue::contains(const QString& id)
 {
     return state().english.texts.contains(id);
@@ -103,30 +143,38 @@ QStringList Catalogue::ids()
 int Catalogue::setTranslation(const std::vector<PoEntry>& entries)
 {
     State& s = state();
-    QHash<QString, QString> byContext;
-    QHash<QString, QString> byEnglish;
+    QHash<QString, const PoEntry*> byContext;
+    QHash<QString, const PoEntry*> byEnglish;
     for (const PoEntry& e : entries) {
         if (e.fuzzy || e.msgstr.isEmpty())
             continue;
         if (!e.context.isEmpty())
-            byContext.insert(e.context, e.msgstr);
+            byContext.insert(e.context, &e);
         else
-            byEnglish.insert(e.msgid, e.msgstr);
+            byEnglish.insert(e.msgid, &e);
     }
     QHash<QString, QString> translated;
+    QHash<QString, TranslatedPlural> translatedPlurals;
     for (const QString& id : s.english.order) {
-        if (const auto it = byContext.constFind(id); it != byContext.constEnd())
-            translated.insert(id, *it);
-        else if (const auto en = byEnglish.constFind(s.english.texts.value(id)); en != byEnglish.constEnd())
-            translated.insert(id, *en);
+        const PoEntry* entry = byContext.value(id, byEnglish.value(s.english.texts.value(id)));
+        if (!entry)
+            continue;
+        if (!s.english.plurals.contains(id)) {
+            translated.insert(id, entry->msgstr);
+        } else if (const std::optional<TranslatedPlural> plural = pluralOf(*entry)) {
+            translated.insert(id, plural->forms.first());
+            translatedPlurals.insert(id, *plural);
+        }
     }
     s.translated = std::move(translated);
+    s.translatedPlurals = std::move(translatedPlurals);
     return int(s.translated.size());
 }
 
 void Catalogue::clearTranslation()
 {
     state().translated.clear();
+    state().translatedPlurals.clear();
 }
 
 QStringList Catalogue::problems()
@@ -142,4 +190,9 @@ QString tr_(const char* id)
 QString tr_(const QString& id)
 {
     return Catalogue::text(id);
+}
+
+QString trn_(const char* id, quint64 count)
+{
+    return Catalogue::plural(QString::fromLatin1(id), count);
 }

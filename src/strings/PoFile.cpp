@@ -29,7 +29,17 @@ QString quotedText(const QString& line)
     return out;
 }
 
-enum class Field { None, Context, Id, Str, Ignored };
+enum class Field { None, Context, Id, Str, PluralStr, Ignored };
+
+// The value of the header's "Plural-Forms:" line ("nplurals=2; plural=(n != 1);").
+QString pluralFormsOf(const QString& header)
+{
+    static const QLatin1StringView key("Plural-Forms:");
+    for (const QString& line : header.split(u'\n'))
+        if (line.trimmed().startsWith(key, Qt::CaseInsensitive))
+            return line.trimmed().mid(key.size()).trimmed();
+    return {};
+}
 
 } // namespace
 
@@ -41,10 +51,18 @@ std::vector<PoEntry> PoFile::parse(const QString& content)
     bool hasStr = false;
     bool fuzzyFlag = false;
     Field field = Field::None;
+    QString pluralForms;
 
     const auto finish = [&] {
-        if (hasId && hasStr && !entry.msgid.isEmpty())
+        if (hasId && hasStr && entry.msgid.isEmpty() && entry.context.isEmpty())
+            pluralForms = pluralFormsOf(entry.msgstr);
+        if (hasId && hasStr && !entry.msgid.isEmpty()) {
+            if (!entry.plurals.isEmpty()) {
+                entry.msgstr = entry.plurals.first();
+                entry.pluralForms = pluralForms;
+            }
             entries.push_back(entry);
+        }
         entry = PoEntry{};
         hasId = hasStr = false;
         field = Field::None;
@@ -75,6 +93,8 @@ std::vector<PoEntry> PoFile::parse(const QString& content)
                 entry.msgid += more;
             else if (field == Field::Str)
                 entry.msgstr += more;
+            else if (field == Field::PluralStr)
+                entry.plurals.last() += more;
             continue;
         }
         const QString keyword = line.section(u' ', 0, 0);
@@ -91,12 +111,16 @@ std::vector<PoEntry> PoFile::parse(const QString& content)
             entry.fuzzy = fuzzyFlag;
             hasId = true;
             field = Field::Id;
-        } else if (keyword == QStringLiteral("msgstr") || keyword == QStringLiteral("msgstr[0]")) {
+        } else if (keyword == QStringLiteral("msgstr")) {
             entry.msgstr = quotedText(line);
             hasStr = true;
             field = Field::Str;
+        } else if (keyword == QStringLiteral("msgstr[%1]").arg(entry.plurals.size())) {
+            entry.plurals.append(quotedText(line));
+            hasStr = true;
+            field = Field::PluralStr;
         } else {
-            field = Field::Ignored; // msgid_plural, msgstr[1], ...
+            field = Field::Ignored; // msgid_plural, a form out of order
         }
     }
     finish();

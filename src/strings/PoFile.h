@@ -2,8 +2,11 @@
 // A reader of translation files in the PO form: entries of msgctxt (optional), msgid and
 // msgstr, each possibly continued over several quoted lines, with C escapes inside quotes.
 // Comments, obsolete entries ("#~") and the header entry (empty msgid) are skipped; entries
-// flagged "#, fuzzy" are kept but marked. For plural entries msgstr[0] is taken.
+// flagged "#, fuzzy" are kept but marked. A plural entry (msgid_plural, msgstr[0], msgstr[1],
+// ...) keeps its forms in order, msgstr[0] also as its msgstr, and the header's Plural-Forms
+// value that picks among them.
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -12,6 +15,9 @@ struct PoEntry {
     QString msgid;
     QString msgstr;
     bool fuzzy = false;
+    // A plural entry's forms and the file's "Plural-Forms" value; empty for the others.
+    QStringList plurals{};
+    QString pluralForms{};
 };
 
 class PoFile {

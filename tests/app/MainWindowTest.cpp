@@ -59,6 +59,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QStackedWidget>
@@ -1660,6 +1662,42 @@ TEST_F(BackupWindowTest, AFailedCopyIsToldAndTheProgramGoesOnWithoutARestart)
     EXPECT_TRUE(find("DBprogress")->isHidden());
     EXPECT_FALSE(lastBackupWritten());
     EXPECT_FALSE(QFileInfo::exists(nowhere + QStringLiteral(".part")));
+}
+
+// The page is taller than the work area at 1280 x 768. A backup attempt, started by a click on
+// the button (which takes the focus), leaves the page where it was: while the copy runs the
+// button is disabled, and the focus it loses does not carry the page to its foot.
+TEST_F(BackupWindowTest, ABackupAttemptLeavesThePageWhereItWas)
+{
+    startAsAdmin();
+    window->resize(1280, 768);
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    QScrollArea* area = nullptr;
+    for (QWidget* w = find("btnBackup"); w && !area; w = w->parentWidget())
+        area = qobject_cast<QScrollArea*>(w);
+    ASSERT_NE(area, nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QScrollBar* bar = area->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the page fits: nothing to scroll";
+    ASSERT_EQ(bar->value(), 0);
+
+    const QString nowhere = QDir(folder.path()).filePath(QStringLiteral("missing-folder/backup.db3"));
+    // As the save dialog closes, the window is not active again yet.
+    chooseTarget(nowhere);
+    dialogs.then([] { QApplication::setActiveWindow(nullptr); });
+    int whileRunning = -1;
+    dialogs.expect(Kind::Information, QStringLiteral("Database backup will be started!"))
+        .then([&] { whileRunning = bar->value(); })
+        .expect(Kind::Error, QStringLiteral("The database backup has failed!"));
+    QTest::mouseClick(find("btnBackup"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs.pending() == 0 && !window->jobRunner().isBusy(); }, 30000));
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(whileRunning, 0);
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_TRUE(find("btnBackup")->isEnabled());
+    EXPECT_FALSE(find("DBGrid4")->visibleRegion().isEmpty());
 }
 
 TEST_F(BackupWindowTest, ClosingDuringTheCopyCancelsItAndWaitsForItsThread)

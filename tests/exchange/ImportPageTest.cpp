@@ -16,6 +16,7 @@
 #include "shell/JobProgressDialog.h"
 #include "support/PageTest.h"
 #include "support/ProgressCancel.h"
+#include "support/ShippedLanguage.h"
 #include "support/TestFiles.h"
 
 #include <QComboBox>
@@ -223,6 +224,88 @@ TEST_F(ImportPageTest, AFileOfAnotherWidthOrWithoutRecordsFailsTheTest)
         dialogs.expect(Kind::Error, "Test failed!");
         click("btnT1");
         EXPECT_FALSE(enabled("btnI1"));
+        EXPECT_EQ(dialogs.pending(), 0u);
+    }
+}
+
+// The counts the test and the end name take the singular for one and the plural for any other
+// count, in English and in German.
+struct CountCase {
+    const char* name;
+    const char* language;
+    int good;
+    int oneColumn; // rows of one column only
+    const char* tested;
+    const char* skipped; // the log's line of a row of one column; empty: none
+    const char* ended;
+};
+void PrintTo(const CountCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+
+class ImportCountTest : public ImportPageTest, public ::testing::WithParamInterface<CountCase> {};
+
+TEST_P(ImportCountTest, OneRowIsOneRowInEachLanguage)
+{
+    const CountCase& c = GetParam();
+    QByteArray text = QByteArray(22, ';') + "\n";
+    for (int i = 1; i <= c.good; ++i)
+        text += "0" + QByteArray::number(i) + ".03.2021;" + QByteArray::number(i) + ";" + QByteArray::number(i * 1000) +
+                ";;30;1.5;45;Diesel Plus;True;Lake Fuel" + QByteArray(13, ';') + "\n";
+    for (int i = 0; i < c.oneColumn; ++i)
+        text += "20.03.2021\n";
+    load("sa1", "sd1", writeFile(QStringLiteral("counted.qmf"), text));
+    formats("dd.mm.yyyy", ".", ".");
+    const ShippedLanguage language(QString::fromLatin1(c.language));
+    dialogs.expect(Kind::Information, QString());
+    click("btnT1");
+    const QString log = page->logText();
+    EXPECT_TRUE(log.contains(QString::fromUtf8(c.tested))) << log.toStdString();
+    if (*c.skipped) {
+        EXPECT_TRUE(log.contains(QString::fromUtf8(c.skipped))) << log.toStdString();
+    }
+    dialogs.expect(Kind::Question, QString(), Answer::Yes).expect(Kind::Information, QString::fromUtf8(c.ended));
+    importAndWait("btnI1");
+    EXPECT_EQ(dialogs.pending(), 0u);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM FUEL"), c.good);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Counts, ImportCountTest,
+    ::testing::Values(
+        CountCase{"EnglishOneAndOne", "en", 1, 1, "1 of 2 records can be imported.",
+                  "Row at line 3 will be skipped: it has 1 column instead of 23.",
+                  "1 row has been added to the vehicle and 1 row has been refused. The import log is saved as "},
+        CountCase{"EnglishOneOfOne", "en", 1, 0, "1 of 1 record can be imported.", "",
+                  "1 row has been added to the vehicle and 0 rows have been refused. The import log is saved as "},
+        CountCase{"EnglishTwoAndThree", "en", 2, 3, "2 of 5 records can be imported.",
+                  "Row at line 4 will be skipped: it has 1 column instead of 23.",
+                  "2 rows have been added to the vehicle and 3 rows have been refused. The import log is saved as "},
+        CountCase{"GermanOneAndOne", "de", 1, 1, "Importierbar: 1 von 2 Datensätzen.",
+                  "Der Datensatz in Zeile 3 wird übersprungen: Er hat 1 Spalte statt 23.",
+                  "1 Zeile wurde dem Fahrzeug hinzugefügt und 1 Zeile wurde abgewiesen. Das Importprotokoll ist als "},
+        CountCase{"GermanOneOfOne", "de", 1, 0, "Importierbar: 1 von 1 Datensatz.", "",
+                  "1 Zeile wurde dem Fahrzeug hinzugefügt und 0 Zeilen wurden abgewiesen."},
+        CountCase{"GermanTwoAndThree", "de", 2, 3, "Importierbar: 2 von 5 Datensätzen.", "",
+                  "2 Zeilen wurden dem Fahrzeug hinzugefügt und 3 Zeilen wurden abgewiesen."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A file of one column where the format has more names its one column so.
+TEST_F(ImportPageTest, AFileOfOneColumnSaysSoInEachLanguage)
+{
+    const struct {
+        const char* language;
+        const char* reason;
+    } cases[] = {{"en", "The file has 1 column instead of 23."}, {"de", "Die Datei hat 1 Spalte statt 23."}};
+    for (const auto& c : cases) {
+        load("sa1", "sd1", writeFile(QStringLiteral("narrow.qmf"), "Date\n01.03.2021\n"));
+        formats("dd.mm.yyyy", ".", ".");
+        const ShippedLanguage language(QString::fromLatin1(c.language));
+        dialogs.expect(Kind::Error, QString());
+        click("btnT1");
+        EXPECT_TRUE(page->logText().contains(QString::fromUtf8(c.reason))) << page->logText().toStdString();
         EXPECT_EQ(dialogs.pending(), 0u);
     }
 }

@@ -43,8 +43,10 @@ TEST(GermanTranslationTest, EveryTextOfTheCatalogueHasItsGermanText)
     const std::vector<PoEntry> entries = german();
     ASSERT_FALSE(entries.empty()) << "languages/de.po is missing or empty";
     QHash<QString, QString> byId;
+    QHash<QString, QStringList> pluralsById;
     QStringList problems;
     for (const PoEntry& e : entries) {
+        pluralsById.insert(e.context, e.plurals);
         if (e.context.isEmpty())
             problems << QStringLiteral("an entry without its id: ") + e.msgid;
         else if (!Catalogue::contains(e.context))
@@ -70,6 +72,17 @@ TEST(GermanTranslationTest, EveryTextOfTheCatalogueHasItsGermanText)
             problems << QStringLiteral("line breaks differ: ") + id;
         if (text.startsWith(u' ') != english.startsWith(u' ') || text.endsWith(u' ') != english.endsWith(u' '))
             problems << QStringLiteral("edge spaces differ: ") + id;
+        // A text that names a count has German's two forms (one, other), each with the
+        // English placeholders.
+        const QString englishPlural = Catalogue::plural(id, 2);
+        const QStringList forms = pluralsById.value(id);
+        if (englishPlural != english && forms.size() != 2)
+            problems << QStringLiteral("not both plural forms: ") + id;
+        if (englishPlural == english && !forms.isEmpty())
+            problems << QStringLiteral("plural forms for a text without: ") + id;
+        for (const QString& form : forms)
+            if (placeholders(form) != placeholders(english))
+                problems << QStringLiteral("placeholders of a plural form differ: ") + id;
     }
     EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
 

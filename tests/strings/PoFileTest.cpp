@@ -55,6 +55,34 @@ TEST(PoFileTest, ReadsContextsMultiLineStringsAndEscapes)
     EXPECT_EQ(entries[4].msgstr, QStringLiteral("Eine Datei"));
 }
 
+TEST(PoFileTest, APluralEntryKeepsItsFormsAndTheHeadersRule)
+{
+    const std::vector<PoEntry> entries = PoFile::parse(QStringLiteral(
+        "msgid \"\"\n"
+        "msgstr \"\"\n"
+        "\"Language: pl\\n\"\n"
+        "\"Plural-Forms: nplurals=3; plural=(n==1 ? 0 : n%10>=2 && n%10<=4 ? 1 : 2);\\n\"\n"
+        "\n"
+        "msgctxt \"n_1\"\n"
+        "msgid \"%1 file\"\n"
+        "msgid_plural \"%1 files\"\n"
+        "msgstr[0] \"%1 plik\"\n"
+        "msgstr[1] \"%1 \"\n"
+        "\"pliki\"\n"
+        "msgstr[2] \"%1 plik\u00f3w\"\n"
+        "\n"
+        "msgctxt \"n_2\"\n"
+        "msgid \"Plain\"\n"
+        "msgstr \"Zwykły\"\n"));
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].plurals,
+              QStringList({QStringLiteral("%1 plik"), QStringLiteral("%1 pliki"), QStringLiteral("%1 plik\u00f3w")}));
+    EXPECT_EQ(entries[0].msgstr, QStringLiteral("%1 plik"));
+    EXPECT_EQ(entries[0].pluralForms, QStringLiteral("nplurals=3; plural=(n==1 ? 0 : n%10>=2 && n%10<=4 ? 1 : 2);"));
+    EXPECT_TRUE(entries[1].plurals.isEmpty());
+    EXPECT_TRUE(entries[1].pluralForms.isEmpty());
+}
+
 TEST(PoFileTest, AMissingFileGivesNoEntries)
 {
     EXPECT_TRUE(PoFile::load(QStringLiteral("/nonexistent/de.po")).empty());

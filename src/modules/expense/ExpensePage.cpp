@@ -65,6 +65,8 @@ RecordPageDecl expenseDecl()
                              Field::readOnly("SOURCE", "dbexpensesource", "exp_source"),
                              Field::memo("NOTE", "dbexpensenote", "exp_note").withHeight(80),
                          });
+    // The origin module's stored word, in the language in force.
+    d.shownWords = {{QStringLiteral("SOURCE"), OriginExpense::shownSource}};
     d.required = {"DATE", "NAME", "TOTAL"};
     d.notNegative = {"ODOMETER"};
     d.owner = OwnerDecl::currentVehicle();

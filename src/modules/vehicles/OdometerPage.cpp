@@ -28,6 +28,8 @@ RecordPageDecl odometerDecl()
     d.buttons.cancel.clear();
     d.grid = QStringLiteral("DBGrid14");
     d.gridColumns = {{"ID", "title_14_1"}, {"DATE", "title_14_2"}, {"ODOMETER", "title_14_3"}, {"SOURCE", "title_14_4"}};
+    // A source word stored in English shows in the language in force, as on the Main page.
+    d.shownWords = {{QStringLiteral("SOURCE"), Odometer::shownSource}};
     d.owner = OwnerDecl::currentVehicle();
     // Delete, Refresh, Delete All, Add Manually, then First, Last, Export and Main.
     d.deleteQuestion = {QStringLiteral("delete_reading"), {QStringLiteral("ODOMETER"), QStringLiteral("DATE")}};

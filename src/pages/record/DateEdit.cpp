@@ -9,8 +9,11 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScreen>
 #include <QToolButton>
 #include <QWidgetAction>
+
+#include <algorithm>
 
 DateEdit::DateEdit(Mode mode, QWidget* parent)
     : QWidget(parent), m_mode(mode), m_edit(new QLineEdit(this)), m_button(new QToolButton(this))
@@ -92,6 +95,19 @@ std::optional<QVariant> DateEdit::storedValue() const
     return StoredFormat::dateTimeValue(dateTime);
 }
 
+QPoint DateEdit::popupPosition(const QRect& field, const QSize& popup, const QRect& screen)
+{
+    // Below the field; where that room is too short, above it when the room there is larger.
+    int y = field.bottom() + 1;
+    if (y + popup.height() > screen.bottom() + 1 && field.top() - screen.top() > screen.bottom() + 1 - y)
+        y = field.top() - popup.height();
+    // Never off the screen: its top edge wins over its bottom edge for a popup taller than it.
+    y = std::max(std::min(y, screen.bottom() + 1 - popup.height()), screen.top());
+    int x = std::min(field.left(), screen.right() + 1 - popup.width());
+    x = std::max(x, screen.left());
+    return {x, y};
+}
+
 void DateEdit::showCalendar()
 {
     QMenu popup(this);
@@ -113,5 +129,7 @@ void DateEdit::showCalendar()
         popup.close();
         emit edited();
     });
-    popup.exec(m_button->mapToGlobal(QPoint(0, m_button->height())));
+    // On the screen the field is on, wherever the field sits on it.
+    const QRect field(mapToGlobal(QPoint(0, 0)), size());
+    popup.exec(popupPosition(field, popup.sizeHint(), screen()->availableGeometry()));
 }

@@ -16,6 +16,11 @@ public:
 
     explicit DateEdit(Mode mode = Mode::Date, QWidget* parent = nullptr);
 
+    // Where the calendar popup of a field goes (global coordinates): below the field, its left
+    // edge at the field's; above it when the room below on the screen is too short; moved back
+    // onto the available screen where it would leave it at any side.
+    static QPoint popupPosition(const QRect& field, const QSize& popup, const QRect& screen);
+
     // A QDateEdit (which always holds a date) of this object name with its calendar popup;
     // the calendar's month and day names follow the language, as this edit's calendar does.
     static QDateEdit* withCalendar(const QString& objectName, QWidget* parent = nullptr);

@@ -150,6 +150,8 @@ void RecordForm::buildGridAndPanels(QVBoxLayout* layout, QGridLayout* figures)
     m_grid = new RecordGrid(m_dataset, gridSide);
     m_grid->setObjectName(m_decl.grid);
     m_grid->setColumns(m_decl.gridColumns);
+    for (const ShownWords& words : m_decl.shownWords)
+        m_grid->gridModel()->setShownWords(words.column, words.shown);
     // A page of one row keeps its grid as the row's place, off screen.
     if (m_decl.arrangement == Arrangement::FormOnly)
         m_grid->hide();
@@ -257,7 +259,7 @@ void RecordForm::buildFields(Dataset& dataset)
         QWidget* editor = buildEditor(field);
         // Bound first: binding gives number and date edits their width, which decides how the
         // buttons beside them sit.
-        m_binder->bind(field, editor);
+        m_binder->bind(withShownWords(field, editor), editor);
         QWidget* row = field.kind == FieldKind::Picture ? withPictureLinks(field, editor)
                                                         : withBesideButtons(field, editor);
         QList<QWidget*> companions;
@@ -313,6 +315,25 @@ void RecordForm::buildFields(Dataset& dataset)
     // A page of a grid only: no edit area.
     if (m_decl.fields.isEmpty() && !m_tabs)
         m_panels.first()->hide();
+}
+
+FieldDecl RecordForm::withShownWords(const FieldDecl& field, QWidget* editor) const
+{
+    const auto words = std::find_if(m_decl.shownWords.cbegin(), m_decl.shownWords.cend(), [&](const ShownWords& w) {
+        return w.column.compare(field.column, Qt::CaseInsensitive) == 0;
+    });
+    if (words == m_decl.shownWords.cend())
+        return field;
+    // Only shown: a field the user edits would write the shown word back.
+    if (field.kind != FieldKind::ReadOnly)
+        throw AppError(ErrorClass::InvalidArgument,
+                       QStringLiteral("The words of %1 are shown in an editable field").arg(field.column));
+    FieldDecl shown = field;
+    shown.value = Values::readOnly(words->shown);
+    // The words in the language in force, again after each switch.
+    CaptionRegistry::instance().add(editor, field.captionId,
+                                    [binder = m_binder, column = field.column](const QString&) { binder->refill(column); });
+    return shown;
 }
 
 QPushButton* RecordForm::addPlusButton(QWidget* row, const QString& objectName)

@@ -94,6 +94,8 @@ private:
     void buildInnerTabs();
     void buildTools();
     QWidget* buildEditor(const FieldDecl& field);
+    // The field as bound: a column of RecordPageDecl::shownWords shows its words in its field.
+    FieldDecl withShownWords(const FieldDecl& field, QWidget* editor) const;
     QWidget* withBesideButtons(const FieldDecl& field, QWidget* editor);
     QWidget* withPictureLinks(const FieldDecl& field, QWidget* picture);
     void addBesideButtons(const FieldDecl& field, QWidget* row, QBoxLayout* layout);

@@ -119,6 +119,11 @@ void RecordGridModel::setEditableColumns(const QStringList& columns)
         m_editable.insert(c.toUpper());
 }
 
+void RecordGridModel::setShownWords(const QString& column, ShownWord shown)
+{
+    m_shownWords.insert(column.toUpper(), std::move(shown));
+}
+
 bool RecordGridModel::isBooleanColumn(int column) const
 {
     return column >= 0 && column < columnCount() && look(column).boolean;
@@ -186,6 +191,11 @@ QVariant RecordGridModel::data(const QModelIndex& index, int role) const
         }
         if (role == Qt::DisplayRole && l.numeric)
             return NumberDisplay::shown(v, NumberDisplay::Kind(l.numberKind), 4);
+        if (role == Qt::DisplayRole && v.typeId() == QMetaType::QString && !m_shownWords.isEmpty()) {
+            const auto shown = m_shownWords.constFind(dataset().columnName(index.column()).toUpper());
+            if (shown != m_shownWords.constEnd())
+                return (*shown)(v.toString());
+        }
         if (role == Qt::EditRole && isEditable(index.column())) {
             // Edited as text, so that a number is typed with the configured separator.
             if (v.typeId() == QMetaType::Double)

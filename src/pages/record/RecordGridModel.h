@@ -5,6 +5,7 @@
 // configured format, and lets chosen columns be edited in place (the Variables page's grids).
 #include "data/DatasetModel.h"
 #include "pages/record/TitleSort.h"
+#include "pages/record/values/ValueKind.h"
 
 #include <QDate>
 #include <QHash>
@@ -32,6 +33,8 @@ public:
     // separator (a text that is no number is refused with its message), Booleans ticked, empty
     // texts stored as NULL.
     void setEditableColumns(const QStringList& columns);
+    // A column whose stored words the cells show as `shown` gives them (ValueKind's ShownWord).
+    void setShownWords(const QString& column, ShownWord shown);
 
     // Whether the current row is painted in the selected-row colours (on by default); grids
     // edited in place leave the selection to the view.
@@ -78,6 +81,7 @@ private:
     mutable quint32 m_colour = 0;
     mutable std::vector<ColumnLook> m_looks; // by column; empty until first asked
     QSet<QString> m_editable; // upper-case column names
+    QHash<QString, ShownWord> m_shownWords; // upper-case column name -> its words as shown
     TitleSort m_titleSort;
     QHash<QPair<int, int>, QString> m_shownTexts; // (row, column) -> typed text
     int m_paintedCurrent = -1;

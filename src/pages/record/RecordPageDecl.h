@@ -463,6 +463,15 @@ struct GridColumn {
     QString titleId; // "title_2_1"
 };
 
+// A column whose stored words are shown as `shown` gives them (in the language in force: an
+// expense's origin module, an odometer reading's source), in the grid and in the column's
+// field alike, which is read-only. The stored words stay as they are; a switch of the language
+// shows them anew.
+struct ShownWords {
+    QString column;
+    ShownWord shown;
+};
+
 // How the Delete question names the row: a catalogue text whose %1, %2, ... take the row's
 // values of these columns as the grid shows them ("Delete the fill-up of %1 at the odometer
 // %2?"). Undeclared, a record page names the value of its key field ("Delete "Work van"?").
@@ -562,6 +571,7 @@ struct RecordPageDecl {
     ButtonNames buttons;
     QString grid;       // "DBGrid24"
     QList<GridColumn> gridColumns; // empty: every column of the dataset
+    QList<ShownWords> shownWords;
     QList<FieldDecl> fields;
     QStringList required; // columns checked at Save in this order; their edits are yellow at New
     QStringList notNegative; // number columns whose typed value may not be below 0 (checked at Save)

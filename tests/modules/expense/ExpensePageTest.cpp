@@ -9,7 +9,9 @@
 #include "shell/Session.h"
 #include "support/CommitNotices.h"
 #include "support/PageTest.h"
+#include "support/ShippedLanguage.h"
 
+#include <QAbstractItemModel>
 #include <QCheckBox>
 #include <QColor>
 #include <QRadioButton>
@@ -292,6 +294,73 @@ TEST_F(ExpensePageTest, ExpensesOtherPagesWriteAreShownOnceCommitted)
     EXPECT_EQ(page->editorText(QStringLiteral("NAME")), "Typed here, changed");
     click(QStringLiteral("btnCancelExpense"));
     EXPECT_GE(page->dataset().findId(later), 0);
+}
+
+// The origin module's word the row keeps in SOURCE, as the grid's column and the field show it
+// in each language; the stored word stays, also after a save in that language.
+struct OriginWord {
+    const char* language;
+    int mid;
+    const char* stored;
+    const char* shown;
+};
+void PrintTo(const OriginWord& c, std::ostream* out)
+{
+    *out << c.language << " " << c.stored;
+}
+
+
+class ExpenseOriginWordTest : public ExpensePageTest, public ::testing::WithParamInterface<OriginWord> {};
+
+TEST_P(ExpenseOriginWordTest, TheStoredWordShowsInTheLanguageAndStaysStored)
+{
+    const OriginWord& c = GetParam();
+    const ShippedLanguage language(QString::fromLatin1(c.language));
+    const qint64 id = add({.name = QStringLiteral("Cost"), .total = 10, .mid = c.mid});
+    conn().exec(QStringLiteral("UPDATE EXPENSE SET SOURCE = ?, \"DATE\" = '2024-06-01' WHERE ID = ?"),
+                {QString::fromUtf8(c.stored), id});
+    openPage();
+    clickRow(id);
+    const QString shown = QString::fromUtf8(c.shown);
+    const QAbstractItemModel* grid = page->grid()->model();
+    const QModelIndex cell = grid->index(page->dataset().findId(id), page->dataset().columnIndex(QStringLiteral("SOURCE")));
+    EXPECT_EQ(grid->data(cell).toString(), shown);
+    EXPECT_EQ(page->editorText(QStringLiteral("SOURCE")), shown);
+
+    // A save takes the origin's stored word again, never the shown one.
+    type(QStringLiteral("dbexpensename"), QStringLiteral("Cost, changed"));
+    click(QStringLiteral("btnSaveExpense"));
+    EXPECT_EQ(stored(id, "NAME").toString(), "Cost, changed");
+    const QVariant source = stored(id, "SOURCE");
+    const QString expected = scalar(QStringLiteral("SELECT SOURCE FROM MODULEID WHERE ID = ?"), {c.mid}).toString();
+    EXPECT_EQ(source.toString(), expected);
+    EXPECT_EQ(page->editorText(QStringLiteral("SOURCE")), shown);
+
+    // Another language shows the same stored word in that language.
+    language.apply(QStringLiteral("en"));
+    EXPECT_EQ(page->editorText(QStringLiteral("SOURCE")), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Words, ExpenseOriginWordTest,
+    ::testing::Values(OriginWord{"en", 5, "expense", "expense"}, OriginWord{"de", 5, "expense", "Ausgabe"},
+                      OriginWord{"de", 9, "trip", "Fahrt"}, OriginWord{"de", 7, "accident", "Unfall"},
+                      OriginWord{"de", 1, "vehicle purchase", "Fahrzeugkauf"},
+                      OriginWord{"de", 15, "recurring task", "Wiederkehrende Aufgabe"},
+                      OriginWord{"de", 37, "online data", "Online-Daten"}),
+    [](const ::testing::TestParamInfo<OriginWord>& info) {
+        return std::string(info.param.language) + "_" + std::to_string(info.param.mid);
+    });
+
+// A word that is no origin module's (a MODULEID row given a text of its own) shows as stored.
+TEST_F(ExpensePageTest, AWordOfItsOwnShowsAsStored)
+{
+    const ShippedLanguage language(QStringLiteral("de"));
+    const qint64 id = add({.name = QStringLiteral("Cost"), .total = 10, .mid = 5});
+    conn().exec(QStringLiteral("UPDATE EXPENSE SET SOURCE = 'Werkstatt Nord' WHERE ID = ?"), {id});
+    openPage();
+    clickRow(id);
+    EXPECT_EQ(page->editorText(QStringLiteral("SOURCE")), "Werkstatt Nord");
 }
 
 } // namespace

@@ -4,7 +4,9 @@
 #include "modules/vehicles/OdometerPage.h"
 #include "modules/vehicles/VehiclePagesFixture.h"
 #include "shell/Clock.h"
+#include "support/ShippedLanguage.h"
 
+#include <QAbstractItemModel>
 #include <QSqlQuery>
 
 namespace {
@@ -36,6 +38,26 @@ TEST_F(OdometerPageTest, ListsTheReadingsOfTheVehicleItWasOpenedFor)
     EXPECT_EQ(page->dataset().rowCount(), 3);
     EXPECT_TRUE(enabled("btnDeleteAllOdo"));
     EXPECT_TRUE(enabled("btnDeleteOdo"));
+}
+
+// The source words in the grid: one the program stored in English shows in the language in
+// force, as on the Main page; one stored in another language, or typed, as stored.
+TEST_F(OdometerPageTest, TheSourceWordsShowInTheLanguageInForce)
+{
+    const ShippedLanguage language(QStringLiteral("de"));
+    const qint64 english = Builders::addReading(conn(), {.vehicle = "CAR1", .odometer = 2600, .source = "Expense"});
+    const qint64 german = Builders::addReading(conn(), {.vehicle = "CAR1", .odometer = 2700, .source = "Kraftstoff"});
+    openPage();
+    const auto shown = [this](qint64 id) {
+        const QAbstractItemModel* grid = page->grid()->model();
+        return grid->data(grid->index(page->dataset().findId(id), page->dataset().columnIndex(QStringLiteral("SOURCE"))))
+            .toString();
+    };
+    EXPECT_EQ(shown(english), "Ausgabe");
+    EXPECT_EQ(shown(german), "Kraftstoff");
+    EXPECT_EQ(scalar(QStringLiteral("SELECT SOURCE FROM ODOREADING WHERE ID = ?"), {english}).toString(), "Expense");
+    language.apply(QStringLiteral("en"));
+    EXPECT_EQ(shown(english), "Expense");
 }
 
 struct DeleteAllCase {

@@ -124,6 +124,8 @@ private:
 
 class ReadOnlyKind : public TextKind {
 public:
+    explicit ReadOnlyKind(ShownWord shown = {}) : m_shown(std::move(shown)) {}
+
     QWidget* make(QWidget* parent) const override
     {
         auto* line = new QLineEdit(parent);
@@ -135,10 +137,16 @@ public:
     {
         if (NumberDisplay::isNumericType(context.declaredType))
             lineOf(widget)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        TextKind::show(widget, stored, context);
+        if (m_shown && stored.typeId() == QMetaType::QString)
+            TextKind::show(widget, m_shown(stored.toString()), context);
+        else
+            TextKind::show(widget, stored, context);
     }
     ValueRead read(QWidget*, const ValueContext&) const override { return ValueRead::nothing(); }
     bool editable() const override { return false; }
+
+private:
+    ShownWord m_shown;
 };
 
 class MemoKind : public ValueKind {
@@ -184,6 +192,11 @@ ValueKindPtr readOnly()
 {
     static const ValueKindPtr kind = std::make_shared<ReadOnlyKind>();
     return kind;
+}
+
+ValueKindPtr readOnly(ShownWord shown)
+{
+    return std::make_shared<ReadOnlyKind>(std::move(shown));
 }
 
 ValueKindPtr memo()

@@ -37,6 +37,9 @@ struct RadioOption {
 // Makes the widget of a value bound through one of its properties.
 using MakeWidget = std::function<QWidget*(QWidget* parent)>;
 
+// The text shown for a stored word (an origin module's "expense" in the language in force).
+using ShownWord = std::function<QString(const QString& stored)>;
+
 // Where a value is read and shown: the name refusals give it, and for a dataset column its
 // name and declared type (how numbers and dates of that column are shown and stored).
 struct ValueContext {
@@ -107,6 +110,7 @@ namespace Values {
 ValueKindPtr text();                    // one-line edit
 ValueKindPtr number(NumberRule rule = {}); // one-line edit, typed with the configured decimal separator
 ValueKindPtr readOnly();                // one-line edit that only shows
+ValueKindPtr readOnly(ShownWord shown); // the same, a stored text shown as `shown` gives it
 ValueKindPtr memo();                    // several lines of text
 ValueKindPtr date();                    // date edit that may be empty
 ValueKindPtr dateTime();                // date and time, may be empty
