@@ -75,11 +75,16 @@ void run(const Connection& connection, Kind kind, const std::function<void()>& w
 inline constexpr int valueLimit = 8 * 1024 * 1024;
 
 // Runs `work` with no value on the connection longer than valueLimit (SQLITE_LIMIT_LENGTH,
-// and printf() and format() that keep to it: BoundedPrintf), and the connection's own limit
-// back afterwards: a statement that would make or read a longer one stops at once, thrown as a
+// and the functions that keep to it: BoundedFunctions), and the connection's own limit back
+// afterwards: a statement that would make or read a longer one stops at once, thrown as a
 // refusal that says so. For the queries users type or keep (the reading gate's, the SQL page's
-// Run); what writes rows keeps SQLite's limit, since a row may hold a longer stored file.
+// Run).
 void bounded(const Connection& connection, const std::function<void()>& work);
+
+// The same for the values that printf(), format() and the aggregates that join values make
+// (BoundedFunctions), while the connection keeps its own limit for the rest: for the SQL page's
+// ExecSQL, which reads and rewrites rows that may hold a longer stored file.
+void boundedMaking(const Connection& connection, const std::function<void()>& work);
 
 // Writes the changes of a dataset that a typed statement read (its cells edited in place) in
 // one transaction, under the gate: what the gate refuses is thrown as a refusal and nothing
