@@ -9,9 +9,8 @@
 //   Console        the SQL page of a user who is no administrator: any statement, except
 //                  writes to what the administrator owns: the users' table (the accounts and
 //                  their rights: ADMINISTRATOR, ACCESSMODULE, ACCESSLEVEL), the login log (LOG)
-//                  and the security switches among the SETTINGS rows (AUTOSTART, HIDEDBPATH,
-//                  USERLOG, CLOSEDFROZEN, HIDELOGPANEL), which every installation reads at its
-//                  start; dropping, altering or indexing those tables; triggers (whose body
+//                  and the security switches among the SETTINGS rows (SecuritySwitches),
+//                  which every installation reads at its start; dropping, altering or indexing those tables; triggers (whose body
 //                  would later write with another user's rights); writes to the schema table
 //                  and switching the schema writable; ATTACH and DETACH (also VACUUM INTO's).
 //                  The rows are kept by temporary triggers that the scope puts on a connection
@@ -19,8 +18,11 @@
 //   Administrator  the SQL page of an administrator: any statement.
 //
 // Under every gate USERS.PASSWORD reads as NULL, also where a statement only compares it or
-// copies it into another column, and fts3_tokenizer() is refused: it shows and replaces code
-// addresses of the process.
+// copies it into another column; fts3_tokenizer() is refused (it shows and replaces code
+// addresses of the process), and so are the pragmas that set what holds for the whole process
+// rather than for the statement's connection (SQLite's memory limits, which every connection of
+// the program would then meet and a hard one of which is never raised again, the folders of its
+// files, its worker threads).
 //
 //   StatementGate::Scope gate(connection, StatementGate::Kind::Reading);
 //   ... prepare and step on connection.handle() ...
