@@ -758,7 +758,8 @@ TEST_F(SqlPageTest, ARefusedGridEditStaysUntilTheUserLetsItGo)
     command(QStringLiteral("SELECT * FROM SETTINGS"));
     click(QStringLiteral("btnRunSQL"));
     editCell(QStringLiteral("PARAMETER"), QStringLiteral("AUTOSTART"), QStringLiteral("VALUE"), QStringLiteral("1"));
-    dialogs.expect(Kind::Warning, QStringLiteral("Only an administrator"));
+    dialogs.expect(Kind::Warning, QStringLiteral("Only an administrator can change the security switches of the "
+                                                 "database (the SETTINGS rows AUTOSTART, "));
     click(QStringLiteral("btnSaveSQL"));
     EXPECT_EQ(scalar(stored).toString(), before);
     const int row = result().find(QStringLiteral("PARAMETER"), QStringLiteral("AUTOSTART"));
