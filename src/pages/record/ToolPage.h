@@ -7,7 +7,8 @@
 // caption registry.
 //
 // A tool's handler runs in the error guard under "<objectName>Click"; Main runs under
-// "<Main button>Click", asks the page's leave check and then shows the Main page.
+// "<Main button>Click", asks about the edits of a grid the page keeps (keepEditsOf) and the
+// page's leave check, and then shows the Main page.
 //
 //   ToolPageDecl loanDecl()
 //   {
