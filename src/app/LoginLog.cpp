@@ -1,20 +1,19 @@
 #include "app/LoginLog.h"
 
 #include "data/DataModule.h"
+#include "data/SecuritySwitches.h"
 #include "shell/Clock.h"
 
 DatabaseSwitches DatabaseSwitches::read(DataModule& data)
 {
-    const auto on = [&data](const char* parameter) {
-        return data.setting(QString::fromLatin1(parameter)) == QLatin1String("1");
-    };
+    const auto on = [&data](SecuritySwitch which) { return SecuritySwitches::isOn(data.connection(), which); };
     DatabaseSwitches s;
     s.appVersion = data.setting(QStringLiteral("APPVERSION"));
-    s.closedFrozen = on("CLOSEDFROZEN");
-    s.hideLogPanel = on("HIDELOGPANEL");
-    s.autoStart = on("AUTOSTART");
-    s.hideDbPath = on("HIDEDBPATH");
-    s.userLog = on("USERLOG");
+    s.closedFrozen = on(SecuritySwitch::ClosedFrozen);
+    s.hideLogPanel = on(SecuritySwitch::HideLogPanel);
+    s.autoStart = on(SecuritySwitch::AutoStart);
+    s.hideDbPath = on(SecuritySwitch::HideDbPath);
+    s.userLog = on(SecuritySwitch::UserLog);
     return s;
 }
 

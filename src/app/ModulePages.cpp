@@ -140,9 +140,10 @@ void registerModulePages(MainWindow& window)
     dataPage<TirePage>(window, "tire");
     jobPage<QueryMakerPage>(window, "querymaker");
     jobPage<ReportPage>(window, "reports");
-    // The command files are kept where the program writes as it runs.
+    // The command files are kept where the program writes as it runs; the statements run as
+    // the window's jobs.
     window.registerPage(QStringLiteral("sql"), [&window, &data] {
-        auto sql = std::make_unique<SqlPage>(data);
+        auto sql = std::make_unique<SqlPage>(data, window.jobRunner());
         sql->setCommandFolder(QDir(window.options().files().runtimeFolder()).filePath(QStringLiteral("sql")));
         return sql;
     });

@@ -5,6 +5,7 @@
 #include "data/DataModule.h"
 #include "data/DatasetSnapshot.h"
 #include "data/RunningTotals.h"
+#include "strings/Catalogue.h"
 
 #include <QByteArray>
 #include <QFileInfo>
@@ -38,12 +39,6 @@ bool holdsStatement(sqlite3* db, const QByteArray& text)
         rest = tail;
     }
     return false;
-}
-
-// A connection of its own to the data module's file, by the file's absolute path.
-std::unique_ptr<Connection> ownConnection(const DataModule& dataModule, Connection::Access access)
-{
-    return std::make_unique<Connection>(QFileInfo(dataModule.connection().path()).absoluteFilePath(), access);
 }
 
 } // namespace
@@ -87,49 +82,46 @@ OneStatement::Result OneStatement::exec(Connection& connection, const QString& s
     return result;
 }
 
-QString OneStatement::compileFault(const Connection& connection, const QString& sql)
+OneStatement::Result OneStatement::console(Connection& connection, const QString& sql, StatementGate::Kind gate)
 {
-    sqlite3* db = connection.handle();
+    Result result;
+    StatementGate::run(connection, gate,
+                       [&] { StatementGate::boundedMaking(connection, [&] { result = exec(connection, sql); }); });
+    return result;
+}
+
+QString OneStatement::fault(const DataModule& dataModule, const QString& sql, StatementGate::Kind gate, bool showsRows)
+{
+    const Connection own(QFileInfo(dataModule.connection().path()).absoluteFilePath(), Connection::Access::ReadOnly);
+    sqlite3* db = own.handle();
     const QByteArray text = sql.toUtf8();
     sqlite3_stmt* raw = nullptr;
-    const int prepared = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &raw, nullptr);
+    int prepared = SQLITE_OK;
+    QString refused;
+    QString message;
+    {
+        const StatementGate::Scope scope(own, gate);
+        prepared = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &raw, nullptr);
+        message = QString::fromUtf8(sqlite3_errmsg(db));
+        refused = scope.refusal();
+    }
     const StatementHandle statement(raw);
-    return prepared == SQLITE_OK ? QString() : QString::fromUtf8(sqlite3_errmsg(db));
+    if (!refused.isEmpty())
+        return refused;
+    if (prepared != SQLITE_OK)
+        return tr_("sql_fault").arg(message);
+    // Run shows rows that it reads on a connection that cannot write.
+    if (showsRows && statement && (sqlite3_column_count(raw) == 0 || !sqlite3_stmt_readonly(raw)))
+        return tr_("sql_run_norows");
+    return QString();
 }
 
-QString OneStatement::compileFault(const DataModule& dataModule, const QString& sql)
-{
-    return compileFault(*ownConnection(dataModule, Connection::Access::ReadOnly), sql);
-}
-
-std::shared_ptr<const DatasetSnapshot> OneStatement::read(const DataModule& dataModule, const QString& sql,
+std::shared_ptr<const DatasetSnapshot> OneStatement::read(const Connection& connection, const QString& sql,
                                                           const QVariantList& values, StatementGate::Kind gate)
 {
-    const std::unique_ptr<Connection> own = ownConnection(dataModule, Connection::Access::ReadOnly);
     std::shared_ptr<const DatasetSnapshot> rows;
-    StatementGate::bounded(*own, [&] {
-        StatementGate::run(*own, gate, [&] { rows = DatasetSnapshot::read(own->handle(), sql, values); });
+    StatementGate::bounded(connection, [&] {
+        StatementGate::run(connection, gate, [&] { rows = DatasetSnapshot::read(connection.handle(), sql, values); });
     });
     return rows;
-}
-
-OneStatement::Result OneStatement::exec(DataModule& dataModule, const QString& sql,
-                                       std::optional<StatementGate::Kind> gate)
-{
-    const std::unique_ptr<Connection> connection = ownConnection(dataModule, Connection::Access::ReadWrite);
-    Connection& own = *connection;
-    CommitNotice written;
-    own.setCommitListener([&written](const CommitNotice& notice) { written.merge(notice); });
-    try {
-        Result result;
-        if (gate)
-            StatementGate::run(own, *gate, [&] { result = exec(own, sql); });
-        else
-            result = exec(own, sql);
-        dataModule.announce(written);
-        return result;
-    } catch (...) {
-        dataModule.announce(written);
-        throw;
-    }
 }

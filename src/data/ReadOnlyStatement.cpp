@@ -51,6 +51,15 @@ QString refusal(const Connection& connection, const QString& sql)
     return QString();
 }
 
+void readBy(const Runner& runner, const std::function<void(const Connection& connection)>& read)
+{
+    try {
+        runner(read);
+    } catch (const JobCancelled&) {
+        throw AppError(ErrorClass::Refused, tr_("sql_cancelled"));
+    }
+}
+
 QString reopen(DataModule& dataModule, const QString& dataset, const QString& sql, const QVariantList& params,
                const Runner& runner)
 {
@@ -69,15 +78,10 @@ QString reopen(DataModule& dataModule, const QString& dataset, const QString& sq
                 rows = DatasetSnapshot::read(connection.handle(), statement, values);
             });
         };
-        if (!runner) {
+        if (runner)
+            readBy(runner, read);
+        else
             read(dataModule.connection());
-            return rows;
-        }
-        try {
-            runner(read);
-        } catch (const JobCancelled&) {
-            throw AppError(ErrorClass::Refused, tr_("sql_cancelled"));
-        }
         return rows;
     });
     try {

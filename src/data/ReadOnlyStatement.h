@@ -28,6 +28,9 @@ QString refusal(const Connection& connection, const QString& sql);
 // has ended; rethrows what `read` threw, and throws JobCancelled when the user stopped it.
 using Runner = std::function<void(const std::function<void(const Connection& connection)>& read)>;
 
+// Reads through the runner; a read the user cancelled is thrown as the refusal that says so.
+void readBy(const Runner& runner, const std::function<void(const Connection& connection)>& read);
+
 // The named dataset of the data module reopened on the text, when the gate lets it through;
 // otherwise nothing is run and the refusal is returned. Every read of its rows, also a later
 // one, is made through the runner (none: on the data module's connection, here); a read the

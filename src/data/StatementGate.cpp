@@ -1,9 +1,10 @@
 #include "data/StatementGate.h"
 
 #include "data/AppError.h"
-#include "data/BoundedPrintf.h"
+#include "data/BoundedFunctions.h"
 #include "data/Connection.h"
 #include "data/Dataset.h"
+#include "data/SecuritySwitches.h"
 #include "data/SqlIdentifier.h"
 #include "strings/Catalogue.h"
 
@@ -11,8 +12,6 @@
 #include <QStringList>
 
 #include <sqlite3.h>
-
-#include <array>
 
 namespace {
 
@@ -74,23 +73,34 @@ bool named(const char* name, const char* expected)
     return name && sqlite3_stricmp(name, expected) == 0;
 }
 
+// Pragmas that set what holds for the whole process rather than for the statement's own
+// connection: SQLite's memory limits (a hard one is never raised again), the folders of its
+// temporary and data files, the worker threads, the lock proxy file.
+bool processPragma(const char* name)
+{
+    static const char* const names[] = {"hard_heap_limit",      "soft_heap_limit", "temp_store_directory",
+                                        "data_store_directory", "threads",         "lock_proxy_file"};
+    for (const char* n : names)
+        if (named(name, n))
+            return true;
+    return false;
+}
+
 // What only an administrator changes through a statement typed on the SQL page: the accounts
 // and their rights, the login log, and the switches of the file's security in SETTINGS, which
 // every installation reads at its start (the other SETTINGS rows, the record number among
 // them, stay every user's). A table without a key column is the administrator's as a whole;
-// of one with a key column, the rows whose key (in upper case, without blanks around it) is
-// listed.
+// of one with a key column, the rows whose key (in upper case, without blanks around it) is a
+// security switch's (SecuritySwitches).
 struct AdministratorOwned {
     const char* table;
     const char* refusalId;
     const char* keyColumn;
-    std::array<const char*, 5> keys;
 };
 constexpr AdministratorOwned administratorOwned[] = {
-    {"USERS", "sql_refused_users", nullptr, {}},
-    {"LOG", "sql_refused_log", nullptr, {}},
-    {"SETTINGS", "sql_refused_switches", "PARAMETER",
-     {"AUTOSTART", "HIDEDBPATH", "USERLOG", "CLOSEDFROZEN", "HIDELOGPANEL"}},
+    {"USERS", "sql_refused_users", nullptr},
+    {"LOG", "sql_refused_log", nullptr},
+    {"SETTINGS", "sql_refused_switches", "PARAMETER"},
 };
 
 const AdministratorOwned* ownedTable(const char* table)
@@ -101,6 +111,12 @@ const AdministratorOwned* ownedTable(const char* table)
     return nullptr;
 }
 
+// What the refusal of a table the administrator owns names: the rows he owns of it.
+QString ownedRows(const AdministratorOwned& owned)
+{
+    return owned.keyColumn ? SecuritySwitches::named() : QString();
+}
+
 // The text the guard trigger of a row the administrator owns stops a statement with: this
 // mark, then the catalogue id of the refusal.
 constexpr char rowGuardMark[] = "administrator-owned row: ";
@@ -109,9 +125,8 @@ constexpr char rowGuardMark[] = "administrator-owned row: ";
 QString listedRow(const AdministratorOwned& owned, const char* row)
 {
     QStringList keys;
-    for (const char* key : owned.keys)
-        if (key)
-            keys << QStringLiteral("'%1'").arg(QLatin1String(key));
+    for (const SecuritySwitches::Row& key : SecuritySwitches::rows)
+        keys << QStringLiteral("'%1'").arg(QLatin1String(key.parameter));
     const QString key = SqlIdentifier::quoted(QString::fromLatin1(owned.keyColumn));
     return QStringLiteral("upper(trim(%1.%2)) IN (%3)").arg(QLatin1String(row), key, keys.join(QLatin1Char(',')));
 }
@@ -186,10 +201,10 @@ bool schemaListTable(const char* table)
 int gateAuthorizer(void* self, int action, const char* arg1, const char* arg2, const char*, const char*)
 {
     auto* gate = static_cast<StatementGate::Scope::State*>(self);
-    auto refuse = [gate](const char* id, const char* name = nullptr) {
+    auto refuse = [gate](const char* id, const QString& name = QString()) {
         if (!gate->refusedId) {
             gate->refusedId = id;
-            gate->refusedName = QString::fromUtf8(name);
+            gate->refusedName = name;
         }
         return SQLITE_DENY;
     };
@@ -198,7 +213,11 @@ int gateAuthorizer(void* self, int action, const char* arg1, const char* arg2, c
         return (named(arg1, "USERS") && named(arg2, "PASSWORD")) ? SQLITE_IGNORE : SQLITE_OK;
     // It shows the address of a tokenizer, and with a second argument replaces it.
     if (action == SQLITE_FUNCTION && named(arg2, "fts3_tokenizer"))
-        return refuse("sql_refused_function", arg2);
+        return refuse("sql_refused_function", QString::fromUtf8(arg2));
+    // What the statement sets for the whole process would hold for every connection of the
+    // program, the window's among them.
+    if (action == SQLITE_PRAGMA && processPragma(arg1))
+        return refuse("sql_refused_process", QString::fromUtf8(arg1).toLower());
 
     if (gate->kind == StatementGate::Kind::Reading) {
         switch (action) {
@@ -206,7 +225,7 @@ int gateAuthorizer(void* self, int action, const char* arg1, const char* arg2, c
         case SQLITE_RECURSIVE:
             return SQLITE_OK;
         case SQLITE_FUNCTION:
-            return harmlessFunction(arg2) ? SQLITE_OK : refuse("sql_refused_function", arg2);
+            return harmlessFunction(arg2) ? SQLITE_OK : refuse("sql_refused_function", QString::fromUtf8(arg2));
         case SQLITE_PRAGMA:
             // A pragma without a value reads, but for the few that act by being run; with a
             // value it may set something (journal_mode=DELETE).
@@ -232,7 +251,7 @@ int gateAuthorizer(void* self, int action, const char* arg1, const char* arg2, c
         // The rows of a table the administrator owns only in part are kept by the guard
         // triggers of the scope.
         if (const AdministratorOwned* owned = ownedTable(arg1); owned && !owned->keyColumn)
-            return refuse(owned->refusalId);
+            return refuse(owned->refusalId, ownedRows(*owned));
         return schemaListTable(arg1) ? refuse("sql_refused_schema") : SQLITE_OK;
     case SQLITE_DROP_TABLE:
     case SQLITE_DROP_TEMP_TABLE:
@@ -243,7 +262,7 @@ int gateAuthorizer(void* self, int action, const char* arg1, const char* arg2, c
         // REPLACE delete its rows unseen.
         const bool drop = action == SQLITE_DROP_TABLE || action == SQLITE_DROP_TEMP_TABLE;
         const AdministratorOwned* owned = ownedTable(drop ? arg1 : arg2);
-        return owned ? refuse(owned->refusalId) : SQLITE_OK;
+        return owned ? refuse(owned->refusalId, ownedRows(*owned)) : SQLITE_OK;
     }
     case SQLITE_CREATE_TRIGGER:
     case SQLITE_CREATE_TEMP_TRIGGER:
@@ -300,8 +319,10 @@ void Scope::noteFailure(const AppError& failure)
         return;
     const QString message = failure.message();
     for (const AdministratorOwned& owned : administratorOwned)
-        if (message.contains(QLatin1String(rowGuardMark) + QLatin1String(owned.refusalId)))
+        if (message.contains(QLatin1String(rowGuardMark) + QLatin1String(owned.refusalId))) {
             m_state.refusedId = owned.refusalId;
+            m_state.refusedName = ownedRows(owned);
+        }
 }
 
 void run(const Connection& connection, Kind kind, const std::function<void()>& work)
@@ -322,15 +343,11 @@ void run(const Connection& connection, Kind kind, const std::function<void()>& w
     throw refusedError(refused);
 }
 
-void bounded(const Connection& connection, const std::function<void()>& work)
+namespace {
+
+// Runs `work`; a statement that failed for a value too long is thrown as the refusal that says so.
+void refusingTooLong(const std::function<void()>& work)
 {
-    sqlite3* db = connection.handle();
-    struct Limit {
-        sqlite3* db;
-        int previous;
-        ~Limit() { sqlite3_limit(db, SQLITE_LIMIT_LENGTH, previous); }
-    } limit{db, sqlite3_limit(db, SQLITE_LIMIT_LENGTH, valueLimit)};
-    BoundedPrintf::install(db, valueLimit);
     try {
         work();
     } catch (const AppError& failure) {
@@ -339,6 +356,26 @@ void bounded(const Connection& connection, const std::function<void()>& work)
             throw;
         throw refusedError(tr_("sql_value_too_long").arg(valueLimit / (1024 * 1024)));
     }
+}
+
+} // namespace
+
+void bounded(const Connection& connection, const std::function<void()>& work)
+{
+    sqlite3* db = connection.handle();
+    struct Limit {
+        sqlite3* db;
+        int previous;
+        ~Limit() { sqlite3_limit(db, SQLITE_LIMIT_LENGTH, previous); }
+    } limit{db, sqlite3_limit(db, SQLITE_LIMIT_LENGTH, valueLimit)};
+    BoundedFunctions::install(db, valueLimit);
+    refusingTooLong(work);
+}
+
+void boundedMaking(const Connection& connection, const std::function<void()>& work)
+{
+    BoundedFunctions::install(connection.handle(), valueLimit);
+    refusingTooLong(work);
 }
 
 void applyUpdates(Connection& connection, Dataset& dataset, Kind kind)

@@ -9,9 +9,8 @@
 //   Console        the SQL page of a user who is no administrator: any statement, except
 //                  writes to what the administrator owns: the users' table (the accounts and
 //                  their rights: ADMINISTRATOR, ACCESSMODULE, ACCESSLEVEL), the login log (LOG)
-//                  and the security switches among the SETTINGS rows (AUTOSTART, HIDEDBPATH,
-//                  USERLOG, CLOSEDFROZEN, HIDELOGPANEL), which every installation reads at its
-//                  start; dropping, altering or indexing those tables; triggers (whose body
+//                  and the security switches among the SETTINGS rows (SecuritySwitches),
+//                  which every installation reads at its start; dropping, altering or indexing those tables; triggers (whose body
 //                  would later write with another user's rights); writes to the schema table
 //                  and switching the schema writable; ATTACH and DETACH (also VACUUM INTO's).
 //                  The rows are kept by temporary triggers that the scope puts on a connection
@@ -19,8 +18,11 @@
 //   Administrator  the SQL page of an administrator: any statement.
 //
 // Under every gate USERS.PASSWORD reads as NULL, also where a statement only compares it or
-// copies it into another column, and fts3_tokenizer() is refused: it shows and replaces code
-// addresses of the process.
+// copies it into another column; fts3_tokenizer() is refused (it shows and replaces code
+// addresses of the process), and so are the pragmas that set what holds for the whole process
+// rather than for the statement's connection (SQLite's memory limits, which every connection of
+// the program would then meet and a hard one of which is never raised again, the folders of its
+// files, its worker threads).
 //
 //   StatementGate::Scope gate(connection, StatementGate::Kind::Reading);
 //   ... prepare and step on connection.handle() ...
@@ -75,11 +77,16 @@ void run(const Connection& connection, Kind kind, const std::function<void()>& w
 inline constexpr int valueLimit = 8 * 1024 * 1024;
 
 // Runs `work` with no value on the connection longer than valueLimit (SQLITE_LIMIT_LENGTH,
-// and printf() and format() that keep to it: BoundedPrintf), and the connection's own limit
-// back afterwards: a statement that would make or read a longer one stops at once, thrown as a
+// and the functions that keep to it: BoundedFunctions), and the connection's own limit back
+// afterwards: a statement that would make or read a longer one stops at once, thrown as a
 // refusal that says so. For the queries users type or keep (the reading gate's, the SQL page's
-// Run); what writes rows keeps SQLite's limit, since a row may hold a longer stored file.
+// Run).
 void bounded(const Connection& connection, const std::function<void()>& work);
+
+// The same for the values that printf(), format() and the aggregates that join values make
+// (BoundedFunctions), while the connection keeps its own limit for the rest: for the SQL page's
+// ExecSQL, which reads and rewrites rows that may hold a longer stored file.
+void boundedMaking(const Connection& connection, const std::function<void()>& work);
 
 // Writes the changes of a dataset that a typed statement read (its cells edited in place) in
 // one transaction, under the gate: what the gate refuses is thrown as a refusal and nothing

@@ -2,6 +2,7 @@
 
 #include "data/Connection.h"
 #include "data/PasswordHash.h"
+#include "data/SecuritySwitches.h"
 #include "data/StoredFormat.h"
 
 #include <QSqlQuery>
@@ -10,16 +11,16 @@ namespace UserAccounts {
 
 namespace {
 
-// The switches by their SETTINGS rows, in the order they are written.
-struct SwitchRow {
-    const char* parameter;
+// The switches the Administration page keeps, in the order they are written.
+struct SwitchField {
+    SecuritySwitch which;
     bool Switches::*value;
 };
-constexpr SwitchRow switchRows[] = {
-    {"AUTOSTART", &Switches::autoLogin},
-    {"HIDEDBPATH", &Switches::hideDatabasePath},
-    {"USERLOG", &Switches::userLog},
-    {"CLOSEDFROZEN", &Switches::closedFrozen},
+constexpr SwitchField switchFields[] = {
+    {SecuritySwitch::AutoStart, &Switches::autoLogin},
+    {SecuritySwitch::HideDbPath, &Switches::hideDatabasePath},
+    {SecuritySwitch::UserLog, &Switches::userLog},
+    {SecuritySwitch::ClosedFrozen, &Switches::closedFrozen},
 };
 
 QVariant userValue(const QString& user)
@@ -78,21 +79,16 @@ bool setPassword(Connection& connection, const QString& userName, const QString&
 Switches readSwitches(const Connection& connection)
 {
     Switches switches;
-    for (const SwitchRow& row : switchRows)
-        switches.*row.value = connection
-                                  .scalar(QStringLiteral("SELECT VALUE FROM SETTINGS WHERE PARAMETER = ?"),
-                                          {QLatin1String(row.parameter)})
-                                  .toString()
-                              == QLatin1String("1");
+    for (const SwitchField& field : switchFields)
+        switches.*field.value = SecuritySwitches::isOn(connection, field.which);
     return switches;
 }
 
 void writeSwitches(Connection& connection, const Switches& switches)
 {
     Transaction tx(connection);
-    for (const SwitchRow& row : switchRows)
-        connection.exec(QStringLiteral("UPDATE SETTINGS SET VALUE = ? WHERE PARAMETER = ?"),
-                        {switches.*row.value ? QStringLiteral("1") : QStringLiteral("0"), QLatin1String(row.parameter)});
+    for (const SwitchField& field : switchFields)
+        SecuritySwitches::write(connection, field.which, switches.*field.value);
     tx.commit();
 }
 

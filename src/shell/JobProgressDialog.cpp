@@ -147,43 +147,54 @@ JobHandle::State JobProgressDialog::runModally(JobRunner& jobs, Job job, const Q
     return state;
 }
 
+QVariant JobProgressDialog::runWaiting(JobRunner& jobs, Job job, const QString& caption, QWidget* parent)
+{
+    std::exception_ptr failure;
+    job.work = [work = std::move(job.work), &failure, caption](JobContext& context) {
+        context.progress(0, 0, caption);
+        try {
+            return work(context);
+        } catch (...) {
+            // Cancel interrupts the statement: the job ends as cancelled.
+            if (context.isCancelled())
+                throw;
+            failure = std::current_exception();
+        }
+        return QVariant();
+    };
+    JobHandle* handle = jobs.start(std::move(job));
+    JobHandle::State state = JobHandle::State::Running;
+    QVariant result;
+    connect(handle, &JobHandle::ended, handle, [&state, &failure, &result, handle](JobHandle::State end) {
+        state = end;
+        result = handle->result();
+        if (end == JobHandle::State::Failed)
+            failure = handle->error(); // the connection could not be opened
+    });
+    auto* progress = new JobProgressDialog(*handle, caption, parent);
+    progress->m_logsFailure = false;
+    waitModally(*handle, progress);
+    if (state == JobHandle::State::Cancelled)
+        throw JobCancelled{};
+    if (failure)
+        std::rethrow_exception(failure);
+    return result;
+}
+
 ReadOnlyStatement::Runner JobProgressDialog::readRunner(JobRunner& jobs, QWidget* parent)
 {
     const QPointer<QWidget> owner(parent);
     return [&jobs, owner](const std::function<void(const Connection&)>& read) {
-        std::exception_ptr failure;
-        const QString reading = tr_("sql_reading");
         Job job;
         job.procedure = QStringLiteral("ReadRows");
         job.access = Job::Access::Reads;
-        job.work = [&read, &failure, &reading](JobContext& context) {
-            context.progress(0, 0, reading);
-            try {
-                read(context.connection());
-                // A read whose last step was long (one large value) may end after Cancel was
-                // pressed: it shows no rows either.
-                context.throwIfCancelled();
-            } catch (...) {
-                // Cancel interrupts the statement: the job ends as cancelled.
-                if (context.isCancelled())
-                    throw;
-                failure = std::current_exception();
-            }
+        job.work = [&read](JobContext& context) {
+            read(context.connection());
+            // A read whose last step was long (one large value) may end after Cancel was
+            // pressed: it shows no rows either.
+            context.throwIfCancelled();
             return QVariant();
         };
-        JobHandle* handle = jobs.start(std::move(job));
-        JobHandle::State state = JobHandle::State::Running;
-        connect(handle, &JobHandle::ended, handle, [&state, &failure, handle](JobHandle::State end) {
-            state = end;
-            if (end == JobHandle::State::Failed)
-                failure = handle->error(); // the connection could not be opened
-        });
-        auto* progress = new JobProgressDialog(*handle, reading, owner);
-        progress->m_logsFailure = false;
-        waitModally(*handle, progress);
-        if (state == JobHandle::State::Cancelled)
-            throw JobCancelled{};
-        if (failure)
-            std::rethrow_exception(failure);
+        runWaiting(jobs, std::move(job), tr_("sql_reading"), owner);
     };
 }

@@ -37,11 +37,16 @@ public:
     // under the caption; returns how it ended. Its failure is logged under its procedure name.
     static JobHandle::State runModally(JobRunner& jobs, Job job, const QString& caption, QWidget* parent);
 
+    // Starts the job and waits for it modally (as waitModally) behind its progress window,
+    // which shows the caption as the job's text; returns what the work returned. What the work
+    // threw is thrown again here, on the window's thread (the caller's handler reports it), not
+    // logged; a job the user cancelled throws JobCancelled (one that had completed before
+    // Cancel took hold counts as done).
+    static QVariant runWaiting(JobRunner& jobs, Job job, const QString& caption, QWidget* parent);
+
     // The runner of the reads that may take long (a statement a user typed or keeps): each
     // read runs as a job on a read-only connection of its own and is waited for modally, its
-    // progress window saying that the query's rows are read; its Cancel makes the runner throw
-    // JobCancelled; what the read threw is thrown again on the window's thread (the caller's
-    // handler reports it), not logged here.
+    // progress window saying that the query's rows are read (as runWaiting).
     static ReadOnlyStatement::Runner readRunner(JobRunner& jobs, QWidget* parent);
 
 private:

@@ -25,6 +25,13 @@ protected:
     }
 
     Connection& c() { return dm.connection(); }
+    // A one-statement handle (ExecSQL's, a job's connection), whose commits the data module hears.
+    OneStatement::Result exec(const QString& sql)
+    {
+        Connection own(db.path());
+        own.setCommitListener([this](const CommitNotice& notice) { dm.announce(notice); });
+        return OneStatement::exec(own, sql);
+    }
     QSet<QString> vehiclesOf(const CommitNotice& notice, const char* table) const
     {
         const CommitNotice::Table* t = notice.table(QLatin1String(table));
@@ -165,16 +172,16 @@ TEST_F(CommitNoticeTest, AOneStatementHandleIsHeardAsTheConnectionIs)
     Builders::addReading(c(), {.vehicle = QStringLiteral("CAR1"), .odometer = 1});
     Builders::addReading(c(), {.vehicle = QStringLiteral("CAR2"), .odometer = 2});
     heard.clear();
-    OneStatement::exec(dm, QStringLiteral("DELETE FROM ODOREADING WHERE VEHICLEID = 'CAR2'; DELETE FROM ODOREADING"));
+    exec(QStringLiteral("DELETE FROM ODOREADING WHERE VEHICLEID = 'CAR2'; DELETE FROM ODOREADING"));
     ASSERT_EQ(heard.size(), 1u);
     EXPECT_EQ(vehiclesOf(heard[0], "ODOREADING"), QSet<QString>{"CAR2"}); // only the first statement ran
     EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM ODOREADING")).toInt(), 1);
 
     // A statement that fails while it runs is an error, and tells nothing.
     heard.clear();
-    EXPECT_THROW(OneStatement::exec(dm, QStringLiteral("INSERT INTO FUEL (ID, VEHICLEID) VALUES (1, 'CAR1'), (1, 'CAR1')")),
+    EXPECT_THROW(exec(QStringLiteral("INSERT INTO FUEL (ID, VEHICLEID) VALUES (1, 'CAR1'), (1, 'CAR1')")),
                  std::exception);
-    EXPECT_THROW(OneStatement::exec(dm, QStringLiteral("SELEKT 1")), std::exception);
+    EXPECT_THROW(exec(QStringLiteral("SELEKT 1")), std::exception);
     EXPECT_TRUE(heard.empty());
     EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM FUEL")).toInt(), 0);
 }

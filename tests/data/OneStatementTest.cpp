@@ -26,6 +26,14 @@ protected:
     }
 
     Connection& c() { return dm.connection(); }
+    // As ExecSQL and the compaction run it: on a connection of its own to the file (a job's),
+    // whose commits the data module hears.
+    OneStatement::Result exec(const QString& sql)
+    {
+        Connection own(db.path());
+        own.setCommitListener([this](const CommitNotice& notice) { dm.announce(notice); });
+        return OneStatement::exec(own, sql);
+    }
     qint64 pragma(const char* name) { return c().scalar(QStringLiteral("PRAGMA %1").arg(QLatin1String(name))).toLongLong(); }
 
     TempDatabase db;
@@ -45,7 +53,7 @@ TEST_F(OneStatementTest, OnlyTheFirstStatementRunsAndTheRestIsReported)
         {"UPDATE VEHICLE SET MAKER = 'A' WHERE IDNAME = 'CAR1'; DELET FROM VEHICLE", "DELET FROM VEHICLE"},
     };
     for (const auto& c : cases) {
-        const OneStatement::Result result = OneStatement::exec(dm, QString::fromUtf8(c.sql));
+        const OneStatement::Result result = exec(QString::fromUtf8(c.sql));
         EXPECT_EQ(result.notRun, QString::fromUtf8(c.notRun)) << c.sql;
         EXPECT_EQ(this->c().scalar(QStringLiteral("SELECT MAKER FROM VEHICLE WHERE IDNAME = 'CAR1'")).toString(),
                   QStringLiteral("A"))
@@ -59,7 +67,7 @@ TEST_F(OneStatementTest, ItsConnectionKeepsTheForeignKeys)
 {
     Builders::addFill(c(), {.vehicle = QStringLiteral("CAR1"), .odometer = 100});
     heard.clear();
-    EXPECT_THROW(OneStatement::exec(dm, QStringLiteral("DELETE FROM VEHICLE WHERE IDNAME = 'CAR1'")), AppError);
+    EXPECT_THROW(exec(QStringLiteral("DELETE FROM VEHICLE WHERE IDNAME = 'CAR1'")), AppError);
     EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM VEHICLE")).toInt(), 1);
     EXPECT_TRUE(heard.empty());
 }
@@ -68,7 +76,7 @@ TEST_F(OneStatementTest, ItsConnectionKeepsTheForeignKeys)
 TEST_F(OneStatementTest, EveryStepIsChecked)
 {
     try {
-        OneStatement::exec(dm, QStringLiteral("SELECT CASE WHEN v = 3 THEN abs(-9223372036854775807 - 1) ELSE v END "
+        exec(QStringLiteral("SELECT CASE WHEN v = 3 THEN abs(-9223372036854775807 - 1) ELSE v END "
                                               "FROM (SELECT 1 AS v UNION ALL SELECT 2 UNION ALL SELECT 3)"));
         ADD_FAILURE() << "the overflow on the third row passed";
     } catch (const AppError& e) {
@@ -82,7 +90,7 @@ TEST_F(OneStatementTest, AnotherConnectionsWriteTransactionMakesItBusyNotSilent)
     Transaction hold(other);
     other.exec(QStringLiteral("UPDATE VEHICLE SET MAKER = 'held'"));
     try {
-        OneStatement::exec(dm, QStringLiteral("VACUUM"));
+        exec(QStringLiteral("VACUUM"));
         ADD_FAILURE() << "VACUUM ran under another connection's write transaction";
     } catch (const AppError& e) {
         EXPECT_EQ(e.className(), ErrorClass::DatabaseBusy);
@@ -100,7 +108,7 @@ TEST_F(OneStatementTest, VacuumGivesTheFreePagesOfDeletedRowsBack)
     const qint64 bytesBefore = QFileInfo(db.path()).size();
     heard.clear();
 
-    OneStatement::exec(dm, QStringLiteral("VACUUM;"));
+    exec(QStringLiteral("VACUUM;"));
 
     EXPECT_EQ(pragma("freelist_count"), 0);
     EXPECT_LT(pragma("page_count"), pagesBefore - 1000);

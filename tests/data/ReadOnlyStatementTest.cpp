@@ -168,7 +168,7 @@ TEST_F(ReadOnlyStatementTest, NoConnectionTakesATokenizerAddress)
     EXPECT_THROW(own.scalar(set), AppError);
     Connection readOnly(db.path(), Connection::Access::ReadOnly);
     EXPECT_THROW(readOnly.scalar(set), AppError);
-    EXPECT_THROW(OneStatement::exec(dm, set), AppError);
+    EXPECT_THROW(OneStatement::exec(own, set), AppError);
     // The tokenizer is still the one SQLite registered.
     const QString address = QStringLiteral("SELECT hex(fts3_tokenizer('simple'))");
     EXPECT_EQ(own.scalar(address), dm.connection().scalar(address));

@@ -2,7 +2,9 @@
 
 #include "data/DataModule.h"
 #include "data/Dataset.h"
+#include "data/JobContext.h"
 #include "data/OneStatement.h"
+#include "data/ReadOnlyStatement.h"
 #include "data/StatementGate.h"
 #include "pages/record/RecordChecks.h"
 #include "pages/record/RecordGrid.h"
@@ -10,6 +12,7 @@
 #include "shell/CaptionRegistry.h"
 #include "shell/Dialogs.h"
 #include "shell/ErrorLog.h"
+#include "shell/JobProgressDialog.h"
 #include "shell/Session.h"
 #include "shell/WaitCursor.h"
 #include "strings/Catalogue.h"
@@ -60,7 +63,8 @@ bool usersTable(const QString& table)
 
 } // namespace
 
-SqlPage::SqlPage(DataModule& dataModule, QWidget* parent) : ToolPage(sqlDecl(), parent), m_dataModule(dataModule)
+SqlPage::SqlPage(DataModule& dataModule, JobRunner& jobs, QWidget* parent)
+    : ToolPage(sqlDecl(), parent), m_dataModule(dataModule), m_jobs(jobs)
 {
     setObjectName(QStringLiteral("tab6"));
     m_command = new QPlainTextEdit;
@@ -80,6 +84,8 @@ SqlPage::SqlPage(DataModule& dataModule, QWidget* parent) : ToolPage(sqlDecl(), 
     m_grid->setStyleSheet(QStringLiteral("QTableView#DBGrid5::item:selected { color: #FFFFFF; background: #FF0000; }"));
     addExportEntry(m_grid, QStringLiteral("MenuItemSqlExport"), dataModule.dataset(SqlResult_));
     addBody(m_grid, 1);
+    // Edits typed into the grid are asked about before the page is left, as a record page's.
+    keepEditsOf(dataModule.dataset(SqlResult_));
     // Cells change in place only where the rows can be written back (one table's columns),
     // never a password hash (it reads as NULL here), and in the users' table only for an
     // administrator.
@@ -112,27 +118,35 @@ bool SqlPage::prepare()
     return true;
 }
 
-bool SqlPage::compiles(const QString& sql) const
+bool SqlPage::mayRun(const QString& sql, bool showsRows) const
 {
-    // A typo is the user's to correct: told in the database's words, not logged.
-    const QString fault = OneStatement::compileFault(m_dataModule, sql);
+    // A typo, or a statement on the wrong button, is the user's to correct: told, not logged.
+    const QString fault = OneStatement::fault(m_dataModule, sql, consoleGate(), showsRows);
     if (fault.isEmpty())
         return true;
-    Dialogs::instance().warning(tr_("msg_122"), tr_("sql_fault").arg(fault));
+    Dialogs::instance().warning(tr_("msg_122"), fault);
     return false;
 }
 
 void SqlPage::run()
 {
     const QString sql = m_command->toPlainText();
-    if (!compiles(sql))
+    if (!mayRun(sql, true))
         return;
     WaitCursor wait;
     Dataset& ds = m_dataModule.dataset(SqlResult_);
     ds.setStatement(sql);
-    // Read again the same way (a refresh after a commit of another page).
-    ds.setReader([&dataModule = m_dataModule](const QString& statement, const QVariantList& values) {
-        return OneStatement::read(dataModule, statement, values, consoleGate());
+    // Read again the same way (a refresh after a commit of another page): each read a job on a
+    // read-only connection of its own, with Cancel.
+    ds.setReader([runner = JobProgressDialog::readRunner(m_jobs, this)](const QString& statement,
+                                                                       const QVariantList& values) {
+        // The gate of the user logged in now, taken here on the window's thread.
+        const StatementGate::Kind gate = consoleGate();
+        std::shared_ptr<const DatasetSnapshot> rows;
+        ReadOnlyStatement::readBy(runner, [&](const Connection& connection) {
+            rows = OneStatement::read(connection, statement, values, gate);
+        });
+        return rows;
     });
     ds.open();
 }
@@ -210,12 +224,26 @@ void SqlPage::btnRunExecSQLClick()
 {
     guarded("btnRunExecSQLClick", [&] {
         const QString sql = m_command->toPlainText();
-        if (sql.trimmed().isEmpty() || !compiles(sql))
+        if (sql.trimmed().isEmpty() || !mayRun(sql, false))
             return;
         WaitCursor wait;
-        const OneStatement::Result result = OneStatement::exec(m_dataModule, sql, consoleGate());
-        if (!result.notRun.isEmpty())
-            Dialogs::instance().information(tr_("msg_122"), tr_("sql_notrun").arg(result.notRun));
+        // A job on a connection of its own that writes, with Cancel; its commit is announced as
+        // the window's connection's are.
+        Job job;
+        job.procedure = QStringLiteral("btnRunExecSQLClick");
+        job.access = Job::Access::Writes;
+        job.work = [sql, gate = consoleGate()](JobContext& context) {
+            return QVariant(OneStatement::console(context.connection(), sql, gate).notRun);
+        };
+        QString notRun;
+        try {
+            notRun = JobProgressDialog::runWaiting(m_jobs, std::move(job), tr_("sql_running"), this).toString();
+        } catch (const JobCancelled&) {
+            Dialogs::instance().warning(tr_("msg_122"), tr_("sql_exec_cancelled"));
+            return;
+        }
+        if (!notRun.isEmpty())
+            Dialogs::instance().information(tr_("msg_122"), tr_("sql_notrun").arg(notRun));
     });
 }
 

@@ -12,15 +12,24 @@
 // (StatementGate): for a user who is no administrator what the administrator owns is read
 // only (the users' table, which holds the accounts and their rights, the login log and the
 // security switches of SETTINGS), and so is what would write it later (triggers, the schema
-// table); the password hashes read as NULL for everyone. The typed text is compiled, read and
-// run on connections of its own (OneStatement), never on the window's; no value that Run reads
-// may be longer than StatementGate::valueLimit (ExecSQL keeps SQLite's limit: it rewrites rows
-// that may hold a longer stored file).
+// table); the password hashes read as NULL for everyone; no user sets what holds for the whole
+// program (a memory limit of SQLite's). The typed text is compiled, read and run on
+// connections of its own (OneStatement), never on the window's, and Run and ExecSQL run as
+// jobs, off the window's thread, behind a progress window whose Cancel stops the statement. A
+// statement that returns no rows is sent from Run to ExecSQL. No value that Run reads may be
+// longer than StatementGate::valueLimit; ExecSQL keeps SQLite's limit for what it reads and
+// rewrites (rows that may hold a longer stored file), while what it makes (printf(), the
+// aggregates that join values) keeps to valueLimit.
+//
+// Edits typed into the grid stay until Save writes them or the user lets them go: a refused
+// Save keeps them (Save stays on), and leaving the page (Main, another module, Exit) asks the
+// record pages' unsaved-data question about them.
 //
 // The page of the module "sql", registered in app/ModulePages.cpp.
 #include "pages/record/ToolPage.h"
 
 class DataModule;
+class JobRunner;
 class QLabel;
 class QPlainTextEdit;
 class RecordGrid;
@@ -31,7 +40,7 @@ public:
     // The object name of the tool that saves the command into the file it was opened from.
     static inline const QString SaveFile_ = QStringLiteral("btnSaveSQLCommand");
 
-    explicit SqlPage(DataModule& dataModule, QWidget* parent = nullptr);
+    SqlPage(DataModule& dataModule, JobRunner& jobs, QWidget* parent = nullptr);
 
     RecordGrid* grid() const { return m_grid; }
     // The folder the command files are kept in (made when missing): "sql" in the folder of the
@@ -56,14 +65,16 @@ protected:
     bool mayLeave() override;
 
 private:
-    // Whether the text's statement compiles; false after telling the user why not.
-    bool compiles(const QString& sql) const;
+    // Whether the text's statement may run (Run: and shows rows); false after telling the
+    // user why not.
+    bool mayRun(const QString& sql, bool showsRows) const;
     void run();
     // Writes the grid's pending edits; false (after saying why) when the rows cannot be written.
     bool applyEdits();
     void writeCommandFile(const QString& path);
 
     DataModule& m_dataModule;
+    JobRunner& m_jobs;
     QPlainTextEdit* m_command = nullptr;
     QLabel* m_file = nullptr;
     RecordGrid* m_grid = nullptr;

@@ -5,6 +5,7 @@
 #include "data/OwnedRows.h"
 #include "pages/record/OwnerLink.h"
 #include "pages/record/RecordPage.h"
+#include "pages/record/UnsavedData.h"
 #include "shell/Dialogs.h"
 #include "strings/Catalogue.h"
 
@@ -96,7 +97,6 @@ bool LinePages::unsavedDataGuard(bool saveButtons) const
         const QPushButton* save = page->button(page->decl().buttons.save);
         return save && save->isEnabled();
     };
-    const auto ask = [] { return Dialogs::instance().question(tr_("msg_156"), tr_("msg_155")) == Dialogs::Answer::Yes; };
     if (m_page.decl().details.unsavedQuestion == UnsavedQuestion::Once) {
         QList<RecordPage*> pending;
         for (RecordPage* page : pages)
@@ -104,7 +104,7 @@ bool LinePages::unsavedDataGuard(bool saveButtons) const
                 pending << page;
         if (pending.isEmpty())
             return true;
-        if (!ask())
+        if (!UnsavedData::ask())
             return false;
         for (RecordPage* page : pending)
             page->cancelRecord();
@@ -112,7 +112,7 @@ bool LinePages::unsavedDataGuard(bool saveButtons) const
     }
     // Each in turn: a Yes cancels that page's changes, so it is not asked about again.
     const auto keep = [&](RecordPage* page) {
-        if (!ask())
+        if (!UnsavedData::ask())
             return true;
         page->cancelRecord();
         return false;

@@ -1,6 +1,8 @@
 #include "pages/record/ToolPage.h"
 
+#include "data/Dataset.h"
 #include "pages/record/ModuleOpener.h"
+#include "pages/record/UnsavedData.h"
 #include "shell/CaptionRegistry.h"
 #include "shell/ErrorLog.h"
 #include "shell/Session.h"
@@ -138,6 +140,8 @@ bool ToolPage::homeClick()
     bool left = false;
     const QByteArray procedure = (m_decl.home + QStringLiteral("Click")).toUtf8();
     guarded(procedure.constData(), [&] {
+        if (m_edits && m_edits->isOpen() && m_edits->hasChanges() && !UnsavedData::mayDrop())
+            return;
         if (!mayLeave())
             return;
         if (ModuleOpener* opener = Session::instance().moduleOpener())

@@ -7,7 +7,8 @@
 // caption registry.
 //
 // A tool's handler runs in the error guard under "<objectName>Click"; Main runs under
-// "<Main button>Click", asks the page's leave check and then shows the Main page.
+// "<Main button>Click", asks about the edits of a grid the page keeps (keepEditsOf) and the
+// page's leave check, and then shows the Main page.
 //
 //   ToolPageDecl loanDecl()
 //   {
@@ -40,6 +41,7 @@
 
 #include <functional>
 
+class Dataset;
 class QBoxLayout;
 class QFormLayout;
 class QGridLayout;
@@ -142,6 +144,10 @@ protected:
     // A Main button for a part of the page that carries its own (a tab): it runs Main.
     QPushButton* homeButton(QWidget* parent, const QString& objectName);
 
+    // The dataset whose rows the page lets the user edit in place (a grid): Main asks the
+    // record pages' unsaved-data question about its changes not written yet before the leave
+    // check; No keeps the page and the changes.
+    void keepEditsOf(const Dataset& dataset) { m_edits = &dataset; }
     // Main's leave check: a page that holds input it would lose asks here and drops it when
     // the user lets it go. False keeps the page on screen.
     virtual bool mayLeave() { return true; }
@@ -165,4 +171,5 @@ private:
     QHash<QString, QWidget*> m_tools;
     QHash<QString, QLabel*> m_labels;
     QHash<QString, std::function<void()>> m_handlers;
+    const Dataset* m_edits = nullptr;
 };

@@ -1,12 +1,15 @@
 // The SQL page: rows edited in the grid written back by their old values (a conflict when
 // another installation changed the row), ExecSQL on the one-statement runner, and the command
 // files.
+#include "data/JobRunner.h"
+#include "data/StatementGate.h"
 #include "data/StoredFormat.h"
 #include "data/export/WorkbookReader.h"
 #include "modules/reports/SqlPage.h"
 #include "shell/ErrorLog.h"
 #include "shell/Session.h"
 #include "support/PageTest.h"
+#include "support/ProgressCancel.h"
 
 #include <QDir>
 #include <QAction>
@@ -19,6 +22,9 @@
 #include <QTemporaryDir>
 
 #include <optional>
+#include <ostream>
+#include <tuple>
+#include <vector>
 
 #include <sqlite3.h>
 
@@ -30,7 +36,7 @@ protected:
     {
         PageTest<SqlPage>::SetUp();
         Builders::insertRow(conn(), QStringLiteral("SETTINGS"), {{"PARAMETER", QStringLiteral("TESTKEY")}, {"VALUE", QVariant()}});
-        openPage();
+        openPage(jobs);
         page->setCommandFolder(folder.path());
     }
     void command(const QString& sql) { widget<QPlainTextEdit>(QStringLiteral("sqlcommand"))->setPlainText(sql); }
@@ -47,6 +53,8 @@ protected:
     }
     QVariant testValue() { return scalar(QStringLiteral("SELECT VALUE FROM SETTINGS WHERE PARAMETER = 'TESTKEY'")); }
 
+    // The page runs its statements as jobs of the window's runner.
+    JobRunner jobs{dm};
     QTemporaryDir folder;
 };
 
@@ -459,10 +467,10 @@ TEST_F(SqlPageTest, ATypedPragmaLeavesTheWindowsConnectionAsItIs)
     const SettingCase cases[] = {
         {"btnRunSQL", "PRAGMA locking_mode=EXCLUSIVE", std::nullopt},
         {"btnRunSQL", "PRAGMA busy_timeout=0", std::nullopt},
-        {"btnRunSQL", "PRAGMA journal_mode=DELETE", Kind::Error},
-        {"btnRunSQL", "PRAGMA foreign_keys=0", Kind::Error},
-        {"btnRunSQL", "PRAGMA query_only=1", Kind::Error},
-        {"btnRunSQL", "PRAGMA cache_size=10", Kind::Error},
+        {"btnRunSQL", "PRAGMA journal_mode=DELETE", Kind::Warning},
+        {"btnRunSQL", "PRAGMA foreign_keys=0", Kind::Warning},
+        {"btnRunSQL", "PRAGMA query_only=1", Kind::Warning},
+        {"btnRunSQL", "PRAGMA cache_size=10", Kind::Warning},
         {"btnRunExecSQL", "PRAGMA locking_mode=EXCLUSIVE", std::nullopt},
         {"btnRunExecSQL", "PRAGMA busy_timeout=0", std::nullopt},
         {"btnRunExecSQL", "PRAGMA foreign_keys=0", std::nullopt},
@@ -520,4 +528,262 @@ TEST_F(SqlPageTest, AValueLongerThanTheLimitStopsTheRun)
     EXPECT_EQ(count(QStringLiteral("SELECT length(VALUE) FROM SETTINGS WHERE PARAMETER = 'TESTKEY2'")), 9000000);
 }
 
+// A statement that never ends (a recursive WITH without its end, an easy slip) runs as a job
+// behind a progress window: its Cancel stops the statement, nothing is written, the user is told
+// so in plain words, and the page answers again; for Run and for ExecSQL.
+struct EndlessCase {
+    const char* button;
+    const char* sql;
+    const char* told;
+};
+
+class SqlPageEndless : public SqlPageTest, public ::testing::WithParamInterface<EndlessCase> {};
+
+TEST_P(SqlPageEndless, CancelStopsItAndThePageAnswersAgain)
+{
+    const EndlessCase& c = GetParam();
+    ErrorLog::ErrProc.clear();
+    const auto notes = [this] { return count(QStringLiteral("SELECT COUNT(*) FROM NOTE")); };
+    const int before = notes();
+    command(QString::fromLatin1(c.sql));
+    ProgressCancel cancel;
+    dialogs.expect(Kind::Warning, QString::fromLatin1(c.told));
+    click(QLatin1String(c.button));
+    EXPECT_EQ(cancel.pressed(), 1);
+    EXPECT_EQ(dialogs.pending(), 0u);
+    EXPECT_TRUE(ErrorLog::ErrProc.isEmpty()) << ErrorLog::ErrProc.toStdString();
+    EXPECT_EQ(notes(), before);
+    EXPECT_FALSE(result().isOpen());
+
+    command(QStringLiteral("SELECT * FROM SETTINGS WHERE PARAMETER = 'TESTKEY'"));
+    click(QStringLiteral("btnRunSQL"));
+    EXPECT_EQ(result().rowCount(), 1);
+    command(QStringLiteral("UPDATE SETTINGS SET VALUE = 'after' WHERE PARAMETER = 'TESTKEY'"));
+    click(QStringLiteral("btnRunExecSQL"));
+    EXPECT_EQ(testValue().toString(), QStringLiteral("after"));
+}
+
+// The endless statement of ExecSQL writes its first row at once and then searches forever.
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, SqlPageEndless,
+    ::testing::Values(EndlessCase{"btnRunSQL",
+                                  "WITH RECURSIVE r(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM r) SELECT count(*) FROM r",
+                                  "The query was cancelled"},
+                      EndlessCase{"btnRunExecSQL",
+                                  "INSERT INTO NOTE (NAME) SELECT 'note ' || i FROM (WITH RECURSIVE r(i) AS "
+                                  "(SELECT 1 UNION ALL SELECT i + 1 FROM r) SELECT i FROM r) WHERE i = 1 OR i < 0",
+                                  "The statement was cancelled; nothing was written"}),
+    [](const ::testing::TestParamInfo<EndlessCase>& info) { return std::string(info.param.button); });
+
+// What ExecSQL writes on its own connection reaches the pages as the window's own writes do:
+// the commit notice names the table and the vehicle.
+TEST_F(SqlPageTest, AnExecSqlWriteIsHeardAsTheWindowsOwn)
+{
+    Builders::addVehicle(conn(), {.idName = QStringLiteral("CAR1")});
+    Builders::addFill(conn(), {.vehicle = QStringLiteral("CAR1"), .odometer = 100, .cost = 40});
+    std::vector<CommitNotice> heard;
+    QObject::connect(&dm, &DataModule::committed, page.get(), [&heard](const CommitNotice& notice) { heard.push_back(notice); });
+    command(QStringLiteral("UPDATE FUEL SET COST = 55 WHERE VEHICLEID = 'CAR1'"));
+    click(QStringLiteral("btnRunExecSQL"));
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_TRUE(heard[0].touches({"FUEL"}, QStringLiteral("CAR1")));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COST FROM FUEL")).toInt(), 55);
+}
+
+// Run of a statement that returns no rows, or writes, is a statement on the wrong button: a
+// plain message sends it to ExecSQL; nothing runs, nothing is logged, no error dialog, for
+// every kind of user.
+struct NoRowsCase {
+    const char* sql;
+    bool admin;
+};
+
+void PrintTo(const NoRowsCase& c, std::ostream* out)
+{
+    *out << c.sql << (c.admin ? " (administrator)" : " (no administrator)");
+}
+
+class SqlPageNoRows : public SqlPageTest, public ::testing::WithParamInterface<NoRowsCase> {};
+
+TEST_P(SqlPageNoRows, RunSendsItToExecSql)
+{
+    const NoRowsCase& c = GetParam();
+    Session::instance().setRights(QString(), QString(), c.admin);
+    const qint64 logSize = QFileInfo(ErrorLog::fileName()).size();
+    ErrorLog::ErrProc.clear();
+    command(QString::fromLatin1(c.sql));
+    dialogs.expect(Kind::Warning, QStringLiteral("returns no rows to show, or it writes: ExecSQL runs it"));
+    click(QStringLiteral("btnRunSQL"));
+    EXPECT_EQ(dialogs.pending(), 0u);
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown()[0].kind, Kind::Warning);
+    EXPECT_TRUE(ErrorLog::ErrProc.isEmpty()) << ErrorLog::ErrProc.toStdString();
+    EXPECT_EQ(QFileInfo(ErrorLog::fileName()).size(), logSize);
+    EXPECT_TRUE(testValue().isNull());
+    EXPECT_FALSE(result().isOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statements, SqlPageNoRows,
+    ::testing::Values(NoRowsCase{"UPDATE SETTINGS SET VALUE = 'x' WHERE PARAMETER = 'TESTKEY'", false},
+                      NoRowsCase{"UPDATE SETTINGS SET VALUE = 'x' WHERE PARAMETER = 'TESTKEY'", true},
+                      NoRowsCase{"PRAGMA foreign_keys=OFF", false},
+                      NoRowsCase{"PRAGMA foreign_keys=OFF", true},
+                      NoRowsCase{"CREATE TEMP TABLE scratch(x)", true},
+                      NoRowsCase{"PRAGMA journal_mode=DELETE", false},
+                      NoRowsCase{"UPDATE SETTINGS SET VALUE = 'x' WHERE PARAMETER = 'TESTKEY' RETURNING VALUE", true},
+                      NoRowsCase{"BEGIN", true}));
+
+// A pragma whose effect is the whole process's (SQLite's memory limits, which no connection can
+// raise again, its folders, its worker threads) is refused to everybody with a plain message,
+// by Run and by ExecSQL alike: nothing of the process changes, and the window's connection reads
+// on as before.
+using ProcessCase = std::tuple<const char*, bool, const char*>; // the pragma, administrator, button
+
+class SqlPageProcessPragma : public SqlPageTest, public ::testing::WithParamInterface<ProcessCase> {
+protected:
+    void TearDown() override
+    {
+        // A pragma that got through is taken back here, so that it fails this case only.
+        sqlite3_hard_heap_limit64(hardLimit);
+        sqlite3_soft_heap_limit64(softLimit);
+        SqlPageTest::TearDown();
+    }
+    const sqlite3_int64 hardLimit = sqlite3_hard_heap_limit64(-1);
+    const sqlite3_int64 softLimit = sqlite3_soft_heap_limit64(-1);
+};
+
+TEST_P(SqlPageProcessPragma, IsRefusedToEverybody)
+{
+    const auto& [pragma, admin, button] = GetParam();
+    Session::instance().setRights(QString(), QString(), admin);
+    const char* const tempFolder = sqlite3_temp_directory;
+    // Enough rows that the window's read of them needs more than the limits typed.
+    conn().exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                               "INSERT INTO NOTE (NAME, NOTE) SELECT 'note ' || i, printf('%.1000c', 'x') FROM n"));
+    ErrorLog::ErrProc.clear();
+    command(QString::fromLatin1(pragma).replace(QStringLiteral("%1"), folder.path()));
+    dialogs.expect(Kind::Warning, QStringLiteral("acts on the whole program"));
+    click(QLatin1String(button));
+    EXPECT_EQ(dialogs.pending(), 0u);
+    EXPECT_TRUE(ErrorLog::ErrProc.isEmpty()) << ErrorLog::ErrProc.toStdString();
+    EXPECT_EQ(sqlite3_hard_heap_limit64(-1), hardLimit);
+    EXPECT_EQ(sqlite3_soft_heap_limit64(-1), softLimit);
+    EXPECT_EQ(sqlite3_temp_directory, tempFolder);
+    EXPECT_EQ(count(QStringLiteral("SELECT length(group_concat(NOTE)) FROM NOTE")), 3000 * 1000 + 2999);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pragmas, SqlPageProcessPragma,
+    ::testing::Combine(::testing::Values("PRAGMA hard_heap_limit=1000000", "PRAGMA soft_heap_limit=1000000",
+                                         "PRAGMA temp_store_directory='%1'", "PRAGMA data_store_directory='%1'",
+                                         "PRAGMA threads=4"),
+                       ::testing::Bool(), ::testing::Values("btnRunSQL", "btnRunExecSQL")));
+
+// No statement typed on the page makes a value longer than the limit before it is stopped: the
+// aggregates that join values stop as they grow, printf() stops at once in ExecSQL as in Run.
+// SQLite's memory meanwhile (its high-water mark, set back before) stays within a few times the
+// limit: 64 values of 1 MB, or one of 100 MB, took all of it before.
+struct LongValueCase {
+    const char* button;
+    const char* sql;
+};
+
+void PrintTo(const LongValueCase& c, std::ostream* out)
+{
+    *out << c.button << ": " << c.sql;
+}
+
+class SqlPageLongValue : public SqlPageTest, public ::testing::WithParamInterface<LongValueCase> {};
+
+TEST_P(SqlPageLongValue, StopsBeforeItTakesTheMemory)
+{
+    const LongValueCase& c = GetParam();
+    ASSERT_GT(sqlite3_memory_used(), 0) << "SQLite counts its memory";
+    conn().exec(QStringLiteral("CREATE TABLE PIECES AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                               "WHERE i < 64) SELECT i AS I FROM n"));
+    ErrorLog::ErrProc.clear();
+    command(QString::fromLatin1(c.sql));
+    dialogs.expect(Kind::Warning, QStringLiteral("longer than 8 MB"));
+    const sqlite3_int64 start = sqlite3_memory_used();
+    sqlite3_memory_highwater(1);
+    click(QLatin1String(c.button));
+    const sqlite3_int64 taken = sqlite3_memory_highwater(0) - start;
+    EXPECT_EQ(dialogs.pending(), 0u);
+    EXPECT_TRUE(ErrorLog::ErrProc.isEmpty()) << ErrorLog::ErrProc.toStdString();
+    EXPECT_LT(taken, 4 * qint64(StatementGate::valueLimit)) << taken;
+    EXPECT_TRUE(testValue().isNull());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statements, SqlPageLongValue,
+    ::testing::Values(
+        LongValueCase{"btnRunSQL", "SELECT json_group_array(printf('%.1000000c', 'x')) FROM PIECES"},
+        LongValueCase{"btnRunSQL", "SELECT json_group_object(I, printf('%.1000000c', 'x')) FROM PIECES"},
+        LongValueCase{"btnRunExecSQL", "UPDATE SETTINGS SET VALUE = (SELECT json_group_array(printf('%.1000000c', 'x')) "
+                                       "FROM PIECES) WHERE PARAMETER = 'TESTKEY'"},
+        LongValueCase{"btnRunExecSQL", "UPDATE SETTINGS SET VALUE = (SELECT json_group_object(I, printf('%.1000000c', "
+                                       "'x')) FROM PIECES) WHERE PARAMETER = 'TESTKEY'"},
+        LongValueCase{"btnRunExecSQL", "UPDATE SETTINGS SET VALUE = (SELECT group_concat(printf('%.1000000c', 'x')) "
+                                       "FROM PIECES) WHERE PARAMETER = 'TESTKEY'"},
+        LongValueCase{"btnRunExecSQL",
+                      "UPDATE SETTINGS SET VALUE = printf('%.*c', 100000000, 'x') WHERE PARAMETER = 'TESTKEY'"},
+        LongValueCase{"btnRunExecSQL",
+                      "UPDATE SETTINGS SET VALUE = format('%.100000000c', 'x') WHERE PARAMETER = 'TESTKEY'"}));
+
+// A stored file longer than the limit is still read and written by ExecSQL: the row is
+// rewritten, and copied into another.
+TEST_F(SqlPageTest, ExecSqlStillRewritesAStoredFileLongerThanTheLimit)
+{
+    conn().exec(QStringLiteral("UPDATE SETTINGS SET VALUE = randomblob(9000000) WHERE PARAMETER = 'TESTKEY'"));
+    command(QStringLiteral("INSERT INTO SETTINGS (PARAMETER, VALUE) SELECT 'COPY', VALUE FROM SETTINGS WHERE PARAMETER = 'TESTKEY'"));
+    click(QStringLiteral("btnRunExecSQL"));
+    command(QStringLiteral("UPDATE SETTINGS SET PARAMETER = 'MOVED' WHERE PARAMETER = 'TESTKEY'"));
+    click(QStringLiteral("btnRunExecSQL"));
+    EXPECT_TRUE(dialogs.shown().empty());
+    EXPECT_EQ(count(QStringLiteral("SELECT length(VALUE) FROM SETTINGS WHERE PARAMETER = 'MOVED'")), 9000000);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SETTINGS a JOIN SETTINGS b ON b.VALUE = a.VALUE "
+                                   "WHERE a.PARAMETER = 'MOVED' AND b.PARAMETER = 'COPY'")),
+              1);
+}
+
+// A grid edit refused at Save (a security switch, by a user who is no administrator) stays
+// pending with Save on; leaving the page asks the unsaved-data question of the record pages:
+// No keeps the page and the edit, Yes lets it go.
+TEST_F(SqlPageTest, ARefusedGridEditStaysUntilTheUserLetsItGo)
+{
+    Session::instance().setRights(QString(), QString(), false);
+    const QString stored = QStringLiteral("SELECT VALUE FROM SETTINGS WHERE PARAMETER = 'AUTOSTART'");
+    const QString before = scalar(stored).toString();
+    command(QStringLiteral("SELECT * FROM SETTINGS"));
+    click(QStringLiteral("btnRunSQL"));
+    editCell(QStringLiteral("PARAMETER"), QStringLiteral("AUTOSTART"), QStringLiteral("VALUE"), QStringLiteral("1"));
+    dialogs.expect(Kind::Warning, QStringLiteral("Only an administrator can change the security switches of the "
+                                                 "database (the SETTINGS rows AUTOSTART, "));
+    click(QStringLiteral("btnSaveSQL"));
+    EXPECT_EQ(scalar(stored).toString(), before);
+    const int row = result().find(QStringLiteral("PARAMETER"), QStringLiteral("AUTOSTART"));
+    EXPECT_TRUE(result().hasChanges());
+    EXPECT_TRUE(enabled(QStringLiteral("btnSaveSQL")));
+    RecordGridModel* model = page->grid()->gridModel();
+    EXPECT_EQ(model->data(model->index(row, result().column(QStringLiteral("VALUE")))).toString(), QStringLiteral("1"));
+
+    dialogs.expect(Kind::Question, QStringLiteral("Unsaved data!"), Answer::No);
+    EXPECT_FALSE(page->homeClick());
+    EXPECT_EQ(dialogs.pending(), 0u);
+    EXPECT_TRUE(result().isOpen());
+    EXPECT_EQ(result().value(row, QStringLiteral("VALUE")).toString(), QStringLiteral("1"));
+
+    dialogs.expect(Kind::Question, QStringLiteral("Unsaved data!"), Answer::Yes);
+    EXPECT_TRUE(page->homeClick());
+    EXPECT_FALSE(result().isOpen());
+    EXPECT_EQ(scalar(stored).toString(), before);
+
+    // Rows only read are left without a question.
+    click(QStringLiteral("btnRunSQL"));
+    EXPECT_TRUE(page->homeClick());
+    EXPECT_EQ(dialogs.pending(), 0u);
+}
+
 } // namespace
+
