@@ -131,7 +131,7 @@ public:
 const ReadingAction readingActions[] = {
     {"SqlOpen", "btnOpenSQLCommand",
      [](UnreadableFileTest& t) {
-         SqlPage& p = t.show(std::make_unique<SqlPage>(t.dm));
+         SqlPage& p = t.show(std::make_unique<SqlPage>(t.dm, t.jobs));
          p.setCommandFolder(t.folder.path());
          p.rowClick();
          p.prepare();
