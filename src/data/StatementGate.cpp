@@ -345,16 +345,21 @@ void run(const Connection& connection, Kind kind, const std::function<void()>& w
 
 namespace {
 
-// Runs `work`; a statement that failed for a value too long is thrown as the refusal that says so.
-void refusingTooLong(const std::function<void()>& work)
+// Runs `work`, a statement the user typed or kept. Where the database stops it (a value too
+// long, a constraint it breaks, malformed JSON, an integer overflow), the statement is the
+// user's to correct: thrown as the refusal that says so in the database's words, nothing logged.
+// A busy or full database keeps its own message.
+void refusingStatementFaults(const std::function<void()>& work)
 {
     try {
         work();
     } catch (const AppError& failure) {
-        // SQLite's own words for it, as the failed statement reported them.
-        if (!failure.message().contains(QLatin1String(sqlite3_errstr(SQLITE_TOOBIG))))
+        // SQLite's own words for a value too long, as the failed statement reported them.
+        if (failure.message().contains(QLatin1String(sqlite3_errstr(SQLITE_TOOBIG))))
+            throw refusedError(tr_("sql_value_too_long").arg(valueLimit / (1024 * 1024)));
+        if (failure.className() != ErrorClass::DatabaseError)
             throw;
-        throw refusedError(tr_("sql_value_too_long").arg(valueLimit / (1024 * 1024)));
+        throw refusedError(tr_("sql_stopped").arg(failure.message()));
     }
 }
 
@@ -369,13 +374,13 @@ void bounded(const Connection& connection, const std::function<void()>& work)
         ~Limit() { sqlite3_limit(db, SQLITE_LIMIT_LENGTH, previous); }
     } limit{db, sqlite3_limit(db, SQLITE_LIMIT_LENGTH, valueLimit)};
     BoundedFunctions::install(db, valueLimit);
-    refusingTooLong(work);
+    refusingStatementFaults(work);
 }
 
 void boundedMaking(const Connection& connection, const std::function<void()>& work)
 {
     BoundedFunctions::install(connection.handle(), valueLimit);
-    refusingTooLong(work);
+    refusingStatementFaults(work);
 }
 
 void applyUpdates(Connection& connection, Dataset& dataset, Kind kind)

@@ -80,7 +80,9 @@ inline constexpr int valueLimit = 8 * 1024 * 1024;
 // and the functions that keep to it: BoundedFunctions), and the connection's own limit back
 // afterwards: a statement that would make or read a longer one stops at once, thrown as a
 // refusal that says so. For the queries users type or keep (the reading gate's, the SQL page's
-// Run).
+// Run): any other failure of the statement the database reports (a constraint, malformed JSON,
+// an overflow) is the user's to correct too, thrown as a refusal in the database's words; a
+// busy or full database keeps its own message.
 void bounded(const Connection& connection, const std::function<void()>& work);
 
 // The same for the values that printf(), format() and the aggregates that join values make

@@ -140,7 +140,8 @@ void OdometerPage::btnDeleteAllOdoClick()
             return;
         if (m_listedVehicle.isEmpty()
             || !RecordChecks::confirmDelete(
-                tr_("delete_allreadings").arg(QString::number(dataset().rowCount()), m_listedVehicle)))
+                trn_("delete_allreadings", quint64(dataset().rowCount()))
+                    .arg(QString::number(dataset().rowCount()), m_listedVehicle)))
             return;
         Odometer::deleteVehicleReadings(dataModule().connection(), m_listedVehicle);
         // Reads the list again and puts the buttons to rest.

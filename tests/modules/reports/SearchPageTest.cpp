@@ -4,9 +4,11 @@
 #include "pages/record/PickCombo.h"
 #include "data/JobRunner.h"
 #include "support/PageTest.h"
+#include "shell/ErrorLog.h"
 #include "support/ProgressCancel.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QLineEdit>
 
 namespace {
@@ -104,6 +106,25 @@ TEST_F(SearchPageTest, AValueLongerThanTheLimitStopsTheQuery)
     dialogs.expect(Kind::Warning, QStringLiteral("longer than 8 MB"));
     click(QStringLiteral("btnSearchQuery"));
     EXPECT_EQ(dialogs.pending(), 0u);
+    EXPECT_FALSE(result().isOpen());
+
+    type(QStringLiteral("edtSearchSQL"), QStringLiteral("SELECT * FROM VEHICLE"));
+    click(QStringLiteral("btnSearchQuery"));
+    EXPECT_EQ(result().rowCount(), 2);
+}
+
+// A query the database stops while it runs (an integer overflow) is told plainly in the database's
+// words, nothing logged; the page works on.
+TEST_F(SearchPageTest, AQueryTheDatabaseStopsIsAPlainWarning)
+{
+    const qint64 logSize = QFileInfo(ErrorLog::fileName()).size();
+    ErrorLog::ErrProc.clear();
+    type(QStringLiteral("edtSearchSQL"), QStringLiteral("SELECT abs(-9223372036854775807 - 1) FROM VEHICLE"));
+    dialogs.expect(Kind::Warning, QStringLiteral("The database stopped the statement; nothing it did was kept: integer overflow"));
+    click(QStringLiteral("btnSearchQuery"));
+    EXPECT_EQ(dialogs.pending(), 0u);
+    EXPECT_TRUE(ErrorLog::ErrProc.isEmpty()) << ErrorLog::ErrProc.toStdString();
+    EXPECT_EQ(QFileInfo(ErrorLog::fileName()).size(), logSize);
     EXPECT_FALSE(result().isOpen());
 
     type(QStringLiteral("edtSearchSQL"), QStringLiteral("SELECT * FROM VEHICLE"));

@@ -135,17 +135,63 @@ TEST_F(SqlPageTest, ExecSqlRunsTheFirstStatementWithTheForeignKeys)
     EXPECT_EQ(scalar(QStringLiteral("SELECT MODEL FROM VEHICLE")).toString(), QStringLiteral("A"));
 }
 
-TEST_F(SqlPageTest, ExecSqlReportsAFailedStepAndChangesNothing)
+// A statement that compiles but that the database stops while it runs (a constraint it breaks,
+// malformed JSON, an integer overflow) is the user's to correct, as a typo is: told in the
+// database's words under a plain warning, nothing logged, nothing it did kept.
+struct StoppedCase {
+    const char* name;
+    const char* button;
+    const char* sql;
+    const char* words;
+};
+void PrintTo(const StoppedCase& c, std::ostream* out)
 {
-    Builders::addVehicle(conn(), {.idName = QStringLiteral("CAR1")});
-    const int before = count(QStringLiteral("SELECT COUNT(*) FROM BREAKDOWN"));
-    command(QStringLiteral("INSERT INTO BREAKDOWN (NAME, VEHICLEID) VALUES ('Flat', 'CAR1'), (NULL, 'CAR1')"));
-    dialogs.expect(Kind::Error, QString());
-    click(QStringLiteral("btnRunExecSQL"));
-    EXPECT_EQ(ErrorLog::ErrProc, QStringLiteral("btnRunExecSQLClick"));
-    EXPECT_TRUE(ErrorLog::ErrMsg.contains(QLatin1String("NOT NULL"))) << ErrorLog::ErrMsg.toStdString();
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BREAKDOWN")), before);
+    *out << c.name;
 }
+
+class SqlPageStopped : public SqlPageTest, public ::testing::WithParamInterface<StoppedCase> {};
+
+TEST_P(SqlPageStopped, IsAPlainWarningAndKeepsNothing)
+{
+    const StoppedCase& c = GetParam();
+    Builders::addVehicle(conn(), {.idName = QStringLiteral("CAR1")});
+    const auto state = [this] {
+        return scalar(QStringLiteral("SELECT (SELECT COUNT(*) FROM BREAKDOWN) || '|' || "
+                                     "IFNULL((SELECT VALUE FROM SETTINGS WHERE PARAMETER = 'TESTKEY'), '-')"))
+            .toString();
+    };
+    const QString before = state();
+    const qint64 logSize = QFileInfo(ErrorLog::fileName()).size();
+    ErrorLog::ErrProc.clear();
+    command(QString::fromLatin1(c.sql));
+    dialogs.expect(Kind::Warning, QStringLiteral("The database stopped the statement; nothing it did was kept: ")
+                                      + QLatin1String(c.words));
+    click(QLatin1String(c.button));
+    EXPECT_EQ(dialogs.shown().size(), 1);
+    EXPECT_TRUE(ErrorLog::ErrProc.isEmpty()) << ErrorLog::ErrProc.toStdString();
+    EXPECT_EQ(QFileInfo(ErrorLog::fileName()).size(), logSize);
+    EXPECT_EQ(state(), before);
+
+    // The page answers again.
+    command(QStringLiteral("SELECT PARAMETER FROM SETTINGS WHERE PARAMETER = 'TESTKEY'"));
+    click(QStringLiteral("btnRunSQL"));
+    EXPECT_EQ(result().rowCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statements, SqlPageStopped,
+    ::testing::Values(
+        StoppedCase{"ExecNotNull", "btnRunExecSQL",
+                    "INSERT INTO BREAKDOWN (NAME, VEHICLEID) VALUES ('Flat', 'CAR1'), (NULL, 'CAR1')",
+                    "NOT NULL constraint failed: BREAKDOWN.NAME"},
+        StoppedCase{"ExecMalformedJson", "btnRunExecSQL",
+                    "UPDATE SETTINGS SET VALUE = json('{x') WHERE PARAMETER = 'TESTKEY'", "malformed JSON"},
+        StoppedCase{"RunMalformedJson", "btnRunSQL", "SELECT json('{x') FROM SETTINGS", "malformed JSON"},
+        StoppedCase{"RunOverflow", "btnRunSQL", "SELECT abs(-9223372036854775807 - 1) FROM SETTINGS",
+                    "integer overflow"},
+        StoppedCase{"UpdateAndRunOverflow", "btnUpdateSQL", "SELECT abs(-9223372036854775807 - 1)",
+                    "integer overflow"}),
+    [](const ::testing::TestParamInfo<StoppedCase>& info) { return std::string(info.param.name); });
 
 // A statement that does not compile is told in the database's words under a plain warning;
 // nothing is run and nothing is logged, whichever button ran it.

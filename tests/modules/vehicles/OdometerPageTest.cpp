@@ -100,6 +100,22 @@ INSTANTIATE_TEST_SUITE_P(
                                     Dialogs::Answer::Ok, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The question counts the readings in the language's words: one reading is no plural.
+TEST_F(OdometerPageTest, DeleteAllOfOneReadingAsksInTheSingular)
+{
+    Session::instance().setCurrentVehicle(QStringLiteral("CAR2"));
+    openPage();
+    dialogs.expect(Kind::Question, "Delete 1 reading of CAR2?", Answer::No);
+    click("btnDeleteAllOdo");
+    EXPECT_EQ(readings("CAR2"), 1);
+    {
+        const ShippedLanguage language(QStringLiteral("de"));
+        dialogs.expect(Kind::Question, "1 Kilometerstand von CAR2 löschen?", Answer::No);
+        click("btnDeleteAllOdo");
+    }
+    EXPECT_EQ(readings("CAR2"), 1);
+}
+
 TEST_F(OdometerPageTest, DeleteOfOneReadingRecomputesTheMainPageFigures)
 {
     openPage();
