@@ -1,21 +1,21 @@
 #pragma once
-// The DB Import page: brings the fill-ups, services and payments of delimited text files, of
-// six kinds (the three records, each in two layouts), into the current vehicle. The user loads a file into the editable grid
-// "importdb" (read in pieces as a job of the JobRunner, waited for behind a progress window
-// with Cancel; a load cancelled or refused leaves no file and no rows), tests it with the button of its source and kind, and imports it; every step
-// goes into the log memo, which each import saves as "importlog.txt" beside the user's
-// database. The chosen date format, date separator and decimal separator stay as chosen when
-// a file is loaded. The grid is an ImportGrid; the source, kind and formats an
-// ImportSourceChoice.
+// The DB Import page: brings the fill-ups, services and payments of delimited text files, of six
+// kinds (the three records, each in two layouts), into the current vehicle. The user loads a file
+// into the editable grid "importdb" (read in pieces as a job of the JobRunner, waited for behind
+// a progress window with Cancel; a load cancelled or refused leaves no file and no rows), tests
+// it with the button of its source and kind, and imports it; every step goes into the log memo,
+// which each import saves as "importlog.txt" beside the user's database. The chosen date format,
+// date separator and decimal separator stay as chosen when a file is loaded. The grid is an
+// ImportGrid; the source, kind and formats an ImportSourceChoice.
 //
-// The test checks every record against its file's descriptor (ImportFormats): a record that
-// does not fit, or holds what no vehicle's record can (ImportLimits), is logged with its file
-// line (all its lines when it runs over several) and skipped. The import reads every row again (the grid may have been edited), refuses
-// without a vehicle or the create right, asks, and writes everything in one transaction
-// (RecordImport) as a job of the JobRunner, with a progress bar and Cancel (a cancelled import
-// writes nothing); the window goes on meanwhile, and its pages hear the commit. A finished
-// import re-reads the open datasets and remembers the data version (RefreshAll), so that the
-// status dot takes it for the program's own write. It ends with a
+// The test checks every record against its file's descriptor (ImportFormats): a record that does
+// not fit, or holds what no vehicle's record can (ImportLimits), is logged with its file line
+// (all its lines when it runs over several) and skipped. The import reads every row again (the
+// grid may have been edited), refuses without a vehicle or the create right, asks, and writes
+// everything in one transaction (RecordImport) as a job of the JobRunner, with a progress bar and
+// Cancel (a cancelled import writes nothing); the window goes on meanwhile, and its pages hear
+// the commit. A finished import re-reads the open datasets and remembers the data version
+// (RefreshAll), so that the status dot takes it for the program's own write. It ends with a
 // sentence that says how many rows were added and refused and where the log is. The decimal
 // separator chosen here holds for this import only.
 //
