@@ -299,5 +299,7 @@ void ImportPage::log(const QString& line)
 
 void ImportPage::saveLog()
 {
-    ImportLog::save(logPath(), logText());
+    // As private as the database it tells of.
+    const QString database = m_dataModule.isConnected() ? m_dataModule.connection().path() : QString();
+    ImportLog::save(logPath(), logText(), database);
 }
