@@ -79,6 +79,9 @@ RecordPageDecl tripDecl()
     d.radios = FilterRadios::openClosed(3);
     d.save.odometer.source = QStringLiteral("msg_63");
     d.save.odometer.columns = {QStringLiteral("ODOMETERSTART"), QStringLiteral("ODOMETEREND")};
+    // A trip that ends below its start would run backwards and hand both readings over so.
+    d.save.questions = {SaveQuestion::below(QStringLiteral("ODOMETEREND"), QStringLiteral("ODOMETERSTART"),
+                                            QStringLiteral("trip_backwards"))};
     d.listLoader = QStringLiteral("LoadTripLists");
     d.changeHandler = QStringLiteral("dbtripnameChange");
     d.pageControl = QStringLiteral("PageControl13");

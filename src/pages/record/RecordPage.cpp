@@ -428,6 +428,45 @@ void RecordPage::repaintRows()
 
 // --- ModulePage -------------------------------------------------------------------------
 
+void RecordPage::readIfChangedElsewhere()
+{
+    guarded(procedure(m_decl.dataset, "Reopen"), [&] {
+        if (!m_dataModule.isConnected())
+            return;
+        // Only rows read already count: a dataset read first now is read as the file stands.
+        QList<RecordPage*> read;
+        for (RecordPage* page : QList<RecordPage*>{this} + m_lines->pages())
+            if (m_dataModule.withRowsRead(page->m_decl.dataset))
+                read << page;
+        if (read.isEmpty())
+            return;
+        // The user's pending edits stay with the rows they were made on; his next Save, Cancel
+        // or Refresh reads the rows.
+        for (const RecordPage* page : std::as_const(read))
+            if (page->hasUnsavedEdits())
+                return;
+        const qint64 now = m_dataModule.currentDataVersion();
+        bool reread = false;
+        for (RecordPage* page : std::as_const(read)) {
+            Dataset& ds = page->dataset();
+            if (ds.readDataVersion() == now)
+                continue;
+            ds.refresh();
+            if (page != this) {
+                page->pageExtras();
+                page->afterChange();
+            }
+            reread = true;
+        }
+        // As after a Refresh: the figures beside the rows (the page's summary, the sums of
+        // its lines) come from the same reading.
+        if (reread) {
+            pageExtras();
+            afterChange();
+        }
+    });
+}
+
 bool RecordPage::prepare()
 {
     LoadLists();
