@@ -433,9 +433,15 @@ void RecordPage::readIfChangedElsewhere()
     guarded(procedure(m_decl.dataset, "Reopen"), [&] {
         if (!m_dataModule.isConnected())
             return;
-        // Only rows read already count: a dataset read first now is read as the file stands.
+        // The page and the pages of its rows (and of theirs); only rows read already count: a
+        // dataset read first now is read as the file stands.
+        QList<RecordPage*> pages{this};
+        for (qsizetype i = 0; i < pages.size(); ++i)
+            for (RecordPage* lines : pages.at(i)->m_lines->pages())
+                if (!pages.contains(lines))
+                    pages << lines;
         QList<RecordPage*> read;
-        for (RecordPage* page : QList<RecordPage*>{this} + m_lines->pages())
+        for (RecordPage* page : std::as_const(pages))
             if (m_dataModule.withRowsRead(page->m_decl.dataset))
                 read << page;
         if (read.isEmpty())
@@ -449,20 +455,18 @@ void RecordPage::readIfChangedElsewhere()
         bool reread = false;
         for (RecordPage* page : std::as_const(read)) {
             Dataset& ds = page->dataset();
-            if (ds.readDataVersion() == now)
-                continue;
-            ds.refresh();
-            if (page != this) {
-                page->pageExtras();
-                page->afterChange();
+            if (ds.readDataVersion() != now) {
+                ds.refresh();
+                reread = true;
             }
-            reread = true;
         }
-        // As after a Refresh: the figures beside the rows (the page's summary, the sums of
-        // its lines) come from the same reading.
-        if (reread) {
-            pageExtras();
-            afterChange();
+        if (!reread)
+            return;
+        // As after a Refresh: the figures beside the rows (a page's summary, the sums of its
+        // lines) come from the same reading, the lines' before their owners'.
+        for (auto page = read.crbegin(); page != read.crend(); ++page) {
+            (*page)->pageExtras();
+            (*page)->afterChange();
         }
     });
 }
