@@ -23,7 +23,8 @@
 //
 // Edits typed into the grid stay until Save writes them or the user lets them go: a refused
 // Save keeps them (Save stays on), and leaving the page (Main, another module, Exit) asks the
-// record pages' unsaved-data question about them.
+// record pages' unsaved-data question about them. A logout leaves the page as a fresh start
+// shows it: the next user does not see the last one's statement, file or rows.
 //
 // The page of the module "sql", registered in app/ModulePages.cpp.
 #include "pages/record/ToolPage.h"
@@ -49,6 +50,8 @@ public:
     void setCommandFolder(const QString& folder) { m_folder = folder; }
 
     bool prepare() override;
+    // The statement, the command file's name and the rows go with the user who logged out.
+    void loggedOut() override;
 
 public slots:
     void btnRunSQLClick();
