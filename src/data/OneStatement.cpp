@@ -4,7 +4,6 @@
 #include "data/Connection.h"
 #include "data/DataModule.h"
 #include "data/DatasetSnapshot.h"
-#include "data/Job.h"
 #include "data/JobContext.h"
 #include "data/RunningTotals.h"
 #include "data/SqliteStatement.h"
