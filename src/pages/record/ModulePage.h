@@ -3,8 +3,8 @@
 // window may implement this next to being a QWidget; the page is built when its module first
 // opens, and the opener calls these in this order each time:
 // filterByVehicle (vehicle-bound modules only), rowClick, prepare, and then, for a module that
-// starts a first record when empty, rowCount. Every page built so far hears loggedOut at a
-// logout. The page's Main button (btnHome<N>) and New button are found by their object names.
+// starts a first record when empty, rowCount. The page's Main button (btnHome<N>) and New button
+// are found by their object names.
 #include <QString>
 
 class ModulePage {
@@ -24,8 +24,9 @@ public:
     // Rows the page shows after filtering; -1 when the page has no master rows.
     virtual int rowCount() const { return -1; }
 
-    // The user has logged out (the page was left before): what the page keeps of his work
-    // beyond the database (a text he typed, rows he read) goes, so that the next user to log
-    // in finds the page as a fresh start shows it.
+    // Not an opening step: every page built so far hears it when the user has logged out (the
+    // page was left before). What the page keeps of his work beyond the database (a text he
+    // typed, rows he read) goes, so that the next user to log in finds the page as a fresh
+    // start shows it.
     virtual void loggedOut() {}
 };
