@@ -15,8 +15,10 @@
 // table); the password hashes read as NULL for everyone; no user sets what holds for the whole
 // program (a memory limit of SQLite's). The typed text is compiled, read and run on
 // connections of its own (OneStatement), never on the window's, and Run and ExecSQL run as
-// jobs, off the window's thread, behind a progress window whose Cancel stops the statement. A
-// statement that returns no rows is sent from Run to ExecSQL. No value that Run reads may be
+// jobs, off the window's thread, behind a progress window whose Cancel stops the statement:
+// what ExecSQL writes is kept only when it ended before Cancel (OneStatement::console), and a
+// cancelled statement of either button is told under the page's caption. A statement that
+// returns no rows is sent from Run to ExecSQL. No value that Run reads may be
 // longer than StatementGate::valueLimit; ExecSQL keeps SQLite's limit for what it reads and
 // rewrites (rows that may hold a longer stored file), while what it makes (printf(), the
 // aggregates that join values) keeps to valueLimit.
