@@ -251,6 +251,14 @@ void ModuleNavigator::setLogoutEnabled(bool enabled)
         left->setEnabled(enabled);
 }
 
+void ModuleNavigator::loggedOut()
+{
+    m_registry.forEachBuilt([](BuiltPage& page) {
+        if (ModulePage* steps = page.steps())
+            steps->loggedOut();
+    });
+}
+
 void ModuleNavigator::deletePages()
 {
     m_registry.forgetBuilt();

@@ -55,6 +55,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QMap>
 #include <QProcess>
 #include <QPushButton>
@@ -68,6 +69,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -570,6 +572,37 @@ TEST_F(MainWindowTest, NothingIsAllowedAfterLogout)
     EXPECT_FALSE(find<QAbstractButton>("btnLogout")->isEnabled());
     EXPECT_TRUE(find<QAbstractButton>("btnLogin")->isEnabled());
     EXPECT_TRUE(find<QLabel>("StatusPanel0")->text().isEmpty());
+}
+
+// The SQL page keeps nothing of the user who logged out: the next user finds it as a fresh start
+// shows it (no statement, not even to undo, no command file, no rows).
+TEST_F(MainWindowTest, TheNextUserFindsTheSqlPageEmpty)
+{
+    addUser(QStringLiteral("anna"), QStringLiteral("pw"), QStringLiteral(",3,"));
+    start();
+    registerModulePages(*window);
+    login(QStringLiteral("admin"), QStringLiteral(TROVADEX_ADMIN_PASSWORD));
+    ASSERT_TRUE(window->openModule(QStringLiteral("sql")));
+    auto* memo = find<QPlainTextEdit>("sqlcommand");
+    auto* grid = find<QTableView>("DBGrid5");
+    ASSERT_TRUE(memo && grid);
+    QTest::keyClicks(memo, QStringLiteral("SELECT * FROM SETTINGS"));
+    click("btnRunSQL");
+    ASSERT_GT(grid->model()->rowCount(), 0);
+    dialogs.expectFile(Kind::SaveFile, folder.filePath(QStringLiteral("admin.sql")));
+    click("btnSaveAsSQLCommand");
+    ASSERT_TRUE(find<QAbstractButton>("btnSaveSQLCommand")->isEnabled());
+    ASSERT_NE(find<QLabel>("sqlcom")->text(), QStringLiteral("..."));
+
+    click("btnLogout");
+    login(QStringLiteral("anna"), QStringLiteral("pw"));
+    ASSERT_TRUE(window->openModule(QStringLiteral("sql")));
+    EXPECT_TRUE(memo->toPlainText().isEmpty()) << memo->toPlainText().toStdString();
+    EXPECT_FALSE(memo->document()->isUndoAvailable());
+    EXPECT_EQ(find<QLabel>("sqlcom")->text(), QStringLiteral("..."));
+    EXPECT_FALSE(find<QAbstractButton>("btnSaveSQLCommand")->isEnabled());
+    EXPECT_EQ(grid->model()->rowCount(), 0);
+    EXPECT_EQ(dialogs.pending(), 0u);
 }
 
 struct StartCheckCase {

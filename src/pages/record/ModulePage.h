@@ -28,4 +28,10 @@ public:
 
     // Rows the page shows after filtering; -1 when the page has no master rows.
     virtual int rowCount() const { return -1; }
+
+    // Not an opening step: every page built so far hears it when the user has logged out (the
+    // page was left before). What the page keeps of his work beyond the database (a text he
+    // typed, rows he read) goes, so that the next user to log in finds the page as a fresh
+    // start shows it.
+    virtual void loggedOut() {}
 };
