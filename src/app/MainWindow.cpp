@@ -497,6 +497,7 @@ void MainWindow::btnLogoutClick()
         m_status->clearUser();
         m_login->loginButton()->setEnabled(true);
         m_navigator->setLogoutEnabled(false);
+        m_navigator->loggedOut();
         Session::instance().clearRights();
         m_login->setInputEnabled(true);
         showLoginPanel();

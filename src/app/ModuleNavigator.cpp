@@ -153,6 +153,7 @@ void ModuleNavigator::runSteps(const ModuleEntry& entry, BuiltPage& page)
     if (steps) {
         if (entry.vehicleBound)
             steps->filterByVehicle(Session::instance().currentVehicle());
+        steps->readIfChangedElsewhere();
         steps->rowClick();
         if (!steps->prepare())
             return;
@@ -248,6 +249,14 @@ void ModuleNavigator::setLogoutEnabled(bool enabled)
         logout->setEnabled(enabled);
     if (QToolButton* left = m_left.button(QStringLiteral("leftlogout")))
         left->setEnabled(enabled);
+}
+
+void ModuleNavigator::loggedOut()
+{
+    m_registry.forEachBuilt([](BuiltPage& page) {
+        if (ModulePage* steps = page.steps())
+            steps->loggedOut();
+    });
 }
 
 void ModuleNavigator::deletePages()

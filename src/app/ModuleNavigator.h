@@ -46,6 +46,9 @@ public:
     void applyRights(const QStringList& enabled);
     // Logout on the ribbon and the left panel.
     void setLogoutEnabled(bool enabled);
+    // The user has logged out: every page built so far lets go of his work
+    // (ModulePage::loggedOut).
+    void loggedOut();
     // The pages go, before the data they show (the window's closing).
     void deletePages();
 

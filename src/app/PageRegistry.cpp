@@ -27,6 +27,13 @@ BuiltPage* PageRegistry::build(const QString& moduleKey)
     return &*it->second.page;
 }
 
+void PageRegistry::forEachBuilt(const std::function<void(BuiltPage&)>& visit)
+{
+    for (auto& [key, entry] : m_entries)
+        if (entry.page)
+            visit(*entry.page);
+}
+
 void PageRegistry::forgetBuilt()
 {
     for (auto& [key, entry] : m_entries)

@@ -66,6 +66,8 @@ public:
     BuiltPage* build(const QString& moduleKey);
     // Forgets the built pages (their owner deletes them); the factories stay.
     void forgetBuilt();
+    // Each page built so far, in the order of the module keys.
+    void forEachBuilt(const std::function<void(BuiltPage&)>& visit);
 
 private:
     struct Entry {

@@ -4,6 +4,7 @@
 #include "data/Connection.h"
 #include "data/DataModule.h"
 #include "data/DatasetSnapshot.h"
+#include "data/JobContext.h"
 #include "data/RunningTotals.h"
 #include "data/SqliteStatement.h"
 #include "strings/Catalogue.h"
@@ -13,7 +14,10 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
+#include <cstring>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -55,20 +59,55 @@ bool refusedAsDamaging(const Connection& own, const QByteArray& text, StatementG
     return prepared == SQLITE_OK && scope.refusal().isEmpty();
 }
 
+// Whether the text begins with the word (in any case), as a whole word.
+bool beginsWithWord(const char* text, const char* word)
+{
+    const std::size_t length = std::strlen(word);
+    if (sqlite3_strnicmp(text, word, int(length)) != 0)
+        return false;
+    const auto after = static_cast<unsigned char>(text[length]);
+    return !(std::isalnum(after) || after == '_');
+}
+
+// Whether the statement writes rows or the schema, which it may do inside a transaction: an
+// INSERT, UPDATE, DELETE or REPLACE (also behind WITH), CREATE, DROP, ALTER, ANALYZE, REINDEX.
+// Not transaction control (BEGIN IMMEDIATE writes by SQLite's count), VACUUM or PRAGMA, which
+// SQLite runs only outside a transaction or differently inside one, nor what only reads.
+bool writesInTransaction(sqlite3_stmt* statement)
+{
+    if (sqlite3_stmt_readonly(statement))
+        return false;
+    const char* text = SqliteStatement::skipNothing(sqlite3_sql(statement));
+    for (const char* word : {"INSERT", "UPDATE", "DELETE", "REPLACE", "WITH", "CREATE", "DROP", "ALTER", "ANALYZE",
+                             "REINDEX"})
+        if (beginsWithWord(text, word))
+            return true;
+    return false;
+}
+
 } // namespace
 
 OneStatement::Result OneStatement::exec(Connection& connection, const QString& sql)
+{
+    return run(connection, sql, nullptr);
+}
+
+OneStatement::Result OneStatement::run(Connection& connection, const QString& sql, const JobContext* job)
 {
     sqlite3* db = connection.handle();
     const QByteArray text = sql.toUtf8();
     sqlite3_stmt* raw = nullptr;
     const char* tail = nullptr;
     const int prepared = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &raw, &tail);
+    // The statement goes before its transaction ends.
+    std::optional<Transaction> transaction;
     StatementHandle statement(raw);
     if (prepared != SQLITE_OK)
         throw sqliteError(prepared, QString::fromUtf8(sqlite3_errmsg(db)), connection.path());
     if (!statement)
         throw databaseError(QStringLiteral("No statement to run"));
+    if (job && sqlite3_get_autocommit(db) && writesInTransaction(statement.get()))
+        transaction.emplace(connection);
 
     for (;;) {
         const int stepped = sqlite3_step(statement.get());
@@ -79,15 +118,23 @@ OneStatement::Result OneStatement::exec(Connection& connection, const QString& s
             const QString message = QString::fromUtf8(sqlite3_errmsg(db));
             const int code = sqlite3_extended_errcode(db);
             statement.reset();
-            // What committed is told all the same: a failed statement has committed nothing
-            // (SQLite rolled it back) unless it ended in ON CONFLICT FAIL, which keeps what
-            // it wrote before.
-            connection.announceCommitted();
+            // In its transaction nothing of the statement is kept. Outside one, what committed
+            // is told all the same: a failed statement has committed nothing (SQLite rolled it
+            // back) unless it ended in ON CONFLICT FAIL, which keeps what it wrote before.
+            if (!transaction)
+                connection.announceCommitted();
             throw sqliteError(code, message, connection.path());
         }
     }
     statement.reset();
-    connection.announceCommitted();
+    if (transaction) {
+        // Cancel asked while the statement ran, also while SQLite was inside one call that it
+        // does not interrupt: nothing it wrote is kept.
+        job->throwIfCancelled();
+        transaction->commit();
+    } else {
+        connection.announceCommitted();
+    }
 
     Result result;
     const QByteArray rest = tail ? QByteArray(tail, int(text.constData() + text.size() - tail)) : QByteArray();
@@ -96,11 +143,13 @@ OneStatement::Result OneStatement::exec(Connection& connection, const QString& s
     return result;
 }
 
-OneStatement::Result OneStatement::console(Connection& connection, const QString& sql, StatementGate::Kind gate)
+OneStatement::Result OneStatement::console(JobContext& context, const QString& sql, StatementGate::Kind gate)
 {
+    Connection& connection = context.connection();
     Result result;
-    StatementGate::run(connection, gate,
-                       [&] { StatementGate::boundedMaking(connection, [&] { result = exec(connection, sql); }); });
+    StatementGate::run(connection, gate, [&] {
+        StatementGate::boundedMaking(connection, [&] { result = run(connection, sql, &context); });
+    });
     return result;
 }
 

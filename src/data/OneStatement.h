@@ -7,6 +7,17 @@
 // the pages and figures follow it. The text behind the first statement is not run; the result
 // says what it was, so the caller can tell the user.
 //
+// ExecSQL runs a statement that writes rows or the schema (INSERT, UPDATE, DELETE, REPLACE,
+// CREATE, DROP, ALTER, ANALYZE, REINDEX) inside a transaction of the job's connection and
+// commits it only when the user has not cancelled by the time the statement ends. SQLite looks
+// at Cancel between the steps of a statement's program, never inside one call of a function,
+// so a statement that spends its time in one call (hex(randomblob(n)), replace() of a long
+// text) ends only after Cancel; its writes are then rolled back and the job ends as cancelled.
+// Every other statement runs as typed, committing by itself as before: transaction control,
+// VACUUM and PRAGMA (SQLite refuses BEGIN, VACUUM, a change of the journal mode and a
+// checkpoint inside a transaction), ATTACH and DETACH, and what only reads; none of these
+// stores a value that a long call of a function makes.
+//
 // The SQL page also reads and compiles the texts typed on it on a connection of its own: what
 // a text sets on its connection (a pragma such as locking_mode=EXCLUSIVE or foreign_keys=0, a
 // transaction it opens, a file it attaches) goes with that connection and never reaches the
@@ -21,6 +32,7 @@
 class Connection;
 class DataModule;
 class DatasetSnapshot;
+class JobContext;
 
 class OneStatement {
 public:
@@ -30,14 +42,17 @@ public:
         QString notRun;
     };
 
-    // On the caller's connection (a job's, on its thread): its writes go to the connection's
-    // commit listener, after the commit. Throws AppError when the text holds no statement that
-    // compiles, or a step fails (the statement's own writes are then rolled back by SQLite).
+    // On the caller's connection (a job's, on its thread), in autocommit: its writes go to the
+    // connection's commit listener, after the commit. Throws AppError when the text holds no
+    // statement that compiles, or a step fails (the statement's own writes are then rolled back
+    // by SQLite).
     static Result exec(Connection& connection, const QString& sql);
-    // The SQL page's ExecSQL: the same under the console's gate (StatementGate::run: what it
-    // refuses is thrown as a refusal), the values the statement makes bounded
-    // (StatementGate::boundedMaking).
-    static Result console(Connection& connection, const QString& sql, StatementGate::Kind gate);
+    // The SQL page's ExecSQL, on the job's connection: the same under the console's gate
+    // (StatementGate::run: what it refuses is thrown as a refusal), the values the statement
+    // makes bounded (StatementGate::boundedMaking), a statement that writes inside a
+    // transaction: throws JobCancelled, with nothing written, when the user cancelled before
+    // it ended.
+    static Result console(JobContext& context, const QString& sql, StatementGate::Kind gate);
 
     // Why the SQL page does not run the text's first statement, in words for whoever typed it;
     // empty when it may run. Compiled under the gate on a read-only connection of its own to
@@ -53,4 +68,9 @@ public:
     // connection (a read-only one of its own, a job's) under the gate, its values bounded.
     static std::shared_ptr<const DatasetSnapshot> read(const Connection& connection, const QString& sql,
                                                        const QVariantList& values, StatementGate::Kind gate);
+
+private:
+    // exec(), and with a job (console) a statement that writes in a transaction that Cancel
+    // rolls back.
+    static Result run(Connection& connection, const QString& sql, const JobContext* job);
 };

@@ -51,12 +51,13 @@ QString refusal(const Connection& connection, const QString& sql)
     return QString();
 }
 
-void readBy(const Runner& runner, const std::function<void(const Connection& connection)>& read)
+void readBy(const Runner& runner, const std::function<void(const Connection& connection)>& read,
+            const QString& captionId)
 {
     try {
         runner(read);
     } catch (const JobCancelled&) {
-        throw AppError(ErrorClass::Refused, tr_("sql_cancelled"));
+        throw WriteRefusal(captionId, QStringLiteral("sql_cancelled"));
     }
 }
 

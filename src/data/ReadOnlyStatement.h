@@ -28,8 +28,10 @@ QString refusal(const Connection& connection, const QString& sql);
 // has ended; rethrows what `read` threw, and throws JobCancelled when the user stopped it.
 using Runner = std::function<void(const std::function<void(const Connection& connection)>& read)>;
 
-// Reads through the runner; a read the user cancelled is thrown as the refusal that says so.
-void readBy(const Runner& runner, const std::function<void(const Connection& connection)>& read);
+// Reads through the runner; a read the user cancelled is thrown as the refusal that says so,
+// under the caption of the page that reads (a catalogue id).
+void readBy(const Runner& runner, const std::function<void(const Connection& connection)>& read,
+            const QString& captionId = QStringLiteral("msg_1"));
 
 // The named dataset of the data module reopened on the text, when the gate lets it through;
 // otherwise nothing is run and the refusal is returned. Every read of its rows, also a later

@@ -27,7 +27,12 @@ QString SqliteStatement::textOf(sqlite3_value* value)
     return text ? QString::fromUtf8(text, sqlite3_value_bytes(value)) : QString();
 }
 
-bool SqliteStatement::holdsNothing(const char* p)
+bool SqliteStatement::holdsNothing(const char* text)
+{
+    return !text || !*skipNothing(text);
+}
+
+const char* SqliteStatement::skipNothing(const char* p)
 {
     while (p && *p) {
         if (*p == ';' || *p == ' ' || *p == '\t' || *p == '\r' || *p == '\n') {
@@ -43,10 +48,10 @@ bool SqliteStatement::holdsNothing(const char* p)
             if (*p)
                 p += 2;
         } else {
-            return false;
+            break;
         }
     }
-    return true;
+    return p;
 }
 
 SqliteStatement::~SqliteStatement()

@@ -22,6 +22,8 @@ public:
 
     // Whether a text holds only blanks, comments and ";" (the rest behind a statement).
     static bool holdsNothing(const char* text);
+    // Where the text's first word is, past the blanks, comments and ";" before it.
+    static const char* skipNothing(const char* text);
     // The text of a value handed to a hook or function (NULL reads as the null string).
     static QString textOf(sqlite3_value* value);
 

@@ -65,14 +65,21 @@ JobProgressDialog::JobProgressDialog(JobHandle& job, const QString& caption, QWi
 void JobProgressDialog::reject()
 {
     // Escape and the window's close button ask what Cancel asks; the window stays until the
-    // job has stopped.
+    // job has stopped, saying so: a statement stops only when SQLite has finished the call it
+    // is in, which may take seconds.
     if (m_job)
         m_job->cancel();
+    m_stopping = true;
     m_cancel->setEnabled(false);
+    m_bar->setRange(0, 0);
+    m_text->setText(tr_("job_stopping"));
 }
 
 void JobProgressDialog::showProgress(qint64 done, qint64 total, const QString& text)
 {
+    // What the job reports until it has stopped is no longer its progress.
+    if (m_stopping)
+        return;
     if (total > 0) {
         m_bar->setRange(0, barSteps);
         m_bar->setValue(int(std::clamp<qint64>(done, 0, total) * barSteps / total));

@@ -25,7 +25,8 @@ public:
     // Follows the job and deletes itself when the job has ended.
     JobProgressDialog(JobHandle& job, const QString& caption, QWidget* parent = nullptr);
 
-    // Cancel, Escape and the window's close button: ask the job to stop.
+    // Cancel, Escape and the window's close button: ask the job to stop; until it has, the
+    // window says that it is stopping and Cancel is off.
     void reject() override;
 
     // Returns once the job has ended, the window painting meanwhile: input waits until the
@@ -41,7 +42,7 @@ public:
     // which shows the caption as the job's text; returns what the work returned. What the work
     // threw is thrown again here, on the window's thread (the caller's handler reports it), not
     // logged; a job the user cancelled throws JobCancelled (one that had completed before
-    // Cancel took hold counts as done).
+    // Cancel took hold counts as done: a job that writes looks at Cancel before it commits).
     static QVariant runWaiting(JobRunner& jobs, Job job, const QString& caption, QWidget* parent);
 
     // The runner of the reads that may take long (a statement a user typed or keeps): each
@@ -58,4 +59,5 @@ private:
     QProgressBar* m_bar;
     QPushButton* m_cancel;
     bool m_logsFailure = true; // false: the job's waiter reports it
+    bool m_stopping = false;   // Cancel was asked
 };

@@ -55,6 +55,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QMap>
 #include <QProcess>
 #include <QPushButton>
@@ -68,6 +69,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -572,6 +574,37 @@ TEST_F(MainWindowTest, NothingIsAllowedAfterLogout)
     EXPECT_TRUE(find<QLabel>("StatusPanel0")->text().isEmpty());
 }
 
+// The SQL page keeps nothing of the user who logged out: the next user finds it as a fresh start
+// shows it (no statement, not even to undo, no command file, no rows).
+TEST_F(MainWindowTest, TheNextUserFindsTheSqlPageEmpty)
+{
+    addUser(QStringLiteral("anna"), QStringLiteral("pw"), QStringLiteral(",3,"));
+    start();
+    registerModulePages(*window);
+    login(QStringLiteral("admin"), QStringLiteral(TROVADEX_ADMIN_PASSWORD));
+    ASSERT_TRUE(window->openModule(QStringLiteral("sql")));
+    auto* memo = find<QPlainTextEdit>("sqlcommand");
+    auto* grid = find<QTableView>("DBGrid5");
+    ASSERT_TRUE(memo && grid);
+    QTest::keyClicks(memo, QStringLiteral("SELECT * FROM SETTINGS"));
+    click("btnRunSQL");
+    ASSERT_GT(grid->model()->rowCount(), 0);
+    dialogs.expectFile(Kind::SaveFile, folder.filePath(QStringLiteral("admin.sql")));
+    click("btnSaveAsSQLCommand");
+    ASSERT_TRUE(find<QAbstractButton>("btnSaveSQLCommand")->isEnabled());
+    ASSERT_NE(find<QLabel>("sqlcom")->text(), QStringLiteral("..."));
+
+    click("btnLogout");
+    login(QStringLiteral("anna"), QStringLiteral("pw"));
+    ASSERT_TRUE(window->openModule(QStringLiteral("sql")));
+    EXPECT_TRUE(memo->toPlainText().isEmpty()) << memo->toPlainText().toStdString();
+    EXPECT_FALSE(memo->document()->isUndoAvailable());
+    EXPECT_EQ(find<QLabel>("sqlcom")->text(), QStringLiteral("..."));
+    EXPECT_FALSE(find<QAbstractButton>("btnSaveSQLCommand")->isEnabled());
+    EXPECT_EQ(grid->model()->rowCount(), 0);
+    EXPECT_EQ(dialogs.pending(), 0u);
+}
+
 struct StartCheckCase {
     int screenWidth;
     int screenHeight;
@@ -1061,6 +1094,48 @@ TEST_F(MainWindowTest, ALoginFillsTheReminderListWithoutOpeningItsPage)
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->rowCount(), 1);
     EXPECT_EQ(list->item(0, ReminderPage::Name)->text(), QStringLiteral("Late Cover"));
+}
+
+// Opened again from another page after another installation saved a fill-up, the Fuel page
+// lists it beside the figures that count it; opened again with nothing changed since, it reads
+// no rows.
+TEST_F(MainWindowTest, AModuleOpenedAgainShowsWhatAnotherInstallationWroteMeanwhile)
+{
+    addVehicle(QStringLiteral("CAR-1"));
+    sql(QStringLiteral("UPDATE VEHICLE SET FUELTYPE1 = 'Petrol'"));
+    {
+        Connection c(dbPath());
+        Builders::addFill(c, {.vehicle = QStringLiteral("CAR-1"), .odometer = 1000, .quantity = 40});
+        Builders::addFill(c, {.vehicle = QStringLiteral("CAR-1"), .odometer = 1500, .quantity = 33});
+    }
+    start();
+    registerModulePages(*window);
+    Config::instance().write(ConfigKeys::AutoFirstRecord, false); // the empty Expense page stays so
+    login(QStringLiteral("admin"), QStringLiteral(TROVADEX_ADMIN_PASSWORD));
+    click("mbtn31");
+    auto* fuel = qobject_cast<RecordPage*>(window->modulePage(QStringLiteral("fuel")));
+    ASSERT_NE(fuel, nullptr);
+    ASSERT_EQ(fuel->dataset().rowCount(), 2);
+    const auto usedQuantity = [&] { return fuel->figure(QStringLiteral("usedquantity1"))->text().toDouble(); };
+    EXPECT_DOUBLE_EQ(usedQuantity(), 73.0);
+
+    click("leftexpense");
+    ASSERT_EQ(window->CurrentModule(), QStringLiteral("expense"));
+    {
+        Connection other(dbPath());
+        Builders::addFill(other, {.vehicle = QStringLiteral("CAR-1"), .odometer = 2000, .quantity = 30});
+    }
+    click("mbtn31");
+    EXPECT_EQ(fuel->dataset().rowCount(), 3);
+    EXPECT_DOUBLE_EQ(usedQuantity(), 103.0);
+
+    click("leftexpense");
+    const QString rows = fuel->dataset().statement().simplified();
+    StatementCounter counter(window->dataModule().connection().handle());
+    click("mbtn31");
+    for (const QString& statement : counter.texts())
+        EXPECT_FALSE(statement.contains(rows)) << counter.listing().toStdString();
+    EXPECT_EQ(fuel->dataset().rowCount(), 3);
 }
 
 // No module page is built at start or at login: each is built when its module first opens, and

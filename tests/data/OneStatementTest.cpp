@@ -1,16 +1,22 @@
 // The one-statement runner: the first statement of a text on a connection of its own with the
 // pragmas of every connection, every step checked, the rest of the text reported and not run,
-// and compaction that gives the file's free pages back.
+// compaction that gives the file's free pages back, and the SQL page's statement that writes
+// in a transaction that Cancel rolls back.
 #include "data/AppError.h"
 #include "data/DataModule.h"
+#include "data/JobContext.h"
+#include "data/JobRunner.h"
 #include "data/OneStatement.h"
 #include "support/Builders.h"
 #include "support/TempDatabase.h"
 
 #include <QFileInfo>
+#include <QSemaphore>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -115,6 +121,106 @@ TEST_F(OneStatementTest, VacuumGivesTheFreePagesOfDeletedRowsBack)
     EXPECT_TRUE(heard.empty()) << "compaction writes no row";
     dm.close();
     EXPECT_LT(QFileInfo(db.path()).size(), bytesBefore / 2);
+}
+
+// The SQL page's statement as its job runs it (OneStatement::console on the job's connection),
+// with the user's Cancel asked before the statement is run: SQLite does not stop a statement
+// that it steps to its end before it looks at Cancel (a short one, or one whose time goes into
+// one call of a function), so what it wrote is kept or not by the runner alone.
+class OneStatementConsoleTest : public OneStatementTest {
+protected:
+    // How the job ended.
+    JobHandle::State console(const QString& sql, bool cancelFirst)
+    {
+        QSemaphore asked;
+        JobHandle* job = jobs.start({QStringLiteral("btnRunExecSQLClick"), Job::Access::Writes, [&asked, sql](JobContext& c) {
+                                         asked.acquire();
+                                         return QVariant(OneStatement::console(c, sql, StatementGate::Kind::Administrator).notRun);
+                                     }});
+        JobHandle::State end = JobHandle::State::Running;
+        QObject::connect(job, &JobHandle::ended, job, [&end](JobHandle::State state) { end = state; });
+        if (cancelFirst)
+            job->cancel();
+        asked.release();
+        EXPECT_TRUE(QTest::qWaitFor([&end] { return end != JobHandle::State::Running; }, 20000)) << sql.toStdString();
+        return end;
+    }
+    // The rows of NOTE and the schema.
+    QString state()
+    {
+        return c().scalar(QStringLiteral("SELECT (SELECT group_concat(ID || ':' || ifnull(NAME, '-'), ';') FROM NOTE) || '|' || "
+                                         "(SELECT group_concat(name || ':' || ifnull(sql, '-'), ';') FROM sqlite_master)"))
+            .toString();
+    }
+
+    JobRunner jobs{dm};
+};
+
+struct WriteCase {
+    const char* name;
+    const char* sql;
+};
+
+void PrintTo(const WriteCase& c, std::ostream* out)
+{
+    *out << c.sql;
+}
+
+class OneStatementCancelledWrite : public OneStatementConsoleTest, public ::testing::WithParamInterface<WriteCase> {};
+
+TEST_P(OneStatementCancelledWrite, KeepsNothingAndEndsAsCancelled)
+{
+    Builders::addNote(c(), {.name = QStringLiteral("kept")});
+    heard.clear();
+    const QString before = state();
+    const QString sql = QString::fromLatin1(GetParam().sql);
+
+    EXPECT_EQ(console(sql, true), JobHandle::State::Cancelled);
+    EXPECT_EQ(state(), before);
+    EXPECT_TRUE(heard.empty());
+
+    // Not cancelled, the same statement is written.
+    EXPECT_EQ(console(sql, false), JobHandle::State::Finished);
+    EXPECT_NE(state(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statements, OneStatementCancelledWrite,
+    ::testing::Values(WriteCase{"Update", "UPDATE NOTE SET NAME = hex(randomblob(1000))"},
+                      WriteCase{"Insert", "INSERT INTO NOTE (NAME) VALUES (replace(hex(zeroblob(1000)), '0', 'ab'))"},
+                      WriteCase{"Delete", "DELETE FROM NOTE"},
+                      WriteCase{"Replace", "REPLACE INTO NOTE (ID, NAME) SELECT ID, 'other' FROM NOTE"},
+                      WriteCase{"With", "WITH n(v) AS (SELECT 'with') INSERT INTO NOTE (NAME) SELECT v FROM n"},
+                      WriteCase{"CreateAs", "CREATE TABLE COPIED AS SELECT * FROM NOTE"},
+                      WriteCase{"Alter", "ALTER TABLE NOTE ADD COLUMN EXTRA"}),
+    [](const ::testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.name); });
+
+// What SQLite runs only outside a transaction, or what controls one, runs as typed: each takes
+// effect, as before.
+TEST_F(OneStatementConsoleTest, WhatRunsOnlyOutsideATransactionRunsAsTyped)
+{
+    c().exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500) "
+                            "INSERT INTO NOTE (NAME, NOTE) SELECT 'note ' || i, printf('%.2000c', 'x') FROM n"));
+    c().exec(QStringLiteral("DELETE FROM NOTE"));
+    ASSERT_GT(pragma("freelist_count"), 100);
+    const struct {
+        const char* sql;
+        const char* check;
+        qint64 expected;
+    } cases[] = {
+        {"  /* compact */ vacuum;", "PRAGMA freelist_count", 0},
+        {"PRAGMA user_version = 7", "PRAGMA user_version", 7},
+        {"PRAGMA wal_checkpoint(TRUNCATE)", "PRAGMA user_version", 7},
+        {"BEGIN IMMEDIATE", "SELECT COUNT(*) FROM NOTE", 0},
+        {"SAVEPOINT s", "SELECT COUNT(*) FROM NOTE", 0},
+    };
+    for (const auto& k : cases) {
+        EXPECT_EQ(console(QString::fromLatin1(k.sql), false), JobHandle::State::Finished) << k.sql;
+        EXPECT_EQ(c().scalar(QString::fromLatin1(k.check)).toLongLong(), k.expected) << k.sql;
+    }
+    // Nothing the typed transaction control opened outlives the job: the file takes writes.
+    c().exec(QStringLiteral("INSERT INTO NOTE (NAME) VALUES ('after')"));
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM NOTE")).toInt(), 1);
 }
 
 } // namespace

@@ -77,6 +77,45 @@ TEST_F(JobProgressDialogTest, CancelStopsTheJobWithNothingWritten)
     EXPECT_TRUE(dialogs.shown().empty());
 }
 
+// A job that stops only when its current step is done (SQLite inside one long call): from Cancel
+// on, the window says that it is stopping, its Cancel is off, and what the job still reports
+// does not take that back; the window goes when the job has stopped.
+TEST_F(JobProgressDialogTest, UntilTheJobHasStoppedTheWindowSaysItIsStopping)
+{
+    QSemaphore cancelPressed;
+    QSemaphore seen;
+    JobRunner runner(dm);
+    JobHandle* job = runner.start({QStringLiteral("LongCall"), Job::Access::Reads, [&](JobContext& c) {
+                                       c.progress(1, 4, QStringLiteral("Working"));
+                                       cancelPressed.tryAcquire(1, 10000);
+                                       c.progress(2, 4, QStringLiteral("Still working"));
+                                       seen.tryAcquire(1, 10000);
+                                       c.throwIfCancelled();
+                                       return QVariant();
+                                   }});
+    int reports = 0;
+    QObject::connect(job, &JobHandle::progressed, job, [&reports] { ++reports; });
+    QPointer<JobProgressDialog> dialog = new JobProgressDialog(*job, QStringLiteral("Run"));
+    dialog->findChild<QTimer*>(QStringLiteral("showTimer"))->start(0);
+    auto* text = dialog->findChild<QLabel*>(QStringLiteral("lbJobProgress"));
+    auto* cancel = dialog->findChild<QPushButton*>(QStringLiteral("btnCancelJob"));
+    ASSERT_TRUE(text && cancel);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->isVisible() && text->text() == QStringLiteral("Working"); }, 10000));
+
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    EXPECT_EQ(text->text(), QStringLiteral("Stopping..."));
+    EXPECT_FALSE(cancel->isEnabled());
+    cancelPressed.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reports == 2; }, 10000));
+    EXPECT_EQ(text->text(), QStringLiteral("Stopping..."));
+    EXPECT_FALSE(cancel->isEnabled());
+    EXPECT_TRUE(dialog->isVisible());
+
+    seen.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, 10000));
+    EXPECT_TRUE(dialogs.shown().empty());
+}
+
 TEST_F(JobProgressDialogTest, AQuickJobShowsNoWindow)
 {
     JobRunner runner(dm);

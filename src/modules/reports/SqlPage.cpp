@@ -27,6 +27,10 @@ namespace {
 
 const QString SqlResult_ = QStringLiteral("qrySql");
 const QString Commands_ = QStringLiteral("sql_commands");
+// The caption of the page's own messages.
+const QString Caption_ = QStringLiteral("msg_122");
+// What the command file's label shows while the command comes from no file.
+const QString NoFile_ = QStringLiteral("...");
 
 ToolPageDecl sqlDecl()
 {
@@ -71,7 +75,7 @@ SqlPage::SqlPage(DataModule& dataModule, JobRunner& jobs, QWidget* parent)
     m_command->setObjectName(QStringLiteral("sqlcommand"));
     m_command->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     addRow(Commands_, QString(), m_command);
-    m_file = new QLabel(QStringLiteral("..."));
+    m_file = new QLabel(NoFile_);
     m_file->setObjectName(QStringLiteral("sqlcom"));
     addRow(Commands_, QString(), m_file);
     button(SaveFile_)->setEnabled(false);
@@ -118,13 +122,21 @@ bool SqlPage::prepare()
     return true;
 }
 
+void SqlPage::loggedOut()
+{
+    m_command->clear();
+    m_file->setText(NoFile_);
+    button(SaveFile_)->setEnabled(false);
+    m_dataModule.dataset(SqlResult_).close();
+}
+
 bool SqlPage::mayRun(const QString& sql, bool showsRows) const
 {
     // A typo, or a statement on the wrong button, is the user's to correct: told, not logged.
     const QString fault = OneStatement::fault(m_dataModule, sql, consoleGate(), showsRows);
     if (fault.isEmpty())
         return true;
-    Dialogs::instance().warning(tr_("msg_122"), fault);
+    Dialogs::instance().warning(tr_(Caption_), fault);
     return false;
 }
 
@@ -143,9 +155,9 @@ void SqlPage::run()
         // The gate of the user logged in now, taken here on the window's thread.
         const StatementGate::Kind gate = consoleGate();
         std::shared_ptr<const DatasetSnapshot> rows;
-        ReadOnlyStatement::readBy(runner, [&](const Connection& connection) {
-            rows = OneStatement::read(connection, statement, values, gate);
-        });
+        ReadOnlyStatement::readBy(
+            runner, [&](const Connection& connection) { rows = OneStatement::read(connection, statement, values, gate); },
+            Caption_);
         return rows;
     });
     ds.open();
@@ -157,7 +169,7 @@ bool SqlPage::applyEdits()
     if (!ds.isOpen() || !ds.hasChanges())
         return true;
     if (ds.table().isEmpty()) {
-        Dialogs::instance().warning(tr_("msg_122"), tr_("sql_notwritable"));
+        Dialogs::instance().warning(tr_(Caption_), tr_("sql_notwritable"));
         return false;
     }
     StatementGate::applyUpdates(m_dataModule.connection(), ds, consoleGate());
@@ -194,7 +206,7 @@ void SqlPage::btnSaveSQLClick()
     guarded("btnSaveSQLClick", [&] {
         Dataset& ds = m_dataModule.dataset(SqlResult_);
         if (ds.isOpen() && ds.table().isEmpty()) {
-            Dialogs::instance().warning(tr_("msg_122"), tr_("sql_notwritable"));
+            Dialogs::instance().warning(tr_(Caption_), tr_("sql_notwritable"));
             return;
         }
         applyEdits();
@@ -209,7 +221,7 @@ void SqlPage::btnDeleteSQLClick()
         if (row < 0)
             return;
         if (ds.table().isEmpty()) {
-            Dialogs::instance().warning(tr_("msg_122"), tr_("sql_notwritable"));
+            Dialogs::instance().warning(tr_(Caption_), tr_("sql_notwritable"));
             return;
         }
         if (Dialogs::instance().question(tr_("msg_18"), tr_("msg_19")) != Dialogs::Answer::Yes)
@@ -227,23 +239,23 @@ void SqlPage::btnRunExecSQLClick()
         if (sql.trimmed().isEmpty() || !mayRun(sql, false))
             return;
         WaitCursor wait;
-        // A job on a connection of its own that writes, with Cancel; its commit is announced as
-        // the window's connection's are.
+        // A job on a connection of its own that writes, with Cancel: what it wrote is kept only
+        // when it ended before Cancel; its commit is announced as the window's connection's are.
         Job job;
         job.procedure = QStringLiteral("btnRunExecSQLClick");
         job.access = Job::Access::Writes;
         job.work = [sql, gate = consoleGate()](JobContext& context) {
-            return QVariant(OneStatement::console(context.connection(), sql, gate).notRun);
+            return QVariant(OneStatement::console(context, sql, gate).notRun);
         };
         QString notRun;
         try {
             notRun = JobProgressDialog::runWaiting(m_jobs, std::move(job), tr_("sql_running"), this).toString();
         } catch (const JobCancelled&) {
-            Dialogs::instance().warning(tr_("msg_122"), tr_("sql_exec_cancelled"));
+            Dialogs::instance().warning(tr_(Caption_), tr_("sql_exec_cancelled"));
             return;
         }
         if (!notRun.isEmpty())
-            Dialogs::instance().information(tr_("msg_122"), tr_("sql_notrun").arg(notRun));
+            Dialogs::instance().information(tr_(Caption_), tr_("sql_notrun").arg(notRun));
     });
 }
 

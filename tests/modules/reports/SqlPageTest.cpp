@@ -14,6 +14,7 @@
 #include "support/ProgressCancel.h"
 #include "support/TestFiles.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QAction>
 #include <QFile>
@@ -22,8 +23,11 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <tuple>
@@ -603,6 +607,9 @@ TEST_P(SqlPageEndless, CancelStopsItAndThePageAnswersAgain)
     click(QLatin1String(c.button));
     EXPECT_EQ(cancel.pressed(), 1);
     EXPECT_EQ(dialogs.pending(), 0u);
+    // Under the caption of the page's other messages, whichever button ran the statement.
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown()[0].caption, QStringLiteral("Application"));
     EXPECT_TRUE(ErrorLog::ErrProc.isEmpty()) << ErrorLog::ErrProc.toStdString();
     EXPECT_EQ(notes(), before);
     EXPECT_FALSE(result().isOpen());
@@ -626,6 +633,105 @@ INSTANTIATE_TEST_SUITE_P(
                                   "(SELECT 1 UNION ALL SELECT i + 1 FROM r) SELECT i FROM r) WHERE i = 1 OR i < 0",
                                   "The statement was cancelled; nothing was written"}),
     [](const ::testing::TestParamInfo<EndlessCase>& info) { return std::string(info.param.button); });
+
+// Acts once as soon as a job's progress window has heard from its job that it runs (before the
+// window shows): the job's statement is under way then.
+class WhenJobRuns {
+public:
+    explicit WhenJobRuns(std::function<void(QWidget& progress)> act) : m_act(std::move(act))
+    {
+        QObject::connect(&m_watch, &QTimer::timeout, [this] {
+            for (QWidget* w : QApplication::allWidgets()) {
+                const auto* text = w->findChild<QLabel*>(QStringLiteral("lbJobProgress"));
+                if (m_acted || w->objectName() != QLatin1String("JobProgressDialog") || !text || text->text().isEmpty())
+                    continue;
+                m_acted = true;
+                m_act(*w);
+                return;
+            }
+        });
+        m_watch.start(2);
+    }
+    bool acted() const { return m_acted; }
+
+private:
+    std::function<void(QWidget&)> m_act;
+    QTimer m_watch;
+    bool m_acted = false;
+};
+
+// ExecSQL of a statement that spends its time inside one call of a function (which SQLite does
+// not interrupt), stopped while it runs: by Cancel, whose window says that it is stopping until
+// SQLite has finished the call, or by closing the program's window, which cancels every job.
+// Nothing is written, nothing is announced, the user is told that nothing was written, and the
+// page answers again.
+enum class Stop { Cancel, CloseWindow };
+
+struct CancelledWriteCase {
+    const char* name;
+    const char* sql;
+    Stop stop;
+};
+
+void PrintTo(const CancelledWriteCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class SqlPageCancelledWrite : public SqlPageTest, public ::testing::WithParamInterface<CancelledWriteCase> {};
+
+TEST_P(SqlPageCancelledWrite, WritesNothingAndSaysSo)
+{
+    const CancelledWriteCase& c = GetParam();
+    Builders::addNote(conn(), {.name = QStringLiteral("kept")});
+    const QString notes = QStringLiteral("SELECT COUNT(*) || '|' || group_concat(ID || ':' || NAME) FROM NOTE");
+    const QString before = scalar(notes).toString();
+    int heard = 0;
+    QObject::connect(&dm, &DataModule::committed, page.get(), [&heard](const CommitNotice&) { ++heard; });
+    ErrorLog::ErrProc.clear();
+
+    QString stopping;
+    bool cancelOn = true;
+    WhenJobRuns stop([&](QWidget& progress) {
+        if (c.stop == Stop::CloseWindow) {
+            jobs.cancelAll();
+            return;
+        }
+        progress.findChild<QPushButton*>(QStringLiteral("btnCancelJob"))->click();
+        stopping = progress.findChild<QLabel*>(QStringLiteral("lbJobProgress"))->text();
+        cancelOn = progress.findChild<QPushButton*>(QStringLiteral("btnCancelJob"))->isEnabled();
+    });
+    command(QString::fromLatin1(c.sql));
+    dialogs.expect(Kind::Warning, QStringLiteral("The statement was cancelled; nothing was written."));
+    click(QStringLiteral("btnRunExecSQL"));
+
+    EXPECT_TRUE(stop.acted());
+    EXPECT_EQ(dialogs.pending(), 0u);
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown()[0].caption, QStringLiteral("Application"));
+    if (c.stop == Stop::Cancel) {
+        EXPECT_EQ(stopping, QStringLiteral("Stopping..."));
+        EXPECT_FALSE(cancelOn);
+    }
+    EXPECT_EQ(scalar(notes).toString(), before);
+    EXPECT_EQ(heard, 0);
+    EXPECT_TRUE(ErrorLog::ErrProc.isEmpty()) << ErrorLog::ErrProc.toStdString();
+
+    command(QStringLiteral("UPDATE NOTE SET NAME = 'after'"));
+    click(QStringLiteral("btnRunExecSQL"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(NAME) FROM NOTE")).toString(), QStringLiteral("after"));
+    EXPECT_EQ(heard, 1);
+}
+
+// Values of 50 MB: SQLite spends a good part of a second inside the one call that makes each.
+INSTANTIATE_TEST_SUITE_P(
+    Statements, SqlPageCancelledWrite,
+    ::testing::Values(
+        CancelledWriteCase{"UpdateOfOneLongCall", "UPDATE NOTE SET NAME = hex(randomblob(25000000))", Stop::Cancel},
+        CancelledWriteCase{"InsertOfOneLongCall",
+                           "INSERT INTO NOTE (NAME) VALUES (replace(hex(zeroblob(12500000)), '0', 'ab'))", Stop::Cancel},
+        CancelledWriteCase{"WindowClosed", "UPDATE NOTE SET NAME = hex(randomblob(25000000))", Stop::CloseWindow}),
+    [](const ::testing::TestParamInfo<CancelledWriteCase>& info) { return std::string(info.param.name); });
 
 // What ExecSQL writes on its own connection reaches the pages as the window's own writes do:
 // the commit notice names the table and the vehicle.
