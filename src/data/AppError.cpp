@@ -47,14 +47,22 @@ bool diskFullAt(const QString& path)
     return disk.bytesAvailable() < JournalRoom;
 }
 
+bool damageCode(int resultCode)
+{
+    const int primary = resultCode & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_IOERR || primary == SQLITE_NOMEM;
+}
+
 AppError sqliteError(int resultCode, const QString& message, const QString& databasePath)
 {
     const int primary = resultCode & 0xff;
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
-        return AppError(ErrorClass::DatabaseBusy, message);
+        return AppError(ErrorClass::DatabaseBusy, message, resultCode);
     if (primary == SQLITE_FULL)
-        return AppError(ErrorClass::DiskFull, message);
+        return AppError(ErrorClass::DiskFull, message, resultCode);
     if ((primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN) && !databasePath.isEmpty() && diskFullAt(databasePath))
-        return AppError(ErrorClass::DiskFull, message);
-    return databaseError(message);
+        return AppError(ErrorClass::DiskFull, message, resultCode);
+    if (damageCode(resultCode))
+        return AppError(ErrorClass::DatabaseDamaged, message, resultCode);
+    return AppError(ErrorClass::DatabaseError, message, resultCode);
 }

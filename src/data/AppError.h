@@ -29,6 +29,10 @@ inline constexpr QLatin1StringView EditConflict{"EEditConflict"};
 inline constexpr QLatin1StringView DatabaseBusy{"EDatabaseBusy"};
 // The disk that holds the database has no room left for a write.
 inline constexpr QLatin1StringView DiskFull{"EDiskFull"};
+// The database file is damaged, or the disk or the memory of the machine failed while SQLite
+// read or wrote it (SQLite's corrupt, not-a-database, I/O and out-of-memory errors): no
+// mistake of the user's, and no fault of the program's either.
+inline constexpr QLatin1StringView DatabaseDamaged{"EDatabaseDamaged"};
 // What the user asked for cannot be done, found out only inside the operation (another
 // installation took the last units or closed the record meanwhile, the user cancelled a
 // read): nothing was written, and the message, in the user's words, is all there is to say.
@@ -37,14 +41,18 @@ inline constexpr QLatin1StringView Refused{"ERefused"};
 
 class AppError : public std::runtime_error {
 public:
-    AppError(QString className, const QString& message)
-        : std::runtime_error(message.toStdString()), m_className(std::move(className)) {}
+    AppError(QString className, const QString& message, int sqliteCode = 0)
+        : std::runtime_error(message.toStdString()), m_className(std::move(className)), m_sqliteCode(sqliteCode) {}
 
     const QString& className() const { return m_className; }
     QString message() const { return QString::fromStdString(what()); }
+    // SQLite's result code (the extended one where SQLite gave it) of a failure that SQLite
+    // reported (sqliteError); 0 for a failure found by the program itself.
+    int sqliteCode() const { return m_sqliteCode; }
 
 private:
     QString m_className;
+    int m_sqliteCode;
 };
 
 // A check made inside an operation that refuses it (an owner locked, stock taken or a service
@@ -90,12 +98,17 @@ inline AppError conflictError(const QString& message)
 // "Error".
 WriteRefusal refusedError(const QString& message);
 
-// A failed SQLite call by its result code (primary or extended): a database that another
-// connection keeps locked, and a disk that is full, are told apart from every other failure.
-// With the database's path, an input/output failure on a disk without free room counts as a
-// full disk too (SQLite reports some of those, such as a journal index it cannot extend, as
-// a plain I/O error).
+// A failed SQLite call by its result code (primary or extended), which the error keeps: a
+// database that another connection keeps locked, a disk that is full, and a damaged file or a
+// failing disk or memory (DatabaseDamaged) are told apart from every other failure. With the
+// database's path, an input/output failure on a disk without free room counts as a full disk
+// (SQLite reports some of those, such as a journal index it cannot extend, as a plain I/O
+// error).
 AppError sqliteError(int resultCode, const QString& message, const QString& databasePath = {});
+
+// Whether SQLite's result code tells of a damaged file or of a failing disk or memory: corrupt,
+// not a database, an I/O error, out of memory.
+bool damageCode(int resultCode);
 
 // True when the disk that holds the file (or would hold it) has almost no room left: less
 // than a write of the journal needs.

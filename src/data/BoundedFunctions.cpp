@@ -21,6 +21,15 @@
 
 namespace {
 
+// Fails the call as a value too long: SQLite's code for it, with a message of its own that
+// names the limit.
+void tooLong(sqlite3_context* context, int limit)
+{
+    const QByteArray message = BoundedFunctions::tooLongMessage(limit);
+    sqlite3_result_error(context, message.constData(), int(message.size()));
+    sqlite3_result_error_code(context, SQLITE_TOOBIG);
+}
+
 // Whether the format makes a text longer than the limit whatever its other arguments hold: a
 // width above it, or a precision above it for a conversion that writes that many characters
 // (%c repeats its character, numbers are padded with zeros to it; for a text it is only a
@@ -125,7 +134,7 @@ public:
         if (stepped == SQLITE_ROW)
             take(sqlite3_column_value(statement, 0));
         else if (stepped == SQLITE_TOOBIG)
-            sqlite3_result_error_toobig(context);
+            tooLong(context, m_limit);
         else
             sqlite3_result_error(context, sqlite3_errmsg(m_memory), -1);
         sqlite3_reset(statement);
@@ -156,16 +165,16 @@ void callPrintf(PrivateHandle& own, sqlite3_context* context, int argc, sqlite3_
         return;
     }
     if (makesTooLong(format, argc - 1, argv + 1, own.limit())) {
-        sqlite3_result_error_toobig(context);
+        tooLong(context, own.limit());
         return;
     }
     QStringList parameters;
     for (int i = 1; i <= argc; ++i)
         parameters << QStringLiteral("?%1").arg(i);
     const QByteArray sql = QStringLiteral("SELECT printf(%1)").arg(parameters.join(QLatin1Char(','))).toUtf8();
-    own.row(context, sql, argc, argv, [context](sqlite3_value* text) {
+    own.row(context, sql, argc, argv, [context, &own](sqlite3_value* text) {
         if (sqlite3_value_type(text) == SQLITE_NULL)
-            sqlite3_result_error_toobig(context); // SQLite's text came out longer than the limit
+            tooLong(context, own.limit()); // SQLite's text came out longer than the limit
         else
             sqlite3_result_value(context, text);
     });
@@ -362,7 +371,7 @@ void joinStep(sqlite3_context* context, int argc, sqlite3_value** argv)
     const qint64 brackets = function.joining == Joining::Texts ? 0 : 2;
     switch ((*slot)->add(separator, *piece, function.own->limit() - brackets)) {
     case Joined::Added::Yes: break;
-    case Joined::Added::TooLong: sqlite3_result_error_toobig(context); break;
+    case Joined::Added::TooLong: tooLong(context, function.own->limit()); break;
     case Joined::Added::NoMemory: sqlite3_result_error_nomem(context); break;
     }
 }
@@ -441,6 +450,11 @@ void forgetFunction(void* function)
 } // namespace
 
 namespace BoundedFunctions {
+
+QByteArray tooLongMessage(int limit)
+{
+    return QByteArray("string or blob too big: longer than ") + QByteArray::number(limit) + " bytes";
+}
 
 bool install(sqlite3* db, int limit)
 {

@@ -1,7 +1,7 @@
 #pragma once
 // The functions that make one long value out of short ones, for the statements users type or
 // keep, on a handle whose values are bounded (StatementGate::bounded, boundedMaking): each
-// stops the statement at once as a value too long ("string or blob too big") where its value
+// stops the statement at once as a value too long (SQLITE_TOOBIG) where its value
 // would be longer than the limit given here, instead of making it first.
 //
 // - printf() and format(): SQLite's own stop a text at the handle's limit and give NULL
@@ -17,9 +17,18 @@
 //
 // The texts are SQLite's: a call of printf(), and the JSON of each value an aggregate joins
 // (json_array() or json_object() of it), are SQLite's own on a private in-memory handle.
+//
+// A value too long fails under SQLite's code for it (SQLITE_TOOBIG) with tooLongMessage(), which
+// names the limit, so that the stop of these functions is told apart from the handle's own
+// limit (SQLite's "string or blob too big").
+#include <QByteArray>
+
 struct sqlite3;
 
 namespace BoundedFunctions {
+
+// The message a value longer than the limit fails with.
+QByteArray tooLongMessage(int limit);
 
 // Puts them on the handle, once (they stay until it closes). False when SQLite does not let
 // them replace its own now (a statement of the handle is running): the handle keeps SQLite's.

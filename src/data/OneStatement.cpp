@@ -46,6 +46,19 @@ bool holdsStatement(sqlite3* db, const QByteArray& text)
     return false;
 }
 
+// Whether it was SQLite's defensive mode alone that kept the text from compiling (a write to
+// SQLite's inner tables): compiled again under the same gate without it, it compiles.
+bool refusedAsDamaging(const Connection& own, const QByteArray& text, StatementGate::Kind gate)
+{
+    const StatementGate::Scope scope(own, gate);
+    sqlite3* db = own.handle();
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 0, nullptr);
+    sqlite3_stmt* raw = nullptr;
+    const int prepared = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &raw, nullptr);
+    sqlite3_finalize(raw);
+    return prepared == SQLITE_OK && scope.refusal().isEmpty();
+}
+
 // Whether the text begins with the word (in any case), as a whole word.
 bool beginsWithWord(const char* text, const char* word)
 {
@@ -146,22 +159,36 @@ QString OneStatement::fault(const DataModule& dataModule, const QString& sql, St
     sqlite3* db = own.handle();
     const QByteArray text = sql.toUtf8();
     sqlite3_stmt* raw = nullptr;
+    const char* tail = nullptr;
     int prepared = SQLITE_OK;
+    int code = SQLITE_OK;
     QString refused;
     QString message;
     {
         const StatementGate::Scope scope(own, gate);
-        prepared = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &raw, nullptr);
+        prepared = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &raw, &tail);
         message = QString::fromUtf8(sqlite3_errmsg(db));
+        code = sqlite3_extended_errcode(db);
         refused = scope.refusal();
     }
     const StatementHandle statement(raw);
     if (!refused.isEmpty())
         return refused;
-    if (prepared != SQLITE_OK)
+    if (prepared != SQLITE_OK) {
+        // A schema that cannot be read is damage of the file, not a fault of the text.
+        if (damageCode(code))
+            throw sqliteError(code, message, own.path());
+        if (refusedAsDamaging(own, text, gate))
+            return tr_("sql_refused_corrupting");
         return tr_("sql_fault").arg(message);
-    // Run shows rows that it reads on a connection that cannot write.
-    if (showsRows && statement && (sqlite3_column_count(raw) == 0 || !sqlite3_stmt_readonly(raw)))
+    }
+    if (!statement)
+        return tr_("sql_refused_empty");
+    // Run shows the rows of one statement (ExecSQL runs the first and tells what it left),
+    // read on a connection that cannot write.
+    if (showsRows && !SqliteStatement::holdsNothing(tail))
+        return tr_("sql_refused_several");
+    if (showsRows && (sqlite3_column_count(raw) == 0 || !sqlite3_stmt_readonly(raw)))
         return tr_("sql_run_norows");
     return QString();
 }

@@ -57,8 +57,11 @@ public:
     // Why the SQL page does not run the text's first statement, in words for whoever typed it;
     // empty when it may run. Compiled under the gate on a read-only connection of its own to
     // the data module's file: what the gate refuses is told as it refuses it, a statement that
-    // does not compile (a typo, an unknown table or column) in the database's own words, and
-    // with `showsRows` (Run) one that returns no rows or writes is sent to ExecSQL.
+    // does not compile (a typo, an unknown table or column) in the database's own words, one
+    // that only SQLite's defensive mode keeps from compiling as a statement that would damage
+    // the file, a text without a statement as such; with `showsRows` (Run) a text of several
+    // statements is refused, and one that returns no rows or writes is sent to ExecSQL. A file
+    // whose schema cannot be read is thrown as SQLite reports it (ErrorClass::DatabaseDamaged).
     static QString fault(const DataModule& dataModule, const QString& sql, StatementGate::Kind gate, bool showsRows);
 
     // The rows of a statement that only reads (DatasetSnapshot::read), read on the caller's

@@ -4,11 +4,13 @@
 #include "data/BoundedFunctions.h"
 #include "data/Connection.h"
 #include "data/Dataset.h"
+#include "data/ProgramOwnedRows.h"
 #include "data/SecuritySwitches.h"
 #include "data/SqlIdentifier.h"
 #include "strings/Catalogue.h"
 
 #include <QByteArray>
+#include <QLocale>
 #include <QStringList>
 
 #include <sqlite3.h>
@@ -117,54 +119,82 @@ QString ownedRows(const AdministratorOwned& owned)
     return owned.keyColumn ? SecuritySwitches::named() : QString();
 }
 
-// The text the guard trigger of a row the administrator owns stops a statement with: this
-// mark, then the catalogue id of the refusal.
-constexpr char rowGuardMark[] = "administrator-owned row: ";
+// Rows of a table that a statement typed on the SQL page leaves as they are, whatever way it
+// goes at them: the security switches among the SETTINGS rows, which only an administrator
+// changes, and the rows that the program alone writes (ProgramOwnedRows), which nobody's
+// statement changes. A row is one of them when its key (in upper case, without blanks around
+// it) is listed.
+struct GuardedRows {
+    const char* name; // of the guard triggers
+    const char* table;
+    const char* keyColumn;
+    const char* refusalId;
+    QStringList keys;
+    QString named; // what the refusal names
+    bool administratorToo;
+};
 
-// "upper(trim(<row>.<key>)) IN ('KEY1', ...)": whether the row is one the administrator owns.
-QString listedRow(const AdministratorOwned& owned, const char* row)
+std::vector<GuardedRows> guardedRows()
+{
+    GuardedRows switches{"switches", "SETTINGS", "PARAMETER", "sql_refused_switches", {}, SecuritySwitches::named(), false};
+    for (const SecuritySwitches::Row& row : SecuritySwitches::rows)
+        switches.keys << QString::fromLatin1(row.parameter);
+    GuardedRows program{"program", "SETTINGS", "PARAMETER", "sql_refused_program", {}, ProgramOwnedRows::named(), true};
+    for (const char* parameter : ProgramOwnedRows::parameters)
+        program.keys << QString::fromLatin1(parameter);
+    return {program, switches};
+}
+
+// The text the guard trigger of a row stops a statement with: this mark, then the catalogue
+// id of the refusal.
+constexpr char rowGuardMark[] = "guarded row: ";
+
+// "upper(trim(<row>.<key>)) IN ('KEY1', ...)": whether the row is a guarded one.
+QString listedRow(const GuardedRows& guarded, const char* row)
 {
     QStringList keys;
-    for (const SecuritySwitches::Row& key : SecuritySwitches::rows)
-        keys << QStringLiteral("'%1'").arg(QLatin1String(key.parameter));
-    const QString key = SqlIdentifier::quoted(QString::fromLatin1(owned.keyColumn));
+    for (const QString& key : guarded.keys)
+        keys << QStringLiteral("'%1'").arg(key);
+    const QString key = SqlIdentifier::quoted(QString::fromLatin1(guarded.keyColumn));
     return QStringLiteral("upper(trim(%1.%2)) IN (%3)").arg(QLatin1String(row), key, keys.join(QLatin1Char(',')));
 }
 
 // The temporary triggers that stop a statement on the connection from inserting, changing or
-// deleting a row the administrator owns, also by taking its rowid (which, with REPLACE, deletes
-// it without a delete trigger), and the statements that drop them again.
+// deleting a guarded row (those of an administrator's statement, or those of every other
+// user's), also by taking its rowid (which, with REPLACE, deletes it without a delete trigger),
+// and the statements that drop them all again.
 struct RowGuards {
     QStringList create;
     QStringList drop;
 };
 
-RowGuards rowGuards()
+RowGuards rowGuards(StatementGate::Kind kind)
 {
     RowGuards guards;
-    for (const AdministratorOwned& owned : administratorOwned) {
-        if (!owned.keyColumn)
-            continue;
-        const QString table = SqlIdentifier::quoted(QString::fromLatin1(owned.table));
+    for (const GuardedRows& guarded : guardedRows()) {
+        const bool active = kind == StatementGate::Kind::Console
+            || (kind == StatementGate::Kind::Administrator && guarded.administratorToo);
+        const QString table = SqlIdentifier::quoted(QString::fromLatin1(guarded.table));
         const QString takesListedRowid =
             QStringLiteral("EXISTS (SELECT 1 FROM main.%1 t WHERE t.rowid = NEW.rowid AND %2)")
-                .arg(table, listedRow(owned, "t"));
+                .arg(table, listedRow(guarded, "t"));
         const struct {
             const char* event;
             QString when;
         } events[] = {
-            {"INSERT", QStringLiteral("%1 OR %2").arg(listedRow(owned, "NEW"), takesListedRowid)},
+            {"INSERT", QStringLiteral("%1 OR %2").arg(listedRow(guarded, "NEW"), takesListedRowid)},
             {"UPDATE", QStringLiteral("%1 OR %2 OR (NEW.rowid <> OLD.rowid AND %3)")
-                           .arg(listedRow(owned, "OLD"), listedRow(owned, "NEW"), takesListedRowid)},
-            {"DELETE", listedRow(owned, "OLD")},
+                           .arg(listedRow(guarded, "OLD"), listedRow(guarded, "NEW"), takesListedRowid)},
+            {"DELETE", listedRow(guarded, "OLD")},
         };
         for (const auto& e : events) {
             const QString name =
-                QStringLiteral("gate_%1_%2").arg(QLatin1String(owned.table), QLatin1String(e.event)).toLower();
-            guards.create << QStringLiteral("CREATE TEMP TRIGGER %1 BEFORE %2 ON main.%3 WHEN %4 "
-                                            "BEGIN SELECT RAISE(ABORT, '%5%6'); END")
-                                 .arg(name, QLatin1String(e.event), table, e.when, QLatin1String(rowGuardMark),
-                                      QLatin1String(owned.refusalId));
+                QStringLiteral("gate_%1_%2").arg(QLatin1String(guarded.name), QLatin1String(e.event)).toLower();
+            if (active)
+                guards.create << QStringLiteral("CREATE TEMP TRIGGER %1 BEFORE %2 ON main.%3 WHEN %4 "
+                                                "BEGIN SELECT RAISE(ABORT, '%5%6'); END")
+                                     .arg(name, QLatin1String(e.event), table, e.when, QLatin1String(rowGuardMark),
+                                          QLatin1String(guarded.refusalId));
             guards.drop << QStringLiteral("DROP TRIGGER IF EXISTS temp.%1").arg(name);
         }
     }
@@ -188,7 +218,7 @@ QString execAll(sqlite3* db, const QStringList& statements)
 // Drops the guards, each on its own (what is not there is no failure).
 void dropGuards(sqlite3* db)
 {
-    for (const QString& sql : rowGuards().drop)
+    for (const QString& sql : rowGuards(StatementGate::Kind::Console).drop)
         sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
 }
 
@@ -196,6 +226,17 @@ bool schemaListTable(const char* table)
 {
     return named(table, "sqlite_master") || named(table, "sqlite_schema") || named(table, "sqlite_temp_master")
            || named(table, "sqlite_temp_schema");
+}
+
+// The settings that SQLite's defensive mode (on while a gate is) keeps from damaging the file by
+// ignoring them without a word: the schema version set by hand (another connection then reads
+// the file with a schema that is no longer its own), the schema table made writable, the
+// journal switched off. Refused instead, so that the user is told. What defensive mode refuses
+// by an error of its own (a write to SQLite's inner tables) is refused by SQLite itself.
+bool ignoredWhenDefensive(const char* pragma, const char* value)
+{
+    return named(pragma, "schema_version") || named(pragma, "writable_schema")
+           || (named(pragma, "journal_mode") && named(value, "off"));
 }
 
 int gateAuthorizer(void* self, int action, const char* arg1, const char* arg2, const char*, const char*)
@@ -218,6 +259,9 @@ int gateAuthorizer(void* self, int action, const char* arg1, const char* arg2, c
     // program, the window's among them.
     if (action == SQLITE_PRAGMA && processPragma(arg1))
         return refuse("sql_refused_process", QString::fromUtf8(arg1).toLower());
+    // A switch of the journal mode needs the file to itself; a failure to get it is told so.
+    if (action == SQLITE_PRAGMA && named(arg1, "journal_mode") && arg2)
+        gate->switchesJournal = true;
 
     if (gate->kind == StatementGate::Kind::Reading) {
         switch (action) {
@@ -242,6 +286,8 @@ int gateAuthorizer(void* self, int action, const char* arg1, const char* arg2, c
             return refuse("sql_refused_write");
         }
     }
+    if (action == SQLITE_PRAGMA && arg2 && ignoredWhenDefensive(arg1, arg2))
+        return refuse("sql_refused_corrupting");
     if (gate->kind == StatementGate::Kind::Administrator)
         return SQLITE_OK;
     switch (action) {
@@ -252,17 +298,24 @@ int gateAuthorizer(void* self, int action, const char* arg1, const char* arg2, c
         // triggers of the scope.
         if (const AdministratorOwned* owned = ownedTable(arg1); owned && !owned->keyColumn)
             return refuse(owned->refusalId, ownedRows(*owned));
-        return schemaListTable(arg1) ? refuse("sql_refused_schema") : SQLITE_OK;
+        // A row added to or taken from the schema table is a table, an index or a view made
+        // or dropped. Its rows changed in place are no such thing: SQLite refuses a statement
+        // that writes them (defensive mode keeps the schema from being made writable), and
+        // asks for them while it declares the table of a table-valued function (json_each(),
+        // pragma_table_info()), which only reads; changing a table is ALTER TABLE's below.
+        return schemaListTable(arg1) && action != SQLITE_UPDATE ? refuse("sql_refused_schema") : SQLITE_OK;
     case SQLITE_DROP_TABLE:
     case SQLITE_DROP_TEMP_TABLE:
     case SQLITE_ALTER_TABLE:
     case SQLITE_CREATE_INDEX:
     case SQLITE_CREATE_TEMP_INDEX: {
         // A table the administrator owns keeps its shape; no index of another user's makes a
-        // REPLACE delete its rows unseen.
+        // REPLACE delete its rows unseen. Any other table is altered by an administrator only
+        // (it rewrites the schema table).
         const bool drop = action == SQLITE_DROP_TABLE || action == SQLITE_DROP_TEMP_TABLE;
-        const AdministratorOwned* owned = ownedTable(drop ? arg1 : arg2);
-        return owned ? refuse(owned->refusalId, ownedRows(*owned)) : SQLITE_OK;
+        if (const AdministratorOwned* owned = ownedTable(drop ? arg1 : arg2))
+            return refuse(owned->refusalId, ownedRows(*owned));
+        return action == SQLITE_ALTER_TABLE ? refuse("sql_refused_schema") : SQLITE_OK;
     }
     case SQLITE_CREATE_TRIGGER:
     case SQLITE_CREATE_TEMP_TRIGGER:
@@ -272,8 +325,6 @@ int gateAuthorizer(void* self, int action, const char* arg1, const char* arg2, c
         // On a statement's own connection an attachment serves nothing but making a file at a
         // path of the user's choice (ATTACH, and VACUUM INTO, which attaches its target).
         return refuse("sql_refused_files");
-    case SQLITE_PRAGMA:
-        return (named(arg1, "writable_schema") && arg2) ? refuse("sql_refused_schema") : SQLITE_OK;
     default:
         return SQLITE_OK;
     }
@@ -283,17 +334,27 @@ int gateAuthorizer(void* self, int action, const char* arg1, const char* arg2, c
 
 namespace StatementGate {
 
-Scope::Scope(const Connection& connection, Kind kind) : m_connection(connection), m_state{kind, nullptr, {}}
+Scope::Scope(const Connection& connection, Kind kind) : m_connection(connection), m_state{kind, nullptr, {}, false}
 {
     sqlite3* db = connection.handle();
-    // A connection that cannot write (a read of the SQL page) needs no guard of rows.
-    m_guardsRows = kind == Kind::Console && sqlite3_db_readonly(db, "main") == 0;
+    // A connection that cannot write (a read of the SQL page) needs no guard of rows; the
+    // reading gate lets no write through.
+    m_guardsRows = kind != Kind::Reading && sqlite3_db_readonly(db, "main") == 0;
     if (m_guardsRows) {
-        const QString failed = execAll(db, rowGuards().create);
+        const QString failed = execAll(db, rowGuards(kind).create);
         if (!failed.isEmpty()) {
             dropGuards(db);
-            throw databaseError(QStringLiteral("The rows of the administrator could not be guarded: %1").arg(failed));
+            throw databaseError(QStringLiteral("The guarded rows could not be guarded: %1").arg(failed));
         }
+    }
+    // SQLite's defensive mode: no statement deliberately damages the file (a schema version
+    // set by hand, a writable schema table, no journal, writes to SQLite's inner tables).
+    int defensive = -1;
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, -1, &m_defensiveBefore);
+    if (sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, &defensive) != SQLITE_OK || defensive != 1) {
+        if (m_guardsRows)
+            dropGuards(db);
+        throw databaseError(QStringLiteral("The defensive mode of the database could not be switched on"));
     }
     sqlite3_set_authorizer(db, &gateAuthorizer, &m_state);
 }
@@ -301,8 +362,10 @@ Scope::Scope(const Connection& connection, Kind kind) : m_connection(connection)
 Scope::~Scope()
 {
     m_connection.restoreAuthorizer();
+    sqlite3* db = m_connection.handle();
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, m_defensiveBefore, nullptr);
     if (m_guardsRows)
-        dropGuards(m_connection.handle());
+        dropGuards(db);
 }
 
 QString Scope::refusal() const
@@ -318,11 +381,16 @@ void Scope::noteFailure(const AppError& failure)
     if (m_state.refusedId)
         return;
     const QString message = failure.message();
-    for (const AdministratorOwned& owned : administratorOwned)
-        if (message.contains(QLatin1String(rowGuardMark) + QLatin1String(owned.refusalId))) {
-            m_state.refusedId = owned.refusalId;
-            m_state.refusedName = ownedRows(owned);
+    for (const GuardedRows& guarded : guardedRows())
+        if (message.contains(QLatin1String(rowGuardMark) + QLatin1String(guarded.refusalId))) {
+            m_state.refusedId = guarded.refusalId;
+            m_state.refusedName = guarded.named;
+            return;
         }
+    // Leaving the write-ahead journal needs the file to itself, which the window's own
+    // connection of this installation never gives it.
+    if (m_state.switchesJournal && failure.className() == ErrorClass::DatabaseBusy)
+        m_state.refusedId = "sql_journal_held";
 }
 
 void run(const Connection& connection, Kind kind, const std::function<void()>& work)
@@ -345,20 +413,45 @@ void run(const Connection& connection, Kind kind, const std::function<void()>& w
 
 namespace {
 
-// Runs `work`, a statement the user typed or kept. Where the database stops it (a value too
-// long, a constraint it breaks, malformed JSON, an integer overflow), the statement is the
-// user's to correct: thrown as the refusal that says so in the database's words, nothing logged.
-// A busy or full database keeps its own message.
-void refusingStatementFaults(const std::function<void()>& work)
+// A length in the words of a message: "8 MB" for the limit of the values users make, "1 GB"
+// for SQLite's own.
+QString lengthText(qint64 bytes)
+{
+    constexpr qint64 megabyte = 1024 * 1024;
+    if (bytes % megabyte == 0)
+        return QStringLiteral("%1 MB").arg(bytes / megabyte);
+    return QLocale().formattedDataSize(bytes, 0, QLocale::DataSizeSIFormat);
+}
+
+// The limit that a value too long met: that of the functions that make long values
+// (BoundedFunctions), or else the connection's own, which is valueLimit while a read is
+// bounded and SQLite's own (a gigabyte) for ExecSQL.
+qint64 limitMet(const Connection& connection, const AppError& failure)
+{
+    if (failure.message().contains(QString::fromLatin1(BoundedFunctions::tooLongMessage(valueLimit))))
+        return valueLimit;
+    return sqlite3_limit(connection.handle(), SQLITE_LIMIT_LENGTH, -1);
+}
+
+// Runs `work`, a statement the user typed or kept, and sorts what stops it by SQLite's code.
+// What the statement itself causes (a value too long, a constraint it breaks, malformed JSON,
+// an integer overflow, a value of the wrong type) is the user's to correct: thrown as the
+// refusal that says so, in the database's words, nothing logged. A check of the program's own
+// (one statement, the values of its parameters) is told in its own words. A busy database, a
+// full disk, and a damaged file or a failing disk or memory (logged and told as damage where
+// the failure is reported) keep their class.
+void refusingStatementFaults(const Connection& connection, const std::function<void()>& work)
 {
     try {
         work();
     } catch (const AppError& failure) {
-        // SQLite's own words for a value too long, as the failed statement reported them.
-        if (failure.message().contains(QLatin1String(sqlite3_errstr(SQLITE_TOOBIG))))
-            throw refusedError(tr_("sql_value_too_long").arg(valueLimit / (1024 * 1024)));
         if (failure.className() != ErrorClass::DatabaseError)
             throw;
+        const int code = failure.sqliteCode();
+        if (code == 0)
+            throw refusedError(tr_("sql_fault").arg(failure.message()));
+        if ((code & 0xff) == SQLITE_TOOBIG)
+            throw refusedError(tr_("sql_value_too_long").arg(lengthText(limitMet(connection, failure))));
         throw refusedError(tr_("sql_stopped").arg(failure.message()));
     }
 }
@@ -374,13 +467,13 @@ void bounded(const Connection& connection, const std::function<void()>& work)
         ~Limit() { sqlite3_limit(db, SQLITE_LIMIT_LENGTH, previous); }
     } limit{db, sqlite3_limit(db, SQLITE_LIMIT_LENGTH, valueLimit)};
     BoundedFunctions::install(db, valueLimit);
-    refusingStatementFaults(work);
+    refusingStatementFaults(connection, work);
 }
 
 void boundedMaking(const Connection& connection, const std::function<void()>& work)
 {
     BoundedFunctions::install(connection.handle(), valueLimit);
-    refusingStatementFaults(work);
+    refusingStatementFaults(connection, work);
 }
 
 void applyUpdates(Connection& connection, Dataset& dataset, Kind kind)

@@ -10,19 +10,28 @@
 //                  writes to what the administrator owns: the users' table (the accounts and
 //                  their rights: ADMINISTRATOR, ACCESSMODULE, ACCESSLEVEL), the login log (LOG)
 //                  and the security switches among the SETTINGS rows (SecuritySwitches),
-//                  which every installation reads at its start; dropping, altering or indexing those tables; triggers (whose body
-//                  would later write with another user's rights); writes to the schema table
-//                  and switching the schema writable; ATTACH and DETACH (also VACUUM INTO's).
-//                  The rows are kept by temporary triggers that the scope puts on a connection
-//                  that can write, and takes away again.
-//   Administrator  the SQL page of an administrator: any statement.
+//                  which every installation reads at its start; dropping, altering or indexing
+//                  those tables; triggers (whose body would later write with another user's
+//                  rights); tables, indexes and views made, dropped or altered (rows added to
+//                  or taken from the schema table, ALTER TABLE); ATTACH and DETACH (also VACUUM
+//                  INTO's).
+//   Administrator  the SQL page of an administrator: any statement but those below.
 //
-// Under every gate USERS.PASSWORD reads as NULL, also where a statement only compares it or
-// copies it into another column; fts3_tokenizer() is refused (it shows and replaces code
-// addresses of the process), and so are the pragmas that set what holds for the whole process
-// rather than for the statement's connection (SQLite's memory limits, which every connection of
-// the program would then meet and a hard one of which is never raised again, the folders of its
-// files, its worker threads).
+// Under both SQL page gates the SETTINGS rows that the program alone writes and every start
+// reads (ProgramOwnedRows: the schema and program versions of the file) are kept from every
+// statement. Rows are kept by temporary triggers that the scope puts on a connection that can
+// write, and takes away again.
+//
+// Under every gate SQLite's defensive mode is on, so that no statement deliberately damages
+// the file for every installation: the settings it ignores (the schema version set by hand, a
+// writable schema table, the journal switched off) are refused with a plain message, and
+// SQLite refuses a write to its inner tables (the shadow tables of a full-text index) itself.
+// USERS.PASSWORD reads as NULL, also where a statement only compares it or copies it into
+// another column; fts3_tokenizer() is refused (it shows and replaces code addresses of the
+// process), and so are the pragmas that set what holds for the whole process rather than for
+// the statement's connection (SQLite's memory limits, which every connection of the program
+// would then meet and a hard one of which is never raised again, the folders of its files, its
+// worker threads).
 //
 //   StatementGate::Scope gate(connection, StatementGate::Kind::Reading);
 //   ... prepare and step on connection.handle() ...
@@ -51,20 +60,23 @@ public:
     // The catalogue text of the first thing the gate refused (a function's refusal names the
     // function); empty while nothing was refused.
     QString refusal() const;
-    // Takes a failure of a statement run under the gate that a guard of the administrator's
-    // rows caused as that refusal.
+    // Takes a failure of a statement run under the gate as the refusal it stands for: the
+    // failure a guard of rows caused, and a switch of the journal mode that found the file
+    // held open.
     void noteFailure(const AppError& failure);
 
     struct State {
         Kind kind;
         const char* refusedId = nullptr;
         QString refusedName;
+        bool switchesJournal = false; // the statement sets journal_mode
     };
 
 private:
     const Connection& m_connection;
     State m_state;
     bool m_guardsRows = false;
+    int m_defensiveBefore = 0;
 };
 
 // Runs `work` with the gate on the connection. A failure that the gate's refusal caused (SQLite
@@ -79,15 +91,18 @@ inline constexpr int valueLimit = 8 * 1024 * 1024;
 // Runs `work` with no value on the connection longer than valueLimit (SQLITE_LIMIT_LENGTH,
 // and the functions that keep to it: BoundedFunctions), and the connection's own limit back
 // afterwards: a statement that would make or read a longer one stops at once, thrown as a
-// refusal that says so. For the queries users type or keep (the reading gate's, the SQL page's
-// Run): any other failure of the statement the database reports (a constraint, malformed JSON,
-// an overflow) is the user's to correct too, thrown as a refusal in the database's words; a
-// busy or full database keeps its own message.
+// refusal that names the limit. For the queries users type or keep (the reading gate's, the
+// SQL page's Run), what stops them is sorted by SQLite's code: any other failure the statement
+// itself causes (a constraint, malformed JSON, an overflow) is the user's to correct too,
+// thrown as a refusal in the database's words, and a check of the program's own as a refusal in
+// its words; a busy database, a full disk and a damaged file or failing disk or memory
+// (ErrorClass::DatabaseDamaged, logged where it is reported) keep their class.
 void bounded(const Connection& connection, const std::function<void()>& work);
 
 // The same for the values that printf(), format() and the aggregates that join values make
-// (BoundedFunctions), while the connection keeps its own limit for the rest: for the SQL page's
-// ExecSQL, which reads and rewrites rows that may hold a longer stored file.
+// (BoundedFunctions), while the connection keeps its own limit (SQLite's) for the rest, which
+// a refusal then names: for the SQL page's ExecSQL, which reads and rewrites rows that may hold
+// a longer stored file.
 void boundedMaking(const Connection& connection, const std::function<void()>& work);
 
 // Writes the changes of a dataset that a typed statement read (its cells edited in place) in

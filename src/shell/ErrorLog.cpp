@@ -342,6 +342,12 @@ void LogError(const QString& errorClass, const QString& message, const QString& 
             const auto [cls, msg] = ErrorLog::describe(std::current_exception());
             showHandlingFailure(cls, msg);
         }
+        if (errorClass == ErrorClass::DatabaseDamaged) {
+            // A damaged file, or a disk or memory that failed: no fault of the program's to
+            // report, but one to keep in the log and to tell with what to do about it.
+            Dialogs::instance().error(tr_("msg_7"), tr_("dbsituation_damaged").arg(ErrorLog::ErrMsg));
+            return;
+        }
         Dialogs::instance().error(tr_("errmsg_1"),
                                   ErrorLog::dialogText(ErrorLog::ErrClass, ErrorLog::ErrMsg, ErrorLog::ErrProc));
     } catch (...) {

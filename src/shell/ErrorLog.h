@@ -5,7 +5,9 @@
 // explains the failure and suggests a remedy. The program then carries on. An edit conflict
 // and a busy database are situations of shared use, and a full disk one of the computer, not
 // failures of the program: they get a plain message and no log line (a full disk could not
-// take the line anyway).
+// take the line anyway). A damaged database file, or a disk or memory that failed under it
+// (ErrorClass::DatabaseDamaged), is logged and told as such, with what to do, in place of the
+// error dialog.
 //
 //   guarded("btnSaveFuelClick", [&] { ... });
 //

@@ -109,8 +109,11 @@ TEST_F(BoundedFunctionsTest, ATextLongerThanTheLimitFailsAtOnce)
         "printf('%s%s', printf('%.*c', 60000, 'x'), printf('%.*c', 60000, 'x'))",
         "printf('%d %.*c', 1, 200000, 'x')",
     };
-    for (const char* call : calls)
-        EXPECT_EQ(result(bounded, call), QStringLiteral("error: string or blob too big")) << call;
+    const QString tooBig = QStringLiteral("error: ") + QString::fromLatin1(BoundedFunctions::tooLongMessage(limit));
+    for (const char* call : calls) {
+        EXPECT_EQ(result(bounded, call), tooBig) << call;
+        EXPECT_EQ(sqlite3_extended_errcode(bounded), SQLITE_TOOBIG) << call;
+    }
 }
 
 // The rows both handles join: numbers, texts with quotes, backslashes and control characters,
@@ -160,7 +163,7 @@ TEST_F(BoundedFunctionsTest, AJoinedValueLongerThanTheLimitFailsAsItGrows)
     sqlite3* reading = nullptr;
     ASSERT_EQ(sqlite3_open(":memory:", &reading), SQLITE_OK);
     ASSERT_TRUE(BoundedFunctions::install(reading, limit));
-    const std::string tooBig = "error: string or blob too big";
+    const std::string tooBig = "error: " + BoundedFunctions::tooLongMessage(limit).toStdString();
     // 300 rows of 1,000 characters: three times the limit.
     const auto over = [](const char* call) {
         return QByteArray("SELECT length(") + call

@@ -10,6 +10,7 @@
 #include "support/TempDatabase.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QFile>
 #include <QCursor>
@@ -345,6 +346,46 @@ TEST_F(ErrorLogTest, OtherDatabaseFailuresStillGoToTheLogAndTheErrorDialog)
     ASSERT_EQ(logLines(logPath).size(), 1);
     EXPECT_TRUE(logLines(logPath)[0].endsWith(QStringLiteral("btnSaveFuelClick / disk I/O error")));
 }
+
+// SQLite's failures are sorted by their code: a damaged file, or a disk or memory that failed
+// under it, is logged and told as damage of the file with what to do, never as a fault of the
+// program; every other failure keeps the error dialog.
+struct SqliteCodeCase {
+    const char* name;
+    int code;
+    bool damage;
+};
+
+class ErrorLogSqliteCodeTest : public ErrorLogTest, public ::testing::WithParamInterface<SqliteCodeCase> {};
+
+TEST_P(ErrorLogSqliteCodeTest, SortsTheFailure)
+{
+    const SqliteCodeCase& c = GetParam();
+    const QString message = QString::fromUtf8(sqlite3_errstr(c.code));
+    ScriptedDialogs dialogs;
+    dialogs.expect(Dialogs::Kind::Error, c.damage ? QStringLiteral("could not be read or written as it should (%1)").arg(message)
+                                                  : QStringLiteral("Error class:EDatabaseError"));
+    guarded("btnRunSQLClick", [&] { throw sqliteError(c.code, message); });
+    EXPECT_EQ(dialogs.pending(), 0u);
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown()[0].text.contains(tr_("errmsg_6")), !c.damage);
+    EXPECT_EQ(dialogs.shown()[0].text.contains(QStringLiteral("last backup copy")), c.damage);
+    ASSERT_EQ(logLines(logPath).size(), 1);
+    EXPECT_TRUE(logLines(logPath)[0].endsWith(QStringLiteral("btnRunSQLClick / ") + message));
+    EXPECT_EQ(ErrorLog::ErrClass, c.damage ? ErrorClass::DatabaseDamaged : ErrorClass::DatabaseError);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, ErrorLogSqliteCodeTest,
+                         ::testing::Values(SqliteCodeCase{"Corrupt", SQLITE_CORRUPT, true},
+                                           SqliteCodeCase{"CorruptIndex", SQLITE_CORRUPT_INDEX, true},
+                                           SqliteCodeCase{"NotADatabase", SQLITE_NOTADB, true},
+                                           SqliteCodeCase{"InOut", SQLITE_IOERR, true},
+                                           SqliteCodeCase{"ShortRead", SQLITE_IOERR_SHORT_READ, true},
+                                           SqliteCodeCase{"NoMemory", SQLITE_NOMEM, true},
+                                           SqliteCodeCase{"Constraint", SQLITE_CONSTRAINT_NOTNULL, false},
+                                           SqliteCodeCase{"Error", SQLITE_ERROR, false},
+                                           SqliteCodeCase{"Mismatch", SQLITE_MISMATCH, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A write that meets another connection's write lock fails as a busy database, not as a
 // program error, and nothing of it is written.

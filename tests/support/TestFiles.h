@@ -16,5 +16,9 @@ void writeAll(const QString& path, const QByteArray& bytes);
 // would: foreign keys off, the journal the file has, the file made when missing. A failure
 // fails the test with SQLite's message.
 void runRaw(const QString& path, const QByteArray& sql);
+// Damages the table in the database file as a failing disk would: its journal is moved into
+// the file first, then the table's first page (the root of its B-tree) is overwritten with bytes
+// that no page holds. Every connection that reads the table afterwards finds the file corrupt.
+void damageTable(const QString& path, const QString& table);
 
 } // namespace TestFiles

@@ -12,16 +12,20 @@
 // (StatementGate): for a user who is no administrator what the administrator owns is read
 // only (the users' table, which holds the accounts and their rights, the login log and the
 // security switches of SETTINGS), and so is what would write it later (triggers, the schema
-// table); the password hashes read as NULL for everyone; no user sets what holds for the whole
-// program (a memory limit of SQLite's). The typed text is compiled, read and run on
-// connections of its own (OneStatement), never on the window's, and Run and ExecSQL run as
-// jobs, off the window's thread, behind a progress window whose Cancel stops the statement:
-// what ExecSQL writes is kept only when it ended before Cancel (OneStatement::console), and a
-// cancelled statement of either button is told under the page's caption. A statement that
-// returns no rows is sent from Run to ExecSQL. No value that Run reads may be
-// longer than StatementGate::valueLimit; ExecSQL keeps SQLite's limit for what it reads and
-// rewrites (rows that may hold a longer stored file), while what it makes (printf(), the
-// aggregates that join values) keeps to valueLimit.
+// table); the rows that the program alone writes and every start reads (the schema and
+// program versions of the file) are read only for everyone, and so is whatever would damage
+// the file (SQLite's defensive mode); the password hashes read as NULL for everyone; no user
+// sets what holds for the whole program (a memory limit of SQLite's). What stops a statement
+// is sorted by SQLite's code: the statement's own faults are plain warnings, damage of the file
+// is logged and told as such. The typed text is compiled, read and run on connections of its
+// own (OneStatement), never on the window's, and Run and ExecSQL run as jobs, off the window's
+// thread, behind a progress window whose Cancel stops the statement: what ExecSQL writes is
+// kept only when it ended before Cancel (OneStatement::console), and a cancelled statement of
+// either button is told under the page's caption. A statement that returns no rows is sent
+// from Run to ExecSQL. No value that Run reads may be longer than StatementGate::valueLimit;
+// ExecSQL keeps SQLite's limit for what it reads and rewrites (rows that may hold a longer
+// stored file), while what it makes (printf(), the aggregates that join values) keeps to
+// valueLimit.
 //
 // Edits typed into the grid stay until Save writes them or the user lets them go: a refused
 // Save keeps them (Save stays on), and leaving the page (Main, another module, Exit) asks the

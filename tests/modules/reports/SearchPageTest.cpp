@@ -6,10 +6,13 @@
 #include "support/PageTest.h"
 #include "shell/ErrorLog.h"
 #include "support/ProgressCancel.h"
+#include "support/TestFiles.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QLineEdit>
+
+#include <functional>
 
 namespace {
 
@@ -130,6 +133,34 @@ TEST_F(SearchPageTest, AQueryTheDatabaseStopsIsAPlainWarning)
     type(QStringLiteral("edtSearchSQL"), QStringLiteral("SELECT * FROM VEHICLE"));
     click(QStringLiteral("btnSearchQuery"));
     EXPECT_EQ(result().rowCount(), 2);
+}
+
+// A damaged file is no mistake of the user's: whether Search or Query reads it, the fault is
+// logged under the button's name and told as damage of the file, with what to do.
+TEST_F(SearchPageTest, ADamagedFileIsLoggedAndToldAsDamage)
+{
+    for (int i = 0; i < 20; ++i)
+        Builders::insertRow(conn(), QStringLiteral("NOTE"), {{"NAME", QStringLiteral("note %1").arg(i)}});
+    TestFiles::damageTable(db.path(), QStringLiteral("NOTE"));
+    const auto expectLogged = [this](const char* procedure, const std::function<void()>& read) {
+        const qint64 logSize = QFileInfo(ErrorLog::fileName()).size();
+        ErrorLog::ErrProc.clear();
+        dialogs.expect(Kind::Error, QStringLiteral("The database file could not be read or written as it should "
+                                                   "(database disk image is malformed)"));
+        read();
+        EXPECT_EQ(dialogs.pending(), 0u) << procedure;
+        EXPECT_EQ(ErrorLog::ErrProc, QLatin1String(procedure));
+        EXPECT_EQ(ErrorLog::ErrClass, ErrorClass::DatabaseDamaged);
+        EXPECT_GT(QFileInfo(ErrorLog::fileName()).size(), logSize) << procedure;
+        EXPECT_FALSE(result().isOpen());
+    };
+    expectLogged("btnSearchQueryClick", [this] {
+        type(QStringLiteral("edtSearchSQL"), QStringLiteral("SELECT * FROM NOTE"));
+        click(QStringLiteral("btnSearchQuery"));
+    });
+    expectLogged("btnTableSearchClick", [this] {
+        search(QStringLiteral("NOTE"), QStringLiteral("NAME"), QStringLiteral("contains"), QStringLiteral("note"));
+    });
 }
 
 } // namespace

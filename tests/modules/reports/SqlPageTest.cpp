@@ -1,7 +1,9 @@
 // The SQL page: rows edited in the grid written back by their old values (a conflict when
 // another installation changed the row), ExecSQL on the one-statement runner, and the command
 // files.
+#include "data/DatabaseFile.h"
 #include "data/JobRunner.h"
+#include "data/SchemaUpgrade.h"
 #include "data/StatementGate.h"
 #include "data/StoredFormat.h"
 #include "data/export/WorkbookReader.h"
@@ -10,6 +12,7 @@
 #include "shell/Session.h"
 #include "support/PageTest.h"
 #include "support/ProgressCancel.h"
+#include "support/TestFiles.h"
 
 #include <QApplication>
 #include <QDir>
@@ -194,7 +197,9 @@ INSTANTIATE_TEST_SUITE_P(
         StoppedCase{"RunOverflow", "btnRunSQL", "SELECT abs(-9223372036854775807 - 1) FROM SETTINGS",
                     "integer overflow"},
         StoppedCase{"UpdateAndRunOverflow", "btnUpdateSQL", "SELECT abs(-9223372036854775807 - 1)",
-                    "integer overflow"}),
+                    "integer overflow"},
+        StoppedCase{"ExecMismatch", "btnRunExecSQL", "INSERT INTO BREAKDOWN (ID, NAME, VEHICLEID) VALUES ('x', 'Flat', 'CAR1')",
+                    "datatype mismatch"}),
     [](const ::testing::TestParamInfo<StoppedCase>& info) { return std::string(info.param.name); });
 
 // A statement that does not compile is told in the database's words under a plain warning;
@@ -311,7 +316,6 @@ TEST_F(SqlPageTest, AUserWhoIsNoAdministratorCannotChangeTheUsers)
         "ALTER TABLE USERS RENAME TO OLDUSERS",
         "CREATE TRIGGER up AFTER INSERT ON FUEL BEGIN UPDATE USERS SET ADMINISTRATOR = 1; END",
         "CREATE TEMP TRIGGER up AFTER INSERT ON FUEL BEGIN SELECT 1; END",
-        "PRAGMA writable_schema = 1",
     };
     for (const char* sql : statements) {
         command(QString::fromUtf8(sql));
@@ -379,6 +383,7 @@ struct OwnedCase {
     const char* sql;
     bool admin;
     bool runs;
+    const char* told = "Only an administrator"; // the refusal, when it does not run
 };
 
 TEST_F(SqlPageTest, WhatTheAdministratorOwnsIsOnlyHisToChange)
@@ -399,7 +404,8 @@ TEST_F(SqlPageTest, WhatTheAdministratorOwnsIsOnlyHisToChange)
         {"UPDATE SETTINGS SET VALUE = '1' WHERE PARAMETER = 'CLOSEDFROZEN'", false, false},
         {"UPDATE SETTINGS SET VALUE = '1' WHERE PARAMETER = 'HIDELOGPANEL'", false, false},
         {"UPDATE settings SET VALUE = '1' WHERE lower(PARAMETER) = 'autostart'", false, false},
-        {"UPDATE SETTINGS SET VALUE = '1'", false, false},
+        // The first row it meets is the schema version, which nobody's statement changes.
+        {"UPDATE SETTINGS SET VALUE = '1'", false, false, "written by the program alone"},
         {"DELETE FROM SETTINGS WHERE PARAMETER = 'USERLOG'", false, false},
         {"INSERT INTO SETTINGS (PARAMETER, VALUE) VALUES ('AUTOSTART', '1')", false, false},
         {"INSERT INTO SETTINGS (PARAMETER, VALUE) VALUES (' autostart ', '1')", false, false},
@@ -430,7 +436,7 @@ TEST_F(SqlPageTest, WhatTheAdministratorOwnsIsOnlyHisToChange)
         const QString before = state();
         command(QString::fromUtf8(c.sql));
         if (!c.runs)
-            dialogs.expect(Kind::Warning, QStringLiteral("Only an administrator"));
+            dialogs.expect(Kind::Warning, QString::fromLatin1(c.told));
         click(QStringLiteral("btnRunExecSQL"));
         EXPECT_EQ(dialogs.pending(), 0u) << c.sql;
         EXPECT_EQ(state() != before, c.runs) << c.sql;
@@ -935,6 +941,346 @@ TEST_F(SqlPageTest, ARefusedGridEditStaysUntilTheUserLetsItGo)
     click(QStringLiteral("btnRunSQL"));
     EXPECT_TRUE(page->homeClick());
     EXPECT_EQ(dialogs.pending(), 0u);
+}
+
+// The SETTINGS rows that only the program writes and every start reads (the schema version of
+// the file, the program version it was made for) are kept from every statement of the SQL page,
+// an administrator's too, whichever way it goes at them: a plain warning, nothing logged, the
+// rows as they were, and the file opens at the next start as before.
+struct ProgramRowCase {
+    const char* sql;
+    bool admin;
+};
+
+void PrintTo(const ProgramRowCase& c, std::ostream* out)
+{
+    *out << c.sql << (c.admin ? " (administrator)" : " (no administrator)");
+}
+
+class SqlPageProgramRows : public SqlPageTest, public ::testing::WithParamInterface<ProgramRowCase> {
+protected:
+    // Every row whose key is one of the program's, as stored, with its rowid.
+    QString programRows()
+    {
+        return scalar("SELECT group_concat(rowid || '=' || quote(PARAMETER) || '=' || quote(VALUE), ';') FROM "
+                      "(SELECT rowid, * FROM SETTINGS WHERE upper(trim(PARAMETER)) IN ('DBVERSION', 'APPVERSION') "
+                      "ORDER BY rowid)")
+            .toString();
+    }
+    // What a start of any installation finds: the file is accepted at this program's version.
+    void expectTheFileOpens()
+    {
+        const DatabaseFileCheck check = checkDatabaseFile(db.path());
+        EXPECT_TRUE(check.accepted) << check.message.toStdString();
+        EXPECT_EQ(check.version.number, SchemaUpgrade::currentVersion);
+        EXPECT_FALSE(check.needsRepair);
+    }
+};
+
+TEST_P(SqlPageProgramRows, AreKeptFromExecSql)
+{
+    const ProgramRowCase& c = GetParam();
+    Session::instance().setRights(QString(), QString(), c.admin);
+    const QString before = programRows();
+    ASSERT_TRUE(before.contains(QLatin1String("'DBVERSION'"))) << before.toStdString();
+    const qint64 logSize = QFileInfo(ErrorLog::fileName()).size();
+    ErrorLog::ErrProc.clear();
+    command(QString::fromLatin1(c.sql));
+    dialogs.expect(Kind::Warning, QStringLiteral("The SETTINGS rows DBVERSION, APPVERSION are written by the program alone"));
+    click(QStringLiteral("btnRunExecSQL"));
+    EXPECT_EQ(dialogs.pending(), 0u);
+    EXPECT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_TRUE(ErrorLog::ErrProc.isEmpty()) << ErrorLog::ErrProc.toStdString();
+    EXPECT_EQ(QFileInfo(ErrorLog::fileName()).size(), logSize);
+    EXPECT_EQ(programRows(), before);
+    EXPECT_TRUE(testValue().isNull());
+    expectTheFileOpens();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statements, SqlPageProgramRows,
+    ::testing::ValuesIn([] {
+        const char* statements[] = {
+            "UPDATE SETTINGS SET VALUE = '999' WHERE PARAMETER = 'DBVERSION'",
+            "UPDATE SETTINGS SET VALUE = '3' WHERE PARAMETER = 'DBVERSION'",
+            "UPDATE settings SET VALUE = '999' WHERE lower(PARAMETER) = 'dbversion'",
+            "UPDATE SETTINGS SET VALUE = '0.1' WHERE PARAMETER = 'APPVERSION'",
+            "UPDATE SETTINGS SET PARAMETER = 'OLDVERSION' WHERE PARAMETER = 'DBVERSION'",
+            "UPDATE SETTINGS SET PARAMETER = 'DBVERSION' WHERE PARAMETER = 'TESTKEY'",
+            "UPDATE SETTINGS SET rowid = -1 WHERE PARAMETER = 'DBVERSION'",
+            "INSERT INTO SETTINGS (PARAMETER, VALUE) VALUES ('DBVERSION', '999')",
+            "INSERT INTO SETTINGS (rowid, PARAMETER, VALUE) VALUES (-5, ' dbversion ', '999')",
+            "REPLACE INTO SETTINGS (rowid, PARAMETER, VALUE) "
+            "SELECT rowid, 'DBVERSION', '999' FROM SETTINGS WHERE PARAMETER = 'DBVERSION'",
+            "REPLACE INTO SETTINGS (rowid, PARAMETER, VALUE) "
+            "SELECT rowid, 'TESTKEY2', NULL FROM SETTINGS WHERE PARAMETER = 'DBVERSION'",
+            "UPDATE OR REPLACE SETTINGS SET rowid = (SELECT rowid FROM SETTINGS WHERE PARAMETER = 'DBVERSION') "
+            "WHERE PARAMETER = 'TESTKEY'",
+            "DELETE FROM SETTINGS WHERE PARAMETER = 'DBVERSION'",
+            "DELETE FROM SETTINGS WHERE PARAMETER IN ('APPVERSION', 'TESTKEY')",
+        };
+        std::vector<ProgramRowCase> cases;
+        for (const char* sql : statements)
+            for (const bool admin : {true, false})
+                cases.push_back({sql, admin});
+        return cases;
+    }()));
+
+// The same rows edited in the grid, or deleted as a row, by an administrator or by another
+// user: Save and Delete Row refuse with the same warning and write nothing; the edit stays until
+// the user lets it go.
+TEST_F(SqlPageProgramRows, AreKeptFromTheGrid)
+{
+    for (const bool admin : {true, false}) {
+        SCOPED_TRACE(admin ? "administrator" : "no administrator");
+        Session::instance().setRights(QString(), QString(), admin);
+        const QString before = programRows();
+        const QString refusal = QStringLiteral("written by the program alone");
+        command(QStringLiteral("SELECT * FROM SETTINGS"));
+        const struct {
+            const char* key;
+            const char* column;
+            const char* value;
+        } edits[] = {
+            {"DBVERSION", "VALUE", "999"},
+            {"DBVERSION", "VALUE", "3"},
+            {"APPVERSION", "VALUE", "0.1"},
+            {"DBVERSION", "PARAMETER", "OLDVERSION"},
+            {"TESTKEY", "PARAMETER", "DBVERSION"},
+        };
+        for (const auto& e : edits) {
+            click(QStringLiteral("btnRunSQL"));
+            editCell(QStringLiteral("PARAMETER"), QString::fromLatin1(e.key), QString::fromLatin1(e.column),
+                     QString::fromLatin1(e.value));
+            dialogs.expect(Kind::Warning, refusal);
+            click(QStringLiteral("btnSaveSQL"));
+            EXPECT_EQ(dialogs.pending(), 0u) << e.key << " " << e.column;
+            EXPECT_EQ(programRows(), before) << e.key << " " << e.column;
+            result().cancelUpdates();
+        }
+        for (const char* key : {"DBVERSION", "APPVERSION"}) {
+            click(QStringLiteral("btnRunSQL"));
+            result().setCurrentRow(result().find(QStringLiteral("PARAMETER"), QString::fromLatin1(key)));
+            dialogs.expect(Kind::Question, QStringLiteral("Are you sure to delete?"), Answer::Yes).expect(Kind::Warning, refusal);
+            click(QStringLiteral("btnDeleteSQL"));
+            EXPECT_EQ(dialogs.pending(), 0u) << key;
+            EXPECT_EQ(programRows(), before) << key;
+        }
+    }
+    expectTheFileOpens();
+    // Another row of SETTINGS stays the administrator's to edit in the grid.
+    Session::instance().setRights(QString(), QString(), true);
+    click(QStringLiteral("btnRunSQL"));
+    editCell(QStringLiteral("PARAMETER"), QStringLiteral("TESTKEY"), QStringLiteral("VALUE"), QStringLiteral("kept"));
+    click(QStringLiteral("btnSaveSQL"));
+    EXPECT_EQ(testValue().toString(), QStringLiteral("kept"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM sqlite_temp_master")), 0);
+}
+
+// Every way SQL has to damage the file deliberately is refused on the SQL page for everybody, by
+// Run and ExecSQL: the schema version set by hand, the schema table made writable, the journal
+// switched off, writes to the inner tables of a full-text index. A plain warning, nothing logged,
+// the file as it was.
+using DamagingCase = std::tuple<const char*, bool, const char*>; // the statement, administrator, button
+
+class SqlPageDamaging : public SqlPageTest, public ::testing::WithParamInterface<DamagingCase> {
+protected:
+    void SetUp() override
+    {
+        SqlPageTest::SetUp();
+        conn().exec(QStringLiteral("CREATE VIRTUAL TABLE NOTEWORDS USING fts5(WORDS)"));
+        conn().exec(QStringLiteral("INSERT INTO NOTEWORDS (WORDS) VALUES ('tyre pressure'), ('oil change')"));
+    }
+    // What a damaging statement would change: the schema version, the journal mode and the
+    // schema table, the index's inner tables; and whether the file is still whole.
+    QString fileState()
+    {
+        Connection other(db.path(), Connection::Access::ReadOnly);
+        return other.scalar(QStringLiteral("SELECT (SELECT schema_version FROM pragma_schema_version) || '|' || "
+                                           "(SELECT journal_mode FROM pragma_journal_mode) || '|' || "
+                                           "(SELECT group_concat(name || sql) FROM sqlite_master) || '|' || "
+                                           "(SELECT group_concat(id || quote(block)) FROM NOTEWORDS_data) || '|' || "
+                                           "(SELECT group_concat(quote(c0)) FROM NOTEWORDS_content) || '|' || "
+                                           "(SELECT group_concat(integrity_check) FROM pragma_integrity_check)"))
+            .toString();
+    }
+};
+
+TEST_P(SqlPageDamaging, IsRefusedToEverybody)
+{
+    const auto& [sql, admin, button] = GetParam();
+    Session::instance().setRights(QString(), QString(), admin);
+    const QString before = fileState();
+    ASSERT_TRUE(before.endsWith(QLatin1String("|ok"))) << before.toStdString();
+    const qint64 logSize = QFileInfo(ErrorLog::fileName()).size();
+    ErrorLog::ErrProc.clear();
+    command(QString::fromLatin1(sql));
+    dialogs.expect(Kind::Warning, QStringLiteral("This statement could damage the database file for everyone"));
+    click(QLatin1String(button));
+    EXPECT_EQ(dialogs.pending(), 0u);
+    EXPECT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_TRUE(ErrorLog::ErrProc.isEmpty()) << ErrorLog::ErrProc.toStdString();
+    EXPECT_EQ(QFileInfo(ErrorLog::fileName()).size(), logSize);
+    EXPECT_EQ(fileState(), before);
+    // The window's connection reads and writes on.
+    conn().exec(QStringLiteral("UPDATE SETTINGS SET VALUE = 'after' WHERE PARAMETER = 'TESTKEY'"));
+    EXPECT_EQ(testValue().toString(), QStringLiteral("after"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pragmas, SqlPageDamaging,
+    ::testing::Combine(::testing::Values("PRAGMA schema_version = 1234", "PRAGMA main.schema_version = 1",
+                                         "PRAGMA writable_schema = ON", "PRAGMA writable_schema = 1",
+                                         "PRAGMA journal_mode = OFF", "PRAGMA journal_mode = 'off'"),
+                       ::testing::Bool(), ::testing::Values("btnRunSQL", "btnRunExecSQL")));
+
+INSTANTIATE_TEST_SUITE_P(
+    InnerTables, SqlPageDamaging,
+    ::testing::Combine(::testing::Values("INSERT INTO NOTEWORDS_data (id, block) VALUES (99, x'00')",
+                                         "DELETE FROM NOTEWORDS_idx",
+                                         "UPDATE NOTEWORDS_content SET c0 = 'brakes'",
+                                         "UPDATE NOTEWORDS_data SET block = x'00' WHERE id = 1"),
+                       ::testing::Bool(), ::testing::Values("btnRunExecSQL")));
+
+// A damaged file, whichever button reads it, is no mistake of the user's: its fault is logged
+// under the button's name and told as damage of the file, with what to do.
+TEST_F(SqlPageTest, ADamagedFileIsLoggedAndToldAsDamage)
+{
+    for (int i = 0; i < 20; ++i)
+        Builders::insertRow(conn(), QStringLiteral("NOTE"), {{"NAME", QStringLiteral("note %1").arg(i)}});
+    TestFiles::damageTable(db.path(), QStringLiteral("NOTE"));
+    for (const bool admin : {true, false}) {
+        const struct {
+            const char* button;
+            const char* sql;
+            const char* procedure;
+        } cases[] = {
+            {"btnRunSQL", "SELECT sum(length(NAME)) FROM NOTE", "btnRunSQLClick"},
+            {"btnRunExecSQL", "UPDATE NOTE SET NAME = NAME || '.'", "btnRunExecSQLClick"},
+            {"btnUpdateSQL", "SELECT * FROM NOTE", "btnUpdateSQLClick"},
+        };
+        Session::instance().setRights(QString(), QString(), admin);
+        for (const auto& c : cases) {
+            const qint64 logSize = QFileInfo(ErrorLog::fileName()).size();
+            ErrorLog::ErrProc.clear();
+            command(QString::fromLatin1(c.sql));
+            dialogs.expect(Kind::Error, QStringLiteral("The database file could not be read or written as it should "
+                                                       "(database disk image is malformed)"));
+            click(QLatin1String(c.button));
+            EXPECT_EQ(dialogs.pending(), 0u) << c.button;
+            EXPECT_EQ(ErrorLog::ErrProc, QLatin1String(c.procedure));
+            EXPECT_EQ(ErrorLog::ErrClass, ErrorClass::DatabaseDamaged);
+            EXPECT_GT(QFileInfo(ErrorLog::fileName()).size(), logSize) << c.button;
+            EXPECT_FALSE(result().isOpen());
+        }
+    }
+}
+
+// What stops a statement is sorted by SQLite's code: the statement's own faults stay plain
+// warnings in the database's words (SqlPageStopped); a check of the program's own is told in its
+// own words; a value too long names the limit that stopped it (8 MB for what Run reads and for
+// what the functions that make long values make, SQLite's own gigabyte for ExecSQL); a journal
+// mode that cannot be switched names what holds the file. Nothing is logged.
+struct SortedCase {
+    const char* name;
+    const char* button;
+    const char* sql;
+    const char* told;
+};
+
+void PrintTo(const SortedCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class SqlPageSorted : public SqlPageTest, public ::testing::WithParamInterface<SortedCase> {};
+
+TEST_P(SqlPageSorted, IsToldInItsOwnWords)
+{
+    const SortedCase& c = GetParam();
+    for (const bool admin : {true, false}) {
+        SCOPED_TRACE(admin ? "administrator" : "no administrator");
+        Session::instance().setRights(QString(), QString(), admin);
+        const qint64 logSize = QFileInfo(ErrorLog::fileName()).size();
+        ErrorLog::ErrProc.clear();
+        command(QString::fromLatin1(c.sql));
+        dialogs.expect(Kind::Warning, QString::fromLatin1(c.told));
+        click(QLatin1String(c.button));
+        EXPECT_EQ(dialogs.pending(), 0u);
+        ASSERT_FALSE(dialogs.shown().empty());
+        EXPECT_FALSE(dialogs.shown().back().text.contains(QLatin1String("The database stopped")))
+            << dialogs.shown().back().text.toStdString();
+        EXPECT_TRUE(ErrorLog::ErrProc.isEmpty()) << ErrorLog::ErrProc.toStdString();
+        EXPECT_EQ(QFileInfo(ErrorLog::fileName()).size(), logSize);
+        EXPECT_TRUE(testValue().isNull());
+    }
+    EXPECT_EQ(scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statements, SqlPageSorted,
+    ::testing::Values(
+        SortedCase{"RunTwoStatements", "btnRunSQL", "SELECT 1; SELECT 2",
+                   "Only one statement can be run here; remove the text behind the first statement."},
+        SortedCase{"RunNoStatement", "btnRunSQL", "-- nothing but a comment", "There is no statement to run."},
+        SortedCase{"ExecNoStatement", "btnRunExecSQL", ";;", "There is no statement to run."},
+        SortedCase{"RunEightMegabytes", "btnRunSQL", "SELECT zeroblob(9000000)", "longer than 8 MB;"},
+        SortedCase{"ExecOneGigabyte", "btnRunExecSQL",
+                   "UPDATE SETTINGS SET VALUE = zeroblob(1100000000) WHERE PARAMETER = 'TESTKEY'",
+                   "longer than 1 GB;"},
+        SortedCase{"ExecEightMegabytesMade", "btnRunExecSQL",
+                   "UPDATE SETTINGS SET VALUE = printf('%.*c', 9000000, 'x') WHERE PARAMETER = 'TESTKEY'",
+                   "longer than 8 MB;"},
+        SortedCase{"ExecJournalDelete", "btnRunExecSQL", "PRAGMA journal_mode = DELETE",
+                   "this installation's own window keeps the database file open in write-ahead mode"},
+        SortedCase{"ExecJournalTruncate", "btnRunExecSQL", "PRAGMA main.journal_mode = TRUNCATE",
+                   "this installation's own window keeps the database file open in write-ahead mode"}),
+    [](const ::testing::TestParamInfo<SortedCase>& info) { return std::string(info.param.name); });
+
+// The table-valued functions that only read (json_each(), json_tree(), the pragmas' tables) show
+// their rows on the SQL page of every user, by Run and inside ExecSQL's statement; what changes
+// the tables stays an administrator's.
+TEST_F(SqlPageTest, TableValuedFunctionsReadForEverybody)
+{
+    const struct {
+        const char* sql;
+        int rows;
+    } reads[] = {
+        {"SELECT key, value FROM json_each('[10, 20, 30]')", 3},
+        {"SELECT fullkey FROM json_tree('{\"a\": [1, 2]}')", 4},
+        {"SELECT name FROM pragma_table_info('NOTE')", count(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('NOTE')"))},
+        {"SELECT s.PARAMETER, j.value FROM SETTINGS s, json_each('[1]') j WHERE s.PARAMETER = 'TESTKEY'", 1},
+    };
+    ErrorLog::ErrProc.clear();
+    for (const bool admin : {false, true}) {
+        Session::instance().setRights(QString(), QString(), admin);
+        for (const auto& r : reads) {
+            command(QString::fromLatin1(r.sql));
+            click(QStringLiteral("btnRunSQL"));
+            ASSERT_TRUE(result().isOpen()) << r.sql;
+            EXPECT_EQ(result().rowCount(), r.rows) << r.sql;
+        }
+        command(QStringLiteral("UPDATE SETTINGS SET VALUE = (SELECT sum(value) FROM json_each('[1, 2, 3]')) "
+                               "WHERE PARAMETER = 'TESTKEY'"));
+        click(QStringLiteral("btnRunExecSQL"));
+        EXPECT_EQ(testValue().toInt(), 6);
+        conn().exec(QStringLiteral("UPDATE SETTINGS SET VALUE = NULL WHERE PARAMETER = 'TESTKEY'"));
+    }
+    EXPECT_TRUE(dialogs.shown().empty());
+    EXPECT_TRUE(ErrorLog::ErrProc.isEmpty()) << ErrorLog::ErrProc.toStdString();
+
+    // Tables are still made, altered and dropped by an administrator only.
+    Session::instance().setRights(QString(), QString(), false);
+    const QString schema = QStringLiteral("SELECT group_concat(name || sql) FROM sqlite_master");
+    const QString before = scalar(schema).toString();
+    for (const char* sql : {"CREATE TABLE SCRATCH (A)", "ALTER TABLE NOTE ADD COLUMN EXTRA", "DROP TABLE NOTE",
+                            "CREATE INDEX NOTEBYNAME ON NOTE (NAME)"}) {
+        command(QString::fromLatin1(sql));
+        dialogs.expect(Kind::Warning, QStringLiteral("Only an administrator"));
+        click(QStringLiteral("btnRunExecSQL"));
+        EXPECT_EQ(dialogs.pending(), 0u) << sql;
+    }
+    EXPECT_EQ(scalar(schema).toString(), before);
 }
 
 } // namespace
