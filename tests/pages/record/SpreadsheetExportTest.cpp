@@ -1,8 +1,11 @@
+#include "data/DataModule.h"
+#include "data/JobRunner.h"
 #include "data/export/SpreadsheetExporter.h"
 #include "shell/ErrorLog.h"
 #include "pages/record/SpreadsheetExport.h"
 #include "strings/Catalogue.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TempDatabase.h"
 #include "support/TestFiles.h"
 
 #include "data/export/WorkbookReader.h"
@@ -26,6 +29,7 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         m_savedLog = ErrorLog::fileName();
         ErrorLog::setFileName(m_dir.filePath(QStringLiteral("error.log")));
+        m_dm.open(m_db.path());
         m_source.columnNames = {"ID", "NAME"};
         m_source.declaredTypes = {"INTEGER", "VARCHAR"};
         m_source.rowCount = 1;
@@ -33,16 +37,24 @@ protected:
             return column == 0 ? QVariant(1) : QVariant(QStringLiteral("Fuel"));
         };
     }
-    void TearDown() override { ErrorLog::setFileName(m_savedLog); }
+    void TearDown() override
+    {
+        ErrorLog::setFileName(m_savedLog);
+        m_dm.close();
+    }
 
     QString file(const QString& name) const { return m_dir.filePath(name); }
 
     bool runExport()
     {
-        return ExportToSpreadsheet(FPSExport1(), m_source, m_dir.path());
+        return ExportToSpreadsheet(m_jobs, FPSExport1(), m_source, nullptr, m_dir.path());
     }
 
     QTemporaryDir m_dir;
+    // The workbook is written as a job, which needs a database to run on.
+    TempDatabase m_db;
+    DataModule m_dm;
+    JobRunner m_jobs{m_dm};
     QString m_savedLog;
     SpreadsheetSource m_source;
 };
