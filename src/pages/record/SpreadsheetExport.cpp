@@ -44,13 +44,15 @@ bool exportRows(JobRunner& jobs, const SpreadsheetExporter& exporter, qsizetype 
 
     // The texts are taken here, in the language shown; the job touches nothing of this thread.
     const QString written = trn_("export_rows", quint64(rowCount));
+    // Once every row is written, a large workbook still takes a while to be put together.
+    const QString finishing = trn_("export_finishing", quint64(rowCount)).arg(rowCount);
     Job job;
     job.procedure = QStringLiteral("ExportToSpreadsheet");
     job.access = Job::Access::Reads;
-    job.work = [exporter, source = std::move(source), fileName, written](JobContext& context) {
+    job.work = [exporter, source = std::move(source), fileName, written, finishing](JobContext& context) {
         const SpreadsheetTable table = exporter.table(source(context.connection()));
-        SpreadsheetFile::write(table, fileName, [&context, &written](qsizetype done, qsizetype total) {
-            context.progress(done, total, written.arg(done).arg(total));
+        SpreadsheetFile::write(table, fileName, [&](qsizetype done, qsizetype total) {
+            context.progress(done, total, done < total ? written.arg(done).arg(total) : finishing);
             context.throwIfCancelled();
         });
         return QVariant();
