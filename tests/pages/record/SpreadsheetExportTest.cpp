@@ -149,6 +149,11 @@ struct CallerCase {
     Caller caller;
 };
 
+void PrintTo(const CallerCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
 class ExportPages : public LoggedInDatabase {
 protected:
     static constexpr int largeRows = 120000; // more than a grid holds whole: read a block at a time
