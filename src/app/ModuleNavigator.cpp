@@ -153,6 +153,7 @@ void ModuleNavigator::runSteps(const ModuleEntry& entry, BuiltPage& page)
     if (steps) {
         if (entry.vehicleBound)
             steps->filterByVehicle(Session::instance().currentVehicle());
+        steps->readIfChangedElsewhere();
         steps->rowClick();
         if (!steps->prepare())
             return;

@@ -185,6 +185,12 @@ bool DataModule::isOpen(const QString& name) const
     return ds && (ds->isOpen() || m_openLater.contains(name));
 }
 
+Dataset* DataModule::withRowsRead(const QString& name) const
+{
+    Dataset* ds = m_byName.value(name);
+    return ds && ds->isOpen() ? ds : nullptr;
+}
+
 Dataset& DataModule::reopen(const QString& name, const QString& sql, const QVariantList& params)
 {
     Dataset* ds = m_byName.value(name);

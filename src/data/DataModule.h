@@ -60,6 +60,9 @@ public:
     Dataset& dataset(const QString& name);
     // Open, or marked open and not read yet.
     bool isOpen(const QString& name) const;
+    // The named dataset while it holds rows read; nullptr while it is closed or only marked
+    // open (nothing is read for it here).
+    Dataset* withRowsRead(const QString& name) const;
     // Gives the dataset a new statement and opens it.
     Dataset& reopen(const QString& name, const QString& sql, const QVariantList& params = {});
     // Narrows what the dataset reads to a bound condition (Dataset::setCondition) without

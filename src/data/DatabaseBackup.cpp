@@ -120,18 +120,14 @@ void createLike(const QString& path, const QString& like, const QString& target)
 {
 #ifdef Q_OS_UNIX
     struct stat source {};
-    const QByteArray name = QFile::encodeName(path);
     if (::stat(QFile::encodeName(like).constData(), &source) != 0)
         return; // SQLite makes the file with its own permissions
-    const mode_t mode = source.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO);
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode & (S_IRUSR | S_IWUSR));
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
     if (fd < 0)
         throw FileWrite::refusal(target, QString::fromLocal8Bit(std::strerror(errno)));
-    // The mode asked for at creation is narrowed by the umask: set the database's own.
-    const int changed = ::fchmod(fd, mode);
-    const int why = errno;
+    const int why = FileWrite::givePermissionsOf(fd, like);
     ::close(fd);
-    if (changed != 0)
+    if (why != 0)
         throw FileWrite::refusal(target, QString::fromLocal8Bit(std::strerror(why)));
 #else
     QFile file(path);

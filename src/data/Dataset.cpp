@@ -150,10 +150,8 @@ int Dataset::storedCount() const
     return m_data ? m_data->rows : 0;
 }
 
-std::shared_ptr<const DatasetSnapshot> Dataset::read() const
+std::shared_ptr<const DatasetSnapshot> Dataset::read(const QString& state) const
 {
-    if (!m_connection)
-        throw databaseError(QStringLiteral("%1: no database connection").arg(m_name));
     if (m_reader)
         return m_reader(m_sql, m_params);
     sqlite3* db = m_connection->handle();
@@ -163,7 +161,7 @@ std::shared_ptr<const DatasetSnapshot> Dataset::read() const
     if (!m_cache)
         return Snapshot::read(db, m_sql, m_params);
     // "SELECT * FROM FUEL" and "SELECT * FROM FUEL;" read the same rows.
-    QString key = databaseState(db) + QLatin1Char('\n') + DatasetValues::withoutSemicolon(m_sql);
+    QString key = state + QLatin1Char('\n') + DatasetValues::withoutSemicolon(m_sql);
     for (const QVariant& p : m_params) {
         const QVariant v = StoredFormat::bindable(p);
         key += QStringLiteral("\n%1:%2").arg(v.typeId()).arg(v.toString());
@@ -201,6 +199,7 @@ void Dataset::close()
     m_insertedCount = 0;
     ++m_generation;
     m_currentState.clear();
+    m_readDataVersion = -1;
     m_order.clear();
     m_unplaced.clear();
     m_lastWrittenHandles.clear();
@@ -214,15 +213,21 @@ void Dataset::close()
 
 void Dataset::readRows(int fallbackRow)
 {
-    // Read before anything is reset, so that a failed read leaves the old rows in place.
-    auto data = read();
+    // The state is taken before the rows are read: another connection's commit while they are
+    // read makes them count as older than they are, never as newer. Read before anything is
+    // reset, so that a failed read leaves the old rows in place.
+    if (!m_connection)
+        throw databaseError(QStringLiteral("%1: no database connection").arg(m_name));
+    const QString state = databaseStateNow();
+    auto data = read(state);
     emit aboutToReset();
     m_data = std::move(data);
     m_blobStamps.clear();
     m_changes.clear();
     m_insertedCount = 0;
     ++m_generation;
-    m_currentState = databaseStateNow();
+    m_currentState = state;
+    m_readDataVersion = state.section(QLatin1Char('/'), 0, 0).toLongLong();
     m_order.clear();
     m_unplaced.clear();
     m_lastWrittenHandles.clear();

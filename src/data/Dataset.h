@@ -114,6 +114,11 @@ public:
     // the rows taken with refreshRows, which are in their places): the program's own commits
     // since then left what it holds as a read would give it. Runs no statement.
     bool isCurrent() const;
+    // The file's data version ("pragma data_version" of the dataset's connection) taken just
+    // before the rows were last read; -1 while closed. Another connection's commit (another
+    // installation's, a job's) since then moves the file's version past it; the dataset's own
+    // connection's writes do not, and they are told by the commit notice.
+    qint64 readDataVersion() const { return m_readDataVersion; }
     // Whether a write of these rows of the dataset's table (their rowids, as a commit notice
     // gives them) may change what the dataset holds: it holds one of them, or its statement
     // would read one of them now. A dataset that cannot tell (no ID column, rows read through
@@ -255,7 +260,8 @@ private:
     // Reads the statement's rows anew in place of the held ones (the buffer goes with them).
     void readRows(int fallbackRow);
     void changeView(const std::function<void()>& change);
-    std::shared_ptr<const DatasetSnapshot> read() const;
+    // The rows of the statement, read in the database state given (databaseStateNow()).
+    std::shared_ptr<const DatasetSnapshot> read(const QString& state) const;
     void requireTable() const;
     void writeChange(int handle, Change& change);
     void writeDelete(int handle);
@@ -315,6 +321,7 @@ private:
     // and whether the last write started from such a state.
     QString m_currentState;
     bool m_writtenWhileCurrent = false;
+    qint64 m_readDataVersion = -1;
     // The statement's order of the handles below m_orderEnd when it differs from the order
     // read (rows taken without a re-read); handles from m_orderEnd on follow in their order.
     std::vector<int> m_order;

@@ -1,7 +1,10 @@
 #include "data/FileRead.h"
 
+#include "strings/Catalogue.h"
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -48,19 +51,33 @@ private:
     int m_fd;
 };
 
-QByteArray readWhole(const QString& path, const Between& between)
+// Refuses what `status` says is nothing the reading takes.
+void refuseKind(const QString& path, const struct stat& status, Takes takes)
 {
+    if (S_ISDIR(status.st_mode))
+        throw refusal(path, qt_error_string(EISDIR));
+    if (S_ISREG(status.st_mode) || (takes == Takes::RegularFileOrPipe && S_ISFIFO(status.st_mode)))
+        return;
+    throw refusal(path, tr_("file_notregular"));
+}
+
+QByteArray readWhole(const QString& path, const Between& between, Takes takes)
+{
+    const QByteArray name = QFile::encodeName(path);
+    // What the name is, before it is opened: opening a device may already do something.
+    struct stat status = {};
+    if (::stat(name.constData(), &status) != 0)
+        throw refusal(path, qt_error_string(errno));
+    refuseKind(path, status, takes);
     // Not blocking: a pipe opens at once, also before anything writes to it, so that its
     // waiting is done below where `between` is asked.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         throw refusal(path, qt_error_string(errno));
     const OpenDescriptor file(fd);
-    struct stat status = {};
     if (::fstat(fd, &status) != 0)
         throw refusal(path, qt_error_string(errno));
-    if (S_ISDIR(status.st_mode))
-        throw refusal(path, qt_error_string(EISDIR));
+    refuseKind(path, status, takes);
     const bool regular = S_ISREG(status.st_mode);
     const qint64 size = regular ? qint64(status.st_size) : 0;
 
@@ -99,11 +116,16 @@ QByteArray readWhole(const QString& path, const Between& between)
 
 #else
 
-QByteArray readWhole(const QString& path, const Between& between)
+QByteArray readWhole(const QString& path, const Between& between, Takes takes)
 {
+    const QFileInfo info(path);
+    if (info.exists() && !info.isDir() && !info.isFile())
+        throw refusal(path, tr_("file_notregular"));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw refusal(path, file.errorString());
+    if (takes == Takes::RegularFile && file.isSequential())
+        throw refusal(path, tr_("file_notregular"));
     const qint64 size = file.isSequential() ? 0 : file.size();
     QByteArray bytes;
     bytes.reserve(qsizetype(size));
@@ -129,9 +151,9 @@ WriteRefusal refusal(const QString& path, const QString& reason)
                         {QDir::toNativeSeparators(path), reason});
 }
 
-QByteArray whole(const QString& path, const Between& between)
+QByteArray whole(const QString& path, const Between& between, Takes takes)
 {
-    return readWhole(path, between);
+    return readWhole(path, between, takes);
 }
 
 } // namespace FileRead

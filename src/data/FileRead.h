@@ -4,6 +4,13 @@
 // permission, a disk that fails) is no fault of the program: it is a refusal (WriteRefusal)
 // that names the file and the system's reason in plain words, and nothing of it reaches the
 // error log.
+//
+// Only a regular file is read unless the reading says it takes a named pipe as well: a pipe
+// sends for as long as its writer likes (or never) and a device such as /dev/zero never ends,
+// so a reading without a Cancel would hold the window for good or fill the memory. What is no
+// regular file is refused before it is opened, and again by what was opened (the name may
+// have been given to something else meanwhile); it is opened without waiting, so that a pipe
+// with no writer never holds the opening.
 #include "data/AppError.h"
 
 #include <QByteArray>
@@ -21,7 +28,13 @@ WriteRefusal refusal(const QString& path, const QString& reason);
 // not known). What it throws (a cancel) ends the reading at once, the file closed.
 using Between = std::function<void(qint64 read, qint64 size)>;
 
-// The bytes of the file `path`, read in pieces. Throws refusal() when the system refuses it.
-QByteArray whole(const QString& path, const Between& between = {});
+// What a reading takes besides a regular file. A pipe is read as its writer sends, the waiting
+// done in turns where `between` is asked, so only a reading that can be cancelled takes one.
+// A folder, a device or a socket is never read.
+enum class Takes { RegularFile, RegularFileOrPipe };
+
+// The bytes of the file `path`, read in pieces. Throws refusal() when the system refuses it
+// or it is nothing that `takes` allows.
+QByteArray whole(const QString& path, const Between& between = {}, Takes takes = Takes::RegularFile);
 
 } // namespace FileRead

@@ -20,4 +20,17 @@ WriteRefusal refusal(const QString& path, const QString& reason);
 // name. Throws refusal() when the system refuses it.
 void whole(const QString& path, const QByteArray& bytes, QIODevice::OpenMode mode = {});
 
+// As whole(), the file as private as the file `like` (the database beside it): it is made
+// readable and writable by its owner alone and given the permissions of `like` before a byte
+// is written, so that at no moment can a user open it who may not open `like`. Without `like`
+// (gone, or none named) it stays its owner's alone.
+void privateLike(const QString& path, const QByteArray& bytes, const QString& like, QIODevice::OpenMode mode = {});
+
+#ifdef Q_OS_UNIX
+// Gives the open file `fd` the permissions of the file `like` (set as they are: the umask that
+// narrows those asked for at a file's creation does not narrow these). Returns 0, or the
+// system's error.
+int givePermissionsOf(int fd, const QString& like);
+#endif
+
 } // namespace FileWrite

@@ -24,36 +24,55 @@ QString skipped(const ImportRowProblem& problem, int firstLine, int lastLine, in
 {
     using Reason = ImportRowProblem::Reason;
     const QString line = recordPlace(firstLine, lastLine);
+    // The grid above the log numbers its columns from 1.
+    const int column = problem.column + 1;
+    const QString cell = printable(problem.cell);
     switch (problem.reason) {
     case Reason::Width:
         return trn_("imp_skip_width", quint64(problem.column)).arg(line).arg(problem.column).arg(width);
     case Reason::Date:
-        return tr_("imp_skip_date").arg(line).arg(problem.column).arg(problem.cell);
+        return tr_("imp_skip_date").arg(line).arg(column).arg(cell);
     case Reason::Number:
-        return tr_("imp_skip_number").arg(line).arg(problem.column).arg(problem.cell);
+        return tr_("imp_skip_number").arg(line).arg(column).arg(cell);
     case Reason::Boolean:
-        return tr_("imp_skip_boolean").arg(line).arg(problem.column).arg(problem.cell);
+        return tr_("imp_skip_boolean").arg(line).arg(column).arg(cell);
     case Reason::Missing:
-        return tr_("imp_skip_missing").arg(line).arg(problem.column);
+        return tr_("imp_skip_missing").arg(line).arg(column);
     case Reason::Negative:
-        return tr_("imp_skip_negative").arg(line).arg(problem.column).arg(problem.cell);
+        return tr_("imp_skip_negative").arg(line).arg(column).arg(cell);
     case Reason::NotAbove0:
-        return tr_("imp_skip_not_above_0").arg(line).arg(problem.column).arg(problem.cell);
+        return tr_("imp_skip_not_above_0").arg(line).arg(column).arg(cell);
     case Reason::TooLarge:
-        return tr_("imp_skip_too_large").arg(line).arg(problem.column).arg(problem.cell).arg(QLocale::c().toString(problem.limit, 'f', 0));
+        return tr_("imp_skip_too_large").arg(line).arg(column).arg(cell).arg(QLocale::c().toString(problem.limit, 'f', 0));
     case Reason::Control:
-        return tr_("imp_skip_control").arg(line).arg(problem.column);
+        return tr_("imp_skip_control").arg(line).arg(column);
     case Reason::TooLong:
-        return tr_("imp_skip_too_long").arg(line).arg(problem.column).arg(qint64(problem.limit)).arg(ImportLimits::fieldLength);
+        return tr_("imp_skip_too_long").arg(line).arg(column).arg(qint64(problem.limit)).arg(ImportLimits::fieldLength);
     case Reason::None:
         break;
     }
     return QString();
 }
 
-void save(const QString& path, const QString& text)
+QString printable(const QString& text)
 {
-    FileWrite::whole(path, text.toUtf8() + '\n', QIODevice::Text);
+    QString shown;
+    shown.reserve(text.size());
+    for (const QChar c : text) {
+        if (c.category() == QChar::Other_Control)
+            shown += QStringLiteral("\\x%1").arg(uint(c.unicode()), 2, 16, QChar(u'0'));
+        else
+            shown += c;
+    }
+    return shown;
+}
+
+void save(const QString& path, const QString& text, const QString& like)
+{
+    QStringList lines = text.split(u'\n');
+    for (QString& line : lines)
+        line = printable(line);
+    FileWrite::privateLike(path, lines.join(u'\n').toUtf8() + '\n', like, QIODevice::Text);
 }
 
 } // namespace ImportLog

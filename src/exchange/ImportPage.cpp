@@ -136,10 +136,10 @@ void ImportPage::btnPart1Click()
         return;
 
     // The file is read off the window's thread in pieces, behind a progress window with
-    // Cancel, which ends the reading between two pieces (or while a pipe sends nothing); a
-    // cancelled reading leaves the page as a cancelled choice of the file does. A file that
-    // cannot be read is told plainly by the progress window (FileRead's refusal), a failure of
-    // the program logged under this handler's name.
+    // Cancel, which ends the reading between two pieces (or while a pipe sends nothing: a named
+    // pipe is read, a device is not); a cancelled reading leaves the page as a cancelled choice
+    // of the file does. A file that cannot be read is told plainly by the progress window
+    // (FileRead's refusal), a failure of the program logged under this handler's name.
     auto records = std::make_shared<DelimitedTable>();
     const QString reading = tr_(QStringLiteral("imp_reading"));
     Job load{QStringLiteral("btnPart1Click"), Job::Access::Reads,
@@ -149,7 +149,8 @@ void ImportPage::btnPart1Click()
                      context.progress(read, total, reading);
                      context.throwIfCancelled();
                  };
-                 *records = DelimitedReader::readTableBytes(FileRead::whole(path, between), delimiter, between);
+                 *records = DelimitedReader::readTableBytes(
+                     FileRead::whole(path, between, FileRead::Takes::RegularFileOrPipe), delimiter, between);
                  return QVariant();
              }};
     if (JobProgressDialog::runModally(m_jobs, std::move(load), tr_(Caption_), window()) != JobHandle::State::Finished)
@@ -298,5 +299,7 @@ void ImportPage::log(const QString& line)
 
 void ImportPage::saveLog()
 {
-    ImportLog::save(logPath(), logText());
+    // As private as the database it tells of.
+    const QString database = m_dataModule.isConnected() ? m_dataModule.connection().path() : QString();
+    ImportLog::save(logPath(), logText(), database);
 }

@@ -90,6 +90,12 @@ OnlineDataPage::OnlineDataPage(DataModule& data, JobRunner& jobs, QString base, 
     connect(login, &QLabel::linkActivated, this, [this] { openServicePage(QStringLiteral("online/login.php")); });
     connect(registration, &QLabel::linkActivated, this,
             [this] { openServicePage(QStringLiteral("online/register.php")); });
+    // The service's pages are links only where the build names the service's address: without
+    // one there is no page to open.
+    if (!HttpClient::isHttps(m_base)) {
+        login->hide();
+        registration->hide();
+    }
 
     m_grid = new QTableWidget(1, GridColumns);
     m_grid->setObjectName(QStringLiteral("csvgrid"));

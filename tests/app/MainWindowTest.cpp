@@ -1063,6 +1063,48 @@ TEST_F(MainWindowTest, ALoginFillsTheReminderListWithoutOpeningItsPage)
     EXPECT_EQ(list->item(0, ReminderPage::Name)->text(), QStringLiteral("Late Cover"));
 }
 
+// Opened again from another page after another installation saved a fill-up, the Fuel page
+// lists it beside the figures that count it; opened again with nothing changed since, it reads
+// no rows.
+TEST_F(MainWindowTest, AModuleOpenedAgainShowsWhatAnotherInstallationWroteMeanwhile)
+{
+    addVehicle(QStringLiteral("CAR-1"));
+    sql(QStringLiteral("UPDATE VEHICLE SET FUELTYPE1 = 'Petrol'"));
+    {
+        Connection c(dbPath());
+        Builders::addFill(c, {.vehicle = QStringLiteral("CAR-1"), .odometer = 1000, .quantity = 40});
+        Builders::addFill(c, {.vehicle = QStringLiteral("CAR-1"), .odometer = 1500, .quantity = 33});
+    }
+    start();
+    registerModulePages(*window);
+    Config::instance().write(ConfigKeys::AutoFirstRecord, false); // the empty Expense page stays so
+    login(QStringLiteral("admin"), QStringLiteral(TROVADEX_ADMIN_PASSWORD));
+    click("mbtn31");
+    auto* fuel = qobject_cast<RecordPage*>(window->modulePage(QStringLiteral("fuel")));
+    ASSERT_NE(fuel, nullptr);
+    ASSERT_EQ(fuel->dataset().rowCount(), 2);
+    const auto usedQuantity = [&] { return fuel->figure(QStringLiteral("usedquantity1"))->text().toDouble(); };
+    EXPECT_DOUBLE_EQ(usedQuantity(), 73.0);
+
+    click("leftexpense");
+    ASSERT_EQ(window->CurrentModule(), QStringLiteral("expense"));
+    {
+        Connection other(dbPath());
+        Builders::addFill(other, {.vehicle = QStringLiteral("CAR-1"), .odometer = 2000, .quantity = 30});
+    }
+    click("mbtn31");
+    EXPECT_EQ(fuel->dataset().rowCount(), 3);
+    EXPECT_DOUBLE_EQ(usedQuantity(), 103.0);
+
+    click("leftexpense");
+    const QString rows = fuel->dataset().statement().simplified();
+    StatementCounter counter(window->dataModule().connection().handle());
+    click("mbtn31");
+    for (const QString& statement : counter.texts())
+        EXPECT_FALSE(statement.contains(rows)) << counter.listing().toStdString();
+    EXPECT_EQ(fuel->dataset().rowCount(), 3);
+}
+
 // No module page is built at start or at login: each is built when its module first opens, and
 // then shows what the session stands at (the language in force, the current vehicle's rows);
 // opening the module again keeps the same page.

@@ -1,8 +1,10 @@
 // Every action that reads a file the user chose (the SQL page's Open, Attach File of a document
 // and of a vehicle's picture, a picture's Load on a record page, the DB Import's Load) tells a
-// file that cannot be read (gone since it was chosen, a folder) plainly, naming the file and the
-// system's reason: no crash dialog, no line in the error log, and the page as it was (the
-// import's as after a cancelled choice of the file: no file named and no rows).
+// file that cannot be read (gone since it was chosen, a folder, a device such as /dev/zero, and
+// for all but the import's Load, which reads a pipe behind its Cancel, a named pipe with no
+// writer) plainly, naming the file and the reason, at once and without reading a byte: no crash
+// dialog, no line in the error log, and the page as it was (the import's as after a cancelled
+// choice of the file: no file named and no rows).
 #include "data/JobRunner.h"
 #include "exchange/ImportGrid.h"
 #include "exchange/ImportPage.h"
@@ -13,6 +15,7 @@
 #include "shell/ErrorLog.h"
 #include "shell/Session.h"
 #include "support/Builders.h"
+#include "support/EndlessSource.h"
 #include "support/LoggedInDatabase.h"
 #include "support/TestFiles.h"
 #include "support/UserInput.h"
@@ -30,7 +33,9 @@
 #include <cerrno>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -45,13 +50,16 @@ struct ReadingAction {
     std::function<QString(UnreadableFileTest&)> state;
     // The state after a refused read; empty: the state before it.
     QString refusedState;
+    // Whether it reads a named pipe (behind its Cancel; ImportPageTest has that reading).
+    bool takesPipes = false;
 };
 
 struct UnreadableFile {
+    enum class Make { Nothing, Folder, Pipe, Device };
     const char* name;
     const char* file;
-    bool folder; // a folder of that name, else nothing of that name
-    int error;   // the system's reason
+    Make make;  // what is made under that name
+    int error;  // the system's reason; 0: no regular file
 };
 
 void PrintTo(const ReadingAction& a, std::ostream* os)
@@ -192,13 +200,27 @@ const ReadingAction readingActions[] = {
          return QString::number(p.grid()->rowCount()) + u'|' + t.widget<QLineEdit>("importdbpath")->text() + u'|' +
                 QString::number(t.widget<QPushButton>("btnT1")->isEnabled());
      },
-     QStringLiteral("0||0")},
+     QStringLiteral("0||0"), true},
 };
 
+using Make = UnreadableFile::Make;
 const UnreadableFile unreadableFiles[] = {
-    {"Gone", "gone.txt", false, ENOENT},
-    {"Folder", "folder.txt", true, EISDIR},
+    {"Gone", "gone.txt", Make::Nothing, ENOENT},
+    {"Folder", "folder.txt", Make::Folder, EISDIR},
+    {"PipeWithoutWriter", "pipe.txt", Make::Pipe, 0},
+    {"ZeroDevice", "zero.txt", Make::Device, 0},
 };
+
+// Each action with each file, but a pipe for the action that reads one.
+std::vector<std::tuple<ReadingAction, UnreadableFile>> refusedReadings()
+{
+    std::vector<std::tuple<ReadingAction, UnreadableFile>> cases;
+    for (const ReadingAction& action : readingActions)
+        for (const UnreadableFile& file : unreadableFiles)
+            if (!(action.takesPipes && file.make == Make::Pipe))
+                cases.emplace_back(action, file);
+    return cases;
+}
 
 TEST_P(UnreadableFileTest, IsToldPlainlyByNameAndReasonAndNothingIsLogged)
 {
@@ -208,18 +230,32 @@ TEST_P(UnreadableFileTest, IsToldPlainlyByNameAndReasonAndNothingIsLogged)
     ASSERT_TRUE(widget<QPushButton>(action.button)->isEnabled());
     const QString before = action.state(*this);
     const QString path = folder.filePath(QString::fromLatin1(unreadable.file));
-    if (unreadable.folder) {
+    if (unreadable.make == Make::Folder) {
         ASSERT_TRUE(QDir(folder.path()).mkdir(QString::fromLatin1(unreadable.file)));
+    }
+    // A pipe's late writer sends a command, a name, a picture's bytes: whatever an action that
+    // reads it after all would take in place of its refusal.
+    std::optional<EndlessSource> endless;
+    if (unreadable.make == Make::Pipe || unreadable.make == Make::Device) {
+        endless.emplace(unreadable.make == Make::Pipe ? EndlessSource::Kind::PipeWithoutWriter
+                                                      : EndlessSource::Kind::ZeroDevice,
+                        path, "SELECT 3;");
+        ASSERT_TRUE(endless->made());
     }
     const qint64 logSize = QFileInfo(ErrorLog::fileName()).size();
     ErrorLog::ErrProc.clear();
     const std::size_t shown = dialogs.shown().size();
-    const QString told = QStringLiteral("The file \"%1\" could not be read: %2")
-                             .arg(QDir::toNativeSeparators(path), qt_error_string(unreadable.error));
+    const QString reason = unreadable.error != 0 ? qt_error_string(unreadable.error)
+                                                 : QStringLiteral("it is not a regular file, but a pipe, a device or a socket");
+    const QString told =
+        QStringLiteral("The file \"%1\" could not be read: %2").arg(QDir::toNativeSeparators(path), reason);
 
     dialogs.expectFile(Kind::OpenFile, path).expect(Kind::Error, told);
     UserInput::click(page.get(), QString::fromLatin1(action.button));
+    const bool pipeWasRead = endless && endless->lateWriterSent();
+    endless.reset();
 
+    EXPECT_FALSE(pipeWasRead) << "the action waited on the pipe";
     EXPECT_EQ(dialogs.pending(), 0u);
     ASSERT_EQ(dialogs.shown().size(), shown + 2) << dialogs.shown().back().text.toStdString();
     EXPECT_EQ(dialogs.shown().back().caption, QStringLiteral("Application"));
@@ -229,8 +265,7 @@ TEST_P(UnreadableFileTest, IsToldPlainlyByNameAndReasonAndNothingIsLogged)
     EXPECT_EQ(action.state(*this), action.refusedState.isEmpty() ? before : action.refusedState);
 }
 
-INSTANTIATE_TEST_SUITE_P(Actions, UnreadableFileTest,
-                         ::testing::Combine(::testing::ValuesIn(readingActions), ::testing::ValuesIn(unreadableFiles)),
+INSTANTIATE_TEST_SUITE_P(Actions, UnreadableFileTest, ::testing::ValuesIn(refusedReadings()),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
                          });

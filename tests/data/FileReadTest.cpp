@@ -1,7 +1,7 @@
 // Reading a file the user chose: its bytes whole, read in pieces with a report after each; a
-// file the system will not read is a refusal that names the file and the system's reason; a
-// pipe is waited for in short turns in which the reading can be stopped, also while its writer
-// sends nothing.
+// file the system will not read, and anything that is no regular file, is a refusal that names
+// the file and the reason, before a byte is read; a reading that takes a pipe waits for it in
+// short turns in which the reading can be stopped, also while its writer sends nothing.
 #include "data/FileRead.h"
 #include "support/TestFiles.h"
 #include "support/UnprivilegedUser.h"
@@ -28,9 +28,12 @@ namespace {
 // Thrown by a test's report to stop a reading, as a cancel does.
 struct StopReading {};
 
+// The refusal's text; error 0: no regular file.
 QString refusalText(const QString& path, int error)
 {
-    return QStringLiteral("The file \"%1\" could not be read: %2").arg(QDir::toNativeSeparators(path), qt_error_string(error));
+    const QString reason = error != 0 ? qt_error_string(error)
+                                      : QStringLiteral("it is not a regular file, but a pipe, a device or a socket");
+    return QStringLiteral("The file \"%1\" could not be read: %2").arg(QDir::toNativeSeparators(path), reason);
 }
 
 TEST(FileReadTest, AFileIsReadWholeInPiecesWithAReportAfterEach)
@@ -58,8 +61,16 @@ TEST(FileReadTest, AFileIsReadWholeInPiecesWithAReportAfterEach)
 struct UnreadableCase {
     const char* name;
     std::function<QString(const QDir&)> make; // the path, prepared in the folder
-    int error;                                // the system's reason
+    int error;                                // the system's reason; 0: no regular file
+    FileRead::Takes takes = FileRead::Takes::RegularFile;
 };
+
+QString pipeIn(const QDir& dir)
+{
+    const QString pipe = dir.filePath(QStringLiteral("pipe.sql"));
+    EXPECT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    return pipe;
+}
 
 void PrintTo(const UnreadableCase& c, std::ostream* os)
 {
@@ -68,18 +79,28 @@ void PrintTo(const UnreadableCase& c, std::ostream* os)
 
 class FileReadRefusal : public ::testing::TestWithParam<UnreadableCase> {};
 
-TEST_P(FileReadRefusal, NamesTheFileAndTheSystemsReason)
+// Refused before a byte is read: the reading reports nothing. (A reading that went on anyway
+// is stopped after a few reports, so that the test ends.)
+TEST_P(FileReadRefusal, NamesTheFileAndTheReasonBeforeReading)
 {
     QTemporaryDir dir;
     const QString path = GetParam().make(QDir(dir.path()));
+    int reports = 0;
+    const auto stopAfterAFew = [&reports](qint64, qint64) {
+        if (++reports == 20)
+            throw StopReading{};
+    };
     try {
-        FileRead::whole(path);
+        FileRead::whole(path, stopAfterAFew, GetParam().takes);
         ADD_FAILURE() << "read";
     } catch (const WriteRefusal& refusal) {
         EXPECT_EQ(refusal.text(), refusalText(path, GetParam().error));
         EXPECT_EQ(refusal.captionId(), QStringLiteral("msg_122"));
         EXPECT_EQ(refusal.kind(), WriteRefusal::Kind::Error);
+    } catch (const StopReading&) {
+        ADD_FAILURE() << "read on";
     }
+    EXPECT_EQ(reports, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -96,7 +117,25 @@ INSTANTIATE_TEST_SUITE_P(
                                          TestFiles::writeAll(dir.filePath(QStringLiteral("plain")), "x");
                                          return dir.filePath(QStringLiteral("plain/command.sql"));
                                      },
-                                     ENOTDIR}),
+                                     ENOTDIR},
+                      UnreadableCase{"PipeWithoutWriter", pipeIn, 0},
+                      UnreadableCase{"ZeroDevice", [](const QDir&) { return QStringLiteral("/dev/zero"); }, 0},
+                      UnreadableCase{"NullDevice", [](const QDir&) { return QStringLiteral("/dev/null"); }, 0},
+                      UnreadableCase{"LinkToADevice",
+                                     [](const QDir& dir) {
+                                         const QString link = dir.filePath(QStringLiteral("zero.sql"));
+                                         EXPECT_TRUE(QFile::link(QStringLiteral("/dev/zero"), link));
+                                         return link;
+                                     },
+                                     0},
+                      UnreadableCase{"ZeroDeviceWherePipesAreTaken", [](const QDir&) { return QStringLiteral("/dev/zero"); },
+                                     0, FileRead::Takes::RegularFileOrPipe},
+                      UnreadableCase{"FolderWherePipesAreTaken",
+                                     [](const QDir& dir) {
+                                         dir.mkdir(QStringLiteral("folder.sql"));
+                                         return dir.filePath(QStringLiteral("folder.sql"));
+                                     },
+                                     EISDIR, FileRead::Takes::RegularFileOrPipe}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Root reads any file, so the reading runs as a user without root's rights.
@@ -120,9 +159,9 @@ TEST(FileReadTest, AFileWithoutTheRightToReadItIsARefusal)
     EXPECT_EQ(result, 0) << "1: the file was read, 2: the refusal did not name the file and the reason";
 }
 
-// A pipe opens at once, with no writer too, and while it sends nothing the reading is asked
-// again and again whether to go on: a stop there ends it while the writer still holds the pipe
-// open. What a writer sends up to its end is read whole.
+// Where a reading takes a pipe, the pipe opens at once, with no writer too, and while it sends
+// nothing the reading is asked again and again whether to go on: a stop there ends it while the
+// writer still holds the pipe open. What a writer sends up to its end is read whole.
 TEST(FileReadTest, APipeThatHoldsBackCanBeStoppedAndOneThatEndsIsReadWhole)
 {
     QTemporaryDir dir;
@@ -130,7 +169,8 @@ TEST(FileReadTest, APipeThatHoldsBackCanBeStoppedAndOneThatEndsIsReadWhole)
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
 
     // No writer at all.
-    EXPECT_THROW(FileRead::whole(pipe, [](qint64, qint64) { throw StopReading{}; }), StopReading);
+    constexpr FileRead::Takes takesPipes = FileRead::Takes::RegularFileOrPipe;
+    EXPECT_THROW(FileRead::whole(pipe, [](qint64, qint64) { throw StopReading{}; }, takesPipes), StopReading);
 
     // A writer that sends a first part and holds the pipe open until the reading has stopped.
     QSemaphore stopped;
@@ -154,7 +194,8 @@ TEST(FileReadTest, APipeThatHoldsBackCanBeStoppedAndOneThatEndsIsReadWhole)
                                      if (read == 5 && read == last)
                                          throw StopReading{};
                                      last = read;
-                                 }),
+                                 },
+                                 takesPipes),
                  StopReading);
     const bool stoppedWhileHeld = !writerClosed;
     stopped.release();
@@ -168,7 +209,7 @@ TEST(FileReadTest, APipeThatHoldsBackCanBeStoppedAndOneThatEndsIsReadWhole)
         if (file.open(QIODevice::WriteOnly))
             file.write("all of it");
     });
-    EXPECT_EQ(FileRead::whole(pipe), QByteArray("all of it"));
+    EXPECT_EQ(FileRead::whole(pipe, {}, takesPipes), QByteArray("all of it"));
     ending.join();
 }
 

@@ -2,9 +2,10 @@
 // current vehicle as a job, the files that fail the test, the decimal separator that holds for
 // one import only, partners and list values made or reused, rows that are logged and skipped,
 // an import that fails half-way or is cancelled and leaves nothing behind, the formats kept
-// when a file is loaded, and the closing sentence with the log beside the database; names that
-// begin with an invisible character, the load's Cancel, cells typed in the grid, and the data
-// version after the import.
+// when a file is loaded, and the closing sentence with the log beside the database, as private
+// as the database and with a cell's control characters escaped; a refused record's column by
+// the grid's number; names that begin with an invisible character, the load's Cancel, cells
+// typed in the grid, and the data version after the import.
 #include "exchange/ImportPage.h"
 
 #include "data/DisplayFormats.h"
@@ -292,6 +293,49 @@ INSTANTIATE_TEST_SUITE_P(
                   "2 Zeilen wurden dem Fahrzeug hinzugefügt und 3 Zeilen wurden abgewiesen."}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A refused record names its column by the number the grid above the log shows for it, in
+// each language.
+struct ColumnNumberCase {
+    const char* name;
+    const char* language;
+    const char* date;   // the log's line of a record whose date does not convert
+    const char* number; // the log's line of a record whose quantity does not convert
+};
+void PrintTo(const ColumnNumberCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ImportColumnNumberTest : public ImportPageTest, public ::testing::WithParamInterface<ColumnNumberCase> {};
+
+TEST_P(ImportColumnNumberTest, IsTheGridsNumber)
+{
+    const ColumnNumberCase& c = GetParam();
+    const QByteArray rest = ";30;1.5;45;Diesel Plus;True;Lake Fuel" + QByteArray(13, ';') + "\n";
+    const QByteArray text = QByteArray(22, ';') + "\n" + "01.03.2021;1;1000;" + rest + "31.02.2021;2;2000;" + rest +
+                            "05.03.2021;3;3000;;lots;1.5;45;Diesel Plus;True;Lake Fuel" + QByteArray(13, ';') + "\n";
+    load("sa1", "sd1", writeFile(QStringLiteral("columns.qmf"), text));
+    formats("dd.mm.yyyy", ".", ".");
+    const ShippedLanguage language(QString::fromLatin1(c.language));
+    dialogs.expect(Kind::Information, QString());
+    click("btnT1");
+    // The date is the grid's first column, the quantity its fifth.
+    EXPECT_EQ(page->grid()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("1"));
+    EXPECT_EQ(page->grid()->model()->headerData(4, Qt::Horizontal).toString(), QStringLiteral("5"));
+    const QString log = page->logText();
+    EXPECT_TRUE(log.contains(QString::fromUtf8(c.date))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QString::fromUtf8(c.number))) << log.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, ImportColumnNumberTest,
+    ::testing::Values(ColumnNumberCase{"English", "en", "Row at line 3 will be skipped: column 1 is no date: \"31.02.2021\"",
+                                       "Row at line 4 will be skipped: column 5 is no number: \"lots\""},
+                      ColumnNumberCase{"German", "de",
+                                       "Der Datensatz in Zeile 3 wird übersprungen: Spalte 1 ist kein Datum: „31.02.2021“",
+                                       "Der Datensatz in Zeile 4 wird übersprungen: Spalte 5 ist keine Zahl: „lots“"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // A file of one column where the format has more names its one column so.
 TEST_F(ImportPageTest, AFileOfOneColumnSaysSoInEachLanguage)
 {
@@ -435,6 +479,70 @@ TEST_F(ImportPageTest, TheFormatsStayAndTheEndSaysWhatWasDoneAndWhereTheLogIs)
     EXPECT_FALSE(QFileInfo::exists(m_folder.filePath(QStringLiteral("importlog.txt"))));
     // The commit was heard: the figures of the vehicle follow the imported fill-ups.
     EXPECT_EQ(count("SELECT COUNT(*) FROM FUEL"), 2);
+}
+
+// The log beside the database is as private as the database: it gets the database's
+// permissions, also where a log written before was readable by everyone.
+struct LogModeCase {
+    const char* name;
+    mode_t database;
+    mode_t logBefore; // 0: no log before
+};
+void PrintTo(const LogModeCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ImportLogModeTest : public ImportPageTest, public ::testing::WithParamInterface<LogModeCase> {};
+
+mode_t modeOf(const QString& path)
+{
+    struct stat status {};
+    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &status), 0) << path.toStdString();
+    return status.st_mode & 0777;
+}
+
+TEST_P(ImportLogModeTest, IsTheDatabasesMode)
+{
+    const LogModeCase& c = GetParam();
+    const QString database = conn().path();
+    ASSERT_EQ(::chmod(QFile::encodeName(database).constData(), c.database), 0);
+    if (c.logBefore != 0) {
+        TestFiles::writeAll(page->logPath(), "an earlier import\n");
+        ASSERT_EQ(::chmod(QFile::encodeName(page->logPath()).constData(), c.logBefore), 0);
+    }
+    load("sa1", "sd1", fixture("quillmark-fuel.qmf"));
+    formats("dd.mm.yyyy", ".", ".");
+    testAndImport(QStringLiteral("btnT1"), QStringLiteral("btnI1"));
+    EXPECT_EQ(modeOf(page->logPath()), modeOf(database));
+    EXPECT_EQ(modeOf(page->logPath()), c.database);
+    EXPECT_TRUE(TestFiles::readText(page->logPath()).contains(QStringLiteral("successfully finished")));
+    // No temporary file is left beside it.
+    EXPECT_EQ(QDir(QFileInfo(database).absolutePath()).entryList({QStringLiteral("importlog.txt*")}, QDir::Files),
+              QStringList{QStringLiteral("importlog.txt")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ImportLogModeTest,
+                         ::testing::Values(LogModeCase{"OwnerOnly", 0600, 0}, LogModeCase{"GroupReads", 0640, 0},
+                                           LogModeCase{"OverAnOpenLog", 0600, 0644}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A cell's control characters (a NUL, an escape a terminal would obey, a tab, DEL) reach
+// neither the log on the page nor its file as they are: each is written as "\xNN".
+TEST_F(ImportPageTest, ControlCharactersOfACellAreWrittenEscapedInTheLog)
+{
+    const QByteArray rest = ";30;1.5;45;Diesel Plus;True;Lake Fuel" + QByteArray(13, ';') + "\n";
+    QByteArray text = QByteArray(22, ';') + "\n" + "01.03.2021;1;1000;" + rest;
+    text += QByteArray("02.03.2021") + '\0' + "\x1b[2J\t\x7f;2;2000;" + rest;
+    load("sa1", "sd1", writeFile(QStringLiteral("control.qmf"), text));
+    formats("dd.mm.yyyy", ".", ".");
+    testAndImport(QStringLiteral("btnT1"), QStringLiteral("btnI1"));
+    const QString line = QStringLiteral("Row at line 3 will be skipped: column 1 is no date: \"02.03.2021\\x00\\x1b[2J\\x09\\x7f\"");
+    EXPECT_TRUE(page->logText().contains(line)) << page->logText().toStdString();
+    const QByteArray saved = TestFiles::readAll(page->logPath());
+    EXPECT_TRUE(saved.contains(line.toUtf8())) << saved.toStdString();
+    for (const char c : saved)
+        EXPECT_TRUE(c == '\n' || (uchar(c) >= 0x20 && uchar(c) != 0x7f)) << "byte " << int(uchar(c));
 }
 
 // A log the system refuses to write (here a folder stands where the log goes) keeps the import

@@ -183,6 +183,57 @@ TEST(ImportLogTest, ARecordOverSeveralLinesIsNamedByAllOfThem)
               QStringLiteral("Der Datensatz in den Zeilen 12–4.031 wird übersprungen: Er hat 8 Spalten statt 23."));
 }
 
+// A log line shows a cell's control characters as "\xNN": none reaches the log as it is (a NUL,
+// an escape a terminal would obey, a tab or a line break that would split the line); every
+// other character stays.
+struct PrintableCase {
+    const char* name;
+    QString text;
+    const char* shown;
+};
+void PrintTo(const PrintableCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ImportLogPrintable : public ::testing::TestWithParam<PrintableCase> {};
+
+TEST_P(ImportLogPrintable, WritesControlCharactersEscaped)
+{
+    EXPECT_EQ(ImportLog::printable(GetParam().text), QString::fromUtf8(GetParam().shown));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ImportLogPrintable,
+    ::testing::Values(PrintableCase{"Nul", QStringLiteral("a") + QChar(0) + QStringLiteral("b"), "a\\x00b"},
+                      PrintableCase{"Escape", QStringLiteral("\x1b[2J"), "\\x1b[2J"},
+                      PrintableCase{"TabAndLineBreaks", QStringLiteral("1\t2\r\n3"), "1\\x092\\x0d\\x0a3"},
+                      PrintableCase{"Delete", QStringLiteral("x\x7f"), "x\\x7f"},
+                      PrintableCase{"C1Control", QStringLiteral("x") + QChar(0x9b) + QStringLiteral("31m"), "x\\x9b31m"},
+                      PrintableCase{"Plain", QStringLiteral("Zeta Super 98; \\ \"1 234,50\" ä €"),
+                                    "Zeta Super 98; \\ \"1 234,50\" ä €"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The record's line and the column as the grid numbers it (from 1) in each language, the cell
+// shown printable.
+TEST(ImportLogTest, NamesTheColumnByTheGridsNumber)
+{
+    ImportRowProblem problem;
+    problem.reason = ImportRowProblem::Reason::Date;
+    problem.column = 0;
+    problem.cell = QStringLiteral("31.02.2021") + QChar(0);
+    EXPECT_EQ(ImportLog::skipped(problem, 5, 5, 23),
+              QStringLiteral("Row at line 5 will be skipped: column 1 is no date: \"31.02.2021\\x00\""));
+    problem.reason = ImportRowProblem::Reason::Control;
+    problem.column = 9;
+    problem.cell.clear();
+    EXPECT_EQ(ImportLog::skipped(problem, 5, 5, 23),
+              QStringLiteral("Row at line 5 will be skipped: column 10 holds a control character."));
+    const ShippedLanguage german(QStringLiteral("de"));
+    EXPECT_EQ(ImportLog::skipped(problem, 5, 5, 23),
+              QStringLiteral("Der Datensatz in Zeile 5 wird übersprungen: Spalte 10 enthält ein Steuerzeichen."));
+}
+
 TEST(DelimitedReaderTest, ByteOrderMarkAndWindows1252)
 {
     const auto utf8 = DelimitedReader::readBytes(QByteArray("\xEF\xBB\xBF" "caf\xC3\xA9,x\n"), u',');
@@ -317,7 +368,9 @@ TEST_P(ImportRefusalTest, ImplausibleValuesAreRefusedPerRow)
     EXPECT_FALSE(row.has_value());
     EXPECT_EQ(problem.column, c.column);
     const QString line = ImportLog::skipped(problem, 9, 9, format.width);
-    EXPECT_TRUE(line.startsWith(QStringLiteral("Row at line 9 will be skipped: column %1").arg(c.column))) << line.toStdString();
+    // The column as the grid above the log numbers it, from 1.
+    EXPECT_TRUE(line.startsWith(QStringLiteral("Row at line 9 will be skipped: column %1").arg(c.column + 1)))
+        << line.toStdString();
     EXPECT_TRUE(line.contains(QString::fromUtf8(c.logged))) << line.toStdString();
     // The log line never carries a cell that is too long to read.
     EXPECT_LT(line.size(), 300);

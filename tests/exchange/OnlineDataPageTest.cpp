@@ -155,6 +155,21 @@ TEST_F(OnlineDataPageTest, WithoutAServiceAddressTheMessageSaysWhy)
     EXPECT_EQ(Config::instance().read(ConfigKeys::OnlineUN), QStringLiteral("before"));
 }
 
+// The service's login and registration pages are offered as links only where the build names
+// the service's address.
+TEST_F(OnlineDataPageTest, TheServicesPagesAreLinksOnlyWithAServiceAddress)
+{
+    for (const QString& base : {QString(), server.base()}) {
+        SCOPED_TRACE(base.toStdString());
+        openWith(base, server.certificate());
+        for (const char* name : {"lbOnlineLogin", "lbOnlineRegister"}) {
+            const auto* link = page->findChild<QWidget*>(QLatin1String(name));
+            ASSERT_NE(link, nullptr) << name;
+            EXPECT_EQ(link->isVisibleTo(page.get()), !base.isEmpty()) << name;
+        }
+    }
+}
+
 // A service that takes the request and never answers: the window goes on (its timers run)
 // while the download waits, and Cancel in the progress window stops it at once. Nothing is
 // said, logged, shown or stored.

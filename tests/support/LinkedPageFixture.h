@@ -29,6 +29,7 @@ public:
         page->resize(1000, 700);
         page->show();
         page->filterByVehicle(Session::instance().currentVehicle());
+        page->readIfChangedElsewhere();
         page->prepare();
         return page->newWith(values);
     }

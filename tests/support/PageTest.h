@@ -1,9 +1,9 @@
 #pragma once
 // The base of the page tests: a logged-in database (LoggedInDatabase), the page under test (any
 // module page: a record page, a tool page) opened by the steps the main window runs
-// (filterByVehicle for a record page of the current vehicle, rowClick, prepare), its widgets
-// worked by their object names, and "today" fixed where a test needs it (the clock is released
-// afterwards).
+// (filterByVehicle for a record page of the current vehicle, readIfChangedElsewhere, rowClick,
+// prepare), its widgets worked by their object names, and "today" fixed where a test needs it
+// (the clock is released afterwards).
 //
 //   class NotePageTest : public PageTest<NotePage> {};
 //   TEST_F(NotePageTest, ...) { openPage(); click("btnNewNote"); type("dbnotename", "Oil"); ... }
@@ -64,6 +64,7 @@ protected:
     {
         if (const auto* record = dynamic_cast<const RecordPage*>(&p); (record && record->decl().owner.vehicleBound()) || moduleBound())
             p.filterByVehicle(Session::instance().currentVehicle());
+        p.readIfChangedElsewhere();
         p.rowClick();
         p.prepare();
     }

@@ -3,7 +3,6 @@
 #include "data/Config.h"
 #include "data/DataModule.h"
 #include "data/DisplayFormats.h"
-#include "modules/fuel/store/FillUpOrder.h"
 #include "data/FuelRecords.h"
 #include "data/SiteFilter.h"
 #include "data/StockWithdrawal.h"
@@ -178,15 +177,7 @@ bool FuelPage::checkSave(int row)
             return false;
         }
     }
-    return confirmOrder(row);
-}
-
-bool FuelPage::confirmOrder(int row) const
-{
-    const Dataset& ds = dataset();
-    const std::optional<QString> question = FillUpOrder::question(
-        dataModule().connection(), vehicle(), ds.value(row, QStringLiteral("DATE")), ds.value(row, Odometer_), ds.id(row));
-    return !question || Dialogs::instance().question(tr_("msg_24"), *question) == Dialogs::Answer::Yes;
+    return true;
 }
 
 void FuelPage::writeAfterRow(Connection& connection, int row)

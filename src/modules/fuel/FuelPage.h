@@ -42,9 +42,6 @@ public slots:
 protected:
     void onNew(int row) override;
     bool checkSave(int row) override;
-    // A fill-up whose date and odometer contradict the vehicle's others is saved only after
-    // the user confirms it.
-    bool confirmOrder(int row) const;
     void writeAfterRow(Connection& connection, int row) override;
     bool writeAfterDelete(Connection& connection) override;
     void pageExtras() override;

@@ -1,5 +1,9 @@
 #include "modules/fuel/FuelPageDecl.h"
 
+#include "data/DataModule.h"
+#include "modules/fuel/store/FillUpOrder.h"
+#include "pages/record/RecordPage.h"
+
 namespace {
 
 // A fill-up from own stock takes its dealer, unit price and cost from the batch; its quantity
@@ -99,6 +103,14 @@ RecordPageDecl fillUps()
     // odometers come in the order they were stored.
     d.readOrder = {QStringLiteral("ODOMETER")};
     d.save.odometer.source = QStringLiteral("msg_60");
+    // A fill-up whose date and odometer contradict the vehicle's others is saved only after the
+    // user confirms it.
+    d.save.questions = {{QStringLiteral("msg_24"), [](const RecordPage& page, int row) {
+                             const Dataset& ds = page.dataset();
+                             return FillUpOrder::question(page.dataModule().connection(), page.vehicle(),
+                                                          ds.value(row, QStringLiteral("DATE")),
+                                                          ds.value(row, QStringLiteral("ODOMETER")), ds.id(row));
+                         }}};
     d.listLoader = QStringLiteral("LoadFuelLists");
     d.changeHandler = QStringLiteral("dbfueldriverChange");
     d.deleteQuestion = {QStringLiteral("delete_fillup"), {QStringLiteral("DATE"), QStringLiteral("ODOMETER")}};

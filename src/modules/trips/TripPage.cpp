@@ -79,6 +79,10 @@ RecordPageDecl tripDecl()
     d.radios = FilterRadios::openClosed(3);
     d.save.odometer.source = QStringLiteral("msg_63");
     d.save.odometer.columns = {QStringLiteral("ODOMETERSTART"), QStringLiteral("ODOMETEREND")};
+    // A trip that ends at a lower odometer than it started at is stored only when the user
+    // confirms it.
+    d.save.questions = {SaveQuestion::below(QStringLiteral("ODOMETEREND"), QStringLiteral("ODOMETERSTART"),
+                                            QStringLiteral("trip_backwards"))};
     d.listLoader = QStringLiteral("LoadTripLists");
     d.changeHandler = QStringLiteral("dbtripnameChange");
     d.pageControl = QStringLiteral("PageControl13");

@@ -140,8 +140,8 @@ void AttachedFile::attachClick()
                                                                .arg(largest));
                 return false;
             }
-            // One that is gone since it was chosen, a folder or one the system will not read is
-            // told by the refusal.
+            // One that is gone since it was chosen, a folder, a pipe or a device, or one the
+            // system will not read is told by the refusal, before a byte of it is read.
             WaitCursor wait;
             content.bytes = FileRead::whole(file);
             content.path = QFileInfo(file).absoluteFilePath();

@@ -26,6 +26,15 @@ void LinePages::add(RecordPage* lines)
     m_pages.append(lines);
 }
 
+QList<RecordPage*> LinePages::pages() const
+{
+    QList<RecordPage*> pages;
+    for (const auto& lines : m_pages)
+        if (lines)
+            pages << lines.data();
+    return pages;
+}
+
 QList<RecordPage*> LinePages::ownedPages() const
 {
     QList<RecordPage*> pages;
@@ -80,19 +89,15 @@ bool LinePages::leaveRefused() const
 
 void LinePages::cancelAll() const
 {
-    for (const auto& lines : m_pages)
-        if (lines)
-            lines->cancelRecord();
+    for (RecordPage* lines : pages())
+        lines->cancelRecord();
 }
 
 bool LinePages::unsavedDataGuard(bool saveButtons) const
 {
     if (!Config::instance().read(ConfigKeys::ConfirmNoSave))
         return true;
-    QList<RecordPage*> pages{&m_page};
-    for (const auto& lines : m_pages)
-        if (lines)
-            pages << lines.data();
+    const QList<RecordPage*> pages = QList<RecordPage*>{&m_page} + this->pages();
     const auto saveEnabled = [](const RecordPage* page) {
         const QPushButton* save = page->button(page->decl().buttons.save);
         return save && save->isEnabled();

@@ -19,6 +19,8 @@ public:
     explicit LinePages(RecordPage& page) : m_page(page) {}
 
     void add(RecordPage* lines);
+    // Every line page, in the order added.
+    QList<RecordPage*> pages() const;
     // The pages whose owner is this page's dataset, and the tables of their lines.
     QList<RecordPage*> ownedPages() const;
     QSet<QString> ownedTables() const;

@@ -428,6 +428,49 @@ void RecordPage::repaintRows()
 
 // --- ModulePage -------------------------------------------------------------------------
 
+void RecordPage::readIfChangedElsewhere()
+{
+    guarded(procedure(m_decl.dataset, "Reopen"), [&] {
+        if (!m_dataModule.isConnected())
+            return;
+        // The page and the pages of its rows (and of theirs); only rows read already count: a
+        // dataset read first now is read as the file stands.
+        QList<RecordPage*> pages{this};
+        for (qsizetype i = 0; i < pages.size(); ++i)
+            for (RecordPage* lines : pages.at(i)->m_lines->pages())
+                if (!pages.contains(lines))
+                    pages << lines;
+        QList<RecordPage*> read;
+        for (RecordPage* page : std::as_const(pages))
+            if (m_dataModule.withRowsRead(page->m_decl.dataset))
+                read << page;
+        if (read.isEmpty())
+            return;
+        // The user's pending edits stay with the rows they were made on; his next Save, Cancel
+        // or Refresh reads the rows.
+        for (const RecordPage* page : std::as_const(read))
+            if (page->hasUnsavedEdits())
+                return;
+        const qint64 now = m_dataModule.currentDataVersion();
+        bool reread = false;
+        for (RecordPage* page : std::as_const(read)) {
+            Dataset& ds = page->dataset();
+            if (ds.readDataVersion() != now) {
+                ds.refresh();
+                reread = true;
+            }
+        }
+        if (!reread)
+            return;
+        // As after a Refresh: the figures beside the rows (a page's summary, the sums of its
+        // lines) come from the same reading, the lines' before their owners'.
+        for (auto page = read.crbegin(); page != read.crend(); ++page) {
+            (*page)->pageExtras();
+            (*page)->afterChange();
+        }
+    });
+}
+
 bool RecordPage::prepare()
 {
     LoadLists();

@@ -126,6 +126,8 @@ public:
 
     // The stored key of the owner row ("" while there is none or it is not stored).
     const QString& ownerKey() const;
+    // The Main page's current vehicle.
+    QString vehicle() const;
 
     // The text an editor shows, and a text put into an editor as if the user typed it (the row
     // takes it and the DirtyMarker runs), as the currency converter's "Use" does.
@@ -188,6 +190,10 @@ public:
 
     // ModulePage
     void filterByVehicle(const QString& vehicle) override;
+    // The page's rows and its line pages' rows read again where they were read before another
+    // connection's commit, then the page's own figures (pageExtras), unless an edit is pending
+    // on the page or its line pages: one pragma, no rows read, when the file did not change.
+    void readIfChangedElsewhere() override;
     void rowClick() override { cellClick(); }
     bool prepare() override;
     int rowCount() const override;
@@ -319,7 +325,6 @@ protected:
     // RestorePosition: back on the row of the ID (or at the record number); announce shows
     // msg_228 / msg_229 when the row is no longer visible.
     void restorePosition(qint64 id, int recordNumber, bool announce);
-    QString vehicle() const;
 
 private:
     friend class CommitFollower;

@@ -2,6 +2,7 @@
 
 #include "data/Config.h"
 #include "data/Dataset.h"
+#include "data/DisplayFormats.h"
 #include "data/RecordNumber.h"
 #include "data/StoredFormat.h"
 #include "shell/Clock.h"
@@ -46,6 +47,20 @@ NewValue recordCode(TextKey prefixKey)
 }
 
 } // namespace AtNew
+
+SaveQuestion SaveQuestion::below(const QString& column, const QString& floor, const QString& textId)
+{
+    return {QStringLiteral("msg_24"), [column, floor, textId](const RecordPage& page, int row) -> std::optional<QString> {
+                const Dataset& ds = page.dataset();
+                const std::optional<double> value = StoredFormat::toNumber(ds.value(row, column));
+                const std::optional<double> least = StoredFormat::toNumber(ds.value(row, floor));
+                if (!value || !least || *value >= *least)
+                    return std::nullopt;
+                const QChar separator = DisplayFormats::current().decimalSeparator;
+                return tr_(textId).arg(StoredFormat::formatNumber(*least, 10, separator),
+                                       StoredFormat::formatNumber(*value, 10, separator));
+            }};
+}
 
 namespace Field {
 

@@ -536,9 +536,24 @@ struct DependentFigures {
     bool present() const { return static_cast<bool>(refigure); }
 };
 
+// A question Save asks about the row once its checks have passed (the page's own too), before
+// anything is written: the text for the row about to be saved, or nothing when all is in order.
+// No stores nothing and keeps the page's edits; Yes saves.
+struct SaveQuestion {
+    QString captionId;
+    std::function<std::optional<QString>(const RecordPage& page, int row)> text;
+
+    // Asked when the row's number in `column` lies below its number in `floor` (a trip that ends
+    // at a lower odometer than it started at), under msg_24: the text of textId with %1 the
+    // floor's number and %2 the column's. Nothing is asked while either is empty.
+    static SaveQuestion below(const QString& column, const QString& floor, const QString& textId);
+};
+
 // How Save writes (SavePath).
 struct SaveDecl {
     OdometerHandOffDecl odometer;
+    // Asked in this order; the first No stops the Save.
+    QList<SaveQuestion> questions;
     DependentFigures dependentFigures;
     // The message Save shows once its transaction has committed (caption and text ids);
     // empty: none.

@@ -81,7 +81,14 @@ bool SavePath::allowed(int recordNumber, qint64 id, bool cancelOnLock) const
     // A typed text that is no number or date, or a negative number where none may stand.
     if (!m_page.m_form->binder()->acceptTyped(m_page.m_decl.notNegative))
         return false;
-    return m_page.checkSave(recordNumber);
+    if (!m_page.checkSave(recordNumber))
+        return false;
+    for (const SaveQuestion& question : m_page.m_decl.save.questions) {
+        const std::optional<QString> text = question.text(m_page, recordNumber);
+        if (text && dialogs.question(tr_(question.captionId), *text) != Dialogs::Answer::Yes)
+            return false;
+    }
+    return true;
 }
 
 qint64 SavePath::write(int recordNumber, qint64 id) const

@@ -738,6 +738,63 @@ INSTANTIATE_TEST_SUITE_P(
                                     "The fill-up of 2024-01-01 has the odometer 10000", Dialogs::Answer::No}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Opened again after another installation saved a fill-up, the page's rows and the figures
+// beside them come from one reading: both hold the new fill-up. Opened again with nothing
+// changed since, the page reads no rows.
+TEST_F(FuelPageTest, OpenedAgainAfterAnotherInstallationWroteItsRowsAgreeWithItsFigures)
+{
+    addFill(10000, 40);
+    addFill(10500, 33);
+    makePage();
+    ASSERT_EQ(page->rowCount(), 2);
+    EXPECT_DOUBLE_EQ(text(QStringLiteral("usedquantity1")).toDouble(), 73.0);
+    click(QStringLiteral("btnHome2"));
+    {
+        Connection other(db.path());
+        Builders::addFill(other, {.vehicle = fuelVan, .odometer = 11000, .quantity = 30});
+    }
+    open(*page);
+    const auto listed = [&] {
+        double sum = 0;
+        const Dataset& ds = page->dataset();
+        for (int row = 0; row < ds.rowCount(); ++row)
+            sum += ds.value(row, QStringLiteral("QUANTITY")).toDouble();
+        return sum;
+    };
+    EXPECT_EQ(page->rowCount(), 3);
+    EXPECT_DOUBLE_EQ(listed(), 103.0);
+    EXPECT_DOUBLE_EQ(text(QStringLiteral("usedquantity1")).toDouble(), 103.0);
+
+    click(QStringLiteral("btnHome2"));
+    const QString rows = page->dataset().statement().simplified();
+    StatementCounter counter(conn().handle());
+    open(*page);
+    for (const QString& statement : counter.texts())
+        EXPECT_FALSE(statement.contains(rows)) << counter.listing().toStdString();
+    EXPECT_EQ(page->rowCount(), 3);
+    EXPECT_DOUBLE_EQ(text(QStringLiteral("usedquantity1")).toDouble(), 103.0);
+}
+
+// An edit under way when the page is opened again stays, with the rows it was made on; the next
+// Save, Cancel or Refresh reads the rows.
+TEST_F(FuelPageTest, OpenedAgainWithAnEditUnderWayTheEditStays)
+{
+    addFill(10000, 40);
+    makePage();
+    newFillUp(QStringLiteral("10500"), QStringLiteral("20"));
+    {
+        Connection other(db.path());
+        Builders::addFill(other, {.vehicle = fuelVan, .odometer = 11000, .quantity = 30});
+    }
+    open(*page);
+    EXPECT_TRUE(page->newRecordInProgress());
+    EXPECT_EQ(text(QStringLiteral("dbfuelodometer")), "10500");
+    EXPECT_EQ(page->rowCount(), 2); // the stored fill-up and the new one
+    EXPECT_TRUE(enabled(QStringLiteral("btnSaveFuel")));
+    click(QStringLiteral("btnCancelFuel"));
+    EXPECT_EQ(page->rowCount(), 2); // the stored one and the other installation's
+}
+
 TEST_F(FuelPageTest, ConsumptionColumnsNameTheVehiclesUnit)
 {
     Builders::addVehicle(conn(), {.idName = QStringLiteral("Pickup"), .consumption = 1, .distanceUnit = "mi"});

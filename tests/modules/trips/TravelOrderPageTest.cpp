@@ -1,12 +1,14 @@
 // The Travel Order page offscreen: New's values, the two calculators, empty pickers stored as
 // NULL, the unsaved-data question on leaving, and Print: the form's texts, the messages of a
-// missing or incomplete template, and the sample template written to a PDF and read back.
+// missing or incomplete template or one that is no regular file, and the sample template
+// written to a PDF and read back.
 #include "modules/trips/TravelOrderPage.h"
 
 #include "modules/trips/TripsFixture.h"
 #include "pages/record/RecordPrint.h"
 #include "pages/record/ReportPainter.h"
 #include "shell/ErrorLog.h"
+#include "support/EndlessSource.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,6 +19,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <optional>
 
 using namespace Trips;
 
@@ -252,6 +256,42 @@ TEST_F(TravelOrderPageTest, ATemplateWithoutAnObjectIsToldInPlainWords)
     click("btnPrintTravelOrder");
     EXPECT_TRUE(previews.empty());
 }
+
+// A template that is no regular file (a pipe that nothing writes to, a link to /dev/zero) is
+// told at once, not waited on or read without end; the late writer of the pipe would send the
+// sample template.
+class TravelOrderTemplateSource : public TravelOrderPageTest,
+                                  public ::testing::WithParamInterface<EndlessSource::Kind> {};
+
+TEST_P(TravelOrderTemplateSource, ThatIsNoRegularFileIsToldAtOnce)
+{
+    const qint64 id = addOrder();
+    openPage();
+    clickRow(id);
+    const QString path = QDir(RecordPrint::templateFolder()).filePath(QStringLiteral("travelorder.lrf"));
+    QFile sample(sampleTemplate);
+    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+    std::optional<EndlessSource> source;
+    source.emplace(GetParam(), path, sample.readAll());
+    ASSERT_TRUE(source->made());
+    const qint64 logSize = errorLogSize();
+    dialogs.expect(Kind::Error, QStringLiteral("The report could not be made: The file \"%1\" could not be read: it is "
+                                               "not a regular file, but a pipe, a device or a socket")
+                                    .arg(QDir::toNativeSeparators(path)));
+    click("btnPrintTravelOrder");
+    const bool pipeWasRead = source->lateWriterSent();
+    source.reset();
+    EXPECT_FALSE(pipeWasRead) << "the print waited on the pipe";
+    EXPECT_TRUE(previews.empty());
+    EXPECT_EQ(dialogs.pending(), 0u);
+    ASSERT_FALSE(dialogs.shown().empty());
+    EXPECT_EQ(dialogs.shown().back().caption, "Print");
+    EXPECT_EQ(errorLogSize(), logSize);
+}
+
+INSTANTIATE_TEST_SUITE_P(Templates, TravelOrderTemplateSource,
+                         ::testing::Values(EndlessSource::Kind::PipeWithoutWriter, EndlessSource::Kind::ZeroDevice),
+                         [](const auto& info) { return ::testing::PrintToString(info.param); });
 
 TEST_F(TravelOrderPageTest, PrintIsOffUntilAStoredOrderIsClicked)
 {

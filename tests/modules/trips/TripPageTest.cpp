@@ -99,6 +99,64 @@ TEST_F(TripPageTest, TheDistanceCalculatorNeedsBothOdometers)
     EXPECT_EQ(text("dbtripdistance"), "250.5");
 }
 
+// A trip whose end odometer lies below its start is stored only after the user confirms it,
+// with both odometers named: No stores nothing (neither the trip nor a reading) and keeps the
+// page's edits for another Save; Yes stores it as typed. Ends at or above the start, or a
+// missing odometer, are not asked about.
+struct BackwardsCase {
+    const char* name;
+    const char* start;
+    const char* end;
+    bool asked;
+    double distance; // what "=" writes and Save stores
+    int readings;    // the "Trip" readings handed over (the last odometer is 11000; an equal one once)
+};
+
+class TripBackwards : public TripPageTest, public ::testing::WithParamInterface<BackwardsCase> {};
+
+TEST_P(TripBackwards, SaveAsksBeforeStoringATripThatEndsBelowItsStart)
+{
+    const BackwardsCase& c = GetParam();
+    Builders::addReading(conn(), {.vehicle = van, .odometer = 11000});
+    openPage();
+    newTrip("Delivery");
+    type("dbtripodometerstart", QString::fromLatin1(c.start));
+    type("dbtripodometerend", QString::fromLatin1(c.end));
+    click("btncalctrip");
+    ASSERT_EQ(text("dbtripdistance"), QString::number(c.distance));
+    const auto readings = [&] { return count("SELECT COUNT(*) FROM ODOREADING WHERE SOURCE = 'Trip'"); };
+    if (c.asked) {
+        const QString told = QStringLiteral("The trip ends at the odometer %1, below the odometer %2 it started at")
+                                 .arg(QString::fromLatin1(c.end), QString::fromLatin1(c.start));
+        dialogs.expect(Kind::Question, told, Dialogs::Answer::No);
+        click("btnSaveTrip");
+        EXPECT_EQ(dialogs.pending(), 0u);
+        EXPECT_EQ(trips(), 0);
+        EXPECT_EQ(readings(), 0);
+        // The edits wait in the page for another Save.
+        EXPECT_TRUE(enabled("btnSaveTrip"));
+        EXPECT_EQ(text("dbtripname"), "Delivery");
+        EXPECT_EQ(text("dbtripodometerstart"), QString::fromLatin1(c.start));
+        EXPECT_EQ(text("dbtripodometerend"), QString::fromLatin1(c.end));
+        EXPECT_EQ(text("dbtripdistance"), QString::number(c.distance));
+        dialogs.expect(Kind::Question, told, Dialogs::Answer::Yes);
+    }
+    click("btnSaveTrip");
+    EXPECT_EQ(dialogs.pending(), 0u);
+    ASSERT_EQ(trips(), 1);
+    EXPECT_EQ(scalar("SELECT DISTANCE FROM TRIP").toDouble(), c.distance);
+    EXPECT_EQ(scalar("SELECT ODOMETEREND FROM TRIP").toString(), QString::fromLatin1(c.end));
+    EXPECT_EQ(readings(), c.readings);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TripBackwards,
+                         ::testing::Values(BackwardsCase{"EndBelowStart", "12000", "11950", true, -50, 2},
+                                           BackwardsCase{"EndJustBelow", "12000.5", "12000.25", true, -0.25, 2},
+                                           BackwardsCase{"EndAtStart", "12000", "12000", false, 0, 1},
+                                           BackwardsCase{"EndAboveStart", "12000", "12050", false, 50, 2},
+                                           BackwardsCase{"NoStart", "", "11950", false, 0, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // --- income transfer --------------------------------------------------------------------
 
 struct TransferCase {
@@ -227,6 +285,33 @@ INSTANTIATE_TEST_SUITE_P(
                       TripCostCase{"Decimals", 120.3, {50.1, 70.2}, false, true, "120.3", false},
                       TripCostCase{"TotalCostControlOff", 120, {50, 70, 30}, false, false, "150", false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Opened again after another installation tied an expense to the trip, stored the sum as the
+// trip's cost and added a trip: the trip rows, the list of its expenses and their sum beside
+// them all come from one reading, so the grid lists both trips and no cost mark shows.
+TEST_F(TripPageTest, OpenedAgainAfterAnotherInstallationWroteTheTripAgreesWithItsSum)
+{
+    setConfig(ConfigKeys::DefaultDecimal, QStringLiteral("0.00"));
+    const qint64 id = addTrip({.cost = 0.0});
+    openPage();
+    ASSERT_EQ(page->rowCount(), 1);
+    EXPECT_EQ(text("totalcost1"), "0");
+    click("btnHome12");
+    {
+        Connection other(db.path());
+        Builders::addExpense(other, {.vehicle = van, .total = 50, .mid = 9, .sid = id});
+        other.exec(QStringLiteral("UPDATE TRIP SET COST = 50 WHERE ID = ?"), {id});
+        Builders::addTrip(other, {.vehicle = van, .tripId = QStringLiteral("TRP_2"), .driver = driver});
+    }
+    open(*page);
+    EXPECT_EQ(page->rowCount(), 2);
+    ASSERT_EQ(currentId(), id);
+    EXPECT_EQ(text("dbtripcost"), "50.00");
+    EXPECT_EQ(text("totalcost1"), "50");
+    EXPECT_EQ(page->costList()->dataset().rowCount(), 1);
+    EXPECT_TRUE(widget<QWidget>(QStringLiteral("costproblem1"))->isHidden());
+    EXPECT_FALSE(enabled("btnCostUpdate1"));
+}
 
 TEST_F(TripPageTest, UpdateWithSumStoresTheSumAsTheCurrentUsersChange)
 {
