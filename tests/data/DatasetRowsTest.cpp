@@ -30,16 +30,9 @@ COMMIT;
 
 using Cells = std::vector<std::vector<QVariant>>;
 
-Cells cellsOf(const Dataset& ds)
-{
-    Cells cells(size_t(ds.rowCount()));
-    for (int r = 0; r < ds.rowCount(); ++r)
-        for (int c = 0; c < ds.columnCount(); ++c)
-            cells[size_t(r)].push_back(ds.value(r, c));
-    return cells;
-}
-
-Cells cellsOf(const DatasetRows& rows)
+// Every cell of a Dataset or of DatasetRows, row by row.
+template <class Rows>
+Cells cellsOf(const Rows& rows)
 {
     Cells cells(size_t(rows.rowCount()));
     for (int r = 0; r < rows.rowCount(); ++r)

@@ -393,6 +393,18 @@ INSTANTIATE_TEST_SUITE_P(
                       StopCase{"XlsBeforeTheRename", ".xls", StopAt::BeforeTheRename, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Writing 20,000 rows to `target` is refused for want of room, naming the file and the reason.
+void expectNoSpaceRefusal(const QString& target)
+{
+    try {
+        SpreadsheetFile::write(countedTable(20000), target);
+        ADD_FAILURE() << "written without room for it";
+    } catch (const WriteRefusal& refusal) {
+        EXPECT_TRUE(refusal.text().contains(QDir::toNativeSeparators(target))) << refusal.what();
+        EXPECT_TRUE(refusal.text().contains(QStringLiteral("No space left on device"))) << refusal.what();
+    }
+}
+
 // A full disk is the system refusing the file: told with the file and the system's reason, and
 // nothing of the file is left.
 TEST_P(SpreadsheetFileTest, AFullDiskIsARefusalAndLeavesNothing)
@@ -402,13 +414,7 @@ TEST_P(SpreadsheetFileTest, AFullDiskIsARefusalAndLeavesNothing)
     ASSERT_FALSE(disk.isEmpty());
     const QString filler = SmallDisk::fill(disk);
     const QString target = QDir(disk).filePath(QStringLiteral("full") + QLatin1String(GetParam()));
-    try {
-        SpreadsheetFile::write(countedTable(20000), target);
-        ADD_FAILURE() << "written on a full disk";
-    } catch (const WriteRefusal& refusal) {
-        EXPECT_TRUE(refusal.text().contains(QDir::toNativeSeparators(target))) << refusal.what();
-        EXPECT_TRUE(refusal.text().contains(QStringLiteral("No space left on device"))) << refusal.what();
-    }
+    expectNoSpaceRefusal(target);
     EXPECT_EQ(QDir(disk).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
               QStringList{QFileInfo(filler).fileName()});
 }
@@ -425,13 +431,7 @@ TEST(XlsxWithAFullTemporaryFolder, IsARefusalAndLeavesNoFile)
     SmallDisk::fill(disk);
     qputenv("TMPDIR", QFile::encodeName(disk)); // in the child process of this test alone
     const QString target = folder.filePath(QStringLiteral("rows.xlsx"));
-    try {
-        SpreadsheetFile::write(countedTable(20000), target);
-        ADD_FAILURE() << "written although its rows could not be kept";
-    } catch (const WriteRefusal& refusal) {
-        EXPECT_TRUE(refusal.text().contains(QDir::toNativeSeparators(target))) << refusal.what();
-        EXPECT_TRUE(refusal.text().contains(QStringLiteral("No space left on device"))) << refusal.what();
-    }
+    expectNoSpaceRefusal(target);
     EXPECT_TRUE(QDir(folder.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
 }
 

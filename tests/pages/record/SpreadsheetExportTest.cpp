@@ -254,12 +254,7 @@ class ExportCallers : public ExportPages, public ::testing::WithParamInterface<C
 // before it became a job: the file to compare with.
 SpreadsheetSource readFromTheDataset(const Dataset& dataset)
 {
-    SpreadsheetSource source;
-    for (int c = 0; c < dataset.columnCount(); ++c) {
-        source.columnNames.append(dataset.columnName(c));
-        source.declaredTypes.append(dataset.columnType(c));
-    }
-    source.rowCount = dataset.rowCount();
+    SpreadsheetSource source = spreadsheetSource(dataset);
     source.value = [&dataset](qsizetype row, int column) { return dataset.value(int(row), column); };
     return source;
 }
