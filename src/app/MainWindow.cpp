@@ -78,6 +78,7 @@ MainWindow::MainWindow(ShellOptions options, QWidget* parent)
 {
     Session::instance().reset();
     Session::instance().setModuleOpener(this);
+    Session::instance().setJobRunner(&m_jobs);
     // Printed forms read their templates where the program's other shipped files are.
     RecordPrint::setTemplateFolder(m_options.programFolder);
     buildWindow();
@@ -90,6 +91,8 @@ MainWindow::~MainWindow()
     m_timer.stop();
     if (Session::instance().moduleOpener() == this)
         Session::instance().setModuleOpener(nullptr);
+    if (Session::instance().jobRunner() == &m_jobs)
+        Session::instance().setJobRunner(nullptr);
     // The pages go before the data module whose datasets they show.
     m_mainPage->detach();
     m_navigator->deletePages();

@@ -399,6 +399,19 @@ QVariant Dataset::originalValue(int row, int column) const
     return handleOriginal(handleAt(row), column);
 }
 
+DatasetRows Dataset::rowsShown() const
+{
+    DatasetRows rows;
+    rows.m_data = m_data;
+    rows.m_handles = std::make_shared<const std::vector<int>>(m_view);
+    auto changed = std::make_shared<DatasetRows::ChangedValues>();
+    for (const auto& [handle, change] : m_changes)
+        if (change.kind != Change::Kind::Deleted && change.kind != Change::Kind::Gone)
+            changed->emplace(handle, change.values);
+    rows.m_changed = std::move(changed);
+    return rows;
+}
+
 bool Dataset::WrittenRow::changed(int column) const
 {
     if (before.empty() || after.empty())

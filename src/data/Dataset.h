@@ -14,6 +14,7 @@
 // Rows are addressed by their position in the view (the rows that pass the filter, in the
 // sort order). Datasets know nothing of widgets; DatasetModel shows one in a grid.
 #include "data/DatasetOrder.h"
+#include "data/DatasetRows.h"
 #include "data/DatasetSnapshot.h"
 
 #include <QObject>
@@ -136,6 +137,9 @@ public:
     QVariant value(int row, int column) const;
     QVariant value(int row, const QString& column) const;
     QVariant originalValue(int row, int column) const;
+    // The rows of the view as they are now (filter, order, buffered values), held apart from
+    // the dataset for a reader that must not see it change, on this thread or another.
+    DatasetRows rowsShown() const;
     RowState rowState(int row) const;
     qint64 id(int row) const; // 0 for a row not stored yet
     int findId(qint64 id) const;

@@ -236,6 +236,13 @@ std::shared_ptr<const DatasetSnapshot> DatasetSnapshot::Pages::columnsOfEveryRow
     }
 }
 
+std::unique_ptr<DatasetSnapshot::Pages> DatasetSnapshot::Pages::readingOn(sqlite3* db, const DatasetSnapshot& owner) const
+{
+    auto pages = std::make_unique<Pages>(db, owner, m_sql, m_params);
+    pages->ids.append(ids.data(), ids.size());
+    return pages;
+}
+
 std::size_t DatasetSnapshot::Pages::bytes() const
 {
     std::size_t total = ids.bytes();

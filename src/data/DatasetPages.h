@@ -33,6 +33,8 @@ public:
     Place place(int row) const;
     void keep(int row);
     std::shared_ptr<const DatasetSnapshot> columnsOfEveryRow(const std::vector<int>& columns) const;
+    // The blocks of `owner`, a copy of the snapshot that owns these, read on db.
+    std::unique_ptr<Pages> readingOn(sqlite3* db, const DatasetSnapshot& owner) const;
     std::size_t bytes() const;
 
 private:

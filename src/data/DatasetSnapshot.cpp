@@ -781,6 +781,20 @@ std::shared_ptr<const DatasetSnapshot> DatasetSnapshot::columnsOfEveryRow(const 
     return m_pages ? m_pages->columnsOfEveryRow(columns) : nullptr;
 }
 
+std::shared_ptr<const DatasetSnapshot> DatasetSnapshot::readingOn(sqlite3* db) const
+{
+    if (!m_pages)
+        return nullptr;
+    std::shared_ptr<DatasetSnapshot> copy(new DatasetSnapshot);
+    copy->columns = columns;
+    copy->byName = byName;
+    copy->table = table;
+    copy->idColumn = idColumn;
+    copy->rows = rows;
+    copy->m_pages = m_pages->readingOn(db, *copy);
+    return copy;
+}
+
 std::size_t DatasetSnapshot::bytes() const
 {
     std::size_t total = m_texts.bytes() + m_stores.capacity() * sizeof(ColumnStore);

@@ -71,6 +71,11 @@ public:
     // over the statement; nullptr where that pass does not meet the rows held (another
     // installation changed them since), or for a blob column.
     std::shared_ptr<const DatasetSnapshot> columnsOfEveryRow(const std::vector<int>& columns) const;
+    // Of a paged snapshot: the same rows (their columns and IDs, in their order) whose other
+    // cells are read on db, a connection of the thread that reads them, in blocks of their own;
+    // nullptr for a snapshot that is not paged, whose rows any thread may read as they are.
+    // Reads only what stays as it was read, so it may be made on any thread.
+    std::shared_ptr<const DatasetSnapshot> readingOn(sqlite3* db) const;
 
     std::vector<Column> columns;
     QHash<QString, int> byName; // upper-case name -> column

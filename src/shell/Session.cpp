@@ -1,4 +1,5 @@
 #include "shell/Session.h"
+#include "data/AppError.h"
 #include "shell/Dialogs.h"
 #include "strings/Catalogue.h"
 
@@ -16,6 +17,14 @@ void Session::reset()
     m_closedFrozen = false;
     m_startupDone = false;
     m_opener = nullptr;
+    m_jobs = nullptr;
+}
+
+JobRunner& Session::jobs() const
+{
+    if (!m_jobs)
+        throw AppError(ErrorClass::InvalidOperation, QStringLiteral("No job runner is set for the pages' long work"));
+    return *m_jobs;
 }
 
 void Session::setCurrentUser(const QString& user)

@@ -1,13 +1,14 @@
 #pragma once
 // The run-time state of one run that pages and rules read: the logged-in user with the rights of
 // that login, the current vehicle (the row chosen on the Main page), the database-wide switches
-// that pages obey, and the window that opens module pages. The main window fills it; nothing
-// here knows the main window.
+// that pages obey, the window that opens module pages and the window's runner of long work. The
+// main window fills it; nothing here knows the main window.
 #include "shell/Rights.h"
 
 #include <QObject>
 #include <QString>
 
+class JobRunner;
 class ModuleOpener;
 
 class Session : public QObject {
@@ -15,7 +16,7 @@ class Session : public QObject {
 public:
     static Session& instance();
 
-    // Back to the state of a fresh start (no user, no vehicle, no opener).
+    // Back to the state of a fresh start (no user, no vehicle, no opener, no job runner).
     void reset();
 
     // CurrentUser: the name written into CREATEDBY, MODIFIEDBY and LOG.USER.
@@ -53,6 +54,12 @@ public:
     ModuleOpener* moduleOpener() const { return m_opener; }
     void setModuleOpener(ModuleOpener* opener) { m_opener = opener; }
 
+    // The window's runner of long work, for pages that were not given it (a record page's
+    // export). jobs() throws AppError when no window has set one.
+    JobRunner& jobs() const;
+    void setJobRunner(JobRunner* jobs) { m_jobs = jobs; }
+    JobRunner* jobRunner() const { return m_jobs; }
+
 signals:
     void currentVehicleChanged(const QString& idName);
     void currentUserChanged(const QString& user);
@@ -69,4 +76,5 @@ private:
     bool m_closedFrozen = false;
     bool m_startupDone = false;
     ModuleOpener* m_opener = nullptr;
+    JobRunner* m_jobs = nullptr;
 };

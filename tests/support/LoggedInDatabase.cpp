@@ -10,6 +10,7 @@ void LoggedInDatabase::SetUp()
     dm.openDatasets();
     Session& s = Session::instance();
     s.reset();
+    s.setJobRunner(&windowJobs);
     s.setRights(QString(), QString(), false);
     s.setCurrentUser(QStringLiteral("admin"));
 }

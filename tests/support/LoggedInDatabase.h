@@ -1,10 +1,12 @@
 #pragma once
 // The state a page test starts from: a fresh copy of the default database opened by a data
-// module with its datasets, the user "admin" logged in with every right, dates shown as
+// module with its datasets, a job runner on it as the window's (Session::jobs), the user
+// "admin" logged in with every right, dates shown as
 // "yyyy-MM-dd" and "." as the decimal separator, and scripted dialogs. Configuration keys
 // set through setConfig and the display formats are put back afterwards.
 #include "data/Config.h"
 #include "data/DataModule.h"
+#include "data/JobRunner.h"
 #include "data/DisplayFormats.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDatabase.h"
@@ -36,6 +38,7 @@ protected:
 
     TempDatabase db;
     DataModule dm;
+    JobRunner windowJobs{dm};
     ScriptedDialogs dialogs;
 
 private:

@@ -6,6 +6,9 @@
 
 namespace {
 
+// Rows written between two reports of the progress.
+constexpr qsizetype rowsBetweenReports = 1024;
+
 AppError inOutError(const QString& message)
 {
     return AppError(ErrorClass::InOutError, message);
@@ -27,7 +30,7 @@ void SpreadsheetCellWriter::checkLimits(const SpreadsheetTable& table) const
                              .arg(m_limits.maxColumns));
 }
 
-void SpreadsheetCellWriter::writeTable(const SpreadsheetTable& table)
+void SpreadsheetCellWriter::writeTable(const SpreadsheetTable& table, const SpreadsheetProgress& progress)
 {
     checkLimits(table);
     const int columns = int(table.columnCount());
@@ -35,10 +38,14 @@ void SpreadsheetCellWriter::writeTable(const SpreadsheetTable& table)
         text(0, c, table.header().at(c));
     SpreadsheetRow row;
     for (qsizetype r = 0; r < table.rowCount(); ++r) {
+        if (progress && r % rowsBetweenReports == 0)
+            progress(r, table.rowCount());
         table.readRow(r, row);
         for (int c = 0; c < columns; ++c)
             cell(r + 1, c, row.at(c));
     }
+    if (progress)
+        progress(table.rowCount(), table.rowCount());
 }
 
 void SpreadsheetCellWriter::text(qint64 row, int column, const QString& text)

@@ -24,9 +24,9 @@ public:
     // Throws AppError(ErrorClass::InOutError) when the table does not fit the format; nothing has
     // been written then.
     void checkLimits(const SpreadsheetTable& table) const;
-    // Writes the header row and every data row; throws AppError(ErrorClass::InOutError) on a text
-    // longer than a cell holds.
-    void writeTable(const SpreadsheetTable& table);
+    // Writes the header row and every data row, telling `progress` (when given) every so many
+    // rows; throws AppError(ErrorClass::InOutError) on a text longer than a cell holds.
+    void writeTable(const SpreadsheetTable& table, const SpreadsheetProgress& progress = {});
 
 protected:
     virtual void writeText(qint64 row, int column, const QString& text) = 0;

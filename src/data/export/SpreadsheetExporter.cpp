@@ -5,15 +5,18 @@
 
 SpreadsheetSource spreadsheetSource(const Dataset& dataset)
 {
+    return spreadsheetSource(dataset.rowsShown());
+}
+
+SpreadsheetSource spreadsheetSource(const DatasetRows& rows)
+{
     SpreadsheetSource source;
-    for (int c = 0; c < dataset.columnCount(); ++c) {
-        source.columnNames.append(dataset.columnName(c));
-        source.declaredTypes.append(dataset.columnType(c));
+    for (int c = 0; c < rows.columnCount(); ++c) {
+        source.columnNames.append(rows.columnName(c));
+        source.declaredTypes.append(rows.columnType(c));
     }
-    source.rowCount = dataset.rowCount();
-    source.value = [&dataset](qsizetype row, int column) {
-        return dataset.value(int(row), column);
-    };
+    source.rowCount = rows.rowCount();
+    source.value = [rows](qsizetype row, int column) { return rows.value(int(row), column); };
     return source;
 }
 

@@ -9,6 +9,7 @@
 #include <functional>
 
 class Dataset;
+class DatasetRows;
 
 // The data an exporter reads: the dataset's columns in their order, their declared SQLite
 // types (empty where not known) and its rows.
@@ -19,9 +20,12 @@ struct SpreadsheetSource {
     std::function<QVariant(qsizetype row, int column)> value;
 };
 
-// The rows a dataset shows (its filter and order applied), read from the dataset while the
-// workbook is written; the dataset must outlive the source.
+// The rows a dataset shows now (its filter, order and buffered values), taken apart from it:
+// what the dataset does afterwards does not change the source.
 SpreadsheetSource spreadsheetSource(const Dataset& dataset);
+// The rows as taken; read on the thread whose connection their rows read on
+// (DatasetRows::readingOn).
+SpreadsheetSource spreadsheetSource(const DatasetRows& rows);
 
 class SpreadsheetExporter {
 public:

@@ -35,7 +35,7 @@ bool SpreadsheetFile::isXlsx(const QString& fileName)
     return fileName.endsWith(QLatin1String(".xlsx"));
 }
 
-void SpreadsheetFile::write(const SpreadsheetTable& table, const QString& fileName)
+void SpreadsheetFile::write(const SpreadsheetTable& table, const QString& fileName, const SpreadsheetProgress& progress)
 {
     const QFileInfo target(fileName);
     if (!target.absoluteDir().exists())
@@ -47,9 +47,16 @@ void SpreadsheetFile::write(const SpreadsheetTable& table, const QString& fileNa
 
     if (isXlsx(fileName)) {
         temporary.close();
-        XlsxWriter::write(table, temporary.fileName());
+        XlsxWriter::write(table, temporary.fileName(), fileName, progress);
     } else {
-        XlsWriter::write(table, temporary);
+        try {
+            XlsWriter::write(table, temporary, progress);
+        } catch (const AppError&) {
+            // A write the system refused (a full disk) is told as such.
+            if (temporary.error() != QFileDevice::NoError)
+                throw FileWrite::refusal(fileName, temporary.errorString());
+            throw;
+        }
         if (!temporary.flush())
             throw FileWrite::refusal(fileName, temporary.errorString());
         temporary.close();
@@ -64,6 +71,10 @@ void SpreadsheetFile::write(const SpreadsheetTable& table, const QString& fileNa
                         : (QFileDevice::ReadOwner | QFileDevice::WriteOwner
                            | QFileDevice::ReadGroup | QFileDevice::ReadOther);
     QFile::setPermissions(temporary.fileName(), permissions);
+
+    // The last moment to stop: until the rename the target is as it was.
+    if (progress)
+        progress(table.rowCount(), table.rowCount());
 
     std::error_code error;
     std::filesystem::rename(nativeFilePath(temporary.fileName()), nativeFilePath(fileName), error);

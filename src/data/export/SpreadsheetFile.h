@@ -1,9 +1,9 @@
 #pragma once
 // The spreadsheet file an export writes: its name and its format, written so that a
 // failure never leaves a half-written file behind.
-#include <QString>
+#include "data/export/SpreadsheetTable.h"
 
-class SpreadsheetTable;
+#include <QString>
 
 class SpreadsheetFile {
 public:
@@ -17,7 +17,10 @@ public:
     static bool isXlsx(const QString& fileName);
 
     // Writes the table to a temporary file beside `fileName` and renames it over the target
-    // once it is complete and closed. A file the system refuses throws FileWrite::refusal, any
-    // other failure AppError; either leaves neither a temporary file nor a changed target.
-    static void write(const SpreadsheetTable& table, const QString& fileName);
+    // once it is complete and closed, telling `progress` how many rows are written (and once
+    // more just before the rename). A file the system refuses (a folder it may not write to,
+    // a full disk) throws FileWrite::refusal, any other failure AppError; either, or anything
+    // `progress` throws, leaves neither a temporary file nor a changed target.
+    static void write(const SpreadsheetTable& table, const QString& fileName,
+                      const SpreadsheetProgress& progress = {});
 };

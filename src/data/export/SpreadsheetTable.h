@@ -49,6 +49,12 @@ SpreadsheetColumnKind spreadsheetColumnKind(const QString& declaredType);
 // blobs are empty cells.
 SpreadsheetCell spreadsheetCell(const QVariant& value, SpreadsheetColumnKind kind);
 
+// Told how many of a table's rows have been written, every so many rows while they are, and
+// once more when the file is complete but not yet in its place. It may throw to stop the
+// writing (a job's Cancel): nothing is left of the file then, and a file of its name stays as
+// it was.
+using SpreadsheetProgress = std::function<void(qsizetype rowsWritten, qsizetype rowCount)>;
+
 class SpreadsheetTable {
 public:
     // Fills `cells` with the cells of data row `row` (0-based), one per header column.

@@ -350,11 +350,11 @@ QByteArray globals(const SharedStrings& strings, SpreadsheetDateStyle dateStyle)
 
 } // namespace
 
-void XlsWriter::write(const SpreadsheetTable& table, QIODevice& out)
+void XlsWriter::write(const SpreadsheetTable& table, QIODevice& out, const SpreadsheetProgress& progress)
 {
     SharedStrings strings;
     SheetCells cells(strings);
-    cells.writeTable(table);
+    cells.writeTable(table, progress);
     const auto columns = static_cast<quint16>(table.columnCount());
 
     Bytes sheetHead;

@@ -3,8 +3,9 @@
 // and the table's rows. Texts go into the shared string table (UTF-16 where a character
 // needs it), numbers into NUMBER/RK records, dates and date-times as serial numbers with
 // the table's date formats, Booleans as the texts "True"/"False".
+#include "data/export/SpreadsheetTable.h"
+
 class QIODevice;
-class SpreadsheetTable;
 
 class XlsWriter {
 public:
@@ -14,7 +15,9 @@ public:
     static constexpr int maxColumns = 256;
     static constexpr int maxTextLength = 32767;
 
-    // Writes the workbook to `out`. A table beyond the limits throws AppError(ErrorClass::InOutError)
-    // before anything is written; a failed write throws the same.
-    static void write(const SpreadsheetTable& table, QIODevice& out);
+    // Writes the workbook to `out`, telling `progress` as SpreadsheetCellWriter::writeTable
+    // does (the rows are put together in memory, then written at once). A table beyond the
+    // limits throws AppError(ErrorClass::InOutError) before anything is written; a failed write
+    // throws the same.
+    static void write(const SpreadsheetTable& table, QIODevice& out, const SpreadsheetProgress& progress = {});
 };

@@ -46,6 +46,6 @@ MaterialPage::MaterialPage(DataModule& dataModule, QWidget* parent)
     onTool(QStringLiteral("btnExport21"), [this] {
         const Dataset& rows = m_dataModule.dataset(List_);
         if (rows.isOpen())
-            ExportToSpreadsheet(FPSExport1(), spreadsheetSource(rows));
+            ExportToSpreadsheet(Session::instance().jobs(), FPSExport1(), rows, window());
     });
 }

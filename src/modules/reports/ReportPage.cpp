@@ -68,7 +68,7 @@ ReportPage::ReportPage(DataModule& dataModule, JobRunner& jobs, QWidget* parent)
     m_result = new RecordGrid(dataModule.dataset(ReportResult_));
     m_result->setObjectName(QStringLiteral("DBGrid44"));
     m_result->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    addExportEntry(m_result, QStringLiteral("MenuItem3"), dataModule.dataset(ReportResult_));
+    addExportEntry(m_result, QStringLiteral("MenuItem3"), dataModule.dataset(ReportResult_), m_jobs);
     addPanelRow(1, QString(), m_result);
 
     ChartDecl chart;

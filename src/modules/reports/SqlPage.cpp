@@ -86,7 +86,7 @@ SqlPage::SqlPage(DataModule& dataModule, JobRunner& jobs, QWidget* parent)
     m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
     // The cell of the selected column in the selected row: white on red.
     m_grid->setStyleSheet(QStringLiteral("QTableView#DBGrid5::item:selected { color: #FFFFFF; background: #FF0000; }"));
-    addExportEntry(m_grid, QStringLiteral("MenuItemSqlExport"), dataModule.dataset(SqlResult_));
+    addExportEntry(m_grid, QStringLiteral("MenuItemSqlExport"), dataModule.dataset(SqlResult_), m_jobs);
     addBody(m_grid, 1);
     // Edits typed into the grid are asked about before the page is left, as a record page's.
     keepEditsOf(dataModule.dataset(SqlResult_));

@@ -309,7 +309,8 @@ void RecordPage::lastClick()
 void RecordPage::exportClick()
 {
     guarded(procedure(m_decl.buttons.exportButton, "Click"), [&] {
-        ExportToSpreadsheet(m_decl.exporter ? *m_decl.exporter : FPSExport1(), spreadsheetSource(dataset()));
+        ExportToSpreadsheet(Session::instance().jobs(), m_decl.exporter ? *m_decl.exporter : FPSExport1(), dataset(),
+                            window());
     });
 }
 

@@ -5,8 +5,10 @@
 #include "data/export/XlsWriter.h"
 
 #include "data/export/WorkbookReader.h"
+#include "support/SmallDisk.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QJsonArray>
 #include <QTemporaryDir>
@@ -14,6 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -273,6 +278,161 @@ TEST_P(SpreadsheetFileTest, ExistingFileIsReplaced)
     expectRows(book.value("rows").toArray(), QJsonArray{QJsonArray{text("A")},
                                                         QJsonArray{number(7)}});
     EXPECT_EQ(entries(), QStringList{QFileInfo(file).fileName()});
+}
+
+// A table of `rows` rows of a number, a text and a date, made as it is read.
+SpreadsheetTable countedTable(qsizetype rows)
+{
+    return SpreadsheetTable(
+        {"ID", "NAME", "DATE"}, rows,
+        [](qsizetype row, SpreadsheetRow& cells) {
+            cells = {qint64(row + 1), QStringLiteral("Row %1").arg(row + 1), QDate(2020, 1, 1).addDays(row % 900)};
+        },
+        SpreadsheetDateStyle::DayMonthYear);
+}
+
+TEST_P(SpreadsheetFileTest, ProgressCountsTheRowsWrittenUpToTheLast)
+{
+    const qsizetype rows = 5000;
+    std::vector<std::pair<qsizetype, qsizetype>> reports;
+    SpreadsheetFile::write(countedTable(rows), path(QStringLiteral("counted")),
+                           [&reports](qsizetype done, qsizetype total) { reports.emplace_back(done, total); });
+    ASSERT_GE(reports.size(), 5u);
+    EXPECT_EQ(reports.front(), std::make_pair(qsizetype(0), rows));
+    EXPECT_EQ(reports.back(), std::make_pair(rows, rows));
+    for (std::size_t i = 1; i < reports.size(); ++i) {
+        EXPECT_GE(reports[i].first, reports[i - 1].first);
+        EXPECT_EQ(reports[i].second, rows);
+    }
+    EXPECT_EQ(readWorkbook(path(QStringLiteral("counted"))).value("rows").toArray().size(), rows + 1);
+}
+
+// What a job's Cancel does: the progress throws at one of its reports.
+struct Stopped {};
+enum class StopAt { FirstRows, HalfTheRows, BeforeTheRename };
+
+struct StopCase {
+    const char* name;
+    const char* extension;
+    StopAt at;
+    bool fileOfThatName; // a file of the name was there before
+};
+
+class StopWhileWriting : public ::testing::TestWithParam<StopCase> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        ASSERT_TRUE(m_temporary.isValid());
+        // The workbook library's own temporary files go where the system's temporary folder is.
+        m_savedTemporary = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(m_temporary.path()));
+    }
+    void TearDown() override
+    {
+        if (m_savedTemporary.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", m_savedTemporary);
+    }
+    // The files this process holds open in the temporary folder (removed ones too).
+    int openTemporaryFiles() const
+    {
+        int open = 0;
+        for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::Files))
+            if (fd.symLinkTarget().startsWith(m_temporary.path()))
+                ++open;
+        return open;
+    }
+
+    QTemporaryDir m_dir;
+    QTemporaryDir m_temporary;
+    QByteArray m_savedTemporary;
+};
+
+TEST_P(StopWhileWriting, LeavesNoFileAndTheFileOfThatNameAsItWas)
+{
+    const StopCase& c = GetParam();
+    const QString target = m_dir.filePath(QStringLiteral("stopped") + QLatin1String(c.extension));
+    if (c.fileOfThatName) {
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("the last export");
+    }
+    const qsizetype rows = 20000;
+    int wholeReports = 0;
+    const auto stop = [&](qsizetype done, qsizetype total) {
+        wholeReports += done == total ? 1 : 0;
+        if ((c.at == StopAt::FirstRows && done > 0) || (c.at == StopAt::HalfTheRows && done >= total / 2)
+            || (c.at == StopAt::BeforeTheRename && wholeReports == 2))
+            throw Stopped{};
+    };
+    EXPECT_THROW(SpreadsheetFile::write(countedTable(rows), target, stop), Stopped);
+    const QStringList left = QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    if (c.fileOfThatName) {
+        EXPECT_EQ(left, QStringList{QFileInfo(target).fileName()});
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+        EXPECT_EQ(old.readAll(), QByteArray("the last export"));
+    } else {
+        EXPECT_EQ(left, QStringList());
+    }
+    // Nothing of the unfinished workbook is kept open or left in the temporary folder.
+    EXPECT_EQ(openTemporaryFiles(), 0);
+    EXPECT_TRUE(QDir(m_temporary.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StopWhileWriting,
+    ::testing::Values(StopCase{"XlsxFirstRows", ".xlsx", StopAt::FirstRows, false},
+                      StopCase{"XlsxHalfTheRows", ".xlsx", StopAt::HalfTheRows, true},
+                      StopCase{"XlsxBeforeTheRename", ".xlsx", StopAt::BeforeTheRename, true},
+                      StopCase{"XlsxBeforeTheRenameNoFile", ".xlsx", StopAt::BeforeTheRename, false},
+                      StopCase{"XlsFirstRows", ".xls", StopAt::FirstRows, true},
+                      StopCase{"XlsHalfTheRows", ".xls", StopAt::HalfTheRows, false},
+                      StopCase{"XlsBeforeTheRename", ".xls", StopAt::BeforeTheRename, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Writing 20,000 rows to `target` is refused for want of room, naming the file and the reason.
+void expectNoSpaceRefusal(const QString& target)
+{
+    try {
+        SpreadsheetFile::write(countedTable(20000), target);
+        ADD_FAILURE() << "written without room for it";
+    } catch (const WriteRefusal& refusal) {
+        EXPECT_TRUE(refusal.text().contains(QDir::toNativeSeparators(target))) << refusal.what();
+        EXPECT_TRUE(refusal.text().contains(QStringLiteral("No space left on device"))) << refusal.what();
+    }
+}
+
+// A full disk is the system refusing the file: told with the file and the system's reason, and
+// nothing of the file is left.
+TEST_P(SpreadsheetFileTest, AFullDiskIsARefusalAndLeavesNothing)
+{
+    RUN_ON_SMALL_DISK(1024);
+    const QString disk = SmallDisk::folder();
+    ASSERT_FALSE(disk.isEmpty());
+    const QString filler = SmallDisk::fill(disk);
+    const QString target = QDir(disk).filePath(QStringLiteral("full") + QLatin1String(GetParam()));
+    expectNoSpaceRefusal(target);
+    EXPECT_EQ(QDir(disk).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{QFileInfo(filler).fileName()});
+}
+
+// The workbook library keeps the rows in the system's temporary folder until the workbook is put
+// together; that folder full is a refusal too, never a workbook without its rows.
+TEST(XlsxWithAFullTemporaryFolder, IsARefusalAndLeavesNoFile)
+{
+    RUN_ON_SMALL_DISK(1024);
+    const QString disk = SmallDisk::folder();
+    ASSERT_FALSE(disk.isEmpty());
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    SmallDisk::fill(disk);
+    qputenv("TMPDIR", QFile::encodeName(disk)); // in the child process of this test alone
+    const QString target = folder.filePath(QStringLiteral("rows.xlsx"));
+    expectNoSpaceRefusal(target);
+    EXPECT_TRUE(QDir(folder.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, SpreadsheetFileTest, ::testing::Values(".xls", ".xlsx"),
