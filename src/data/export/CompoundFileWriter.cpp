@@ -1,6 +1,7 @@
 #include "data/export/CompoundFileWriter.h"
 
 #include "data/AppError.h"
+#include "strings/Catalogue.h"
 
 #include <QIODevice>
 #include <QtEndian>
@@ -76,8 +77,7 @@ void CompoundFileWriter::write(QIODevice& out, const QString& streamName,
         dataSize += part.size();
     const qint64 streamSize = std::max(dataSize, miniStreamCutoff);
     if (streamSize > 0x7FFFFE00LL)
-        throw AppError(ErrorClass::InOutError,
-                       QStringLiteral("The workbook is too large for an Excel 97 file"));
+        throw refusedError(tr_("export_fit_size"));
     if (streamName.size() > 31)
         throw AppError(ErrorClass::InOutError, QStringLiteral("Stream name too long"));
 

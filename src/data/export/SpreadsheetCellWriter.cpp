@@ -1,6 +1,7 @@
 #include "data/export/SpreadsheetCellWriter.h"
 
 #include "data/AppError.h"
+#include "strings/Catalogue.h"
 
 #include <cmath>
 
@@ -9,9 +10,11 @@ namespace {
 // Rows written between two reports of the progress.
 constexpr qsizetype rowsBetweenReports = 1024;
 
-AppError inOutError(const QString& message)
+// A list that does not fit the file type the user chose is his to narrow or to write to the
+// other type: told plainly, nothing written.
+WriteRefusal doesNotFit(const QString& message)
 {
-    return AppError(ErrorClass::InOutError, message);
+    return refusedError(message);
 }
 
 } // namespace
@@ -19,12 +22,12 @@ AppError inOutError(const QString& message)
 void SpreadsheetCellWriter::checkLimits(const SpreadsheetTable& table) const
 {
     if (table.rowCount() + 1 > m_limits.maxRows)
-        throw inOutError(QStringLiteral("%1 rows do not fit %2 (at most %3)")
+        throw doesNotFit(tr_("export_fit_rows")
                              .arg(table.rowCount())
                              .arg(m_limits.formatName)
                              .arg(m_limits.maxRows - 1));
     if (table.columnCount() > m_limits.maxColumns)
-        throw inOutError(QStringLiteral("%1 columns do not fit %2 (at most %3)")
+        throw doesNotFit(tr_("export_fit_columns")
                              .arg(table.columnCount())
                              .arg(m_limits.formatName)
                              .arg(m_limits.maxColumns));
@@ -53,8 +56,7 @@ void SpreadsheetCellWriter::text(qint64 row, int column, const QString& text)
     if (text.isEmpty())
         return;
     if (text.size() > m_limits.maxTextLength)
-        throw inOutError(QStringLiteral("Row %1, column %2: a text of %3 characters does not "
-                                        "fit a cell of %4 (at most %5)")
+        throw doesNotFit(tr_("export_fit_text")
                              .arg(row + 1)
                              .arg(column + 1)
                              .arg(text.size())

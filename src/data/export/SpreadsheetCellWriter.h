@@ -12,7 +12,7 @@ public:
     enum class NumberFormat { General, Date, DateTime };
 
     struct Limits {
-        QString formatName; // for the messages: "an Excel 97 sheet"
+        QString formatName; // for the messages: the file type, ".xls"
         qint64 maxRows;     // header row included
         qint64 maxColumns;
         qsizetype maxTextLength;
@@ -21,11 +21,11 @@ public:
     explicit SpreadsheetCellWriter(Limits limits) : m_limits(std::move(limits)) {}
     virtual ~SpreadsheetCellWriter() = default;
 
-    // Throws AppError(ErrorClass::InOutError) when the table does not fit the format; nothing has
-    // been written then.
+    // Throws a refusal (WriteRefusal) that says so when the table does not fit the format;
+    // nothing has been written then.
     void checkLimits(const SpreadsheetTable& table) const;
     // Writes the header row and every data row, telling `progress` (when given) every so many
-    // rows; throws AppError(ErrorClass::InOutError) on a text longer than a cell holds.
+    // rows; throws a refusal (WriteRefusal) on a text longer than a cell holds.
     void writeTable(const SpreadsheetTable& table, const SpreadsheetProgress& progress = {});
 
 protected:

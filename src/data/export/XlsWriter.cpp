@@ -197,7 +197,7 @@ private:
 class SheetCells : public SpreadsheetCellWriter {
 public:
     explicit SheetCells(SharedStrings& strings)
-        : SpreadsheetCellWriter({QStringLiteral("an Excel 97 sheet"), XlsWriter::maxRows,
+        : SpreadsheetCellWriter({QStringLiteral(".xls"), XlsWriter::maxRows,
                                  XlsWriter::maxColumns, XlsWriter::maxTextLength}),
           m_strings(strings)
     {

@@ -96,7 +96,7 @@ private:
 class Sheet : public SpreadsheetCellWriter {
 public:
     Sheet(lxw_worksheet* sheet, lxw_format* date, lxw_format* dateTime)
-        : SpreadsheetCellWriter({QStringLiteral("a sheet"), XlsxWriter::maxRows,
+        : SpreadsheetCellWriter({QStringLiteral(".xlsx"), XlsxWriter::maxRows,
                                  XlsxWriter::maxColumns, XlsxWriter::maxTextLength}),
           m_sheet(sheet), m_date(date), m_dateTime(dateTime)
     {

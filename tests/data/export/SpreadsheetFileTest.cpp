@@ -3,6 +3,7 @@
 #include "data/export/SpreadsheetFile.h"
 #include "data/export/SpreadsheetTable.h"
 #include "data/export/XlsWriter.h"
+#include "data/export/XlsxWriter.h"
 
 #include "data/export/WorkbookReader.h"
 #include "support/SmallDisk.h"
@@ -254,8 +255,8 @@ TEST_P(SpreadsheetFileTest, FailedWriteKeepsTheExistingFile)
     try {
         SpreadsheetFile::write(tooLong, file);
         ADD_FAILURE() << "an over-long text was written";
-    } catch (const AppError& e) {
-        EXPECT_EQ(e.className(), QStringLiteral("EInOutError"));
+    } catch (const WriteRefusal& refusal) {
+        EXPECT_TRUE(refusal.text().contains(QStringLiteral("40000 characters"))) << refusal.what();
     }
     QFile old(file);
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
@@ -506,28 +507,66 @@ print('ok', buckets)
     EXPECT_TRUE(check.startsWith("ok")) << check.toStdString();
 }
 
-TEST(XlsWriter, RefusesMoreRowsThanTheFormatHoldsBeforeWritingAnything)
+// A list that does not fit the file type chosen: more rows or columns than a sheet holds, a
+// text longer than a cell holds. It is the user's to narrow or to write to the other type: a
+// refusal that names the limit (no failure of the program), and no file.
+struct FitCase {
+    const char* name;
+    const char* file;
+    qsizetype rows;
+    int columns;
+    qsizetype textLength; // of the first row's first cell
+    const char* told;
+};
+
+void PrintTo(const FitCase& c, std::ostream* out)
 {
-    bool read = false;
+    *out << c.name;
+}
+
+class DoesNotFit : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(DoesNotFit, IsARefusalThatNamesTheLimitAndLeavesNoFile)
+{
+    const FitCase& c = GetParam();
+    QStringList header;
+    for (int i = 0; i < c.columns; ++i)
+        header << QStringLiteral("C%1").arg(i);
+    qsizetype read = 0;
     const SpreadsheetTable table(
-        {"A"}, XlsWriter::maxRows,
-        [&](qsizetype, SpreadsheetRow& cells) {
-            read = true;
-            cells = {qint64(1)};
+        header, c.rows,
+        [&](qsizetype row, SpreadsheetRow& cells) {
+            ++read;
+            cells = SpreadsheetRow(c.columns, qint64(1));
+            if (row == 0 && c.textLength > 0)
+                cells[0] = QString(c.textLength, QLatin1Char('x'));
         },
         SpreadsheetDateStyle::DayMonthYear);
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("big.xls"));
+    const QString file = dir.filePath(QString::fromLatin1(c.file));
     try {
         SpreadsheetFile::write(table, file);
-        ADD_FAILURE() << "65,536 data rows were written to an Excel 97 file";
-    } catch (const AppError& e) {
-        EXPECT_EQ(e.className(), QStringLiteral("EInOutError"));
-        EXPECT_TRUE(e.message().contains(QStringLiteral("65535"))) << e.what();
+        ADD_FAILURE() << "the list was written";
+    } catch (const WriteRefusal& refusal) {
+        EXPECT_TRUE(refusal.text().contains(QString::fromLatin1(c.told))) << refusal.what();
+        EXPECT_TRUE(refusal.text().contains(QStringLiteral("Nothing was written"))) << refusal.what();
     }
-    EXPECT_FALSE(read);
+    // A list too long or too wide is refused before a row is read.
+    if (c.textLength == 0) {
+        EXPECT_EQ(read, 0);
+    }
     EXPECT_TRUE(QDir(dir.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, DoesNotFit,
+    ::testing::Values(
+        FitCase{"XlsRows", "big.xls", XlsWriter::maxRows, 1, 0, "65536 rows, but a sheet of a .xls file holds at most 65535"},
+        FitCase{"XlsColumns", "wide.xls", 1, XlsWriter::maxColumns + 1, 0, "257 columns, but a sheet of a .xls file holds at most 256"},
+        FitCase{"XlsText", "long.xls", 2, 1, XlsWriter::maxTextLength + 1, "Row 2, column 1 holds a text of 32768 characters"},
+        FitCase{"XlsxRows", "big.xlsx", XlsxWriter::maxRows, 1, 0, "1048576 rows, but a sheet of a .xlsx file holds at most 1048575"},
+        FitCase{"XlsxText", "long.xlsx", 2, 1, XlsxWriter::maxTextLength + 1, "a cell of a .xlsx file holds at most 32767"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 
