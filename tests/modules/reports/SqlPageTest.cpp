@@ -145,16 +145,18 @@ TEST_F(SqlPageTest, ExecSqlRunsTheFirstStatementWithTheForeignKeys)
 // A statement that compiles but that the database stops while it runs (a constraint it breaks,
 // malformed JSON, an integer overflow) is the user's to correct, as a typo is: told in the
 // database's words under a plain warning, nothing logged, nothing it did kept.
-struct StoppedCase {
+// A statement typed on the page, the button that runs it and what the user is told of it.
+struct StatementCase {
     const char* name;
     const char* button;
     const char* sql;
-    const char* words;
+    const char* told;
 };
-void PrintTo(const StoppedCase& c, std::ostream* out)
+void PrintTo(const StatementCase& c, std::ostream* out)
 {
     *out << c.name;
 }
+using StoppedCase = StatementCase;
 
 class SqlPageStopped : public SqlPageTest, public ::testing::WithParamInterface<StoppedCase> {};
 
@@ -172,7 +174,7 @@ TEST_P(SqlPageStopped, IsAPlainWarningAndKeepsNothing)
     ErrorLog::ErrProc.clear();
     command(QString::fromLatin1(c.sql));
     dialogs.expect(Kind::Warning, QStringLiteral("The database stopped the statement; nothing it did was kept: ")
-                                      + QLatin1String(c.words));
+                                      + QLatin1String(c.told));
     click(QLatin1String(c.button));
     EXPECT_EQ(dialogs.shown().size(), 1);
     EXPECT_TRUE(ErrorLog::ErrProc.isEmpty()) << ErrorLog::ErrProc.toStdString();
@@ -1181,17 +1183,7 @@ TEST_F(SqlPageTest, ADamagedFileIsLoggedAndToldAsDamage)
 // own words; a value too long names the limit that stopped it (8 MB for what Run reads and for
 // what the functions that make long values make, SQLite's own gigabyte for ExecSQL); a journal
 // mode that cannot be switched names what holds the file. Nothing is logged.
-struct SortedCase {
-    const char* name;
-    const char* button;
-    const char* sql;
-    const char* told;
-};
-
-void PrintTo(const SortedCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
+using SortedCase = StatementCase;
 
 class SqlPageSorted : public SqlPageTest, public ::testing::WithParamInterface<SortedCase> {};
 
