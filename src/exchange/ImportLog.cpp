@@ -26,7 +26,7 @@ QString skipped(const ImportRowProblem& problem, int firstLine, int lastLine, in
     const QString line = recordPlace(firstLine, lastLine);
     // The grid above the log numbers its columns from 1.
     const int column = problem.column + 1;
-    const QString cell = printable(problem.cell);
+    const QString& cell = problem.cell;
     switch (problem.reason) {
     case Reason::Width:
         return trn_("imp_skip_width", quint64(problem.column)).arg(line).arg(problem.column).arg(width);
@@ -54,13 +54,30 @@ QString skipped(const ImportRowProblem& problem, int firstLine, int lastLine, in
     return QString();
 }
 
+namespace {
+
+// The characters that reorder or break a line where a viewer obeys them: the line and
+// paragraph separators, and the marks, embeddings, overrides and isolates of bidirectional
+// text.
+bool reordersOrBreaks(char16_t c)
+{
+    return c == 0x2028 || c == 0x2029 || c == 0x061c || c == 0x200e || c == 0x200f || (c >= 0x202a && c <= 0x202e)
+           || (c >= 0x2066 && c <= 0x2069);
+}
+
+} // namespace
+
 QString printable(const QString& text)
 {
     QString shown;
     shown.reserve(text.size());
     for (const QChar c : text) {
-        if (c.category() == QChar::Other_Control)
+        if (c == u'\\')
+            shown += QStringLiteral("\\\\");
+        else if (c.category() == QChar::Other_Control)
             shown += QStringLiteral("\\x%1").arg(uint(c.unicode()), 2, 16, QChar(u'0'));
+        else if (reordersOrBreaks(c.unicode()))
+            shown += QStringLiteral("\\u%1").arg(uint(c.unicode()), 4, 16, QChar(u'0'));
         else
             shown += c;
     }
@@ -69,10 +86,7 @@ QString printable(const QString& text)
 
 void save(const QString& path, const QString& text, const QString& like)
 {
-    QStringList lines = text.split(u'\n');
-    for (QString& line : lines)
-        line = printable(line);
-    FileWrite::privateLike(path, lines.join(u'\n').toUtf8() + '\n', like, QIODevice::Text);
+    FileWrite::privateLike(path, text.toUtf8() + '\n', like, QIODevice::Text);
 }
 
 } // namespace ImportLog

@@ -167,7 +167,7 @@ std::vector<ImportedRow> ImportPage::fittingRows(const ImportFormat& format, con
     QStringList skipped;
     std::vector<ImportedRow> rows = m_grid->fittingRows(format, settings, skipped);
     if (!skipped.isEmpty())
-        log(skipped.join(u'\n'));
+        log(skipped);
     if (refused)
         *refused = int(skipped.size());
     return rows;
@@ -247,7 +247,7 @@ void ImportPage::ended(int endState, const QStringList& lines, int refused)
     const auto state = JobHandle::State(endState);
     const int added = state == JobHandle::State::Finished && m_job ? m_job->result().toInt() : 0;
     if (!lines.isEmpty())
-        log(lines.join(u'\n'));
+        log(lines);
     if (state == JobHandle::State::Finished) {
         log(tr_("imp_finished"));
         m_tested.reset();
@@ -292,9 +292,17 @@ void ImportPage::ended(int endState, const QStringList& lines, int refused)
     emit importEnded();
 }
 
-void ImportPage::log(const QString& line)
+void ImportPage::log(const QString& text)
 {
-    m_log->appendPlainText(line);
+    log(text.split(u'\n'));
+}
+
+void ImportPage::log(const QStringList& lines)
+{
+    // Each line as printable() shows it, so that no value read from the file (a cell, a name a
+    // failure quotes) splits a line of the log or disguises itself as another.
+    for (const QString& line : lines)
+        m_log->appendPlainText(ImportLog::printable(line));
 }
 
 void ImportPage::saveLog()

@@ -70,7 +70,10 @@ private:
     std::vector<ImportedRow> fittingRows(const ImportFormat& format, const ImportSettings& settings,
                                          int* refused = nullptr);
     void ended(int state, const QStringList& lines, int refused);
-    void log(const QString& line);
+    // A text of the program's into the log, a line for each of its lines.
+    void log(const QString& text);
+    // Lines into the log, each a line whatever it holds (printable()).
+    void log(const QStringList& lines);
     void saveLog();
 
     DataModule& m_dataModule;

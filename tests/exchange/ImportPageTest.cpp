@@ -527,20 +527,29 @@ INSTANTIATE_TEST_SUITE_P(Modes, ImportLogModeTest,
                                            LogModeCase{"OverAnOpenLog", 0600, 0644}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A cell's control characters (a NUL, an escape a terminal would obey, a tab, DEL) reach
-// neither the log on the page nor its file as they are: each is written as "\xNN".
+// A cell's control characters (a NUL, an escape a terminal would obey, a tab, DEL), line
+// separators and controls of bidirectional text reach neither the log on the page nor its file
+// as they are: each is written as "\xNN" or "\uNNNN", and a typed backslash doubled.
 TEST_F(ImportPageTest, ControlCharactersOfACellAreWrittenEscapedInTheLog)
 {
     const QByteArray rest = ";30;1.5;45;Diesel Plus;True;Lake Fuel" + QByteArray(13, ';') + "\n";
     QByteArray text = QByteArray(22, ';') + "\n" + "01.03.2021;1;1000;" + rest;
     text += QByteArray("02.03.2021") + '\0' + "\x1b[2J\t\x7f;2;2000;" + rest;
+    // A line separator, a right-to-left override and a typed escape of a line break.
+    text += "03.03.2021\xe2\x80\xa8\xe2\x80\xae\\x0a;3;3000;" + rest;
     load("sa1", "sd1", writeFile(QStringLiteral("control.qmf"), text));
     formats("dd.mm.yyyy", ".", ".");
     testAndImport(QStringLiteral("btnT1"), QStringLiteral("btnI1"));
-    const QString line = QStringLiteral("Row at line 3 will be skipped: column 1 is no date: \"02.03.2021\\x00\\x1b[2J\\x09\\x7f\"");
-    EXPECT_TRUE(page->logText().contains(line)) << page->logText().toStdString();
+    const QStringList lines{
+        QStringLiteral("Row at line 3 will be skipped: column 1 is no date: \"02.03.2021\\x00\\x1b[2J\\x09\\x7f\""),
+        QStringLiteral("Row at line 4 will be skipped: column 1 is no date: \"03.03.2021\\u2028\\u202e\\\\x0a\"")};
     const QByteArray saved = TestFiles::readAll(page->logPath());
-    EXPECT_TRUE(saved.contains(line.toUtf8())) << saved.toStdString();
+    for (const QString& line : lines) {
+        EXPECT_TRUE(page->logText().contains(line)) << page->logText().toStdString();
+        EXPECT_TRUE(saved.contains(line.toUtf8())) << saved.toStdString();
+    }
+    EXPECT_FALSE(saved.contains("\xe2\x80\xa8")) << "the line separator stands raw";
+    EXPECT_FALSE(saved.contains("\xe2\x80\xae")) << "the override stands raw";
     for (const char c : saved)
         EXPECT_TRUE(c == '\n' || (uchar(c) >= 0x20 && uchar(c) != 0x7f)) << "byte " << int(uchar(c));
 }

@@ -210,12 +210,19 @@ INSTANTIATE_TEST_SUITE_P(
                       PrintableCase{"TabAndLineBreaks", QStringLiteral("1\t2\r\n3"), "1\\x092\\x0d\\x0a3"},
                       PrintableCase{"Delete", QStringLiteral("x\x7f"), "x\\x7f"},
                       PrintableCase{"C1Control", QStringLiteral("x") + QChar(0x9b) + QStringLiteral("31m"), "x\\x9b31m"},
-                      PrintableCase{"Plain", QStringLiteral("Zeta Super 98; \\ \"1 234,50\" ä €"),
-                                    "Zeta Super 98; \\ \"1 234,50\" ä €"}),
+                      PrintableCase{"Separators", QStringLiteral("a") + QChar(0x2028) + QStringLiteral("b") + QChar(0x2029),
+                                    "a\\u2028b\\u2029"},
+                      PrintableCase{"Bidirectional",
+                                    QStringLiteral("x") + QChar(0x202e) + QStringLiteral("gpj") + QChar(0x2066) + QChar(0x2069)
+                                        + QChar(0x200f) + QChar(0x061c),
+                                    "x\\u202egpj\\u2066\\u2069\\u200f\\u061c"},
+                      PrintableCase{"TypedEscape", QStringLiteral("Lake\\x0aFuel"), "Lake\\\\x0aFuel"},
+                      PrintableCase{"Plain", QStringLiteral("Zeta Super 98; \"1 234,50\" ä € \u00e9") + QChar(0x200d),
+                                    "Zeta Super 98; \"1 234,50\" ä € \u00e9\u200d"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The record's line and the column as the grid numbers it (from 1) in each language, the cell
-// shown printable.
+// as it is (the page makes the whole line printable).
 TEST(ImportLogTest, NamesTheColumnByTheGridsNumber)
 {
     ImportRowProblem problem;
@@ -223,7 +230,7 @@ TEST(ImportLogTest, NamesTheColumnByTheGridsNumber)
     problem.column = 0;
     problem.cell = QStringLiteral("31.02.2021") + QChar(0);
     EXPECT_EQ(ImportLog::skipped(problem, 5, 5, 23),
-              QStringLiteral("Row at line 5 will be skipped: column 1 is no date: \"31.02.2021\\x00\""));
+              QStringLiteral("Row at line 5 will be skipped: column 1 is no date: \"31.02.2021") + QChar(0) + u'"');
     problem.reason = ImportRowProblem::Reason::Control;
     problem.column = 9;
     problem.cell.clear();

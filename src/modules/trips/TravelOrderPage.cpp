@@ -68,6 +68,10 @@ RecordPageDecl travelOrderDecl()
                         .onTab(Costs));
     d.required = {"TOID"};
     d.notNegative = {"ODOMETERFROM", "ODOMETERTO"};
+    // An order whose trip ends at a lower odometer than it started at ("=" then gives a
+    // negative distance) is stored only when the user confirms it, as on the Trip page.
+    d.save.questions = {SaveQuestion::below(QStringLiteral("ODOMETERTO"), QStringLiteral("ODOMETERFROM"),
+                                            QStringLiteral("trip_backwards"))};
     d.owner = OwnerDecl::currentVehicle();
     d.colours.state = QStringLiteral("CLOSED");
     d.listLoader = QStringLiteral("LoadTravelOrderLists");

@@ -148,6 +148,54 @@ INSTANTIATE_TEST_SUITE_P(
                  "dbtravelorderdistance"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// An order whose trip ends below its start odometer is stored only after the user confirms
+// it: No stores nothing and keeps the page's edits, Yes stores the negative distance "=" gave.
+struct OrderBackwardsCase {
+    const char* name;
+    const char* from;
+    const char* to;
+    bool asked;
+    double distance;
+};
+
+class TravelOrderBackwards : public TravelOrderPageTest, public ::testing::WithParamInterface<OrderBackwardsCase> {};
+
+TEST_P(TravelOrderBackwards, SaveAsksBeforeStoringAnOrderThatEndsBelowItsStart)
+{
+    const OrderBackwardsCase& c = GetParam();
+    openPage();
+    click("btnNewTravelOrder");
+    type("dbtravelorderodofrom", QString::fromLatin1(c.from));
+    type("dbtravelorderodoto", QString::fromLatin1(c.to));
+    click("btncalctravelordercost1");
+    ASSERT_EQ(text("dbtravelorderdistance"), QString::number(c.distance));
+    const auto orders = [&] { return count("SELECT COUNT(*) FROM TRAVELORDER"); };
+    if (c.asked) {
+        const QString told = QStringLiteral("The trip ends at the odometer %1, below the odometer %2 it started at")
+                                 .arg(QString::fromLatin1(c.to), QString::fromLatin1(c.from));
+        dialogs.expect(Kind::Question, told, Dialogs::Answer::No);
+        click("btnSaveTravelOrder");
+        EXPECT_EQ(dialogs.pending(), 0u);
+        EXPECT_EQ(orders(), 0);
+        EXPECT_TRUE(enabled("btnSaveTravelOrder"));
+        EXPECT_EQ(text("dbtravelorderodoto"), QString::fromLatin1(c.to));
+        EXPECT_EQ(text("dbtravelorderdistance"), QString::number(c.distance));
+        dialogs.expect(Kind::Question, told, Dialogs::Answer::Yes);
+    }
+    click("btnSaveTravelOrder");
+    EXPECT_EQ(dialogs.pending(), 0u);
+    ASSERT_EQ(orders(), 1);
+    EXPECT_EQ(scalar("SELECT DISTANCE FROM TRAVELORDER").toDouble(), c.distance);
+    EXPECT_EQ(scalar("SELECT ODOMETERTO FROM TRAVELORDER").toString(), QString::fromLatin1(c.to));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TravelOrderBackwards,
+                         ::testing::Values(OrderBackwardsCase{"EndBelowStart", "12000", "11950", true, -50},
+                                           OrderBackwardsCase{"EndAtStart", "12000", "12000", false, 0},
+                                           OrderBackwardsCase{"EndAboveStart", "12000", "12050", false, 50},
+                                           OrderBackwardsCase{"NoStart", "", "11950", false, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(TravelOrderPageTest, EmptyPickersAreStoredAsNull)
 {
     openPage();

@@ -300,6 +300,7 @@ TEST_P(ExportCallers, CancelWhileWritingLeavesNoFile)
     addRows(largeRows);
     const std::function<void()> startExport = openCaller(GetParam().caller);
     const QString target = file(QStringLiteral("notes.xlsx"));
+    const qint64 logSize = QFileInfo(ErrorLog::fileName()).size();
     dialogs.expectFile(Kind::SaveFile, target);
     ProgressCancel cancel(ProgressCancel::When::Reported);
     startExport();
@@ -312,7 +313,7 @@ TEST_P(ExportCallers, CancelWhileWritingLeavesNoFile)
     EXPECT_EQ(dialogs.pending(), 0u);
     EXPECT_EQ(dialogs.shown().size(), 1u) << "only the save dialog";
     EXPECT_EQ(filesInFolder(), QStringList());
-    EXPECT_FALSE(QFileInfo::exists(ErrorLog::fileName()));
+    EXPECT_EQ(QFileInfo(ErrorLog::fileName()).size(), logSize) << "nothing logged";
 }
 
 // A file of that name, which the user agreed to replace, stays as it was when he cancels.
