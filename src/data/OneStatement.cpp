@@ -126,6 +126,8 @@ OneStatement::Result OneStatement::run(Connection& connection, const QString& sq
             throw sqliteError(code, message, connection.path());
         }
     }
+    // Under a gate, what the statement left of triggers is looked at before it is kept.
+    StatementGate::checkTriggers(connection);
     statement.reset();
     if (transaction) {
         // Cancel asked while the statement ran, also while SQLite was inside one call that it

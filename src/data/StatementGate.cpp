@@ -7,6 +7,7 @@
 #include "data/ProgramOwnedRows.h"
 #include "data/SecuritySwitches.h"
 #include "data/SqlIdentifier.h"
+#include "data/SqliteStatement.h"
 #include "strings/Catalogue.h"
 
 #include <QByteArray>
@@ -14,6 +15,8 @@
 #include <QStringList>
 
 #include <sqlite3.h>
+
+#include <vector>
 
 namespace {
 
@@ -215,10 +218,13 @@ QString execAll(sqlite3* db, const QStringList& statements)
     return QString();
 }
 
-// Drops the guards, each on its own (what is not there is no failure).
-void dropGuards(sqlite3* db)
+// Drops the guards, each on its own (what is not there is no failure), and sets recursive
+// triggers back as they were.
+void dropGuards(sqlite3* db, int recursiveBefore)
 {
-    for (const QString& sql : rowGuards(StatementGate::Kind::Console).drop)
+    QStringList statements = rowGuards(StatementGate::Kind::Console).drop;
+    statements << QStringLiteral("PRAGMA recursive_triggers = %1").arg(recursiveBefore);
+    for (const QString& sql : statements)
         sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
 }
 
@@ -239,7 +245,75 @@ bool ignoredWhenDefensive(const char* pragma, const char* value)
            || (named(pragma, "journal_mode") && named(value, "off"));
 }
 
-int gateAuthorizer(void* self, int action, const char* arg1, const char* arg2, const char*, const char*)
+bool writes(int action)
+{
+    return action == SQLITE_INSERT || action == SQLITE_UPDATE || action == SQLITE_DELETE;
+}
+
+// SQLite's record of the last key it gave each table with AUTOINCREMENT.
+bool keysTable(const char* table)
+{
+    return named(table, "sqlite_sequence");
+}
+
+// The copy of the database that VACUUM (and VACUUM INTO) attaches and fills itself.
+bool vacuumCopy(const char* database)
+{
+    return named(database, "vacuum_db");
+}
+
+// Whether the action makes, alters or drops a table, view, index or trigger of the connection's
+// databases (not VACUUM's copy, which it builds from the database as it is).
+bool changesSchema(int action, const char* arg1, const char* arg3)
+{
+    switch (action) {
+    case SQLITE_ALTER_TABLE:
+        return !vacuumCopy(arg1); // arg1 names the database here
+    case SQLITE_CREATE_INDEX:
+    case SQLITE_CREATE_TABLE:
+    case SQLITE_CREATE_TEMP_INDEX:
+    case SQLITE_CREATE_TEMP_TABLE:
+    case SQLITE_CREATE_TEMP_TRIGGER:
+    case SQLITE_CREATE_TEMP_VIEW:
+    case SQLITE_CREATE_TRIGGER:
+    case SQLITE_CREATE_VIEW:
+    case SQLITE_DROP_INDEX:
+    case SQLITE_DROP_TABLE:
+    case SQLITE_DROP_TEMP_INDEX:
+    case SQLITE_DROP_TEMP_TABLE:
+    case SQLITE_DROP_TEMP_TRIGGER:
+    case SQLITE_DROP_TEMP_VIEW:
+    case SQLITE_DROP_TRIGGER:
+    case SQLITE_DROP_VIEW:
+    case SQLITE_CREATE_VTABLE:
+    case SQLITE_DROP_VTABLE:
+        return !vacuumCopy(arg3);
+    default:
+        return false;
+    }
+}
+
+// Whether the action gives SETTINGS another shape, or something that acts on its rows unseen:
+// an index (a unique one makes a REPLACE delete rows), a trigger, ALTER TABLE, DROP TABLE.
+// Dropping an index or a trigger of it is left: that only undoes one.
+bool reshapesSettings(int action, const char* arg1, const char* arg2)
+{
+    switch (action) {
+    case SQLITE_CREATE_INDEX:
+    case SQLITE_CREATE_TEMP_INDEX:
+    case SQLITE_CREATE_TRIGGER:
+    case SQLITE_CREATE_TEMP_TRIGGER:
+    case SQLITE_ALTER_TABLE:
+        return named(arg2, "SETTINGS");
+    case SQLITE_DROP_TABLE:
+    case SQLITE_DROP_TEMP_TABLE:
+        return named(arg1, "SETTINGS");
+    default:
+        return false;
+    }
+}
+
+int gateAuthorizer(void* self, int action, const char* arg1, const char* arg2, const char* arg3, const char* trigger)
 {
     auto* gate = static_cast<StatementGate::Scope::State*>(self);
     auto refuse = [gate](const char* id, const QString& name = QString()) {
@@ -249,6 +323,13 @@ int gateAuthorizer(void* self, int action, const char* arg1, const char* arg2, c
         }
         return SQLITE_DENY;
     };
+    // What a trigger's body writes (SQLite names the trigger whose body it codes), while the
+    // statements that fire the triggers are compiled, and never run: not the tables whose rows
+    // the program, the administrator or SQLite alone write.
+    if (gate->checkingTriggers)
+        return trigger && writes(action) && (ownedTable(arg1) || keysTable(arg1))
+                   ? refuse("sql_refused_trigger_writes", QString::fromUtf8(trigger))
+                   : SQLITE_OK;
     // The users' password hashes are never shown, compared or copied: the column reads as NULL.
     if (action == SQLITE_READ)
         return (named(arg1, "USERS") && named(arg2, "PASSWORD")) ? SQLITE_IGNORE : SQLITE_OK;
@@ -288,6 +369,25 @@ int gateAuthorizer(void* self, int action, const char* arg1, const char* arg2, c
     }
     if (action == SQLITE_PRAGMA && arg2 && ignoredWhenDefensive(arg1, arg2))
         return refuse("sql_refused_corrupting");
+    // sqlite_sequence is SQLite's to write: a key set there by hand keeps every installation
+    // from adding records to the table ("database or disk is full"; that of the login log
+    // locks every user out) or gives the keys of deleted records again. SQLite writes it
+    // itself when a statement drops a table (a deletion) or renames one (an update), and when
+    // VACUUM fills its copy.
+    if (writes(action) && keysTable(arg1) && !vacuumCopy(arg3)) {
+        const bool sqlites = (action == SQLITE_DELETE && gate->tableChange == SQLITE_DROP_TABLE)
+                             || (action == SQLITE_UPDATE && gate->tableChange == SQLITE_ALTER_TABLE);
+        if (!sqlites)
+            return refuse("sql_refused_sequence");
+    }
+    if (reshapesSettings(action, arg1, arg2))
+        return refuse("sql_refused_settings", ProgramOwnedRows::named());
+    if (changesSchema(action, arg1, arg3))
+        gate->changesSchema = true;
+    if (action == SQLITE_DROP_TABLE || action == SQLITE_DROP_TEMP_TABLE)
+        gate->tableChange = SQLITE_DROP_TABLE;
+    else if (action == SQLITE_ALTER_TABLE)
+        gate->tableChange = SQLITE_ALTER_TABLE;
     if (gate->kind == StatementGate::Kind::Administrator)
         return SQLITE_OK;
     switch (action) {
@@ -330,6 +430,62 @@ int gateAuthorizer(void* self, int action, const char* arg1, const char* arg2, c
     }
 }
 
+// The gates on, by the handle of their connection: checkTriggers finds the gate of the
+// statement it looks at by its connection. A scope lives on the thread that made it.
+struct OpenGate {
+    sqlite3* db;
+    StatementGate::Scope::State* state;
+};
+thread_local std::vector<OpenGate> openGates;
+
+StatementGate::Scope::State* openGate(sqlite3* db)
+{
+    for (const OpenGate& open : openGates)
+        if (open.db == db)
+            return open.state;
+    return nullptr;
+}
+
+QString refusalText(const StatementGate::Scope::State& state)
+{
+    if (!state.refusedId)
+        return QString();
+    const QString text = tr_(state.refusedId);
+    return state.refusedName.isEmpty() ? text : text.arg(state.refusedName);
+}
+
+// The first column of the statement's rows.
+QStringList firstColumn(sqlite3* db, const QString& sql, const QVariantList& values = {})
+{
+    SqliteStatement statement(db, sql);
+    statement.bind(values);
+    QStringList column;
+    while (statement.step())
+        column << statement.value(0).toString();
+    return column;
+}
+
+// The statements that fire every trigger of a table or view: an insert, a delete, an update of
+// all its columns and one of each name of its rowid (a trigger that fires on an update of some
+// columns fires when a statement names one of them). One that does not compile (a view
+// without a trigger for it, a table without a rowid) fires nothing.
+QStringList firingStatements(sqlite3* db, const QString& table)
+{
+    const QString quoted = SqlIdentifier::quoted(table);
+    QStringList statements{QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted),
+                           QStringLiteral("DELETE FROM %1").arg(quoted)};
+    QStringList assignments;
+    const QStringList columns =
+        firstColumn(db, QStringLiteral("SELECT name FROM pragma_table_xinfo(?) WHERE hidden = 0"), {table});
+    for (const QString& column : columns)
+        assignments << QStringLiteral("%1 = %1").arg(SqlIdentifier::quoted(column));
+    for (const char* rowid : {"rowid", "oid", "_rowid_"})
+        statements << QStringLiteral("UPDATE %1 SET %2 = %2").arg(quoted, QLatin1String(rowid));
+    if (!assignments.isEmpty())
+        statements << QStringLiteral("UPDATE %1 SET %2").arg(quoted, assignments.join(QStringLiteral(", ")));
+    return statements;
+}
+
 } // namespace
 
 namespace StatementGate {
@@ -341,9 +497,13 @@ Scope::Scope(const Connection& connection, Kind kind) : m_connection(connection)
     // reading gate lets no write through.
     m_guardsRows = kind != Kind::Reading && sqlite3_db_readonly(db, "main") == 0;
     if (m_guardsRows) {
-        const QString failed = execAll(db, rowGuards(kind).create);
+        // A row that a REPLACE deletes to make room for another (its rowid or a unique index
+        // taken) meets the guards' delete triggers only while recursive triggers are on.
+        m_recursiveBefore = firstColumn(db, QStringLiteral("PRAGMA recursive_triggers")).value(0).toInt();
+        const QString failed =
+            execAll(db, rowGuards(kind).create << QStringLiteral("PRAGMA recursive_triggers = 1"));
         if (!failed.isEmpty()) {
-            dropGuards(db);
+            dropGuards(db, m_recursiveBefore);
             throw databaseError(QStringLiteral("The guarded rows could not be guarded: %1").arg(failed));
         }
     }
@@ -353,27 +513,26 @@ Scope::Scope(const Connection& connection, Kind kind) : m_connection(connection)
     sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, -1, &m_defensiveBefore);
     if (sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, &defensive) != SQLITE_OK || defensive != 1) {
         if (m_guardsRows)
-            dropGuards(db);
+            dropGuards(db, m_recursiveBefore);
         throw databaseError(QStringLiteral("The defensive mode of the database could not be switched on"));
     }
     sqlite3_set_authorizer(db, &gateAuthorizer, &m_state);
+    openGates.push_back({db, &m_state});
 }
 
 Scope::~Scope()
 {
+    std::erase_if(openGates, [this](const OpenGate& open) { return open.state == &m_state; });
     m_connection.restoreAuthorizer();
     sqlite3* db = m_connection.handle();
     sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, m_defensiveBefore, nullptr);
     if (m_guardsRows)
-        dropGuards(db);
+        dropGuards(db, m_recursiveBefore);
 }
 
 QString Scope::refusal() const
 {
-    if (!m_state.refusedId)
-        return QString();
-    const QString text = tr_(m_state.refusedId);
-    return m_state.refusedName.isEmpty() ? text : text.arg(m_state.refusedName);
+    return refusalText(m_state);
 }
 
 void Scope::noteFailure(const AppError& failure)
@@ -391,6 +550,35 @@ void Scope::noteFailure(const AppError& failure)
     // connection of this installation never gives it.
     if (m_state.switchesJournal && failure.className() == ErrorClass::DatabaseBusy)
         m_state.refusedId = "sql_journal_held";
+}
+
+void checkTriggers(const Connection& connection)
+{
+    sqlite3* db = connection.handle();
+    Scope::State* state = openGate(db);
+    if (!state)
+        return;
+    const bool changed = state->changesSchema;
+    state->changesSchema = false;
+    state->tableChange = 0;
+    if (!changed || state->refusedId)
+        return;
+    struct Checking {
+        Scope::State* state;
+        ~Checking() { state->checkingTriggers = false; }
+    } checking{state};
+    state->checkingTriggers = true;
+    const QStringList tables = firstColumn(db, QStringLiteral("SELECT tbl_name FROM main.sqlite_schema WHERE type = 'trigger' "
+                                                              "UNION SELECT tbl_name FROM temp.sqlite_schema WHERE type = 'trigger'"));
+    for (const QString& table : tables)
+        for (const QString& sql : firingStatements(db, table)) {
+            const QByteArray text = sql.toUtf8();
+            sqlite3_stmt* raw = nullptr;
+            sqlite3_prepare_v2(db, text.constData(), int(text.size()), &raw, nullptr);
+            sqlite3_finalize(raw);
+        }
+    if (state->refusedId)
+        throw refusedError(refusalText(*state));
 }
 
 void run(const Connection& connection, Kind kind, const std::function<void()>& work)

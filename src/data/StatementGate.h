@@ -20,7 +20,14 @@
 // Under both SQL page gates the SETTINGS rows that the program alone writes and every start
 // reads (ProgramOwnedRows: the schema and program versions of the file) are kept from every
 // statement. Rows are kept by temporary triggers that the scope puts on a connection that can
-// write, and takes away again.
+// write, and takes away again; recursive triggers are on while the scope lives, so that the
+// rows a REPLACE deletes to make room meet them too. The table SETTINGS keeps its shape (no
+// index, trigger, ALTER TABLE or DROP TABLE on it), and no trigger made under these gates
+// writes SETTINGS, USERS, LOG or sqlite_sequence: a trigger fires later on the connection of
+// every installation, where no gate holds (checkTriggers). sqlite_sequence, SQLite's record of
+// the last key it gave each table, is written by SQLite alone (an insert into a table with
+// AUTOINCREMENT, and the drop or rename of such a table): a statement that writes it itself
+// is refused.
 //
 // Under every gate SQLite's defensive mode is on, so that no statement deliberately damages
 // the file for every installation: the settings it ignores (the schema version set by hand, a
@@ -70,6 +77,14 @@ public:
         const char* refusedId = nullptr;
         QString refusedName;
         bool switchesJournal = false; // the statement sets journal_mode
+        // What the statement does to the schema: the drop (SQLITE_DROP_TABLE) or change
+        // (SQLITE_ALTER_TABLE) of a table, with which SQLite writes sqlite_sequence itself; and
+        // whether it makes, alters or drops anything, after which checkTriggers looks at the
+        // triggers. Both are the statement's until checkTriggers.
+        int tableChange = 0;
+        bool changesSchema = false;
+        // checkTriggers compiles the statements that fire the triggers.
+        bool checkingTriggers = false;
     };
 
 private:
@@ -77,7 +92,18 @@ private:
     State m_state;
     bool m_guardsRows = false;
     int m_defensiveBefore = 0;
+    int m_recursiveBefore = 0;
 };
+
+// Looks at the triggers after a statement run under a gate on the connection, before its
+// transaction commits: when the statement changed the schema (a table, view, index or trigger
+// made, altered or dropped), the statements that fire each trigger of the connection (an
+// insert, a delete and the updates of every column of its table or view) are compiled, so that
+// SQLite codes the bodies of the triggers and of the triggers they fire in turn, and a body
+// that writes SETTINGS, USERS, LOG or sqlite_sequence is thrown as a refusal that names its
+// trigger. Every trigger is looked at, not only one the statement made: a body that named a
+// table not there yet is coded once it is. Nothing without a gate on the connection.
+void checkTriggers(const Connection& connection);
 
 // Runs `work` with the gate on the connection. A failure that the gate's refusal caused (SQLite
 // reports "not authorized") is thrown as a refusal (ERefused) with the gate's text; any other

@@ -6,6 +6,7 @@
 #include "data/SchemaUpgrade.h"
 #include "data/StatementGate.h"
 #include "data/StoredFormat.h"
+#include "data/UserLogin.h"
 #include "data/export/WorkbookReader.h"
 #include "modules/reports/SqlPage.h"
 #include "shell/ErrorLog.h"
@@ -15,6 +16,7 @@
 #include "support/TestFiles.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QAction>
 #include <QFile>
@@ -59,6 +61,37 @@ protected:
         ASSERT_TRUE(model->setData(index, value));
     }
     QVariant testValue() { return scalar(QStringLiteral("SELECT VALUE FROM SETTINGS WHERE PARAMETER = 'TESTKEY'")); }
+    // Every SETTINGS row whose key is one of the program's, as stored, with its rowid.
+    QString programRows()
+    {
+        return scalar("SELECT group_concat(rowid || '=' || quote(PARAMETER) || '=' || quote(VALUE), ';') FROM "
+                      "(SELECT rowid, * FROM SETTINGS WHERE upper(trim(PARAMETER)) IN ('DBVERSION', 'APPVERSION') "
+                      "ORDER BY rowid)")
+            .toString();
+    }
+    // ExecSQL of the statement is refused with one plain warning holding `told`; nothing is
+    // logged.
+    void expectPlainRefusal(const QString& sql, const QString& told)
+    {
+        const qint64 logSize = QFileInfo(ErrorLog::fileName()).size();
+        const std::size_t shown = dialogs.shown().size();
+        ErrorLog::ErrProc.clear();
+        command(sql);
+        dialogs.expect(Kind::Warning, told);
+        click(QStringLiteral("btnRunExecSQL"));
+        EXPECT_EQ(dialogs.pending(), 0u) << sql.toStdString();
+        EXPECT_EQ(dialogs.shown().size(), shown + 1) << sql.toStdString();
+        EXPECT_TRUE(ErrorLog::ErrProc.isEmpty()) << ErrorLog::ErrProc.toStdString();
+        EXPECT_EQ(QFileInfo(ErrorLog::fileName()).size(), logSize);
+    }
+    // What a start of any installation finds: the file is accepted at this program's version.
+    void expectTheFileOpens()
+    {
+        const DatabaseFileCheck check = checkDatabaseFile(db.path());
+        EXPECT_TRUE(check.accepted) << check.message.toStdString();
+        EXPECT_EQ(check.version.number, SchemaUpgrade::currentVersion);
+        EXPECT_FALSE(check.needsRepair);
+    }
 
     // The page runs its statements as jobs of the window's runner.
     JobRunner jobs{dm};
@@ -419,7 +452,7 @@ TEST_F(SqlPageTest, WhatTheAdministratorOwnsIsOnlyHisToChange)
          "WHERE PARAMETER = 'TESTKEY'", false, false},
         {"CREATE INDEX BYVALUE ON SETTINGS (VALUE)", false, false},
         {"DROP TABLE SETTINGS", false, false},
-        {"ALTER TABLE SETTINGS RENAME TO OLDSETTINGS", false, false},
+        {"ALTER TABLE SETTINGS RENAME TO OLDSETTINGS", false, false, "The table SETTINGS keeps its shape"},
         {"DELETE FROM LOG", false, false},
         {"UPDATE LOG SET LOGOUTDATE = '2024-01-01 09:00:00.000'", false, false},
         {"INSERT INTO LOG (\"USER\") VALUES ('eve')", false, false},
@@ -961,42 +994,22 @@ void PrintTo(const ProgramRowCase& c, std::ostream* out)
 
 class SqlPageProgramRows : public SqlPageTest, public ::testing::WithParamInterface<ProgramRowCase> {
 protected:
-    // Every row whose key is one of the program's, as stored, with its rowid.
-    QString programRows()
+    void expectKeptFromExecSql(const ProgramRowCase& c)
     {
-        return scalar("SELECT group_concat(rowid || '=' || quote(PARAMETER) || '=' || quote(VALUE), ';') FROM "
-                      "(SELECT rowid, * FROM SETTINGS WHERE upper(trim(PARAMETER)) IN ('DBVERSION', 'APPVERSION') "
-                      "ORDER BY rowid)")
-            .toString();
-    }
-    // What a start of any installation finds: the file is accepted at this program's version.
-    void expectTheFileOpens()
-    {
-        const DatabaseFileCheck check = checkDatabaseFile(db.path());
-        EXPECT_TRUE(check.accepted) << check.message.toStdString();
-        EXPECT_EQ(check.version.number, SchemaUpgrade::currentVersion);
-        EXPECT_FALSE(check.needsRepair);
+        Session::instance().setRights(QString(), QString(), c.admin);
+        const QString before = programRows();
+        ASSERT_TRUE(before.contains(QLatin1String("'DBVERSION'"))) << before.toStdString();
+        expectPlainRefusal(QString::fromLatin1(c.sql),
+                           QStringLiteral("The SETTINGS rows DBVERSION, APPVERSION are written by the program alone"));
+        EXPECT_EQ(programRows(), before);
+        EXPECT_TRUE(testValue().isNull());
+        expectTheFileOpens();
     }
 };
 
 TEST_P(SqlPageProgramRows, AreKeptFromExecSql)
 {
-    const ProgramRowCase& c = GetParam();
-    Session::instance().setRights(QString(), QString(), c.admin);
-    const QString before = programRows();
-    ASSERT_TRUE(before.contains(QLatin1String("'DBVERSION'"))) << before.toStdString();
-    const qint64 logSize = QFileInfo(ErrorLog::fileName()).size();
-    ErrorLog::ErrProc.clear();
-    command(QString::fromLatin1(c.sql));
-    dialogs.expect(Kind::Warning, QStringLiteral("The SETTINGS rows DBVERSION, APPVERSION are written by the program alone"));
-    click(QStringLiteral("btnRunExecSQL"));
-    EXPECT_EQ(dialogs.pending(), 0u);
-    EXPECT_EQ(dialogs.shown().size(), 1u);
-    EXPECT_TRUE(ErrorLog::ErrProc.isEmpty()) << ErrorLog::ErrProc.toStdString();
-    EXPECT_EQ(QFileInfo(ErrorLog::fileName()).size(), logSize);
-    EXPECT_EQ(programRows(), before);
-    EXPECT_TRUE(testValue().isNull());
-    expectTheFileOpens();
+    expectKeptFromExecSql(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -1077,6 +1090,336 @@ TEST_F(SqlPageProgramRows, AreKeptFromTheGrid)
     click(QStringLiteral("btnSaveSQL"));
     EXPECT_EQ(testValue().toString(), QStringLiteral("kept"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM sqlite_temp_master")), 0);
+}
+
+// A SETTINGS row that the program alone writes is kept also from the deletion with which a
+// REPLACE makes room for its row where a unique index of the table is taken (one that a file may
+// hold from before): for every user, a plain warning and the rows as they were.
+class SqlPageReplacedProgramRows : public SqlPageProgramRows {
+protected:
+    void SetUp() override
+    {
+        SqlPageProgramRows::SetUp();
+        conn().exec(QStringLiteral("CREATE UNIQUE INDEX UX ON SETTINGS (VALUE IS NOT NULL) "
+                                   "WHERE PARAMETER IN ('DBVERSION', 'ZAP')"));
+    }
+};
+
+TEST_P(SqlPageReplacedProgramRows, AreKeptFromExecSql)
+{
+    expectKeptFromExecSql(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Statements, SqlPageReplacedProgramRows, ::testing::ValuesIn([] {
+    std::vector<ProgramRowCase> cases;
+    for (const char* sql : {"INSERT OR REPLACE INTO SETTINGS (PARAMETER, VALUE) VALUES ('ZAP', 'x')",
+                            "REPLACE INTO settings (PARAMETER, VALUE) SELECT 'ZAP', 'x'",
+                            "UPDATE OR REPLACE SETTINGS SET PARAMETER = 'ZAP', VALUE = 'x' WHERE PARAMETER = 'TESTKEY'"})
+        for (const bool admin : {true, false})
+            cases.push_back({sql, admin});
+    return cases;
+}()));
+
+// What would act on the program's rows later, on the connection of every installation where no
+// gate holds, is refused on the SQL page to an administrator as to anyone: an index, a trigger,
+// ALTER TABLE or DROP TABLE on SETTINGS; a trigger whose body writes SETTINGS, USERS, LOG or
+// sqlite_sequence, on a table or a view, of the file or of the statement's own connection
+// (TEMP), on whichever event and columns. A plain warning, nothing logged, the rows and the schema
+// as they were; the window's own writes afterwards change none of them, and the file opens.
+struct ReachCase {
+    const char* sql;
+    bool admin;
+    const char* told;
+};
+
+void PrintTo(const ReachCase& c, std::ostream* out)
+{
+    *out << c.sql << (c.admin ? " (administrator)" : " (no administrator)");
+}
+
+class SqlPageProgramReach : public SqlPageTest, public ::testing::WithParamInterface<ReachCase> {
+protected:
+    void SetUp() override
+    {
+        SqlPageTest::SetUp();
+        conn().exec(QStringLiteral("CREATE VIEW NOTENAMES AS SELECT ID, NAME FROM NOTE"));
+        Builders::insertRow(conn(), QStringLiteral("NOTE"), {{"NAME", QStringLiteral("first")}});
+        Builders::addUser(conn(), {.name = QStringLiteral("bob")});
+    }
+    // The rows of SETTINGS, the accounts, the login log and its key, and the schema.
+    std::string reached()
+    {
+        return scalar("SELECT (SELECT group_concat(rowid || '=' || quote(PARAMETER) || '=' || quote(VALUE), ';') FROM SETTINGS) "
+                      "|| '|' || (SELECT group_concat(USERNAME || ADMINISTRATOR, ';') FROM USERS) "
+                      "|| '|' || (SELECT COUNT(*) FROM LOG) "
+                      "|| '|' || (SELECT ifnull(group_concat(name || seq), '') FROM sqlite_sequence WHERE name <> 'NOTE') "
+                      "|| '|' || (SELECT group_concat(type || name || tbl_name || ifnull(sql, ''), ';') FROM sqlite_master)")
+            .toString()
+            .toStdString();
+    }
+    // The window's connection inserts, changes and deletes notes, each way a trigger may fire on.
+    void writeNotes()
+    {
+        conn().exec(QStringLiteral("INSERT INTO NOTE (NAME) VALUES ('after')"));
+        conn().exec(QStringLiteral("UPDATE NOTE SET NAME = 'x' WHERE NAME = 'after'"));
+        conn().exec(QStringLiteral("UPDATE NOTE SET rowid = rowid + 100 WHERE NAME = 'x'"));
+        conn().exec(QStringLiteral("DELETE FROM NOTE WHERE NAME = 'x'"));
+    }
+    // A statement the page runs with no word.
+    void runs(const char* sql)
+    {
+        const std::size_t shown = dialogs.shown().size();
+        command(QString::fromLatin1(sql));
+        click(QStringLiteral("btnRunExecSQL"));
+        EXPECT_EQ(dialogs.shown().size(), shown) << sql;
+    }
+};
+
+TEST_P(SqlPageProgramReach, IsRefusedAndChangesNothing)
+{
+    const ReachCase& c = GetParam();
+    Session::instance().setRights(QString(), QString(), c.admin);
+    const std::string before = reached();
+    expectPlainRefusal(QString::fromLatin1(c.sql), QString::fromLatin1(c.told));
+    EXPECT_EQ(reached(), before);
+    writeNotes();
+    EXPECT_EQ(reached(), before);
+    expectTheFileOpens();
+}
+
+constexpr char keepsItsShape[] = "The table SETTINGS keeps its shape: every installation reads its rows DBVERSION, APPVERSION";
+constexpr char triggerWrites[] = "The trigger T writes the table SETTINGS, USERS, LOG or sqlite_sequence";
+constexpr char onlyAdministrator[] = "Only an administrator";
+
+INSTANTIATE_TEST_SUITE_P(
+    Statements, SqlPageProgramReach,
+    ::testing::Values(
+        ReachCase{"CREATE UNIQUE INDEX UX ON SETTINGS (VALUE IS NOT NULL) WHERE PARAMETER IN ('DBVERSION','ZAP')", true,
+                  keepsItsShape},
+        ReachCase{"CREATE INDEX BYVALUE ON settings (VALUE)", true, keepsItsShape},
+        ReachCase{"CREATE TRIGGER T AFTER UPDATE ON SETTINGS BEGIN SELECT 1; END", true, keepsItsShape},
+        ReachCase{"CREATE TEMP TRIGGER T BEFORE UPDATE ON main.SETTINGS BEGIN SELECT RAISE(IGNORE); END", true, keepsItsShape},
+        ReachCase{"ALTER TABLE SETTINGS RENAME TO OLDSETTINGS", true, keepsItsShape},
+        ReachCase{"ALTER TABLE SETTINGS RENAME COLUMN VALUE TO V", true, keepsItsShape},
+        ReachCase{"ALTER TABLE main.Settings ADD COLUMN SEEN", true, keepsItsShape},
+        ReachCase{"DROP TABLE SETTINGS", true, keepsItsShape},
+        ReachCase{"CREATE TRIGGER T AFTER INSERT ON NOTE BEGIN UPDATE SETTINGS SET VALUE = '999' "
+                  "WHERE PARAMETER = 'DBVERSION'; END", true, triggerWrites},
+        ReachCase{"CREATE TRIGGER T AFTER INSERT ON NOTE BEGIN UPDATE SETTINGS SET VALUE = '3' "
+                  "WHERE PARAMETER = 'DBVERSION'; END", true, triggerWrites},
+        ReachCase{"CREATE TRIGGER T AFTER UPDATE OF NAME ON NOTE BEGIN DELETE FROM SETTINGS "
+                  "WHERE PARAMETER = 'APPVERSION'; END", true, triggerWrites},
+        ReachCase{"CREATE TRIGGER T BEFORE UPDATE OF _rowid_ ON NOTE BEGIN UPDATE SETTINGS SET VALUE = '1' "
+                  "WHERE PARAMETER = 'TESTKEY'; END", true, triggerWrites},
+        ReachCase{"CREATE TRIGGER T AFTER DELETE ON NOTE BEGIN INSERT INTO SETTINGS (PARAMETER, VALUE) "
+                  "VALUES ('DELETED', OLD.NAME); END", true, triggerWrites},
+        ReachCase{"CREATE TRIGGER T AFTER INSERT ON NOTE BEGIN UPDATE USERS SET ADMINISTRATOR = 1; END", true, triggerWrites},
+        ReachCase{"CREATE TRIGGER T AFTER UPDATE ON USERS BEGIN UPDATE USERS SET ADMINISTRATOR = 1 WHERE ID = NEW.ID; END",
+                  true, triggerWrites},
+        ReachCase{"CREATE TRIGGER T AFTER INSERT ON NOTE BEGIN DELETE FROM LOG; END", true, triggerWrites},
+        ReachCase{"CREATE TRIGGER T AFTER INSERT ON NOTE BEGIN UPDATE sqlite_sequence SET seq = 9223372036854775807 "
+                  "WHERE name = 'LOG'; END", true, triggerWrites},
+        ReachCase{"CREATE TRIGGER T INSTEAD OF UPDATE OF NAME ON NOTENAMES BEGIN UPDATE SETTINGS SET VALUE = NEW.NAME "
+                  "WHERE PARAMETER = 'DBVERSION'; END", true, triggerWrites},
+        ReachCase{"CREATE TRIGGER T INSTEAD OF DELETE ON NOTENAMES BEGIN DELETE FROM SETTINGS; END", true, triggerWrites},
+        ReachCase{"CREATE TEMP TRIGGER T AFTER INSERT ON NOTE BEGIN UPDATE SETTINGS SET VALUE = '999' "
+                  "WHERE PARAMETER = 'DBVERSION'; END", true, triggerWrites},
+        ReachCase{"CREATE UNIQUE INDEX UX ON SETTINGS (VALUE IS NOT NULL) WHERE PARAMETER IN ('DBVERSION','ZAP')", false,
+                  onlyAdministrator},
+        ReachCase{"CREATE TRIGGER T AFTER INSERT ON NOTE BEGIN UPDATE SETTINGS SET VALUE = '999' "
+                  "WHERE PARAMETER = 'DBVERSION'; END", false, onlyAdministrator},
+        ReachCase{"CREATE TEMP TRIGGER T AFTER INSERT ON NOTE BEGIN UPDATE SETTINGS SET VALUE = '999' "
+                  "WHERE PARAMETER = 'DBVERSION'; END", false, onlyAdministrator},
+        ReachCase{"ALTER TABLE SETTINGS RENAME TO OLDSETTINGS", false, keepsItsShape},
+        ReachCase{"DROP TABLE SETTINGS", false, onlyAdministrator}));
+
+// A trigger is looked at with those it fires: one that only copies a note into a table whose
+// older trigger writes SETTINGS is refused, naming that trigger, until the older one is dropped;
+// then the same trigger runs, and fires on the window's connection.
+TEST_F(SqlPageProgramReach, ATriggerIsLookedAtWithTheTriggersItFires)
+{
+    conn().exec(QStringLiteral("CREATE TABLE NOTECOPY (ID INTEGER PRIMARY KEY AUTOINCREMENT, NAME)"));
+    conn().exec(QStringLiteral("CREATE TRIGGER OLDCOPY AFTER INSERT ON NOTECOPY BEGIN UPDATE SETTINGS SET VALUE = '999' "
+                               "WHERE PARAMETER = 'DBVERSION'; END"));
+    Session::instance().setRights(QString(), QString(), true);
+    const char* copying = "CREATE TRIGGER T AFTER INSERT ON NOTE BEGIN INSERT INTO NOTECOPY (NAME) VALUES (NEW.NAME); END";
+    const std::string before = reached();
+    expectPlainRefusal(QString::fromLatin1(copying), QStringLiteral("The trigger OLDCOPY writes the table"));
+    EXPECT_EQ(reached(), before);
+    runs("DROP TRIGGER OLDCOPY");
+    runs(copying);
+    const QString rows = programRows();
+    conn().exec(QStringLiteral("INSERT INTO NOTE (NAME) VALUES ('copied')"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM NOTECOPY WHERE NAME = 'copied'")), 1);
+    EXPECT_EQ(programRows(), rows);
+    expectTheFileOpens();
+}
+
+// A trigger whose body names a table not there yet is looked at again once the table is made:
+// the statement that makes it is refused, naming the trigger, while the body writes SETTINGS.
+TEST_F(SqlPageProgramReach, ATriggerIsLookedAtAgainWhenWhatItNamesIsMade)
+{
+    Session::instance().setRights(QString(), QString(), true);
+    runs("CREATE TRIGGER T AFTER UPDATE OF NAME ON NOTE BEGIN INSERT INTO LATER (X) VALUES (1); "
+         "UPDATE SETTINGS SET VALUE = '999' WHERE PARAMETER = 'DBVERSION'; END");
+    const std::string before = reached();
+    expectPlainRefusal(QStringLiteral("CREATE TABLE LATER (X)"), QString::fromLatin1(triggerWrites));
+    EXPECT_EQ(reached(), before);
+    expectTheFileOpens();
+}
+
+// An administrator's own indexes and triggers on the other tables are his as before: made,
+// fired (by ExecSQL and by the window's connection) and dropped again without a word.
+TEST_F(SqlPageProgramReach, AnAdministratorsOwnIndexesAndTriggersRun)
+{
+    Session::instance().setRights(QString(), QString(), true);
+    runs("CREATE INDEX NOTEBYNAME ON NOTE (NAME)");
+    runs("CREATE TRIGGER NOTEUPPER AFTER INSERT ON NOTE BEGIN UPDATE NOTE SET NAME = upper(NEW.NAME) WHERE ID = NEW.ID; END");
+    runs("CREATE TRIGGER NOTERENAME INSTEAD OF UPDATE OF NAME ON NOTENAMES BEGIN "
+         "UPDATE NOTE SET NAME = NEW.NAME WHERE ID = OLD.ID AND NEW.NAME <> (SELECT VALUE FROM SETTINGS "
+         "WHERE PARAMETER = 'DBVERSION'); END");
+    runs("ALTER TABLE NOTE ADD COLUMN SEEN");
+    runs("INSERT INTO NOTE (NAME) VALUES ('oil')");
+    runs("UPDATE NOTENAMES SET NAME = 'brakes' WHERE NAME = 'first'");
+    conn().exec(QStringLiteral("INSERT INTO NOTE (NAME) VALUES ('tyres')"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM NOTE WHERE NAME IN ('OIL', 'TYRES', 'brakes')")), 3);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name IN ('NOTEBYNAME', 'NOTEUPPER', 'NOTERENAME')")), 3);
+    runs("DROP TRIGGER NOTEUPPER");
+    runs("DROP INDEX NOTEBYNAME");
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name IN ('NOTEBYNAME', 'NOTEUPPER')")), 0);
+    expectTheFileOpens();
+}
+
+// sqlite_sequence holds the last key SQLite gave each table with AUTOINCREMENT, and SQLite alone
+// writes it: no statement and no row of the grid of the SQL page changes it, an administrator's
+// neither. A plain warning, nothing logged, the keys as they were: logging in with the login log
+// on still works, and a new record gets the next key, never the key of a deleted one.
+using KeysCase = ProgramRowCase;
+
+class SqlPageKeys : public SqlPageTest, public ::testing::WithParamInterface<KeysCase> {
+protected:
+    void SetUp() override
+    {
+        SqlPageTest::SetUp();
+        Builders::addUser(conn(), {.name = QStringLiteral("bob")});
+        Builders::insertRow(conn(), QStringLiteral("LOG"),
+                            {{"USER", QStringLiteral("bob")}, {"LOGINDATE", QStringLiteral("2024-01-01 08:00:00.000")}});
+        Builders::insertRow(conn(), QStringLiteral("NOTE"), {{"NAME", QStringLiteral("kept")}});
+        const qint64 deleted = Builders::insertRow(conn(), QStringLiteral("NOTE"), {{"NAME", QStringLiteral("deleted")}});
+        conn().exec(QStringLiteral("DELETE FROM NOTE WHERE ID = ?"), {deleted});
+        conn().exec(QStringLiteral("UPDATE SETTINGS SET VALUE = '1' WHERE PARAMETER = 'USERLOG'"));
+    }
+    std::string keys()
+    {
+        return scalar("SELECT group_concat(name || '=' || seq, ';') FROM (SELECT * FROM sqlite_sequence ORDER BY name)")
+            .toString()
+            .toStdString();
+    }
+    qint64 key(const char* table)
+    {
+        return scalar(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"), {QString::fromLatin1(table)}).toLongLong();
+    }
+    // A login of bob with the login log on: the LOG row is written.
+    void expectALogin()
+    {
+        std::optional<UserLogin::Login> login;
+        EXPECT_NO_THROW(login = UserLogin::logIn(conn(), QStringLiteral("bob"), QStringLiteral("pw"),
+                                                 QDateTime(QDate(2024, 2, 1), QTime(8, 0))));
+        ASSERT_TRUE(login.has_value());
+        EXPECT_GT(login->logId, 0);
+    }
+    void expectTheNextKeys(const std::string& before)
+    {
+        EXPECT_EQ(keys(), before);
+        expectTheFileOpens();
+        expectALogin();
+        const qint64 note = key("NOTE");
+        EXPECT_EQ(Builders::insertRow(conn(), QStringLiteral("NOTE"), {{"NAME", QStringLiteral("new")}}), note + 1);
+    }
+};
+
+TEST_P(SqlPageKeys, AreKeptFromExecSql)
+{
+    const KeysCase& c = GetParam();
+    Session::instance().setRights(QString(), QString(), c.admin);
+    const std::string before = keys();
+    ASSERT_EQ(key("LOG"), 1);
+    ASSERT_EQ(key("NOTE"), 2);
+    const QString schema = QStringLiteral("SELECT group_concat(name || sql) FROM sqlite_master");
+    const QString schemaBefore = scalar(schema).toString();
+    expectPlainRefusal(QString::fromLatin1(c.sql),
+                       QStringLiteral("The table sqlite_sequence holds the last record key that SQLite gave each table"));
+    EXPECT_EQ(scalar(schema).toString(), schemaBefore);
+    expectTheNextKeys(before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Statements, SqlPageKeys, ::testing::ValuesIn([] {
+    std::vector<KeysCase> cases;
+    for (const char* sql : {"UPDATE sqlite_sequence SET seq = 9223372036854775807 WHERE name = 'LOG'",
+                            "INSERT INTO sqlite_sequence (name, seq) VALUES ('FUEL', 9223372036854775807)",
+                            "DELETE FROM sqlite_sequence",
+                            "DELETE FROM main.SQLITE_SEQUENCE WHERE name = 'NOTE'",
+                            "REPLACE INTO sqlite_sequence (rowid, name, seq) SELECT rowid, name, 0 FROM sqlite_sequence",
+                            "WITH k(n) AS (VALUES ('LOG')) UPDATE sqlite_sequence SET seq = seq + 1000 WHERE name IN k"})
+        for (const bool admin : {true, false})
+            cases.push_back({sql, admin});
+    return cases;
+}()));
+
+// Its rows read in the grid are not written back either: Delete Row is refused with the same
+// warning, for every user.
+TEST_F(SqlPageKeys, AreKeptFromTheGrid)
+{
+    const std::string before = keys();
+    for (const bool admin : {true, false}) {
+        SCOPED_TRACE(admin ? "administrator" : "no administrator");
+        Session::instance().setRights(QString(), QString(), admin);
+        command(QStringLiteral("SELECT * FROM sqlite_sequence"));
+        click(QStringLiteral("btnRunSQL"));
+        const int row = result().find(QStringLiteral("name"), QStringLiteral("LOG"));
+        ASSERT_GE(row, 0);
+        result().setCurrentRow(row);
+        dialogs.expect(Kind::Question, QStringLiteral("Are you sure to delete?"), Answer::Yes)
+            .expect(Kind::Warning, QStringLiteral("The table sqlite_sequence holds the last record key"));
+        click(QStringLiteral("btnDeleteSQL"));
+        EXPECT_EQ(dialogs.pending(), 0u);
+        EXPECT_EQ(keys(), before);
+    }
+    expectTheNextKeys(before);
+}
+
+// What SQLite writes there itself goes on under the gate: the key of a record that ExecSQL adds
+// (for every user), the row of a table that an administrator renames or drops, VACUUM's copy.
+TEST_F(SqlPageKeys, SQLiteStillWritesThemItself)
+{
+    conn().exec(QStringLiteral("CREATE TABLE KEYED (ID INTEGER PRIMARY KEY AUTOINCREMENT, X)"));
+    for (const bool admin : {false, true}) {
+        Session::instance().setRights(QString(), QString(), admin);
+        command(QStringLiteral("INSERT INTO KEYED (X) VALUES ('a')"));
+        click(QStringLiteral("btnRunExecSQL"));
+        command(QStringLiteral("INSERT INTO NOTE (NAME) VALUES ('added')"));
+        click(QStringLiteral("btnRunExecSQL"));
+    }
+    EXPECT_EQ(key("KEYED"), 2);
+    EXPECT_EQ(key("NOTE"), 4);
+    const struct {
+        const char* sql;
+        const char* keys; // of KEYED under its names
+    } changes[] = {
+        {"ALTER TABLE KEYED RENAME TO KEPT", "KEPT=2"},
+        {"VACUUM", "KEPT=2"},
+        {"DROP TABLE KEPT", ""},
+    };
+    for (const auto& c : changes) {
+        command(QString::fromLatin1(c.sql));
+        click(QStringLiteral("btnRunExecSQL"));
+        EXPECT_EQ(scalar("SELECT ifnull(group_concat(name || '=' || seq), '') FROM sqlite_sequence "
+                         "WHERE name IN ('KEYED', 'KEPT')").toString(),
+                  QLatin1String(c.keys))
+            << c.sql;
+    }
+    EXPECT_EQ(key("NOTE"), 4);
+    EXPECT_TRUE(dialogs.shown().empty());
 }
 
 // Every way SQL has to damage the file deliberately is refused on the SQL page for everybody, by
