@@ -126,8 +126,9 @@ OneStatement::Result OneStatement::run(Connection& connection, const QString& sq
             throw sqliteError(code, message, connection.path());
         }
     }
-    // Under a gate, what the statement left of triggers is looked at before it is kept.
-    StatementGate::checkTriggers(connection);
+    // Under a gate, what the statement left of triggers and references is looked at before
+    // it is kept.
+    StatementGate::checkSchemaChange(connection);
     statement.reset();
     if (transaction) {
         // Cancel asked while the statement ran, also while SQLite was inside one call that it

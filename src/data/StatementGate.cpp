@@ -430,7 +430,7 @@ int gateAuthorizer(void* self, int action, const char* arg1, const char* arg2, c
     }
 }
 
-// The gates on, by the handle of their connection: checkTriggers finds the gate of the
+// The gates on, by the handle of their connection: checkSchemaChange finds the gate of the
 // statement it looks at by its connection. A scope lives on the thread that made it.
 struct OpenGate {
     sqlite3* db;
@@ -552,7 +552,7 @@ void Scope::noteFailure(const AppError& failure)
         m_state.refusedId = "sql_journal_held";
 }
 
-void checkTriggers(const Connection& connection)
+void checkSchemaChange(const Connection& connection)
 {
     sqlite3* db = connection.handle();
     Scope::State* state = openGate(db);
@@ -579,6 +579,14 @@ void checkTriggers(const Connection& connection)
         }
     if (state->refusedId)
         throw refusedError(refusalText(*state));
+    // A foreign key that names SETTINGS as its parent makes every change of the program's own
+    // to its rows fail ("foreign key mismatch": SETTINGS has no key such a reference needs). A
+    // temporary table's reference names a temporary parent, never the file's SETTINGS.
+    const QStringList referring = firstColumn(
+        db, QStringLiteral("SELECT DISTINCT m.name FROM main.sqlite_schema m, pragma_foreign_key_list(m.name) f "
+                           "WHERE m.type = 'table' AND upper(f.\"table\") = 'SETTINGS'"));
+    if (!referring.isEmpty())
+        throw refusedError(tr_("sql_refused_settings_reference").arg(referring.first()));
 }
 
 void run(const Connection& connection, Kind kind, const std::function<void()>& work)

@@ -24,7 +24,7 @@
 // rows a REPLACE deletes to make room meet them too. The table SETTINGS keeps its shape (no
 // index, trigger, ALTER TABLE or DROP TABLE on it), and no trigger made under these gates
 // writes SETTINGS, USERS, LOG or sqlite_sequence: a trigger fires later on the connection of
-// every installation, where no gate holds (checkTriggers). sqlite_sequence, SQLite's record of
+// every installation, where no gate holds (checkSchemaChange). sqlite_sequence, SQLite's record of
 // the last key it gave each table, is written by SQLite alone (an insert into a table with
 // AUTOINCREMENT, and the drop or rename of such a table): a statement that writes it itself
 // is refused.
@@ -79,11 +79,11 @@ public:
         bool switchesJournal = false; // the statement sets journal_mode
         // What the statement does to the schema: the drop (SQLITE_DROP_TABLE) or change
         // (SQLITE_ALTER_TABLE) of a table, with which SQLite writes sqlite_sequence itself; and
-        // whether it makes, alters or drops anything, after which checkTriggers looks at the
-        // triggers. Both are the statement's until checkTriggers.
+        // whether it makes, alters or drops anything, after which checkSchemaChange looks at the
+        // triggers. Both are the statement's until checkSchemaChange.
         int tableChange = 0;
         bool changesSchema = false;
-        // checkTriggers compiles the statements that fire the triggers.
+        // checkSchemaChange compiles the statements that fire the triggers.
         bool checkingTriggers = false;
     };
 
@@ -102,8 +102,10 @@ private:
 // SQLite codes the bodies of the triggers and of the triggers they fire in turn, and a body
 // that writes SETTINGS, USERS, LOG or sqlite_sequence is thrown as a refusal that names its
 // trigger. Every trigger is looked at, not only one the statement made: a body that named a
-// table not there yet is coded once it is. Nothing without a gate on the connection.
-void checkTriggers(const Connection& connection);
+// table not there yet is coded once it is. A table whose foreign key names SETTINGS as its
+// parent is refused too: every change of the program's to SETTINGS would fail. Nothing
+// without a gate on the connection.
+void checkSchemaChange(const Connection& connection);
 
 // Runs `work` with the gate on the connection. A failure that the gate's refusal caused (SQLite
 // reports "not authorized") is thrown as a refusal (ERefused) with the gate's text; any other

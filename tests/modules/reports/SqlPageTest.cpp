@@ -1190,6 +1190,7 @@ TEST_P(SqlPageProgramReach, IsRefusedAndChangesNothing)
 constexpr char keepsItsShape[] = "The table SETTINGS keeps its shape: every installation reads its rows DBVERSION, APPVERSION";
 constexpr char triggerWrites[] = "The trigger T writes the table SETTINGS, USERS, LOG or sqlite_sequence";
 constexpr char onlyAdministrator[] = "Only an administrator";
+constexpr char refersToSettings[] = "would refer to the table SETTINGS with a foreign key";
 
 INSTANTIATE_TEST_SUITE_P(
     Statements, SqlPageProgramReach,
@@ -1224,6 +1225,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReachCase{"CREATE TRIGGER T INSTEAD OF DELETE ON NOTENAMES BEGIN DELETE FROM SETTINGS; END", true, triggerWrites},
         ReachCase{"CREATE TEMP TRIGGER T AFTER INSERT ON NOTE BEGIN UPDATE SETTINGS SET VALUE = '999' "
                   "WHERE PARAMETER = 'DBVERSION'; END", true, triggerWrites},
+        ReachCase{"CREATE TABLE KEEPER (V VARCHAR REFERENCES SETTINGS (VALUE))", true, refersToSettings},
+        ReachCase{"CREATE TABLE KEEPER (P VARCHAR, FOREIGN KEY (P) REFERENCES settings (PARAMETER))", true,
+                  refersToSettings},
+        ReachCase{"ALTER TABLE NOTE ADD COLUMN KEPT VARCHAR REFERENCES SETTINGS (VALUE)", true, refersToSettings},
         ReachCase{"CREATE UNIQUE INDEX UX ON SETTINGS (VALUE IS NOT NULL) WHERE PARAMETER IN ('DBVERSION','ZAP')", false,
                   onlyAdministrator},
         ReachCase{"CREATE TRIGGER T AFTER INSERT ON NOTE BEGIN UPDATE SETTINGS SET VALUE = '999' "
