@@ -181,6 +181,7 @@ TEST_P(DatabaseFileGoneTest, IsToldPlainlyAndNothingIsWrittenAnywhere)
     act();
 
     EXPECT_EQ(dialogs.pending(), 0u);
+    ASSERT_FALSE(dialogs.shown().empty());
     for (const ScriptedDialogs::Shown& shown : dialogs.shown())
         EXPECT_FALSE(shown.text.contains(QStringLiteral("OOoopppsss"))) << shown.text.toStdString();
     if (refused) {
