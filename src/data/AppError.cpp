@@ -56,13 +56,29 @@ bool damageCode(int resultCode)
 AppError sqliteError(int resultCode, const QString& message, const QString& databasePath)
 {
     const int primary = resultCode & 0xff;
-    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
-        return AppError(ErrorClass::DatabaseBusy, message, resultCode);
+    const auto sorted = [&](QLatin1StringView errorClass) {
+        return AppError(errorClass, message, resultCode, databasePath);
+    };
+    // Locked (not busy) is this connection's own doing: a statement of its own still reads the
+    // table, which no other installation can change.
+    if (primary == SQLITE_BUSY)
+        return sorted(ErrorClass::DatabaseBusy);
     if (primary == SQLITE_FULL)
-        return AppError(ErrorClass::DiskFull, message, resultCode);
+        return sorted(ErrorClass::DiskFull);
     if ((primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN) && !databasePath.isEmpty() && diskFullAt(databasePath))
-        return AppError(ErrorClass::DiskFull, message, resultCode);
-    if (damageCode(resultCode))
-        return AppError(ErrorClass::DatabaseDamaged, message, resultCode);
-    return AppError(ErrorClass::DatabaseError, message, resultCode);
+        return sorted(ErrorClass::DiskFull);
+    if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
+        return sorted(ErrorClass::DatabaseDamaged);
+    if (primary == SQLITE_IOERR)
+        return sorted(ErrorClass::DiskFailure);
+    if (primary == SQLITE_NOMEM)
+        return sorted(ErrorClass::OutOfMemory);
+    return sorted(ErrorClass::DatabaseError);
+}
+
+AppError sqliteError(sqlite3* db)
+{
+    const char* file = sqlite3_db_filename(db, "main");
+    return sqliteError(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)),
+                       file ? QString::fromUtf8(file) : QString());
 }

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <stdexcept>
 
+struct sqlite3;
+
 // The class names the program throws, each written once.
 namespace ErrorClass {
 inline constexpr QLatin1StringView DatabaseError{"EDatabaseError"};
@@ -29,10 +31,12 @@ inline constexpr QLatin1StringView EditConflict{"EEditConflict"};
 inline constexpr QLatin1StringView DatabaseBusy{"EDatabaseBusy"};
 // The disk that holds the database has no room left for a write.
 inline constexpr QLatin1StringView DiskFull{"EDiskFull"};
-// The database file is damaged, or the disk or the memory of the machine failed while SQLite
-// read or wrote it (SQLite's corrupt, not-a-database, I/O and out-of-memory errors): no
+// The database file may be damaged: SQLite found it corrupt or not a database at all. No
 // mistake of the user's, and no fault of the program's either.
 inline constexpr QLatin1StringView DatabaseDamaged{"EDatabaseDamaged"};
+// The disk, or the network to it, failed while SQLite read or wrote the database file (SQLite's
+// I/O errors): no sign of damage, and no fault of the user's or the program's.
+inline constexpr QLatin1StringView DiskFailure{"EDiskFailure"};
 // What the user asked for cannot be done, found out only inside the operation (another
 // installation took the last units or closed the record meanwhile, the user cancelled a
 // read): nothing was written, and the message, in the user's words, is all there is to say.
@@ -41,18 +45,25 @@ inline constexpr QLatin1StringView Refused{"ERefused"};
 
 class AppError : public std::runtime_error {
 public:
-    AppError(QString className, const QString& message, int sqliteCode = 0)
-        : std::runtime_error(message.toStdString()), m_className(std::move(className)), m_sqliteCode(sqliteCode) {}
+    AppError(QString className, const QString& message, int sqliteCode = 0, QString file = {})
+        : std::runtime_error(message.toStdString()), m_className(std::move(className)), m_sqliteCode(sqliteCode),
+          m_file(std::move(file))
+    {
+    }
 
     const QString& className() const { return m_className; }
     QString message() const { return QString::fromStdString(what()); }
     // SQLite's result code (the extended one where SQLite gave it) of a failure that SQLite
     // reported (sqliteError); 0 for a failure found by the program itself.
     int sqliteCode() const { return m_sqliteCode; }
+    // The file that the failure concerns, where one is known (the database of the connection
+    // that SQLite reported it on); empty otherwise.
+    const QString& file() const { return m_file; }
 
 private:
     QString m_className;
     int m_sqliteCode;
+    QString m_file;
 };
 
 // A check made inside an operation that refuses it (an owner locked, stock taken or a service
@@ -98,16 +109,23 @@ inline AppError conflictError(const QString& message)
 // "Error".
 WriteRefusal refusedError(const QString& message);
 
-// A failed SQLite call by its result code (primary or extended), which the error keeps: a
-// database that another connection keeps locked, a disk that is full, and a damaged file or a
-// failing disk or memory (DatabaseDamaged) are told apart from every other failure. With the
-// database's path, an input/output failure on a disk without free room counts as a full disk
-// (SQLite reports some of those, such as a journal index it cannot extend, as a plain I/O
-// error).
+// A failed SQLite call by its result code (primary or extended) and the database file it
+// concerns, both of which the error keeps. Told apart from every other failure: a database that
+// another connection keeps locked (DatabaseBusy; SQLite's "locked", a statement of the same
+// connection still running, is not that), a disk that is full (DiskFull), a file SQLite found
+// corrupt or no database (DatabaseDamaged), a disk or network that failed under it
+// (DiskFailure), and memory that ran out (OutOfMemory). With the database's path, an
+// input/output failure on a disk without free room counts as a full disk (SQLite reports some
+// of those, such as a journal index it cannot extend, as a plain I/O error).
 AppError sqliteError(int resultCode, const QString& message, const QString& databasePath = {});
 
-// Whether SQLite's result code tells of a damaged file or of a failing disk or memory: corrupt,
-// not a database, an I/O error, out of memory.
+// The last failure on the handle, as sqliteError sorts it, concerning the handle's main
+// database file.
+AppError sqliteError(sqlite3* db);
+
+// Whether SQLite's result code tells of a fault of the file or of the machine, none of the
+// statement's: corrupt, not a database (DatabaseDamaged), an I/O error (DiskFailure), out of
+// memory (OutOfMemory).
 bool damageCode(int resultCode);
 
 // True when the disk that holds the file (or would hold it) has almost no room left: less

@@ -6,12 +6,24 @@
 #include "data/WriteCollector.h"
 
 #include <QAtomicInt>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QUrl>
 
 #include <sqlite3.h>
+
+#include <optional>
+
+#ifdef Q_OS_UNIX
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -29,32 +41,138 @@ QString errorText(const QSqlError& e)
     return text;
 }
 
-// The failure of a statement, told apart by SQLite's result code (a locked database, a full
-// disk).
-AppError statementError(const QSqlError& e, const QString& path)
+using FileIdentity = Connection::FileIdentity;
+
+// The file under the name now, asked of the system by its name.
+FileIdentity identityAt(const QString& path)
 {
-    return sqliteError(e.nativeErrorCode().toInt(), errorText(e), path);
+#ifdef Q_OS_UNIX
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) == 0)
+        return {quint64(info.st_dev), quint64(info.st_ino)};
+#else
+    Q_UNUSED(path);
+#endif
+    return {};
+}
+
+// The files the connections of the program opened, by their names: what a file that is gone
+// from its name was, to find out where it went.
+QMutex openedFilesMutex;
+QHash<QString, FileIdentity>& openedFiles()
+{
+    static QHash<QString, FileIdentity> files;
+    return files;
+}
+
+void rememberOpened(const QString& path, const FileIdentity& identity)
+{
+    if (!identity.known())
+        return;
+    const QMutexLocker lock(&openedFilesMutex);
+    openedFiles().insert(QFileInfo(path).absoluteFilePath(), identity);
+}
+
+FileIdentity openedAt(const QString& path)
+{
+    const QMutexLocker lock(&openedFilesMutex);
+    return openedFiles().value(QFileInfo(path).absoluteFilePath());
+}
+
+// Where the file is now that a descriptor of this process still holds (SQLite's, of a
+// connection that has it open), seen through the names the system gives the descriptors: its
+// path, or an empty text once it is deleted; nothing when no descriptor holds it, or where the
+// system gives no such names. The file itself is never opened.
+std::optional<QString> heldFileNow(const FileIdentity& identity)
+{
+#ifdef Q_OS_LINUX
+    DIR* descriptors = ::opendir("/proc/self/fd");
+    if (!descriptors)
+        return std::nullopt;
+    std::optional<QString> found;
+    while (const dirent* entry = ::readdir(descriptors)) {
+        const QByteArray link = QByteArrayLiteral("/proc/self/fd/") + entry->d_name;
+        struct stat info {};
+        if (entry->d_name[0] == '.' || ::stat(link.constData(), &info) != 0 || quint64(info.st_dev) != identity.device ||
+            quint64(info.st_ino) != identity.inode)
+            continue;
+        if (info.st_nlink == 0) {
+            found = QString();
+            break;
+        }
+        char target[4096];
+        const ssize_t length = ::readlink(link.constData(), target, sizeof target);
+        if (length > 0 && length < qsizetype(sizeof target)) {
+            found = QFile::decodeName(QByteArray(target, int(length)));
+            break;
+        }
+    }
+    ::closedir(descriptors);
+    return found;
+#else
+    Q_UNUSED(identity);
+    return std::nullopt;
+#endif
+}
+
+WriteRefusal fileRefusal(const char* textId, const QString& path, const QString& now = QString())
+{
+    QStringList names{QDir::toNativeSeparators(path)};
+    if (!now.isEmpty())
+        names << QDir::toNativeSeparators(now);
+    return WriteRefusal(QStringLiteral("msg_7"), QLatin1String(textId), WriteRefusal::Kind::Warning, names);
+}
+
+// A file that is no longer under its name: moved (to where) or deleted, where a connection of
+// the program still holds it; else the one or the other.
+WriteRefusal goneRefusal(const QString& path, const FileIdentity& identity)
+{
+    if (identity.known()) {
+        if (const std::optional<QString> now = heldFileNow(identity)) {
+            if (now->isEmpty())
+                return fileRefusal("dbfile_deleted", path);
+            return fileRefusal("dbfile_moved", path, *now);
+        }
+    }
+    return fileRefusal("dbfile_gone", path);
+}
+
+// Whether a connection of this access writes to its file.
+bool writesToFile(Connection::Access access)
+{
+    return access == Connection::Access::ReadWrite || access == Connection::Access::KeepJournal;
 }
 
 } // namespace
 
-Connection::Connection(const QString& path, Access access) : m_name(nextConnectionName()), m_path(path)
+Connection::Connection(const QString& path, Access access) : Connection(path, access, FileIdentity{})
 {
-    if (!QFileInfo(path).isFile())
-        throw databaseError(QStringLiteral("Database file not found: %1").arg(path));
+}
+
+Connection::Connection(const QString& path, Access access, const FileIdentity& sameFileAs)
+    : m_name(nextConnectionName()), m_path(path), m_access(access)
+{
+    const auto gone = [&] { return goneRefusal(path, sameFileAs.known() ? sameFileAs : openedAt(path)); };
+    const QFileInfo file(path);
+    if (!file.exists())
+        throw gone();
+    if (!file.isFile())
+        throw databaseError(QStringLiteral("No database file: %1").arg(path));
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-    // The driver must not create a missing file; the check above and these options keep it so.
-    const bool readOnly = access == Access::ReadOnly || access == Access::Immutable;
+    // The driver must not create a missing file, not even one that goes after the look above:
+    // a connection that writes names its file as a URI that opens it for writing only where it
+    // is.
+    const bool readOnly = !writesToFile(access);
     QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=500");
     if (readOnly)
         options += QStringLiteral(";QSQLITE_OPEN_READONLY");
-    if (access == Access::Immutable) {
-        QUrl uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
-        uri.setQuery(QStringLiteral("immutable=1"));
+    if (access == Access::ReadOnly) {
+        db.setDatabaseName(path);
+    } else {
+        QUrl uri = QUrl::fromLocalFile(file.absoluteFilePath());
+        uri.setQuery(access == Access::Immutable ? QStringLiteral("immutable=1") : QStringLiteral("mode=rw"));
         db.setDatabaseName(QString::fromUtf8(uri.toEncoded()));
         options += QStringLiteral(";QSQLITE_OPEN_URI");
-    } else {
-        db.setDatabaseName(path);
     }
     db.setConnectOptions(options);
     if (!db.open()) {
@@ -62,10 +180,23 @@ Connection::Connection(const QString& path, Access access) : m_name(nextConnecti
         const int code = db.lastError().nativeErrorCode().toInt();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_name);
+        if (!QFileInfo::exists(path))
+            throw gone();
         throw sqliteError(code, msg, path);
     }
     try {
         harden(handle());
+        // The file SQLite opened, unless it went from its name meanwhile.
+        int moved = 0;
+        sqlite3_file_control(handle(), "main", SQLITE_FCNTL_HAS_MOVED, &moved);
+        if (moved)
+            throw gone();
+        m_identity = identityAt(path);
+        if (sameFileAs.known() && m_identity.known() && m_identity != sameFileAs)
+            throw fileRefusal("dbfile_replaced", path);
+        // SQLite opens a file it may not write to for reading only.
+        if (writesToFile(access) && sqlite3_db_readonly(handle(), "main") == 1)
+            throw fileRefusal("dbfile_nowreadonly", path);
         if (access == Access::ReadWrite)
             exec(QStringLiteral("pragma journal_mode=wal;"));
         exec(QStringLiteral("pragma busy_timeout=500;"));
@@ -77,13 +208,12 @@ Connection::Connection(const QString& path, Access access) : m_name(nextConnecti
         m_totals = std::make_unique<RunningTotals>(handle());
         if (!readOnly)
             m_collector = std::make_unique<WriteCollector>(handle(), m_totals.get());
+        rememberOpened(path, m_identity);
     } catch (...) {
         m_collector.reset();
         m_totals.reset();
-        {
-            QSqlDatabase d = QSqlDatabase::database(m_name, false);
-            d.close();
-        }
+        db.close();
+        db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_name);
         throw;
     }
@@ -124,12 +254,36 @@ sqlite3* Connection::handle() const
     return *static_cast<sqlite3* const*>(v.data());
 }
 
+void Connection::requireWritableInPlace() const
+{
+    int moved = 0;
+    if (sqlite3_file_control(handle(), "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved) {
+        if (QFileInfo::exists(m_path))
+            throw fileRefusal("dbfile_replaced", m_path);
+        throw goneRefusal(m_path, m_identity);
+    }
+    if (!QFileInfo(m_path).isWritable())
+        throw fileRefusal("dbfile_nowreadonly", m_path);
+}
+
+void Connection::throwStatementError(const QSqlError& error) const
+{
+    const int code = error.nativeErrorCode().toInt();
+    // A connection that writes and is refused the write: its file went from its name or was
+    // made read-only (SQLite tells a moved file so too); else a fault of SQLite's side files.
+    if ((code & 0xff) == SQLITE_READONLY && writesToFile(m_access)) {
+        requireWritableInPlace();
+        throw fileRefusal("dbfile_nowreadonly", m_path);
+    }
+    throw sqliteError(code, errorText(error), m_path);
+}
+
 QSqlQuery Connection::exec(const QString& sql, const QVariantList& params) const
 {
     QSqlQuery q(db());
     q.setForwardOnly(true);
     if (!q.prepare(sql))
-        throw statementError(q.lastError(), m_path);
+        throwStatementError(q.lastError());
     // Dates, date-times and Booleans go in their stored forms, never as the driver's own.
     for (const QVariant& p : params)
         q.addBindValue(StoredFormat::bindable(p));
@@ -137,7 +291,7 @@ QSqlQuery Connection::exec(const QString& sql, const QVariantList& params) const
         RunningTotals::stepFailed(handle());
         if (m_txDepth == 0 && m_collector)
             m_collector->discardPending();
-        throw statementError(q.lastError(), m_path);
+        throwStatementError(q.lastError());
     }
     if (m_txDepth == 0)
         announceCommitted();
@@ -226,6 +380,10 @@ void Connection::finishTransaction(bool committed)
 Transaction::Transaction(Connection& connection) : m_connection(connection)
 {
     if (m_connection.m_txDepth == 0) {
+        // Nothing is written to a file that went from its name or was made read-only: the
+        // operation is refused before it begins, and the page keeps what it holds.
+        if (writesToFile(m_connection.m_access))
+            m_connection.requireWritableInPlace();
         m_connection.exec(QStringLiteral("BEGIN IMMEDIATE"));
         m_outermost = true;
         m_connection.m_txFailed = false;

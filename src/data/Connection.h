@@ -27,8 +27,25 @@ class Connection {
 public:
     enum class Access { ReadWrite, ReadOnly, KeepJournal, Immutable };
 
-    // Opens an existing file (never creates one) and sets the pragmas. Throws AppError.
+    // The file a connection has open, by the system's numbers for it (none where the system
+    // gives none): what tells it apart from another file put under the same name later.
+    struct FileIdentity {
+        quint64 device = 0;
+        quint64 inode = 0;
+        bool known() const { return inode != 0; }
+        bool operator==(const FileIdentity&) const = default;
+    };
+
+    // Opens an existing file (never creates one, not even when it goes at the moment it is
+    // opened) and sets the pragmas. A file that is not there is a refusal (WriteRefusal) that
+    // says what became of it where this program had it open (moved, deleted); one that is
+    // opened to be written but can only be read (made read-only while the program runs) is a
+    // refusal too. Throws AppError otherwise.
     explicit Connection(const QString& path, Access access = Access::ReadWrite);
+    // The same, for the file that another connection of the program has open (a job's
+    // connection beside the window's, which has `sameFileAs`): another file under the name (the
+    // first one moved or deleted and another put there) is refused as well.
+    Connection(const QString& path, Access access, const FileIdentity& sameFileAs);
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -39,6 +56,14 @@ public:
     static void harden(sqlite3* handle);
 
     const QString& path() const { return m_path; }
+    // The file this connection has open.
+    const FileIdentity& identity() const { return m_identity; }
+
+    // Before a write: throws the plain refusal (WriteRefusal) that names the file and says what
+    // became of it since it was opened, when it is no longer under its name (moved, renamed,
+    // deleted, replaced by another file) or can no longer be written (made read-only). Asks the
+    // system by the file's name and SQLite, never by opening the file.
+    void requireWritableInPlace() const;
     QSqlDatabase db() const;
     // The raw handle of the same connection, for the calls Qt has no wrapper for.
     sqlite3* handle() const;
@@ -84,12 +109,17 @@ public:
 private:
     friend class Transaction;
     void finishTransaction(bool committed);
+    // The failure of a statement, sorted by SQLite's code; a write refused because the file
+    // can no longer be written is told as requireWritableInPlace tells it.
+    [[noreturn]] void throwStatementError(const QSqlError& error) const;
     std::vector<std::function<void(bool)>> m_txEndCallbacks;
     std::unique_ptr<RunningTotals> m_totals;
     std::unique_ptr<WriteCollector> m_collector; // read-write connections only
     CommitListener m_commitListener;
     QString m_name;
     QString m_path;
+    Access m_access;
+    FileIdentity m_identity;
     int m_txDepth = 0;
     bool m_txFailed = false;
 };

@@ -151,7 +151,8 @@ public:
             const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
             if (!sqlite3_get_autocommit(m_db))
                 sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-            throw sqliteError(code, QStringLiteral("The backup cannot read the database: %1").arg(message));
+            throw sqliteError(code, QStringLiteral("The backup cannot read the database: %1").arg(message),
+                              QString::fromUtf8(sqlite3_db_filename(m_db, "main")));
         }
         m_own = true;
     }
@@ -168,11 +169,43 @@ private:
     bool m_own = false;
 };
 
-AppError copyError(sqlite3* db, int code, const QString& path)
+// A failure of the copy, sorted by the file it concerns. The copy reads the database and writes
+// the temporary file beside the user's target (`db` is its handle): a read SQLite found failing
+// or corrupt, with no error on the temporary file, is the database's, told as sqliteError sorts
+// it; memory that ran out is the machine's; anything else concerns the target (a disk that
+// fails or is full, a share that loses its lock) and is the plain refusal that names it.
+[[noreturn]] void throwCopyError(sqlite3* db, int failed, const QString& target, const QString& database)
 {
+    // The handle keeps the extended code of what a call returned by its primary code.
+    const int code = db && (sqlite3_extended_errcode(db) & 0xff) == (failed & 0xff) ? sqlite3_extended_errcode(db) : failed;
     const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(code));
-    return sqliteError(code, QStringLiteral("The backup copy \"%1\" failed: %2").arg(QDir::toNativeSeparators(path), message),
-                       path);
+    const int primary = code & 0xff;
+    if (primary == SQLITE_NOMEM)
+        throw sqliteError(code, message);
+    int targetErrno = 0;
+    if (db)
+        sqlite3_file_control(db, "main", SQLITE_FCNTL_LAST_ERRNO, &targetErrno);
+    const bool reading = primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || code == SQLITE_IOERR_READ ||
+                         code == SQLITE_IOERR_SHORT_READ;
+    if (reading && targetErrno == 0)
+        throw sqliteError(code, QStringLiteral("The backup cannot read the database: %1").arg(message), database);
+    throw FileWrite::refusal(target, targetErrno != 0 ? qt_error_string(targetErrno) : message);
+}
+
+// Runs a step on the temporary copy's handle (the check of the copy) with its failure sorted
+// as throwCopyError sorts it.
+template <class Step>
+void onCopy(sqlite3* db, const QString& target, const QString& database, Step&& step)
+{
+    try {
+        std::forward<Step>(step)();
+    } catch (const WriteRefusal&) {
+        throw;
+    } catch (const AppError& e) {
+        if (e.sqliteCode() == 0)
+            throw;
+        throwCopyError(db, e.sqliteCode(), target, database);
+    }
 }
 
 } // namespace
@@ -212,7 +245,7 @@ void copy(Connection& source, const QString& target,
         sqlite3_open_v2(temporaryName.constData(), &rawCopy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     std::unique_ptr<sqlite3, CloseDatabase> copyDb(rawCopy);
     if (opened != SQLITE_OK)
-        throw copyError(rawCopy, opened, temporary.path());
+        throwCopyError(rawCopy, opened, target, source.path());
     Connection::harden(copyDb.get());
 
     int pageCount = 0;
@@ -221,7 +254,7 @@ void copy(Connection& source, const QString& target,
         std::unique_ptr<sqlite3_backup, FinishBackup> backup(
             sqlite3_backup_init(copyDb.get(), "main", source.handle(), "main"));
         if (!backup)
-            throw copyError(copyDb.get(), sqlite3_extended_errcode(copyDb.get()), temporary.path());
+            throwCopyError(copyDb.get(), sqlite3_extended_errcode(copyDb.get()), target, source.path());
         for (;;) {
             const int stepped = sqlite3_backup_step(backup.get(), pagesPerStep);
             if (stepped == SQLITE_BUSY || stepped == SQLITE_LOCKED)
@@ -235,23 +268,23 @@ void copy(Connection& source, const QString& target,
         }
         const int finished = sqlite3_backup_finish(backup.release());
         if (finished != SQLITE_OK)
-            throw copyError(copyDb.get(), finished, temporary.path());
+            throwCopyError(copyDb.get(), finished, target, source.path());
     }
 
     // Only a sound copy replaces what the user had at the target. (SQLite's check runs inside
     // one step of its own: a cancel meanwhile is heard when it ends.)
-    {
+    onCopy(copyDb.get(), target, source.path(), [&] {
         SqliteStatement check(copyDb.get(), QStringLiteral("PRAGMA quick_check"));
         const QString verdict = check.step() ? check.value(0).toString() : QString();
         if (verdict != QLatin1String("ok") || check.step())
             throw AppError(ErrorClass::DatabaseError,
                            QStringLiteral("The backup copy \"%1\" did not pass the quick check: %2")
                                .arg(QDir::toNativeSeparators(temporary.path()), verdict));
-    }
+    });
     afterStep(0, pageCount);
     const int closed = sqlite3_close(copyDb.get());
     if (closed != SQLITE_OK)
-        throw copyError(copyDb.get(), closed, temporary.path());
+        throwCopyError(copyDb.get(), closed, target, source.path());
     (void)copyDb.release();
 
     // The side files of an earlier database at the target would be read with the new one.

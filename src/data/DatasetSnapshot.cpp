@@ -605,8 +605,7 @@ std::shared_ptr<DatasetSnapshot> DatasetSnapshot::readRows(sqlite3_stmt* s, cons
     int row = 0;
     for (int rc; (rc = sqlite3_step(s)) != SQLITE_DONE; ++row) {
         if (rc != SQLITE_ROW)
-            throw sqliteError(sqlite3_extended_errcode(sqlite3_db_handle(s)),
-                              QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(s))));
+            throw sqliteError(sqlite3_db_handle(s));
         reader.addRow(s, blobLength);
         if (rowRead)
             rowRead(row);

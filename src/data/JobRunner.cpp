@@ -75,17 +75,21 @@ bool JobRunner::writerRunning() const
 
 void JobRunner::launch(JobHandle* handle, Job job)
 {
+    // The job opens the window's file by its name: one that went from its name meanwhile (moved,
+    // deleted, another file put there) or that can no longer be written is refused plainly.
     const QString path = m_dataModule.connection().path();
+    const Connection::FileIdentity file = m_dataModule.connection().identity();
     const Connection::Access access =
         job.access == Job::Access::Writes ? Connection::Access::ReadWrite : Connection::Access::ReadOnly;
     DataModule* dataModule = &m_dataModule;
     handle->setRunning();
-    std::unique_ptr<QThread> thread(QThread::create([this, handle, path, access, dataModule, work = std::move(job.work)] {
+    std::unique_ptr<QThread> thread(QThread::create([this, handle, path, file, access, dataModule,
+                                                     work = std::move(job.work)] {
         JobHandle::State state = JobHandle::State::Finished;
         QVariant result;
         std::exception_ptr error;
         try {
-            Connection connection(path, access);
+            Connection connection(path, access, file);
             dataModule->announceCommitsOf(connection);
             sqlite3_progress_handler(connection.handle(), stepsBetweenCancelChecks, interruptWhenCancelled, handle);
             JobContext context(*handle, connection);

@@ -12,9 +12,7 @@ KeptPragma::~KeptPragma()
 
 qint64 KeptPragma::read()
 {
-    const auto fail = [this] {
-        return sqliteError(sqlite3_extended_errcode(m_db), QString::fromUtf8(sqlite3_errmsg(m_db)));
-    };
+    const auto fail = [this] { return sqliteError(m_db); };
     if (!m_statement && sqlite3_prepare_v2(m_db, m_pragma, -1, &m_statement, nullptr) != SQLITE_OK)
         throw fail();
     const int rc = sqlite3_step(m_statement);

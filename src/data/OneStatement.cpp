@@ -158,7 +158,8 @@ OneStatement::Result OneStatement::console(JobContext& context, const QString& s
 
 QString OneStatement::fault(const DataModule& dataModule, const QString& sql, StatementGate::Kind gate, bool showsRows)
 {
-    const Connection own(QFileInfo(dataModule.connection().path()).absoluteFilePath(), Connection::Access::ReadOnly);
+    const Connection own(QFileInfo(dataModule.connection().path()).absoluteFilePath(), Connection::Access::ReadOnly,
+                         dataModule.connection().identity());
     sqlite3* db = own.handle();
     const QByteArray text = sql.toUtf8();
     sqlite3_stmt* raw = nullptr;

@@ -61,7 +61,7 @@ SqliteStatement::~SqliteStatement()
 
 void SqliteStatement::fail() const
 {
-    throw sqliteError(sqlite3_extended_errcode(m_db), QString::fromUtf8(sqlite3_errmsg(m_db)));
+    throw sqliteError(m_db);
 }
 
 void SqliteStatement::bind(const QVariantList& values)

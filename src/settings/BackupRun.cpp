@@ -88,7 +88,6 @@ void BackupRun::failed(std::exception_ptr error)
         // The target the user chose refused the copy: told, not logged.
         Dialogs::instance().error(tr_("msg_7"), tr_("adm_backupfailed").arg(refusal.text()));
     } catch (...) {
-        const auto [errorClass, message] = ErrorLog::describe(std::current_exception());
-        LogError(errorClass, message, QLatin1String(DatabaseBackup::procedureName));
+        LogException(std::current_exception(), QLatin1String(DatabaseBackup::procedureName));
     }
 }

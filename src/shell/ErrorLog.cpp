@@ -6,8 +6,9 @@
 #include "shell/Dialogs.h"
 #include "strings/Catalogue.h"
 
-#include <QGuiApplication>
+#include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QMetaObject>
 #include <QMutex>
 #include <QThread>
@@ -178,6 +179,29 @@ QString ErrorLog::dialogText(const QString& errorClass, const QString& message, 
            errorClass + u'\n' + tr_("errmsg_5") + message + u'\n' + tr_(e.solutionId);
 }
 
+QString ErrorLog::faultText(const QString& errorClass, const QString& message, const QString& file)
+{
+    const QString named = file.isEmpty() ? tr_("dbsituation_nofile") : QDir::toNativeSeparators(file);
+    if (errorClass == ErrorClass::DatabaseDamaged)
+        return tr_("dbsituation_damaged").arg(named, message);
+    if (errorClass == ErrorClass::DiskFailure)
+        return tr_("dbsituation_diskfailure").arg(named, message);
+    if (errorClass == ErrorClass::OutOfMemory)
+        return tr_("dbsituation_nomemory").arg(message);
+    return QString();
+}
+
+QString ErrorLog::fileOf(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const AppError& e) {
+        return e.file();
+    } catch (...) {
+        return QString();
+    }
+}
+
 std::pair<QString, QString> ErrorLog::describe(std::exception_ptr error)
 {
     const auto named = [](QLatin1StringView cls, const std::exception& e) {
@@ -299,14 +323,14 @@ void ErrorLog::restoreCursor()
         QGuiApplication::restoreOverrideCursor();
 }
 
-void LogError(const QString& errorClass, const QString& message, const QString& procedureName)
+void LogError(const QString& errorClass, const QString& message, const QString& procedureName, const QString& file)
 {
     QCoreApplication* app = QCoreApplication::instance();
     if (app && QThread::currentThread() != app->thread()) {
         // Masked here already: the secrets in scope belong to this thread's caller.
         const QString masked = ErrorLog::scrub(message, ErrorLog::secrets());
         QMetaObject::invokeMethod(
-            app, [errorClass, masked, procedureName] { LogError(errorClass, masked, procedureName); },
+            app, [errorClass, masked, procedureName, file] { LogError(errorClass, masked, procedureName, file); },
             Qt::QueuedConnection);
         return;
     }
@@ -336,16 +360,20 @@ void LogError(const QString& errorClass, const QString& message, const QString& 
         ErrorLog::ErrMsg = ErrorLog::scrub(message, ErrorLog::secrets());
         ErrorLog::ErrProc = procedureName;
         try {
-            ErrorLog::append(ErrorLog::ErrProc, ErrorLog::ErrClass, ErrorLog::ErrMsg, Clock::now());
+            // The file that failed goes into the line with the message.
+            const QString logged = file.isEmpty() ? ErrorLog::ErrMsg
+                                                  : QStringLiteral("%1 (%2)").arg(ErrorLog::ErrMsg, QDir::toNativeSeparators(file));
+            ErrorLog::append(ErrorLog::ErrProc, ErrorLog::ErrClass, logged, Clock::now());
         } catch (...) {
             // The line is lost; say so, then still explain the failure itself.
             const auto [cls, msg] = ErrorLog::describe(std::current_exception());
             showHandlingFailure(cls, msg);
         }
-        if (errorClass == ErrorClass::DatabaseDamaged) {
-            // A damaged file, or a disk or memory that failed: no fault of the program's to
-            // report, but one to keep in the log and to tell with what to do about it.
-            Dialogs::instance().error(tr_("msg_7"), tr_("dbsituation_damaged").arg(ErrorLog::ErrMsg));
+        const QString fault = ErrorLog::faultText(errorClass, ErrorLog::ErrMsg, file);
+        if (!fault.isEmpty()) {
+            // A damaged file, a disk that failed, memory that ran out: no fault of the
+            // program's to report, but one to keep in the log and to tell with what to do.
+            Dialogs::instance().error(tr_("msg_7"), fault);
             return;
         }
         Dialogs::instance().error(tr_("errmsg_1"),
@@ -370,8 +398,13 @@ void LogCurrentException(const QString& procedureName)
         }
     }
     // Another thread's refusal reaches the window's thread by its class and message.
-    const auto [cls, msg] = ErrorLog::describe(std::current_exception());
-    LogError(cls, msg, procedureName);
+    LogException(std::current_exception(), procedureName);
+}
+
+void LogException(std::exception_ptr error, const QString& procedureName)
+{
+    const auto [cls, msg] = ErrorLog::describe(error);
+    LogError(cls, msg, procedureName, ErrorLog::fileOf(error));
 }
 
 void tellRefusal(const WriteRefusal& refusal)

@@ -5,9 +5,11 @@
 // explains the failure and suggests a remedy. The program then carries on. An edit conflict
 // and a busy database are situations of shared use, and a full disk one of the computer, not
 // failures of the program: they get a plain message and no log line (a full disk could not
-// take the line anyway). A damaged database file, or a disk or memory that failed under it
-// (ErrorClass::DatabaseDamaged), is logged and told as such, with what to do, in place of the
-// error dialog.
+// take the line anyway). A database file SQLite found damaged (ErrorClass::DatabaseDamaged), a
+// disk that failed under a file (DiskFailure) and memory that ran out (OutOfMemory, also the
+// standard library's) are faults of the file or the machine: logged, naming the file, and told
+// as what they are, with what to do, in place of the error dialog. The advice never puts the
+// other installations' work at risk.
 //
 //   guarded("btnSaveFuelClick", [&] { ... });
 //
@@ -59,6 +61,10 @@ public:
     static Explanation explain(const QString& errorClass, const QString& message);
     // The text of the error dialog.
     static QString dialogText(const QString& errorClass, const QString& message, const QString& procedure);
+    // The message of a fault of the file or the machine (a damaged database file, a failing
+    // disk, memory that ran out) that names the file (empty: none known) and says what to do;
+    // empty for every other class.
+    static QString faultText(const QString& errorClass, const QString& message, const QString& file);
 
     // An edit conflict, a busy database or a full disk: expected situations, so LogError
     // shows the plain message of the situation (what happened, what the user can do) and
@@ -69,6 +75,8 @@ public:
 
     // The class name and message of an exception, in the log's vocabulary.
     static std::pair<QString, QString> describe(std::exception_ptr error);
+    // The file that the exception's failure concerns (AppError::file); empty when none is known.
+    static QString fileOf(std::exception_ptr error);
 
     // Masks each non-empty secret where it stands as a value in the text (a bound value, a
     // typed field quoted in a message), never where its letters run on into a word: a
@@ -92,9 +100,12 @@ public:
     static void restoreCursor();
 };
 
-// Sets ErrClass, ErrMsg and ErrProc and logs them. Called from another thread, it hands the
-// failure to the user-interface thread.
-void LogError(const QString& errorClass, const QString& message, const QString& procedureName);
+// Sets ErrClass, ErrMsg and ErrProc and logs them, with the file the failure concerns where one
+// is known. Called from another thread, it hands the failure to the user-interface thread.
+void LogError(const QString& errorClass, const QString& message, const QString& procedureName,
+              const QString& file = QString());
+// Logs the exception as LogError does, by its class, message and file.
+void LogException(std::exception_ptr error, const QString& procedureName);
 // Inside a catch block: restores the cursor and logs the exception being handled; a refusal
 // is only told (tellRefusal).
 void LogCurrentException(const QString& procedureName);

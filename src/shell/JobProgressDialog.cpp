@@ -105,8 +105,7 @@ void JobProgressDialog::jobEnded()
             return;
         } catch (...) {
         }
-        const auto [errorClass, message] = ErrorLog::describe(error);
-        LogError(errorClass, message, procedure);
+        LogException(error, procedure);
         return;
     }
     hide();

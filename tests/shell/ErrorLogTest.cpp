@@ -12,14 +12,19 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include <QFile>
+#include <QCoreApplication>
 #include <QCursor>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <new>
 
 namespace {
 
@@ -347,45 +352,125 @@ TEST_F(ErrorLogTest, OtherDatabaseFailuresStillGoToTheLogAndTheErrorDialog)
     EXPECT_TRUE(logLines(logPath)[0].endsWith(QStringLiteral("btnSaveFuelClick / disk I/O error")));
 }
 
-// SQLite's failures are sorted by their code: a damaged file, or a disk or memory that failed
-// under it, is logged and told as damage of the file with what to do, never as a fault of the
-// program; every other failure keeps the error dialog.
+// SQLite's failures are sorted by their code and told with the file they concern. A database
+// file SQLite found corrupt or no database is told as possible damage, with advice that risks
+// no other installation's work (have it checked; a backup copy only for damage the check
+// confirmed, with every installation closed); a disk that failed, and memory that ran out, as
+// what they are: try again, check the disk. Each is logged with the file, never with the error
+// dialog. "Locked" (a statement of the same connection still reading the table) is no other
+// installation's writing; it and every other failure keep the error dialog.
+enum class Told { Damage, DiskFailure, Memory, ErrorDialog };
+
 struct SqliteCodeCase {
     const char* name;
     int code;
-    bool damage;
+    QLatin1StringView errorClass;
+    Told told;
 };
 
 class ErrorLogSqliteCodeTest : public ErrorLogTest, public ::testing::WithParamInterface<SqliteCodeCase> {};
 
-TEST_P(ErrorLogSqliteCodeTest, SortsTheFailure)
+TEST_P(ErrorLogSqliteCodeTest, SortsTheFailureByCodeAndNamesTheFile)
 {
     const SqliteCodeCase& c = GetParam();
     const QString message = QString::fromUtf8(sqlite3_errstr(c.code));
+    const QString file = dir.filePath(QStringLiteral("shared/Trovadex.db3"));
+    const QString named = QDir::toNativeSeparators(file);
     ScriptedDialogs dialogs;
-    dialogs.expect(Dialogs::Kind::Error, c.damage ? QStringLiteral("could not be read or written as it should (%1)").arg(message)
-                                                  : QStringLiteral("Error class:EDatabaseError"));
-    guarded("btnRunSQLClick", [&] { throw sqliteError(c.code, message); });
+    dialogs.expect(Dialogs::Kind::Error, QString());
+    guarded("btnRunSQLClick", [&] { throw sqliteError(c.code, message, file); });
     EXPECT_EQ(dialogs.pending(), 0u);
     ASSERT_EQ(dialogs.shown().size(), 1u);
-    EXPECT_EQ(dialogs.shown()[0].text.contains(tr_("errmsg_6")), !c.damage);
-    EXPECT_EQ(dialogs.shown()[0].text.contains(QStringLiteral("last backup copy")), c.damage);
-    ASSERT_EQ(logLines(logPath).size(), 1);
-    EXPECT_TRUE(logLines(logPath)[0].endsWith(QStringLiteral("btnRunSQLClick / ") + message));
-    EXPECT_EQ(ErrorLog::ErrClass, c.damage ? ErrorClass::DatabaseDamaged : ErrorClass::DatabaseError);
+    const QString text = dialogs.shown()[0].text;
+    EXPECT_EQ(ErrorLog::ErrClass, c.errorClass);
+    EXPECT_EQ(text.contains(tr_("errmsg_6")), c.told == Told::ErrorDialog) << text.toStdString();
+    // Never the busy database of another installation, never the advice to put a backup in
+    // the place of a file that others may be writing.
+    EXPECT_FALSE(text.contains(QStringLiteral("another user or installation is writing"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("If the fault comes back, replace"))) << text.toStdString();
+    switch (c.told) {
+    case Told::Damage:
+        EXPECT_TRUE(text.contains(QStringLiteral("The database file %1 may be damaged").arg(named))) << text.toStdString();
+        EXPECT_TRUE(text.contains(message));
+        EXPECT_TRUE(text.contains(QStringLiteral("Close the program on every installation and have the file checked")));
+        EXPECT_TRUE(text.contains(QStringLiteral("Only if the check confirms the damage, and while the program is "
+                                                 "still closed everywhere, replace the file")));
+        break;
+    case Told::DiskFailure:
+        EXPECT_TRUE(text.contains(QStringLiteral("read or wrote the database file %1 (%2)").arg(named, message)))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("no sign that the file is damaged")));
+        EXPECT_TRUE(text.contains(QStringLiteral("Try again. If it fails again, check the disk")));
+        break;
+    case Told::Memory:
+        EXPECT_TRUE(text.contains(QStringLiteral("ran out of memory"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("try again")));
+        EXPECT_FALSE(text.contains(QStringLiteral("backup")));
+        break;
+    case Told::ErrorDialog:
+        EXPECT_TRUE(text.contains(QStringLiteral("Error class:EDatabaseError"))) << text.toStdString();
+        break;
+    }
+    const QStringList lines = logLines(logPath);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("btnRunSQLClick / %1 (%2)").arg(message, named))) << lines[0].toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Codes, ErrorLogSqliteCodeTest,
-                         ::testing::Values(SqliteCodeCase{"Corrupt", SQLITE_CORRUPT, true},
-                                           SqliteCodeCase{"CorruptIndex", SQLITE_CORRUPT_INDEX, true},
-                                           SqliteCodeCase{"NotADatabase", SQLITE_NOTADB, true},
-                                           SqliteCodeCase{"InOut", SQLITE_IOERR, true},
-                                           SqliteCodeCase{"ShortRead", SQLITE_IOERR_SHORT_READ, true},
-                                           SqliteCodeCase{"NoMemory", SQLITE_NOMEM, true},
-                                           SqliteCodeCase{"Constraint", SQLITE_CONSTRAINT_NOTNULL, false},
-                                           SqliteCodeCase{"Error", SQLITE_ERROR, false},
-                                           SqliteCodeCase{"Mismatch", SQLITE_MISMATCH, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Codes, ErrorLogSqliteCodeTest,
+    ::testing::Values(SqliteCodeCase{"Corrupt", SQLITE_CORRUPT, ErrorClass::DatabaseDamaged, Told::Damage},
+                      SqliteCodeCase{"CorruptIndex", SQLITE_CORRUPT_INDEX, ErrorClass::DatabaseDamaged, Told::Damage},
+                      SqliteCodeCase{"NotADatabase", SQLITE_NOTADB, ErrorClass::DatabaseDamaged, Told::Damage},
+                      SqliteCodeCase{"InOut", SQLITE_IOERR, ErrorClass::DiskFailure, Told::DiskFailure},
+                      SqliteCodeCase{"ShortRead", SQLITE_IOERR_SHORT_READ, ErrorClass::DiskFailure, Told::DiskFailure},
+                      SqliteCodeCase{"Fsync", SQLITE_IOERR_FSYNC, ErrorClass::DiskFailure, Told::DiskFailure},
+                      SqliteCodeCase{"LockOnAShare", SQLITE_IOERR_LOCK, ErrorClass::DiskFailure, Told::DiskFailure},
+                      SqliteCodeCase{"NoMemory", SQLITE_NOMEM, ErrorClass::OutOfMemory, Told::Memory},
+                      SqliteCodeCase{"Locked", SQLITE_LOCKED, ErrorClass::DatabaseError, Told::ErrorDialog},
+                      SqliteCodeCase{"Constraint", SQLITE_CONSTRAINT_NOTNULL, ErrorClass::DatabaseError, Told::ErrorDialog},
+                      SqliteCodeCase{"Error", SQLITE_ERROR, ErrorClass::DatabaseError, Told::ErrorDialog},
+                      SqliteCodeCase{"Mismatch", SQLITE_MISMATCH, ErrorClass::DatabaseError, Told::ErrorDialog}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Memory that runs out is no fault of the program's, wherever the standard library finds it: in
+// a guarded handler, on another thread (a job: JobProgressDialogTest). It is logged and told as
+// what it is, never with the error dialog.
+TEST_F(ErrorLogTest, RunningOutOfMemoryIsToldAsSuchAndLogged)
+{
+    const struct {
+        const char* name;
+        std::function<void()> run;
+    } cases[] = {
+        {"Handler", [] { guarded("btnSaveFuelClick", [] { throw std::bad_alloc(); }); }},
+        {"OtherThread", [] {
+             std::unique_ptr<QThread> thread(QThread::create([] {
+                 try {
+                     throw std::bad_alloc();
+                 } catch (...) {
+                     LogCurrentException(QStringLiteral("btnSaveFuelClick"));
+                 }
+             }));
+             thread->start();
+             thread->wait();
+             QCoreApplication::processEvents();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(logPath);
+        ScriptedDialogs dialogs;
+        dialogs.expect(Dialogs::Kind::Error, QStringLiteral("This computer ran out of memory while the program was working"));
+        c.run();
+        EXPECT_EQ(dialogs.pending(), 0u);
+        ASSERT_EQ(dialogs.shown().size(), 1u);
+        EXPECT_FALSE(dialogs.shown()[0].text.contains(tr_("errmsg_6")));
+        EXPECT_EQ(dialogs.shown()[0].caption, tr_("msg_7"));
+        EXPECT_EQ(ErrorLog::ErrClass, ErrorClass::OutOfMemory);
+        const QStringList lines = logLines(logPath);
+        ASSERT_EQ(lines.size(), 1);
+        EXPECT_TRUE(lines[0].endsWith(QStringLiteral("btnSaveFuelClick / std::bad_alloc"))) << lines[0].toStdString();
+    }
+}
 
 // A write that meets another connection's write lock fails as a busy database, not as a
 // program error, and nothing of it is written.

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -22,6 +23,10 @@
 #include <QTimer>
 
 #include <atomic>
+#include <functional>
+#include <new>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -154,6 +159,43 @@ TEST_F(JobProgressDialogTest, AFailureIsLoggedUnderTheJobsName)
     const QStringList logged = lines.split(QLatin1Char('\n')).filter(QStringLiteral("TBackupThread.Execute"));
     EXPECT_EQ(logged.filter(QStringLiteral("NOSUCHTABLE")).size(), 1) << lines.toStdString();
     EXPECT_EQ(settingsRows(conn(), QStringLiteral("JobTest")), 0);
+}
+
+// A job that runs out of memory (the standard library's, or SQLite's) has no fault of the
+// program's to report: the failure is logged under the job's name and told as memory that ran
+// out, never with the error dialog; what the job wrote is rolled back.
+TEST_F(JobProgressDialogTest, AJobThatRunsOutOfMemoryIsToldSoAndLogged)
+{
+    const struct {
+        const char* name;
+        std::function<void(Connection&)> fail;
+    } cases[] = {
+        {"StandardLibrary", [](Connection&) { throw std::bad_alloc(); }},
+        {"Sqlite", [](Connection& c) { throw sqliteError(SQLITE_NOMEM, QStringLiteral("out of memory"), c.path()); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint64 logSize = QFileInfo(ErrorLog::fileName()).size();
+        dialogs.expect(Kind::Error, QStringLiteral("This computer ran out of memory while the program was working"));
+        JobRunner runner(dm);
+        JobHandle* job = runner.start({QStringLiteral("btnRunExecSQLClick"), Job::Access::Writes, [&c](JobContext& context) {
+                                           Transaction tx(context.connection());
+                                           context.connection().exec(QStringLiteral("INSERT INTO SETTINGS (PARAMETER, \"VALUE\") "
+                                                                                    "VALUES ('JobTest', '1')"));
+                                           c.fail(context.connection());
+                                           tx.commit();
+                                           return QVariant();
+                                       }});
+        QPointer<JobProgressDialog> dialog = new JobProgressDialog(*job, QStringLiteral("SQL"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, 10000));
+        EXPECT_EQ(dialogs.pending(), 0u);
+        EXPECT_EQ(ErrorLog::ErrClass, ErrorClass::OutOfMemory);
+        EXPECT_EQ(ErrorLog::ErrProc, QStringLiteral("btnRunExecSQLClick"));
+        EXPECT_GT(QFileInfo(ErrorLog::fileName()).size(), logSize);
+        EXPECT_EQ(settingsRows(conn(), QStringLiteral("JobTest")), 0);
+    }
+    for (const auto& shown : dialogs.shown())
+        EXPECT_FALSE(shown.text.contains(QStringLiteral("OOoopppsss"))) << shown.text.toStdString();
 }
 
 // A read whose last step outlasts the user's Cancel (SQLite looks at Cancel between the steps of

@@ -1,4 +1,5 @@
 #include "support/SmallDisk.h"
+#include "support/TestAgain.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -49,22 +50,12 @@ Run runThisTest(int sizeKiB)
         return run;
     }
     QTemporaryDir mountPoint;
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    const QString filter = QStringLiteral("--gtest_filter=%1.%2").arg(QLatin1String(test->test_suite_name()),
-                                                                      QLatin1String(test->name()));
-    QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QLatin1String(FolderVariable), mountPoint.path());
     environment.insert(QLatin1String(SizeVariable), QString::number(sizeKiB));
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(unshare, unshareArguments() << QCoreApplication::applicationFilePath() << filter);
-    if (!child.waitForFinished(100000)) {
-        child.kill();
-        child.waitForFinished();
-    }
-    run.output = QString::fromLocal8Bit(child.readAll());
-    run.exitCode = child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
+    const TestAgain::Result child = TestAgain::inChild(environment, unshare, unshareArguments());
+    run.output = child.output;
+    run.exitCode = child.exitCode;
     return run;
 }
 

@@ -9,6 +9,7 @@
 #include "support/TestFiles.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 
@@ -145,8 +146,9 @@ TEST_F(SearchPageTest, ADamagedFileIsLoggedAndToldAsDamage)
     const auto expectLogged = [this](const char* procedure, const std::function<void()>& read) {
         const qint64 logSize = QFileInfo(ErrorLog::fileName()).size();
         ErrorLog::ErrProc.clear();
-        dialogs.expect(Kind::Error, QStringLiteral("The database file could not be read or written as it should "
-                                                   "(database disk image is malformed)"));
+        dialogs.expect(Kind::Error, QStringLiteral("The database file %1 may be damaged: SQLite found it not as it "
+                                                   "should be (database disk image is malformed)")
+                                        .arg(QDir::toNativeSeparators(db.path())));
         read();
         EXPECT_EQ(dialogs.pending(), 0u) << procedure;
         EXPECT_EQ(ErrorLog::ErrProc, QLatin1String(procedure));

@@ -1514,8 +1514,9 @@ TEST_F(SqlPageTest, ADamagedFileIsLoggedAndToldAsDamage)
             const qint64 logSize = QFileInfo(ErrorLog::fileName()).size();
             ErrorLog::ErrProc.clear();
             command(QString::fromLatin1(c.sql));
-            dialogs.expect(Kind::Error, QStringLiteral("The database file could not be read or written as it should "
-                                                       "(database disk image is malformed)"));
+            dialogs.expect(Kind::Error, QStringLiteral("The database file %1 may be damaged: SQLite found it not as it "
+                                                       "should be (database disk image is malformed)")
+                                            .arg(QDir::toNativeSeparators(db.path())));
             click(QLatin1String(c.button));
             EXPECT_EQ(dialogs.pending(), 0u) << c.button;
             EXPECT_EQ(ErrorLog::ErrProc, QLatin1String(c.procedure));
