@@ -1,5 +1,6 @@
 #include "data/Connection.h"
 #include "data/AppError.h"
+#include "data/OpenDatabaseFile.h"
 #include "data/RunningTotals.h"
 #include "data/SqliteStatement.h"
 #include "data/StoredFormat.h"
@@ -64,6 +65,7 @@ Connection::Connection(const QString& path, Access access) : m_name(nextConnecti
         QSqlDatabase::removeDatabase(m_name);
         throw sqliteError(code, msg, path);
     }
+    m_openFile = std::make_unique<OpenDatabaseFile>(path);
     try {
         harden(handle());
         if (access == Access::ReadWrite)
@@ -85,6 +87,7 @@ Connection::Connection(const QString& path, Access access) : m_name(nextConnecti
             d.close();
         }
         QSqlDatabase::removeDatabase(m_name);
+        m_openFile.reset();
         throw;
     }
 }
@@ -102,6 +105,7 @@ Connection::~Connection()
         }
     }
     QSqlDatabase::removeDatabase(m_name);
+    m_openFile.reset();
 }
 
 void Connection::harden(sqlite3* handle)

@@ -20,6 +20,7 @@
 #include <vector>
 
 struct sqlite3;
+class OpenDatabaseFile;
 class RunningTotals;
 class WriteCollector;
 
@@ -85,6 +86,8 @@ private:
     friend class Transaction;
     void finishTransaction(bool committed);
     std::vector<std::function<void(bool)>> m_txEndCallbacks;
+    // The file noted as open in the process while the connection holds it.
+    std::unique_ptr<OpenDatabaseFile> m_openFile;
     std::unique_ptr<RunningTotals> m_totals;
     std::unique_ptr<WriteCollector> m_collector; // read-write connections only
     CommitListener m_commitListener;
