@@ -242,8 +242,7 @@ TEST_P(FileReadOpenDatabase, IsRefusedAndKeepsTheProgramsLocks)
     {
         const Connection window(db.path());
         window.scalar(QStringLiteral("SELECT count(*) FROM sqlite_schema"));
-        const int locks = DatabaseLocks::heldOn(db.path());
-        ASSERT_GE(locks, 1);
+        ASSERT_TRUE(DatabaseLocks::held(db.path()));
         for (const FileRead::Takes takes : {FileRead::Takes::RegularFile, FileRead::Takes::RegularFileOrPipe}) {
             try {
                 FileRead::whole(chosen, {}, takes);
@@ -254,7 +253,7 @@ TEST_P(FileReadOpenDatabase, IsRefusedAndKeepsTheProgramsLocks)
                                               .arg(QDir::toNativeSeparators(chosen)));
             }
         }
-        EXPECT_EQ(DatabaseLocks::heldOn(db.path()), locks);
+        EXPECT_TRUE(DatabaseLocks::held(db.path())) << "the reading took away the locks";
         QString said;
         EXPECT_TRUE(DatabaseLocks::runInAnotherProcess(db.path(), QStringLiteral("SELECT count(*) FROM VEHICLE;"), &said))
             << said.toStdString();

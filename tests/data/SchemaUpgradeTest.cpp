@@ -1167,7 +1167,7 @@ TEST_P(SchemaUpgradeCopyLocks, KeepTheUpgradesLocksOnTheFile)
     if (cc.earlierCopy)
         TestFiles::writeAll(copyName, before);
 
-    int locks = -1;
+    bool locked = false;
     bool otherRead = false;
     bool logKept = false;
     bool otherBegan = true;
@@ -1178,14 +1178,14 @@ TEST_P(SchemaUpgradeCopyLocks, KeepTheUpgradesLocksOnTheFile)
         result = SchemaUpgrade::run(c, [&](int from, int index) {
             if (from != 21 || index != 0)
                 return;
-            locks = DatabaseLocks::heldOn(path);
+            locked = DatabaseLocks::held(path);
             otherRead = DatabaseLocks::runInAnotherProcess(path, QStringLiteral("SELECT count(*) FROM VEHICLE;"), &said);
             logKept = !cc.writeAheadLog || QFileInfo::exists(path + QStringLiteral("-wal"));
             otherBegan = DatabaseLocks::runInAnotherProcess(path, QStringLiteral("BEGIN IMMEDIATE; ROLLBACK;"));
         });
     }
 
-    EXPECT_GE(locks, 1) << "the upgrade's transaction holds no lock on the file after the copy";
+    EXPECT_TRUE(locked) << "the upgrade's transaction holds no lock on the file after the copy";
     EXPECT_TRUE(otherRead) << said.toStdString();
     EXPECT_TRUE(logKept) << "another installation removed the log during the upgrade";
     EXPECT_FALSE(otherBegan) << "another installation began a write during the upgrade";

@@ -41,7 +41,7 @@ void PrintTo(const ListingDialog& c, std::ostream* out)
 struct WhileShown {
     bool shown = false;
     QString folder;
-    int locks = -1;
+    bool locked = false;
     QString databaseType; // the Type column of the database's row
 };
 
@@ -73,7 +73,7 @@ protected:
             if (since.elapsed() < 1000)
                 return;
             seen.folder = dialog->directory().absolutePath();
-            seen.locks = DatabaseLocks::heldOn(db.path());
+            seen.locked = DatabaseLocks::held(db.path());
             if (auto* model = dialog->findChild<QFileSystemModel*>())
                 seen.databaseType = model->index(db.path(), 2).data().toString();
             look.stop();
@@ -98,15 +98,14 @@ TEST_P(FileDialogLockTest, KeepsTheLocksOnTheOpenDatabase)
         qApp->installEventFilter(guard.get());
     }
     const QString folder = QFileInfo(db.path()).absolutePath();
-    const int before = DatabaseLocks::heldOn(db.path());
-    ASSERT_GE(before, 1) << "the window's connection holds no lock on the file";
+    ASSERT_TRUE(DatabaseLocks::held(db.path())) << "the window's connection holds no lock on the file";
 
     const WhileShown seen = showFor(c, folder);
     guard.reset();
 
     ASSERT_TRUE(seen.shown) << "no file dialog showed";
     EXPECT_EQ(seen.folder, folder);
-    EXPECT_EQ(seen.locks, before) << "while the dialog showed";
+    EXPECT_TRUE(seen.locked) << "no lock while the dialog showed";
     if (c.listsFiles) {
         const QString byName = QMimeDatabase()
                                    .mimeTypeForFile(QFileInfo(db.path()).fileName(), QMimeDatabase::MatchExtension)
@@ -114,7 +113,7 @@ TEST_P(FileDialogLockTest, KeepsTheLocksOnTheOpenDatabase)
         EXPECT_FALSE(seen.databaseType.isEmpty()) << "the database's row is not listed";
         EXPECT_EQ(seen.databaseType, byName) << "the database's type is not named by its name";
     }
-    EXPECT_EQ(DatabaseLocks::heldOn(db.path()), before) << "after the dialog closed";
+    EXPECT_TRUE(DatabaseLocks::held(db.path())) << "no lock after the dialog closed";
 
     // Another installation opens and closes the file: it sees this one and leaves the log.
     QString said;

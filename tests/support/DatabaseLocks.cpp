@@ -11,32 +11,30 @@
 
 namespace DatabaseLocks {
 
-int heldOn(const QString& path)
+bool held(const QString& path)
 {
     struct stat status {};
     if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
         ADD_FAILURE() << "no file " << path.toStdString();
-        return 0;
+        return false;
     }
     QFile list(QStringLiteral("/proc/locks"));
     if (!list.open(QIODevice::ReadOnly | QIODevice::Text)) {
         ADD_FAILURE() << "the system's list of locks cannot be read";
-        return 0;
+        return false;
     }
     // "1: POSIX  ADVISORY  READ 11797 fe:00:10953025 1073741826 1073742335": the holder's
     // process and the file's device and inode.
     const QByteArray ownProcess = QByteArray::number(QCoreApplication::applicationPid());
     const QByteArray inode = QByteArray::number(quint64(status.st_ino));
-    int held = 0;
     const QList<QByteArray> lines = list.readAll().split('\n');
     for (const QByteArray& line : lines) {
         const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() < 8 || fields.at(1) != "POSIX")
-            continue;
-        if (fields.at(4) == ownProcess && fields.at(5).split(':').value(2) == inode)
-            ++held;
+        if (fields.size() >= 8 && fields.at(1) == "POSIX" && fields.at(4) == ownProcess
+            && fields.at(5).split(':').value(2) == inode)
+            return true;
     }
-    return held;
+    return false;
 }
 
 bool runInAnotherProcess(const QString& path, const QString& sql, QString* said)

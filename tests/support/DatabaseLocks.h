@@ -7,8 +7,8 @@
 
 namespace DatabaseLocks {
 
-// The locks this process holds on the file, as the system lists them (/proc/locks).
-int heldOn(const QString& path);
+// Whether this process holds a lock on the file, as the system lists them (/proc/locks).
+bool held(const QString& path);
 
 // Another process opens the database file, runs `sql` and closes it (the sqlite3 shell, or
 // python3's sqlite3 module where the shell is missing), waiting for no lock. True when the SQL
