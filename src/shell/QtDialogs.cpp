@@ -87,7 +87,8 @@ QString chosenFile(const QString& caption, const QString& dir, const QString& fi
     if (mode == QFileDialog::Directory) {
         dialog.setOption(QFileDialog::ShowDirsOnly);
     } else {
-        dialog.setNameFilter(filter);
+        if (!filter.isEmpty())
+            dialog.setNameFilter(filter);
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
         if (mode == QFileDialog::AnyFile)
             dialog.setAcceptMode(QFileDialog::AcceptSave);
