@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFontMetrics>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -86,6 +87,14 @@ void PrintTo(const FileChoice& c, std::ostream* out)
     *out << c.name;
 }
 
+// Types the name into the dialog's name field, as the user does.
+void typeName(QFileDialog& dialog, const QString& name)
+{
+    auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(field, nullptr);
+    field->setText(name);
+}
+
 class QtDialogsChoiceTest : public ::testing::TestWithParam<FileChoice> {};
 
 // Each file dialog gives back what the user chose in it: the file, the name filled in from a
@@ -128,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](QtDialogs& d, const QDir& folder, QString&) {
                        return d.openFile(QStringLiteral("Open"), folder.path(), QStringLiteral("Text (*.txt)"));
                    },
-                   [](QFileDialog& dialog, const QDir&) { dialog.selectFile(QStringLiteral("notes.txt")); },
+                   [](QFileDialog& dialog, const QDir&) { typeName(dialog, QStringLiteral("notes.txt")); },
                    "notes.txt", nullptr},
         FileChoice{"SaveUnderTheNameGiven",
                    [](QtDialogs& d, const QDir& folder, QString&) {
@@ -147,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](QFileDialog& dialog, const QDir&) {
                        EXPECT_EQ(dialog.selectedNameFilter(), QStringLiteral("Any (*)"));
                        dialog.selectNameFilter(QStringLiteral("Text (*.txt)"));
-                       dialog.selectFile(QStringLiteral("list.txt"));
+                       typeName(dialog, QStringLiteral("list.txt"));
                    },
                    "list.txt", "Text (*.txt)"},
         FileChoice{"AFolder",
