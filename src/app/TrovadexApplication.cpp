@@ -1,11 +1,13 @@
 #include "app/TrovadexApplication.h"
 
 #include "shell/ErrorLog.h"
+#include "shell/FileDialogGuard.h"
 #include "shell/WheelGuard.h"
 
 TrovadexApplication::TrovadexApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     installEventFilter(new WheelGuard(this));
+    installEventFilter(new FileDialogGuard(this));
 }
 
 bool TrovadexApplication::notify(QObject* receiver, QEvent* event)

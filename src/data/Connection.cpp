@@ -1,5 +1,6 @@
 #include "data/Connection.h"
 #include "data/AppError.h"
+#include "data/OpenDatabaseFile.h"
 #include "data/RunningTotals.h"
 #include "data/SqliteStatement.h"
 #include "data/StoredFormat.h"
@@ -184,6 +185,7 @@ Connection::Connection(const QString& path, Access access, const FileIdentity& s
             throw gone();
         throw sqliteError(code, msg, path);
     }
+    m_openFile = std::make_unique<OpenDatabaseFile>(path);
     try {
         harden(handle());
         // The file SQLite opened, unless it went from its name meanwhile.
@@ -215,6 +217,7 @@ Connection::Connection(const QString& path, Access access, const FileIdentity& s
         db.close();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_name);
+        m_openFile.reset();
         throw;
     }
 }
@@ -232,6 +235,7 @@ Connection::~Connection()
         }
     }
     QSqlDatabase::removeDatabase(m_name);
+    m_openFile.reset();
 }
 
 void Connection::harden(sqlite3* handle)

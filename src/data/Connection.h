@@ -20,6 +20,7 @@
 #include <vector>
 
 struct sqlite3;
+class OpenDatabaseFile;
 class RunningTotals;
 class WriteCollector;
 
@@ -113,6 +114,8 @@ private:
     // can no longer be written is told as requireWritableInPlace tells it.
     [[noreturn]] void throwStatementError(const QSqlError& error) const;
     std::vector<std::function<void(bool)>> m_txEndCallbacks;
+    // The file noted as open in the process while the connection holds it.
+    std::unique_ptr<OpenDatabaseFile> m_openFile;
     std::unique_ptr<RunningTotals> m_totals;
     std::unique_ptr<WriteCollector> m_collector; // read-write connections only
     CommitListener m_commitListener;

@@ -1,5 +1,6 @@
 #include "data/FileRead.h"
 
+#include "data/OpenDatabaseFile.h"
 #include "strings/Catalogue.h"
 
 #include <QDir>
@@ -153,6 +154,10 @@ WriteRefusal refusal(const QString& path, const QString& reason)
 
 QByteArray whole(const QString& path, const Between& between, Takes takes)
 {
+    // The database the program works on is never opened beside SQLite: closing the reading's
+    // descriptor would end the process's locks on it.
+    if (OpenDatabaseFile::inUse(path))
+        throw refusal(path, tr_("file_isdatabase"));
     return readWhole(path, between, takes);
 }
 

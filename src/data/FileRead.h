@@ -10,7 +10,8 @@
 // so a reading without a Cancel would hold the window for good or fill the memory. What is no
 // regular file is refused before it is opened, and again by what was opened (the name may
 // have been given to something else meanwhile); it is opened without waiting, so that a pipe
-// with no writer never holds the opening.
+// with no writer never holds the opening. The database file the program has open is refused
+// too, under any of its names, before anything opens it (OpenDatabaseFile).
 #include "data/AppError.h"
 
 #include <QByteArray>

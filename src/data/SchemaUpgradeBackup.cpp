@@ -10,6 +10,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -34,16 +35,55 @@ SqliteHandle openRaw(const QString& path, int flags)
     return handle;
 }
 
-bool sameBytes(const QString& a, const QString& b)
+// The connection's database file as SQLite holds it open. Its bytes are read through SQLite's
+// own descriptor: a descriptor of our own, closed after the copy, would end every lock the
+// process holds on the file, the open transaction's among them, and let another installation
+// write to the file (or, in the write-ahead journal, take itself for the last one and remove
+// the log) while the upgrade goes on.
+class HeldFile {
+public:
+    explicit HeldFile(const Connection& c)
+    {
+        if (sqlite3_file_control(c.handle(), "main", SQLITE_FCNTL_FILE_POINTER, &m_file) != SQLITE_OK || !m_file
+            || !m_file->pMethods)
+            throw databaseError(QStringLiteral("the open database file cannot be read"));
+    }
+
+    qint64 size() const
+    {
+        sqlite3_int64 size = 0;
+        const int rc = m_file->pMethods->xFileSize(m_file, &size);
+        if (rc != SQLITE_OK)
+            throw databaseError(QString::fromUtf8(sqlite3_errstr(rc)));
+        return size;
+    }
+
+    // The `length` bytes at `offset`, all within size().
+    QByteArray read(qint64 offset, qint64 length) const
+    {
+        QByteArray bytes(qsizetype(length), Qt::Uninitialized);
+        const int rc = m_file->pMethods->xRead(m_file, bytes.data(), int(length), offset);
+        if (rc != SQLITE_OK)
+            throw databaseError(QString::fromUtf8(sqlite3_errstr(rc)));
+        return bytes;
+    }
+
+private:
+    sqlite3_file* m_file = nullptr;
+};
+
+constexpr qint64 CopyChunk = 1 << 20;
+
+// Whether the file `copy` holds the bytes of the held file.
+bool sameBytes(const QString& copy, const HeldFile& source)
 {
-    QFile first(a);
-    QFile second(b);
-    if (!first.open(QIODevice::ReadOnly) || !second.open(QIODevice::ReadOnly) || first.size() != second.size())
+    QFile file(copy);
+    const qint64 size = source.size();
+    if (!file.open(QIODevice::ReadOnly) || file.size() != size)
         return false;
-    constexpr qint64 Chunk = 1 << 20;
-    while (!first.atEnd()) {
-        const QByteArray x = first.read(Chunk);
-        if (x.isEmpty() || x != second.read(Chunk))
+    for (qint64 offset = 0; offset < size; offset += CopyChunk) {
+        const qint64 length = std::min(CopyChunk, size - offset);
+        if (file.read(length) != source.read(offset, length))
             return false;
     }
     return true;
@@ -116,17 +156,15 @@ QString backUp(const Connection& c, int version, bool& exact)
     QString error;
     try {
         if (exact) {
+            const HeldFile from(c);
             for (int n = 1; QFileInfo::exists(name(n)); ++n)
-                if (sameBytes(name(n), source))
+                if (sameBytes(name(n), from))
                     return name(n);
-            QFile from(source);
-            if (!from.open(QIODevice::ReadOnly))
-                throw databaseError(from.errorString());
             PartialCopy copy(name(1));
-            constexpr qint64 Chunk = 1 << 20;
-            while (!from.atEnd()) {
-                const QByteArray bytes = from.read(Chunk);
-                if (bytes.isEmpty() || copy.file().write(bytes) != bytes.size())
+            const qint64 size = from.size();
+            for (qint64 offset = 0; offset < size; offset += CopyChunk) {
+                const QByteArray bytes = from.read(offset, std::min(CopyChunk, size - offset));
+                if (copy.file().write(bytes) != bytes.size())
                     throw databaseError(copy.file().errorString());
             }
             return copy.finish(name);

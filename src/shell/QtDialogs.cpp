@@ -1,8 +1,10 @@
 #include "shell/QtDialogs.h"
+#include "shell/FileDialogGuard.h"
 #include "strings/Catalogue.h"
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QInputDialog>
@@ -68,6 +70,46 @@ std::optional<QString> typed(const QString& caption, const QString& prompt, QLin
     return dialog.textValue();
 }
 
+// A file or folder the user chooses, in Qt's own dialog whose list names types by the files'
+// names alone (FileDialogGuard): it is given its provider before anything of the folder is
+// listed. A file path as `dir` opens its folder with the name filled in, as Qt's own choosers
+// do; a file that exists is left to the program's own overwrite question.
+QString chosenFile(const QString& caption, const QString& dir, const QString& filter, QFileDialog::FileMode mode,
+                   QString* selectedFilter)
+{
+    FileDialogGuard::keepPlatformDialogsOut();
+    FileNameIconProvider provider;
+    QFileDialog dialog(QApplication::activeWindow());
+    FileDialogGuard::fit(dialog, provider);
+    if (!caption.isEmpty())
+        dialog.setWindowTitle(caption);
+    dialog.setFileMode(mode);
+    if (mode == QFileDialog::Directory) {
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+    } else {
+        if (!filter.isEmpty())
+            dialog.setNameFilter(filter);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        if (mode == QFileDialog::AnyFile)
+            dialog.setAcceptMode(QFileDialog::AcceptSave);
+    }
+    const QFileInfo start(dir);
+    if (!dir.isEmpty() && !start.isDir()) {
+        if (QFileInfo(start.absolutePath()).isDir())
+            dialog.setDirectory(start.absolutePath());
+        dialog.selectFile(start.fileName());
+    } else if (!dir.isEmpty()) {
+        dialog.setDirectory(dir);
+    }
+    if (selectedFilter && !selectedFilter->isEmpty())
+        dialog.selectNameFilter(*selectedFilter);
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    if (selectedFilter)
+        *selectedFilter = dialog.selectedNameFilter();
+    return dialog.selectedFiles().value(0);
+}
+
 } // namespace
 
 int QtDialogs::titleWidth(const QString& title, const QFont& font)
@@ -112,26 +154,23 @@ std::optional<QString> QtDialogs::maskedInput(const QString& caption, const QStr
 
 QString QtDialogs::openFile(const QString& caption, const QString& dir, const QString& filter)
 {
-    return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, dir, filter);
+    return chosenFile(caption, dir, filter, QFileDialog::ExistingFile, nullptr);
 }
 
 QString QtDialogs::saveFile(const QString& caption, const QString& dir, const QString& filter)
 {
-    // The program asks its own overwrite question where one is wanted.
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, dir, filter, nullptr,
-                                        QFileDialog::DontConfirmOverwrite);
+    return chosenFile(caption, dir, filter, QFileDialog::AnyFile, nullptr);
 }
 
 QString QtDialogs::folder(const QString& caption, const QString& dir)
 {
-    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, dir);
+    return chosenFile(caption, dir, QString(), QFileDialog::Directory, nullptr);
 }
 
 QString QtDialogs::saveFileAs(const QString& caption, const QString& dir, const QString& filter,
                               QString& selectedFilter)
 {
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, dir, filter, &selectedFilter,
-                                        QFileDialog::DontConfirmOverwrite);
+    return chosenFile(caption, dir, filter, QFileDialog::AnyFile, &selectedFilter);
 }
 
 bool QtDialogs::waitUntil(const QString& caption, const QString& text, const std::function<bool()>& finished)

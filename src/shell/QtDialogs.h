@@ -1,7 +1,9 @@
 #pragma once
 // The dialogs service with Qt's message boxes, input dialog and file dialogs, each modal
 // over the active window. Messages, input boxes and the wait message are at least as wide as
-// their title needs to show whole in the window's title bar.
+// their title needs to show whole in the window's title bar. The file dialogs are Qt's own
+// widget dialogs, which name the listed files' types by their names alone and so never open
+// the database file beside SQLite (FileDialogGuard).
 #include "shell/Dialogs.h"
 
 class QFont;

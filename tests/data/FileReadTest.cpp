@@ -2,12 +2,16 @@
 // file the system will not read, and anything that is no regular file, is a refusal that names
 // the file and the reason, before a byte is read; a reading that takes a pipe waits for it in
 // short turns in which the reading can be stopped, also while its writer sends nothing.
+#include "data/Connection.h"
 #include "data/FileRead.h"
+#include "support/DatabaseLocks.h"
+#include "support/TempDatabase.h"
 #include "support/TestFiles.h"
 #include "support/UnprivilegedUser.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSemaphore>
 #include <QTemporaryDir>
@@ -15,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
@@ -212,5 +217,73 @@ TEST(FileReadTest, APipeThatHoldsBackCanBeStoppedAndOneThatEndsIsReadWhole)
     EXPECT_EQ(FileRead::whole(pipe, {}, takesPipes), QByteArray("all of it"));
     ending.join();
 }
+
+struct DatabaseNameCase {
+    const char* name;
+    // The name the user chooses for the database file at `database`, made in its folder.
+    std::function<QString(const QString& database)> choose;
+};
+
+void PrintTo(const DatabaseNameCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FileReadOpenDatabase : public ::testing::TestWithParam<DatabaseNameCase> {};
+
+// The database file the program works on, chosen to be read (attached, loaded as statements,
+// imported, as a picture), under its own name or another one that leads to it: refused before
+// anything opens it, so the program keeps its locks on it and another installation that closes
+// the file leaves the log. Once the program has closed the file it is a file like any other.
+TEST_P(FileReadOpenDatabase, IsRefusedAndKeepsTheProgramsLocks)
+{
+    TempDatabase db;
+    const QString chosen = GetParam().choose(db.path());
+    {
+        const Connection window(db.path());
+        window.scalar(QStringLiteral("SELECT count(*) FROM sqlite_schema"));
+        ASSERT_TRUE(DatabaseLocks::held(db.path()));
+        for (const FileRead::Takes takes : {FileRead::Takes::RegularFile, FileRead::Takes::RegularFileOrPipe}) {
+            try {
+                FileRead::whole(chosen, {}, takes);
+                ADD_FAILURE() << "the open database was read";
+            } catch (const WriteRefusal& refusal) {
+                EXPECT_EQ(refusal.text(), QStringLiteral("The file \"%1\" could not be read: it is the database file "
+                                                         "the program is working on")
+                                              .arg(QDir::toNativeSeparators(chosen)));
+            }
+        }
+        EXPECT_TRUE(DatabaseLocks::held(db.path())) << "the reading took away the locks";
+        QString said;
+        EXPECT_TRUE(DatabaseLocks::runInAnotherProcess(db.path(), QStringLiteral("SELECT count(*) FROM VEHICLE;"), &said))
+            << said.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(db.path() + QStringLiteral("-wal")));
+    }
+    EXPECT_TRUE(FileRead::whole(chosen).startsWith(QByteArrayLiteral("SQLite format 3\0")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, FileReadOpenDatabase,
+    ::testing::Values(DatabaseNameCase{"ItsOwnName", [](const QString& database) { return database; }},
+                      DatabaseNameCase{"ASymbolicLink",
+                                       [](const QString& database) {
+                                           const QString link = database + QStringLiteral(".link");
+                                           EXPECT_TRUE(QFile::link(database, link));
+                                           return link;
+                                       }},
+                      DatabaseNameCase{"AHardLink",
+                                       [](const QString& database) {
+                                           const QString link = database + QStringLiteral(".same");
+                                           EXPECT_EQ(::link(QFile::encodeName(database).constData(),
+                                                            QFile::encodeName(link).constData()),
+                                                     0);
+                                           return link;
+                                       }},
+                      DatabaseNameCase{"APathThroughItsFolder",
+                                       [](const QString& database) {
+                                           const QFileInfo file(database);
+                                           return file.absolutePath() + QStringLiteral("/./") + file.fileName();
+                                       }}),
+    [](const ::testing::TestParamInfo<DatabaseNameCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "data/SchemaUpgrade.h"
 #include "data/TextEncoder.h"
 #include "strings/Catalogue.h"
+#include "support/DatabaseLocks.h"
 #include "support/TempDatabase.h"
 #include "support/TestFiles.h"
 
@@ -56,12 +57,13 @@ QString fixtureScript(int version)
     return QStringLiteral(TROVADEX_FIXTURES "/upgrade/v%1.sql").arg(version, 2, 10, QLatin1Char('0'));
 }
 
-QString makeFixtureFile(const QTemporaryDir& dir, int version, const QString& name = QStringLiteral("Trovadex.db3"))
+QString makeFixtureFile(const QTemporaryDir& dir, int version, const QString& name = QStringLiteral("Trovadex.db3"),
+                        bool writeAheadLog = true)
 {
     QFile script(fixtureScript(version));
     EXPECT_TRUE(script.open(QIODevice::ReadOnly)) << script.fileName().toStdString();
     const QString path = dir.filePath(name);
-    TestFiles::runRaw(path, script.readAll() + "\nPRAGMA journal_mode=WAL;");
+    TestFiles::runRaw(path, script.readAll() + (writeAheadLog ? "\nPRAGMA journal_mode=WAL;" : ""));
     return path;
 }
 
@@ -1099,10 +1101,7 @@ TEST_P(SchemaUpgradeCopy, IsTheFileAsItWas)
 {
     const CopyCase cc = GetParam();
     QTemporaryDir dir;
-    QFile script(fixtureScript(21));
-    ASSERT_TRUE(script.open(QIODevice::ReadOnly));
-    const QString path = dir.filePath(QStringLiteral("Trovadex.db3"));
-    TestFiles::runRaw(path, script.readAll() + (cc.writeAheadLog ? "\nPRAGMA journal_mode=WAL;" : ""));
+    const QString path = makeFixtureFile(dir, 21, QStringLiteral("Trovadex.db3"), cc.writeAheadLog);
     const QByteArray before = TestFiles::readAll(path);
     ASSERT_EQ(before.at(18), cc.writeAheadLog ? 2 : 1);
     const Rows rowsBefore = readRows(Connection(path, Connection::Access::ReadOnly));
@@ -1141,6 +1140,66 @@ INSTANTIATE_TEST_SUITE_P(Cases, SchemaUpgradeCopy,
                                            CopyCase{"WriteAheadLog", true, false},
                                            CopyCase{"LogHeldByAnotherInstallation", true, true}),
                          [](const ::testing::TestParamInfo<CopyCase>& info) { return std::string(info.param.name); });
+
+struct HeldCopyCase {
+    const char* name;
+    bool writeAheadLog; // the file is in the write-ahead journal
+    bool earlierCopy;   // an interrupted attempt left a copy with the same bytes
+};
+
+void PrintTo(const HeldCopyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SchemaUpgradeCopyLocks : public ::testing::TestWithParam<HeldCopyCase> {};
+
+// The copy before the first write reads the file while the upgrade's transaction holds it, and
+// the upgrade keeps its locks through it: another installation can neither begin a write
+// meanwhile nor, closing the file, take itself for the last one and remove the log.
+TEST_P(SchemaUpgradeCopyLocks, KeepTheUpgradesLocksOnTheFile)
+{
+    const HeldCopyCase cc = GetParam();
+    QTemporaryDir dir;
+    const QString path = makeFixtureFile(dir, 21, QStringLiteral("Trovadex.db3"), cc.writeAheadLog);
+    const QByteArray before = TestFiles::readAll(path);
+    const QString copyName = QFileInfo(path).absoluteFilePath() + QStringLiteral(".v21.bak");
+    if (cc.earlierCopy)
+        TestFiles::writeAll(copyName, before);
+
+    bool locked = false;
+    bool otherRead = false;
+    bool logKept = false;
+    bool otherBegan = true;
+    QString said;
+    UpgradeResult result;
+    {
+        Connection c(path, Connection::Access::KeepJournal);
+        result = SchemaUpgrade::run(c, [&](int from, int index) {
+            if (from != 21 || index != 0)
+                return;
+            locked = DatabaseLocks::held(path);
+            otherRead = DatabaseLocks::runInAnotherProcess(path, QStringLiteral("SELECT count(*) FROM VEHICLE;"), &said);
+            logKept = !cc.writeAheadLog || QFileInfo::exists(path + QStringLiteral("-wal"));
+            otherBegan = DatabaseLocks::runInAnotherProcess(path, QStringLiteral("BEGIN IMMEDIATE; ROLLBACK;"));
+        });
+    }
+
+    EXPECT_TRUE(locked) << "the upgrade's transaction holds no lock on the file after the copy";
+    EXPECT_TRUE(otherRead) << said.toStdString();
+    EXPECT_TRUE(logKept) << "another installation removed the log during the upgrade";
+    EXPECT_FALSE(otherBegan) << "another installation began a write during the upgrade";
+    EXPECT_EQ(result.backupPath, copyName);
+    EXPECT_TRUE(result.backupExact);
+    EXPECT_TRUE(TestFiles::readAll(copyName) == before) << "the copy differs from the file as it was";
+    EXPECT_EQ(backupsIn(dir), QStringList({QStringLiteral("Trovadex.db3.v21.bak")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SchemaUpgradeCopyLocks,
+                         ::testing::Values(HeldCopyCase{"RollbackJournal", false, false},
+                                           HeldCopyCase{"WriteAheadLog", true, false},
+                                           HeldCopyCase{"EarlierCopyWithTheSameBytes", false, true}),
+                         [](const ::testing::TestParamInfo<HeldCopyCase>& info) { return std::string(info.param.name); });
 
 // A repair that is stopped before its commit (a kill, a failure) and run again makes no
 // further copy: the file is the same, so is its copy.

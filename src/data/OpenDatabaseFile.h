@@ -1,0 +1,25 @@
+#pragma once
+// Which database files the connections of this process hold open, known by the file itself
+// (its device and inode): a name that leads to the same file through a link is the same file.
+//
+// On this system closing any descriptor of a file ends every lock the process holds on it, so
+// while a connection has the file open nothing else in the process may open it, not even to
+// read a few bytes: SQLite keeps its own descriptors in order, but another reader would take
+// away the locks by which the other installations see that this one still works on the file.
+// A reader of files the user names asks here first; looking the file up opens nothing.
+#include <QString>
+
+class OpenDatabaseFile {
+public:
+    // Notes the file at `path` as open while the object lives (nothing when there is no file).
+    explicit OpenDatabaseFile(const QString& path);
+    ~OpenDatabaseFile();
+    OpenDatabaseFile(const OpenDatabaseFile&) = delete;
+    OpenDatabaseFile& operator=(const OpenDatabaseFile&) = delete;
+
+    // True when `path` names a file that a connection of this process holds open.
+    static bool inUse(const QString& path);
+
+private:
+    QString m_key;
+};
