@@ -239,9 +239,20 @@ bool ignoredWhenDefensive(const char* pragma, const char* value)
            || (named(pragma, "journal_mode") && named(value, "off"));
 }
 
+// Keeps what SQLite asks, refused or not, for the runner of the statement (OneStatement).
+void noteAsked(StatementGate::Scope::State& gate, int action, const char* arg1)
+{
+    if (action >= 0 && action < 64)
+        gate.actionsAsked |= quint64(1) << action;
+    gate.attachingLast = action == SQLITE_ATTACH;
+    if (action == SQLITE_ATTACH)
+        gate.attached.push_back(AttachedDatabase::asked(arg1));
+}
+
 int gateAuthorizer(void* self, int action, const char* arg1, const char* arg2, const char*, const char*)
 {
     auto* gate = static_cast<StatementGate::Scope::State*>(self);
+    noteAsked(*gate, action, arg1);
     auto refuse = [gate](const char* id, const QString& name = QString()) {
         if (!gate->refusedId) {
             gate->refusedId = id;
@@ -334,7 +345,7 @@ int gateAuthorizer(void* self, int action, const char* arg1, const char* arg2, c
 
 namespace StatementGate {
 
-Scope::Scope(const Connection& connection, Kind kind) : m_connection(connection), m_state{kind, nullptr, {}, false}
+Scope::Scope(const Connection& connection, Kind kind) : m_connection(connection), m_state(kind)
 {
     sqlite3* db = connection.handle();
     // A connection that cannot write (a read of the SQL page) needs no guard of rows; the
@@ -395,11 +406,16 @@ void Scope::noteFailure(const AppError& failure)
 
 void run(const Connection& connection, Kind kind, const std::function<void()>& work)
 {
+    run(connection, kind, [&work](const Scope&) { work(); });
+}
+
+void run(const Connection& connection, Kind kind, const std::function<void(const Scope& gate)>& work)
+{
     QString refused;
     {
         Scope gate(connection, kind);
         try {
-            work();
+            work(gate);
             return;
         } catch (const AppError& failure) {
             gate.noteFailure(failure);

@@ -173,7 +173,7 @@ TEST_P(OneStatementCancelledWrite, KeepsNothingAndEndsAsCancelled)
     Builders::addNote(c(), {.name = QStringLiteral("kept")});
     heard.clear();
     const QString before = state();
-    const QString sql = QString::fromLatin1(GetParam().sql);
+    const QString sql = QString::fromUtf8(GetParam().sql);
 
     EXPECT_EQ(console(sql, true), JobHandle::State::Cancelled);
     EXPECT_EQ(state(), before);
@@ -192,7 +192,11 @@ INSTANTIATE_TEST_SUITE_P(
                       WriteCase{"Replace", "REPLACE INTO NOTE (ID, NAME) SELECT ID, 'other' FROM NOTE"},
                       WriteCase{"With", "WITH n(v) AS (SELECT 'with') INSERT INTO NOTE (NAME) SELECT v FROM n"},
                       WriteCase{"CreateAs", "CREATE TABLE COPIED AS SELECT * FROM NOTE"},
-                      WriteCase{"Alter", "ALTER TABLE NOTE ADD COLUMN EXTRA"}),
+                      WriteCase{"Alter", "ALTER TABLE NOTE ADD COLUMN EXTRA"},
+                      // What SQLite reads as blanks before the first word.
+                      WriteCase{"FormFeed", "\fUPDATE NOTE SET NAME = hex(randomblob(1000))"},
+                      WriteCase{"ByteOrderMark", "\xEF\xBB\xBF" "DELETE FROM NOTE"},
+                      WriteCase{"CommentThenFormFeed", "/* x */\r\f\fINSERT INTO NOTE (NAME) VALUES ('x')"}),
     [](const ::testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.name); });
 
 // What SQLite runs only outside a transaction, or what controls one, runs as typed: each takes
