@@ -110,12 +110,14 @@ void removeMadeFiles(const std::vector<AttachedDatabase>& attached)
 
 // The failure of a statement while SQLite attached a file (ATTACH, VACUUM INTO's target): the
 // attached file's, told as its refusal naming it, not as the database's. A Cancel (SQLite's
-// interruption) and a lack of memory stay what they are.
+// interruption), a lack of memory and the gate's own refusal of the attachment stay what they
+// are.
 std::optional<WriteRefusal> attachFailure(const StatementGate::Scope& gate, int code, const QString& message)
 {
     const StatementGate::Scope::State& asked = gate.state();
     const int primary = code & 0xff;
-    if (!asked.attachingLast || asked.attached.empty() || primary == SQLITE_INTERRUPT || primary == SQLITE_NOMEM)
+    if (!asked.attachingLast || asked.attached.empty() || primary == SQLITE_INTERRUPT || primary == SQLITE_NOMEM
+        || primary == SQLITE_AUTH)
         return std::nullopt;
     const AttachedDatabase& file = asked.attached.back();
     if (file.named && file.path.isEmpty())

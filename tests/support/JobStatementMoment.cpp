@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QStringDecoder>
 #include <QThread>
 
 #include <sqlite3.h>
@@ -60,7 +61,9 @@ int JobStatementMoment::traced(unsigned type, void*, void* statement, void*)
         if (!moment || type != wanted || moment->m_acted.load())
             return 0;
         const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
-        if (!sql || !moment->m_matches(QString::fromUtf8(sql)))
+        // Decoded with a byte-order mark at its start kept, as SQLite keeps it.
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        if (!sql || !moment->m_matches(utf8(sql)))
             return 0;
         moment->m_acted.store(true);
         act = moment->m_act;

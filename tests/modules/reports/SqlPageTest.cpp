@@ -771,7 +771,7 @@ ProgressSeen progressSeen()
 // SQLite does not interrupt, keeps nothing, and the user is told so; for every kind of user.
 struct LeadCase {
     const char* name;
-    const char* lead;
+    const char16_t* lead; // UTF-16, which keeps a byte-order mark at the start as it is
 };
 
 void PrintTo(const LeadCase& c, std::ostream* out)
@@ -788,7 +788,7 @@ TEST_P(SqlPageLeadingBlanks, CancelledWriteKeepsNothing)
     const QString before = scalar(notes).toString();
     int heard = 0;
     QObject::connect(&dm, &DataModule::committed, page.get(), [&heard](const CommitNotice&) { ++heard; });
-    const QString sql = QString::fromUtf8(GetParam().lead) + QStringLiteral("UPDATE NOTE SET NAME = hex(randomblob(2000))");
+    const QString sql = QStringView(GetParam().lead).toString() + QStringLiteral("UPDATE NOTE SET NAME = hex(randomblob(2000))");
     for (const bool admin : {false, true}) {
         SCOPED_TRACE(admin ? "administrator" : "no administrator");
         Session::instance().setRights(QString(), QString(), admin);
@@ -815,10 +815,10 @@ TEST_P(SqlPageLeadingBlanks, CancelledWriteKeepsNothing)
 
 INSTANTIATE_TEST_SUITE_P(
     Leads, SqlPageLeadingBlanks,
-    ::testing::Values(LeadCase{"FormFeed", "\f"}, LeadCase{"ByteOrderMark", "\xEF\xBB\xBF"},
-                      LeadCase{"Blanks", "\f\n\t \f"}, LeadCase{"LineCommentThenFormFeed", "-- note\n\f"},
-                      LeadCase{"BlockCommentThenByteOrderMark", "/* note */\xEF\xBB\xBF"},
-                      LeadCase{"ByteOrderMarkThenComment", "\xEF\xBB\xBF-- note\n "}),
+    ::testing::Values(LeadCase{"FormFeed", u"\f"}, LeadCase{"ByteOrderMark", u"\uFEFF"},
+                      LeadCase{"Blanks", u"\f\n\t \f"}, LeadCase{"LineCommentThenFormFeed", u"-- note\n\f"},
+                      LeadCase{"BlockCommentThenByteOrderMark", u"/* note */\uFEFF"},
+                      LeadCase{"ByteOrderMarkThenComment", u"\uFEFF-- note\n "}),
     [](const ::testing::TestParamInfo<LeadCase>& info) { return std::string(info.param.name); });
 
 // Cancel at the end of ExecSQL's statement, at a moment that no timing decides. Pressed as the
