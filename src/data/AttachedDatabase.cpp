@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QFileInfo>
-#include <QList>
 
 #include <sqlite3.h>
 
@@ -36,7 +35,8 @@ QString uriPath(const QByteArray& uri)
         for (const QByteArray& parameter : rest.mid(query + 1).split('&')) {
             const qsizetype equals = parameter.indexOf('=');
             const QByteArray key = QByteArray::fromPercentEncoding(parameter.left(equals));
-            const QByteArray value = QByteArray::fromPercentEncoding(equals < 0 ? QByteArray() : parameter.mid(equals + 1));
+            const QByteArray value =
+                QByteArray::fromPercentEncoding(equals < 0 ? QByteArray() : parameter.mid(equals + 1));
             if ((key == "mode" && value == "memory") || (key == "vfs" && value == "memdb"))
                 return QString();
         }

@@ -252,7 +252,8 @@ void SqlPage::btnRunExecSQLClick()
         QVariantList ran;
         bool cancelledLate = false;
         try {
-            ran = JobProgressDialog::runWaiting(m_jobs, std::move(job), tr_("sql_running"), this, &cancelledLate).toList();
+            ran = JobProgressDialog::runWaiting(m_jobs, std::move(job), tr_("sql_running"), this, &cancelledLate)
+                      .toList();
         } catch (const JobCancelled&) {
             Dialogs::instance().warning(tr_(Caption_), tr_("sql_exec_cancelled"));
             return;
@@ -261,7 +262,8 @@ void SqlPage::btnRunExecSQLClick()
         // Cancel came once the statement's changes were being written, or once it had run to its
         // end: what it did is kept, and the user hears so.
         if (cancelledLate)
-            Dialogs::instance().information(tr_(Caption_), tr_(ran.value(1).toBool() ? "sql_exec_written" : "sql_exec_done"));
+            Dialogs::instance().information(tr_(Caption_),
+                                            tr_(ran.value(1).toBool() ? "sql_exec_written" : "sql_exec_done"));
         if (!notRun.isEmpty())
             Dialogs::instance().information(tr_(Caption_), tr_("sql_notrun").arg(notRun));
     });
