@@ -363,6 +363,12 @@ void Connection::announceCommitted() const
         m_commitListener(notice);
 }
 
+void Connection::setCommitGate(std::function<bool()> gate)
+{
+    if (m_collector)
+        m_collector->setCommitGate(std::move(gate));
+}
+
 void Connection::finishTransaction(bool committed)
 {
     m_txFailed = false;

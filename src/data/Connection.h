@@ -107,6 +107,11 @@ public:
     // (a one-statement handle), calls it after them.
     void announceCommitted() const;
 
+    // Asked at the start of each commit of the connection, before SQLite writes anything of it
+    // (its commit hook): false turns the commit into a rollback, and the COMMIT fails. Empty:
+    // every commit goes ahead. A connection that cannot write has no commits to ask about.
+    void setCommitGate(std::function<bool()> gate);
+
 private:
     friend class Transaction;
     void finishTransaction(bool committed);

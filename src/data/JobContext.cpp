@@ -17,3 +17,8 @@ void JobContext::throwIfCancelled() const
     if (isCancelled())
         throw JobCancelled{};
 }
+
+bool JobContext::beginWriting(const QString& text) const
+{
+    return m_handle.beginWriting(text);
+}

@@ -25,6 +25,12 @@ public:
     bool isCancelled() const;
     // Throws JobCancelled once the user has asked the job to stop.
     void throwIfCancelled() const;
+    // At the start of writing what the job did (the commit of its transaction), which takes a
+    // moment and which SQLite does not interrupt: false when the user has asked the job to stop
+    // already, and the job then writes nothing. Otherwise Cancel no longer stops the job, and its
+    // progress window shows the text with Cancel off; a Cancel asked from now on (one that was on
+    // its way) finds the job finished, and its caller tells the user that it was written.
+    bool beginWriting(const QString& text) const;
 
 private:
     JobHandle& m_handle;

@@ -17,6 +17,26 @@ void JobHandle::cancel()
         m_runner.dropWaiting(this);
 }
 
+bool JobHandle::beginWriting(const QString& text)
+{
+    // Either Cancel was asked before this point, and the job does not write, or it is asked
+    // after it and finds the job writing: each side looks at the other's flag after setting its
+    // own.
+    m_writing.store(true);
+    if (m_cancel.load()) {
+        m_writing.store(false);
+        return false;
+    }
+    QMetaObject::invokeMethod(
+        this,
+        [this, text] {
+            if (m_state == State::Running)
+                emit writing(text);
+        },
+        Qt::QueuedConnection);
+    return true;
+}
+
 void JobHandle::report(qint64 done, qint64 total, const QString& text)
 {
     bool post = false;

@@ -31,9 +31,12 @@ public:
     std::exception_ptr error() const { return m_error; }
 
     // Asks the job to stop. A job still waiting for its turn ends as cancelled at once; a
-    // running one ends as cancelled when it stops (as finished if it had completed anyway).
+    // running one ends as cancelled when it stops (as finished if it had completed anyway, or
+    // had begun writing what it did: JobContext::beginWriting).
     void cancel();
     bool cancelRequested() const { return m_cancel.load(); }
+    // Whether Cancel stops the job now: asked, and the job has not begun writing.
+    bool cancelTakesHold() const { return m_cancel.load() && !m_writing.load(); }
 
 signals:
     void progressed(qint64 done, qint64 total, const QString& text);
@@ -41,6 +44,8 @@ signals:
     void failed(); // error() holds the exception
     void cancelled();
     void ended(JobHandle::State state);
+    // The job has begun writing what it did, which Cancel no longer stops; the text says so.
+    void writing(const QString& text);
 
 private:
     friend class JobRunner;
@@ -53,6 +58,8 @@ private:
     void report(qint64 done, qint64 total, const QString& text);
     // On the window's thread.
     void takeReport();
+    // On the job's thread (JobContext::beginWriting): false when Cancel was asked already.
+    bool beginWriting(const QString& text);
     void setRunning() { m_state = State::Running; }
     void end(State state, const QVariant& result, std::exception_ptr error);
 
@@ -61,6 +68,7 @@ private:
     const Job::Access m_access;
     State m_state = State::Waiting;
     std::atomic<bool> m_cancel{false};
+    std::atomic<bool> m_writing{false};
 
     QMutex m_reportMutex; // guards the four fields below, written by the job's thread
     qint64 m_reportDone = 0;

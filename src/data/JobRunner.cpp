@@ -16,10 +16,11 @@ namespace {
 // How many virtual-machine steps of a statement pass between two looks at Cancel.
 constexpr int stepsBetweenCancelChecks = 1000;
 
-// SQLite's progress callback: a non-zero answer interrupts the running statement.
+// SQLite's progress callback: a non-zero answer interrupts the running statement. Once the
+// job writes what it did, Cancel no longer stops it.
 int interruptWhenCancelled(void* handle)
 {
-    return static_cast<JobHandle*>(handle)->cancelRequested() ? 1 : 0;
+    return static_cast<JobHandle*>(handle)->cancelTakesHold() ? 1 : 0;
 }
 
 } // namespace

@@ -4,17 +4,19 @@
 #include "data/Connection.h"
 #include "data/DataModule.h"
 #include "data/DatasetSnapshot.h"
+#include "data/Job.h"
 #include "data/JobContext.h"
 #include "data/RunningTotals.h"
 #include "data/SqliteStatement.h"
 #include "strings/Catalogue.h"
 
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <sqlite3.h>
 
-#include <cctype>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -59,46 +61,89 @@ bool refusedAsDamaging(const Connection& own, const QByteArray& text, StatementG
     return prepared == SQLITE_OK && scope.refusal().isEmpty();
 }
 
-// Whether the text begins with the word (in any case), as a whole word.
-bool beginsWithWord(const char* text, const char* word)
+// Whether the statement is a VACUUM, which SQLite's authorizer is asked nothing about as it
+// compiles: its program, as EXPLAIN of the same statement lists it, runs SQLite's Vacuum
+// operation.
+bool vacuums(sqlite3* db, sqlite3_stmt* statement, const QString& path)
 {
-    const std::size_t length = std::strlen(word);
-    if (sqlite3_strnicmp(text, word, int(length)) != 0)
-        return false;
-    const auto after = static_cast<unsigned char>(text[length]);
-    return !(std::isalnum(after) || after == '_');
+    const QByteArray explain = QByteArrayLiteral("EXPLAIN ") + sqlite3_sql(statement);
+    sqlite3_stmt* raw = nullptr;
+    const int prepared = sqlite3_prepare_v2(db, explain.constData(), int(explain.size()), &raw, nullptr);
+    const StatementHandle listing(raw);
+    if (prepared != SQLITE_OK || !listing)
+        throw sqliteError(prepared, QString::fromUtf8(sqlite3_errmsg(db)), path);
+    int stepped = SQLITE_ROW;
+    while ((stepped = sqlite3_step(listing.get())) == SQLITE_ROW) {
+        const auto* operation = reinterpret_cast<const char*>(sqlite3_column_text(listing.get(), 1));
+        if (operation && std::strcmp(operation, "Vacuum") == 0)
+            return true;
+    }
+    if (stepped != SQLITE_DONE)
+        throw sqliteError(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)), path);
+    return false;
 }
 
-// Whether the statement writes rows or the schema, which it may do inside a transaction: an
-// INSERT, UPDATE, DELETE or REPLACE (also behind WITH), CREATE, DROP, ALTER, ANALYZE, REINDEX.
-// Not transaction control (BEGIN IMMEDIATE writes by SQLite's count), VACUUM or PRAGMA, which
-// SQLite runs only outside a transaction or differently inside one, nor what only reads.
-bool writesInTransaction(sqlite3_stmt* statement)
+// Whether the statement runs inside a transaction that Cancel rolls back, by SQLite's own reading
+// of it: every statement that does not only read, but for those that SQLite runs only outside a
+// transaction or differently inside one. Those are transaction control (BEGIN IMMEDIATE writes
+// by SQLite's count), PRAGMA, ATTACH and DETACH, which SQLite asked the gate about as it compiled
+// the statement (`asked`), and VACUUM. None of these stores a value that a long call of a
+// function makes.
+bool writesInTransaction(sqlite3* db, sqlite3_stmt* statement, quint64 asked, const QString& path)
 {
     if (sqlite3_stmt_readonly(statement))
         return false;
-    const char* text = SqliteStatement::skipNothing(sqlite3_sql(statement));
-    for (const char* word : {"INSERT", "UPDATE", "DELETE", "REPLACE", "WITH", "CREATE", "DROP", "ALTER", "ANALYZE",
-                             "REINDEX"})
-        if (beginsWithWord(text, word))
-            return true;
-    return false;
+    for (const int action : {SQLITE_TRANSACTION, SQLITE_SAVEPOINT, SQLITE_PRAGMA, SQLITE_ATTACH, SQLITE_DETACH})
+        if (asked & (quint64(1) << action))
+            return false;
+    return !vacuums(db, statement, path);
+}
+
+// Takes away the files that the statement's attachments made (VACUUM INTO's target) when what it
+// did is not kept; a file that was there before stays as it is.
+void removeMadeFiles(const std::vector<AttachedDatabase>& attached)
+{
+    for (const AttachedDatabase& database : attached)
+        if (database.made())
+            QFile::remove(database.path);
+}
+
+// The failure of a statement while SQLite attached a file (ATTACH, VACUUM INTO's target): the
+// attached file's, told as its refusal naming it, not as the database's. A Cancel (SQLite's
+// interruption), a lack of memory and the gate's own refusal of the attachment stay what they
+// are.
+std::optional<WriteRefusal> attachFailure(const StatementGate::Scope& gate, int code, const QString& message)
+{
+    const StatementGate::Scope::State& asked = gate.state();
+    const int primary = code & 0xff;
+    if (!asked.attachingLast || asked.attached.empty() || primary == SQLITE_INTERRUPT || primary == SQLITE_NOMEM
+        || primary == SQLITE_AUTH)
+        return std::nullopt;
+    const AttachedDatabase& file = asked.attached.back();
+    if (file.named && file.path.isEmpty())
+        return std::nullopt; // a database in memory: no file failed
+    if (file.path.isEmpty())
+        return refusedError(tr_("sql_attach_failed_unnamed").arg(message));
+    return refusedError(tr_("sql_attach_failed").arg(QDir::toNativeSeparators(file.path), message));
 }
 
 } // namespace
 
 OneStatement::Result OneStatement::exec(Connection& connection, const QString& sql)
 {
-    return run(connection, sql, nullptr);
+    return run(connection, sql, nullptr, nullptr);
 }
 
-OneStatement::Result OneStatement::run(Connection& connection, const QString& sql, const JobContext* job)
+OneStatement::Result OneStatement::run(Connection& connection, const QString& sql, const JobContext* job,
+                                       const StatementGate::Scope* gate)
 {
     sqlite3* db = connection.handle();
     const QByteArray text = sql.toUtf8();
     sqlite3_stmt* raw = nullptr;
     const char* tail = nullptr;
     const int prepared = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &raw, &tail);
+    // What SQLite asked the gate as it compiled the statement (the scope is the statement's).
+    const quint64 compiled = gate ? gate->state().actionsAsked : 0;
     // The statement goes before its transaction ends.
     std::optional<Transaction> transaction;
     StatementHandle statement(raw);
@@ -106,7 +151,10 @@ OneStatement::Result OneStatement::run(Connection& connection, const QString& sq
         throw sqliteError(prepared, QString::fromUtf8(sqlite3_errmsg(db)), connection.path());
     if (!statement)
         throw databaseError(QStringLiteral("No statement to run"));
-    if (job && sqlite3_get_autocommit(db) && writesInTransaction(statement.get()))
+    Result result;
+    result.inTransaction =
+        job && sqlite3_get_autocommit(db) && writesInTransaction(db, statement.get(), compiled, connection.path());
+    if (result.inTransaction)
         transaction.emplace(connection);
 
     for (;;) {
@@ -123,6 +171,11 @@ OneStatement::Result OneStatement::run(Connection& connection, const QString& sq
             // back) unless it ended in ON CONFLICT FAIL, which keeps what it wrote before.
             if (!transaction)
                 connection.announceCommitted();
+            if (gate) {
+                removeMadeFiles(gate->state().attached);
+                if (std::optional<WriteRefusal> refusal = attachFailure(*gate, code, message))
+                    throw *refusal;
+            }
             throw sqliteError(code, message, connection.path());
         }
     }
@@ -132,14 +185,27 @@ OneStatement::Result OneStatement::run(Connection& connection, const QString& sq
     statement.reset();
     if (transaction) {
         // Cancel asked while the statement ran, also while SQLite was inside one call that it
-        // does not interrupt: nothing it wrote is kept.
+        // does not interrupt: nothing it wrote is kept. So also when Cancel comes before SQLite
+        // begins to write the commit (its commit hook asks): the commit turns into a rollback.
+        // Once it has begun, the job writes to the end, its progress window saying so.
         job->throwIfCancelled();
-        transaction->commit();
+        const QString writing = tr_("sql_writing");
+        connection.setCommitGate([job, writing] { return job->beginWriting(writing); });
+        struct OpenGate {
+            Connection& connection;
+            ~OpenGate() { connection.setCommitGate({}); }
+        } const openAgain{connection};
+        try {
+            transaction->commit();
+        } catch (...) {
+            if (job->isCancelled())
+                throw JobCancelled{};
+            throw;
+        }
     } else {
         connection.announceCommitted();
     }
 
-    Result result;
     const QByteArray rest = tail ? QByteArray(tail, int(text.constData() + text.size() - tail)) : QByteArray();
     if (holdsStatement(db, rest))
         result.notRun = QString::fromUtf8(rest).trimmed();
@@ -150,8 +216,8 @@ OneStatement::Result OneStatement::console(JobContext& context, const QString& s
 {
     Connection& connection = context.connection();
     Result result;
-    StatementGate::run(connection, gate, [&] {
-        StatementGate::boundedMaking(connection, [&] { result = run(connection, sql, &context); });
+    StatementGate::run(connection, gate, [&](const StatementGate::Scope& scope) {
+        StatementGate::boundedMaking(connection, [&] { result = run(connection, sql, &context, &scope); });
     });
     return result;
 }

@@ -9,14 +9,24 @@
 //
 // ExecSQL runs a statement that writes rows or the schema (INSERT, UPDATE, DELETE, REPLACE,
 // CREATE, DROP, ALTER, ANALYZE, REINDEX) inside a transaction of the job's connection and
-// commits it only when the user has not cancelled by the time the statement ends. SQLite looks
-// at Cancel between the steps of a statement's program, never inside one call of a function,
-// so a statement that spends its time in one call (hex(randomblob(n)), replace() of a long
-// text) ends only after Cancel; its writes are then rolled back and the job ends as cancelled.
-// Every other statement runs as typed, committing by itself as before: transaction control,
-// VACUUM and PRAGMA (SQLite refuses BEGIN, VACUUM, a change of the journal mode and a
-// checkpoint inside a transaction), ATTACH and DETACH, and what only reads; none of these
-// stores a value that a long call of a function makes.
+// commits it only when the user has not cancelled before the commit begins. SQLite looks at
+// Cancel between the steps of a statement's program, never inside one call of a function, so a
+// statement that spends its time in one call (hex(randomblob(n)), replace() of a long text) ends
+// only after Cancel; its writes are then rolled back and the job ends as cancelled. Once SQLite
+// begins to write the commit (which takes a moment for a large write and is not interrupted),
+// the job writes to the end, its progress window saying so with Cancel off; a Cancel that was
+// on its way then finds the statement written, which the caller tells. Every other statement
+// runs as typed, committing by itself as before: transaction control, VACUUM and PRAGMA (SQLite
+// refuses BEGIN, VACUUM, a change of the journal mode and a checkpoint inside a transaction),
+// ATTACH and DETACH, and what only reads; none of these stores a value that a long call of a
+// function makes. Which kind a statement is, is SQLite's own reading of it: what its authorizer
+// was asked as it compiled the statement, and for VACUUM the statement's program; never its
+// text's first word.
+//
+// A file that the statement made by attaching it (VACUUM INTO's target) is taken away again
+// when the statement fails or is cancelled. A failure while SQLite attaches a file (ATTACH,
+// VACUUM INTO onto a file that is no database) is that file's, told as a refusal naming it,
+// not as damage of the database.
 //
 // The SQL page also reads and compiles the texts typed on it on a connection of its own: what
 // a text sets on its connection (a pragma such as locking_mode=EXCLUSIVE or foreign_keys=0, a
@@ -40,6 +50,9 @@ public:
         // The rest of the text when it holds another statement (trimmed); empty when the
         // first statement was the text's only one.
         QString notRun;
+        // Whether the statement ran in a transaction of its own that ExecSQL committed (one
+        // that writes rows or the schema), or as typed.
+        bool inTransaction = false;
     };
 
     // On the caller's connection (a job's, on its thread), in autocommit: its writes go to the
@@ -51,7 +64,7 @@ public:
     // (StatementGate::run: what it refuses is thrown as a refusal), the values the statement
     // makes bounded (StatementGate::boundedMaking), a statement that writes inside a
     // transaction: throws JobCancelled, with nothing written, when the user cancelled before
-    // it ended.
+    // its commit began.
     static Result console(JobContext& context, const QString& sql, StatementGate::Kind gate);
 
     // Why the SQL page does not run the text's first statement, in words for whoever typed it;
@@ -70,7 +83,8 @@ public:
                                                        const QVariantList& values, StatementGate::Kind gate);
 
 private:
-    // exec(), and with a job (console) a statement that writes in a transaction that Cancel
-    // rolls back.
-    static Result run(Connection& connection, const QString& sql, const JobContext* job);
+    // exec(), and with a job and its gate (console) a statement that writes in a transaction
+    // that Cancel rolls back.
+    static Result run(Connection& connection, const QString& sql, const JobContext* job,
+                      const StatementGate::Scope* gate);
 };

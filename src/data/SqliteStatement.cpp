@@ -5,6 +5,8 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
+
 SqliteStatement::SqliteStatement(sqlite3* db, const QString& sql) : m_db(db)
 {
     const QByteArray text = sql.toUtf8();
@@ -35,8 +37,11 @@ bool SqliteStatement::holdsNothing(const char* text)
 const char* SqliteStatement::skipNothing(const char* p)
 {
     while (p && *p) {
-        if (*p == ';' || *p == ' ' || *p == '\t' || *p == '\r' || *p == '\n') {
+        if (*p == ';' || *p == ' ' || *p == '\t' || *p == '\r' || *p == '\n' || *p == '\f') {
             ++p;
+        } else if (std::strncmp(p, "\xEF\xBB\xBF", 3) == 0) {
+            // A byte-order mark, which SQLite reads as a blank wherever it stands.
+            p += 3;
         } else if (p[0] == '-' && p[1] == '-') {
             while (*p && *p != '\n')
                 ++p;

@@ -20,7 +20,8 @@ public:
     SqliteStatement(const SqliteStatement&) = delete;
     SqliteStatement& operator=(const SqliteStatement&) = delete;
 
-    // Whether a text holds only blanks, comments and ";" (the rest behind a statement).
+    // Whether a text holds only blanks, comments and ";" (the rest behind a statement), blanks
+    // as SQLite reads them (space, tab, line feed, carriage return, form feed, byte-order mark).
     static bool holdsNothing(const char* text);
     // Where the text's first word is, past the blanks, comments and ";" before it.
     static const char* skipNothing(const char* text);

@@ -313,6 +313,16 @@ bool reshapesSettings(int action, const char* arg1, const char* arg2)
     }
 }
 
+// Keeps what SQLite asks, refused or not, for the runner of the statement (OneStatement).
+void noteAsked(StatementGate::Scope::State& gate, int action, const char* arg1)
+{
+    if (action >= 0 && action < 64)
+        gate.actionsAsked |= quint64(1) << action;
+    gate.attachingLast = action == SQLITE_ATTACH;
+    if (action == SQLITE_ATTACH)
+        gate.attached.push_back(AttachedDatabase::asked(arg1));
+}
+
 int gateAuthorizer(void* self, int action, const char* arg1, const char* arg2, const char* arg3, const char* trigger)
 {
     auto* gate = static_cast<StatementGate::Scope::State*>(self);
@@ -330,6 +340,7 @@ int gateAuthorizer(void* self, int action, const char* arg1, const char* arg2, c
         return trigger && writes(action) && (ownedTable(arg1) || keysTable(arg1))
                    ? refuse("sql_refused_trigger_writes", QString::fromUtf8(trigger))
                    : SQLITE_OK;
+    noteAsked(*gate, action, arg1);
     // The users' password hashes are never shown, compared or copied: the column reads as NULL.
     if (action == SQLITE_READ)
         return (named(arg1, "USERS") && named(arg2, "PASSWORD")) ? SQLITE_IGNORE : SQLITE_OK;
@@ -490,7 +501,7 @@ QStringList firingStatements(sqlite3* db, const QString& table)
 
 namespace StatementGate {
 
-Scope::Scope(const Connection& connection, Kind kind) : m_connection(connection), m_state{kind, nullptr, {}, false}
+Scope::Scope(const Connection& connection, Kind kind) : m_connection(connection), m_state(kind)
 {
     sqlite3* db = connection.handle();
     // A connection that cannot write (a read of the SQL page) needs no guard of rows; the
@@ -591,11 +602,16 @@ void checkSchemaChange(const Connection& connection)
 
 void run(const Connection& connection, Kind kind, const std::function<void()>& work)
 {
+    run(connection, kind, [&work](const Scope&) { work(); });
+}
+
+void run(const Connection& connection, Kind kind, const std::function<void(const Scope& gate)>& work)
+{
     QString refused;
     {
         Scope gate(connection, kind);
         try {
-            work();
+            work(gate);
             return;
         } catch (const AppError& failure) {
             gate.noteFailure(failure);

@@ -43,9 +43,12 @@
 //   StatementGate::Scope gate(connection, StatementGate::Kind::Reading);
 //   ... prepare and step on connection.handle() ...
 //   if (!gate.refusal().isEmpty()) tell the user
+#include "data/AttachedDatabase.h"
+
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class AppError;
 class Connection;
@@ -73,6 +76,7 @@ public:
     void noteFailure(const AppError& failure);
 
     struct State {
+        explicit State(Kind gateKind) : kind(gateKind) {}
         Kind kind;
         const char* refusedId = nullptr;
         QString refusedName;
@@ -85,7 +89,15 @@ public:
         bool changesSchema = false;
         // checkSchemaChange compiles the statements that fire the triggers.
         bool checkingTriggers = false;
+        // What SQLite asked the gate while the scope lived, as it compiled and ran statements:
+        // each action code (bit n: SQLITE_* code n), the databases attached in the order asked
+        // (ATTACH, and VACUUM INTO's target, attached while the statement runs), and whether
+        // the last thing asked was an attachment (one that failed is asked nothing after it).
+        quint64 actionsAsked = 0;
+        std::vector<AttachedDatabase> attached;
+        bool attachingLast = false;
     };
+    const State& state() const { return m_state; }
 
 private:
     const Connection& m_connection;
@@ -111,6 +123,8 @@ void checkSchemaChange(const Connection& connection);
 // reports "not authorized") is thrown as a refusal (ERefused) with the gate's text; any other
 // failure as it was.
 void run(const Connection& connection, Kind kind, const std::function<void()>& work);
+// The same, `work` given the scope, to read what SQLite asked the gate.
+void run(const Connection& connection, Kind kind, const std::function<void(const Scope& gate)>& work);
 
 // The longest text or blob, in bytes, that a query a user typed or keeps may make or read
 // (SQLite's own limit is a gigabyte, which one printf() fills for a minute).

@@ -167,6 +167,9 @@ int WriteCollector::authorizing(void* self, int action, const char*, const char*
 int WriteCollector::committing(void* self)
 {
     auto* collector = static_cast<WriteCollector*>(self);
+    // Refused: SQLite rolls the transaction back and tells the rollback hook.
+    if (collector->m_commitGate && !collector->m_commitGate())
+        return 1;
     collector->m_committed.merge(collector->m_pending);
     collector->m_pending = CommitNotice();
     if (collector->m_totals)

@@ -23,6 +23,7 @@
 #include <QHash>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 struct sqlite3;
@@ -47,6 +48,9 @@ public:
     // Puts the collector's authorizer back on the handle (after a caller compiled a statement
     // under a guard of its own).
     void installAuthorizer();
+    // Asked by the commit hook at the start of each commit, before SQLite writes anything of
+    // it: false turns the commit into a rollback. Empty: every commit goes ahead.
+    void setCommitGate(std::function<bool()> gate) { m_commitGate = std::move(gate); }
 
 private:
     struct Shape {
@@ -68,6 +72,7 @@ private:
     RunningTotals* m_totals;
     KeptPragma m_schemaVersion;
     QHash<QString, Shape> m_shapes; // by upper-case table name
+    std::function<bool()> m_commitGate;
     std::optional<qint64> m_shapesSchema; // the schema version they were read at
     bool m_shapesStale = false;
     bool m_committedUntaken = false; // the commit hook ran since the last takeCommitted()

@@ -51,6 +51,7 @@ JobProgressDialog::JobProgressDialog(JobHandle& job, const QString& caption, QWi
     connect(m_cancel, &QPushButton::clicked, this, &JobProgressDialog::reject);
     connect(&job, &JobHandle::progressed, this, &JobProgressDialog::showProgress);
     connect(&job, &JobHandle::ended, this, &JobProgressDialog::jobEnded);
+    connect(&job, &JobHandle::writing, this, &JobProgressDialog::showWriting);
     // A child of the window, so that it goes when the window goes.
     auto* showTimer = new QTimer(this);
     showTimer->setObjectName(QStringLiteral("showTimer"));
@@ -66,7 +67,9 @@ void JobProgressDialog::reject()
 {
     // Escape and the window's close button ask what Cancel asks; the window stays until the
     // job has stopped, saying so: a statement stops only when SQLite has finished the call it
-    // is in, which may take seconds.
+    // is in, which may take seconds. Once the job writes what it did, nothing stops it.
+    if (m_writing)
+        return;
     if (m_job)
         m_job->cancel();
     m_stopping = true;
@@ -77,8 +80,8 @@ void JobProgressDialog::reject()
 
 void JobProgressDialog::showProgress(qint64 done, qint64 total, const QString& text)
 {
-    // What the job reports until it has stopped is no longer its progress.
-    if (m_stopping)
+    // What the job reports until it has stopped, or while it writes, is no longer its progress.
+    if (m_stopping || m_writing)
         return;
     if (total > 0) {
         m_bar->setRange(0, barSteps);
@@ -86,6 +89,14 @@ void JobProgressDialog::showProgress(qint64 done, qint64 total, const QString& t
     } else {
         m_bar->setRange(0, 0);
     }
+    m_text->setText(text);
+}
+
+void JobProgressDialog::showWriting(const QString& text)
+{
+    m_writing = true;
+    m_cancel->setEnabled(false);
+    m_bar->setRange(0, 0);
     m_text->setText(text);
 }
 
@@ -153,7 +164,8 @@ JobHandle::State JobProgressDialog::runModally(JobRunner& jobs, Job job, const Q
     return state;
 }
 
-QVariant JobProgressDialog::runWaiting(JobRunner& jobs, Job job, const QString& caption, QWidget* parent)
+QVariant JobProgressDialog::runWaiting(JobRunner& jobs, Job job, const QString& caption, QWidget* parent,
+                                       bool* cancelledLate)
 {
     std::exception_ptr failure;
     job.work = [work = std::move(job.work), &failure, caption](JobContext& context) {
@@ -171,9 +183,11 @@ QVariant JobProgressDialog::runWaiting(JobRunner& jobs, Job job, const QString& 
     JobHandle* handle = jobs.start(std::move(job));
     JobHandle::State state = JobHandle::State::Running;
     QVariant result;
-    connect(handle, &JobHandle::ended, handle, [&state, &failure, &result, handle](JobHandle::State end) {
+    bool late = false;
+    connect(handle, &JobHandle::ended, handle, [&state, &failure, &result, &late, handle](JobHandle::State end) {
         state = end;
         result = handle->result();
+        late = end == JobHandle::State::Finished && handle->cancelRequested();
         if (end == JobHandle::State::Failed)
             failure = handle->error(); // the connection could not be opened
     });
@@ -184,6 +198,8 @@ QVariant JobProgressDialog::runWaiting(JobRunner& jobs, Job job, const QString& 
         throw JobCancelled{};
     if (failure)
         std::rethrow_exception(failure);
+    if (cancelledLate)
+        *cancelledLate = late;
     return result;
 }
 

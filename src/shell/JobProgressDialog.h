@@ -2,8 +2,10 @@
 // The progress of one job while it runs: a small window with the job's caption, a bar, the
 // text of its last report and a Cancel button. It appears when the job has run for a moment
 // (a job that ends at once shows nothing), follows the job's reports, and closes itself when
-// the job ends (Cancel, Escape and closing the window ask the job to stop). A failure is logged under the job's procedure name, on the window's thread,
-// as a guarded handler logs one; a refusal (WriteRefusal) is told as a guarded handler tells it.
+// the job ends (Cancel, Escape and closing the window ask the job to stop; once the job writes
+// what it did, JobContext::beginWriting, the window says so and Cancel is off). A failure is
+// logged under the job's procedure name, on the window's thread, as a guarded handler logs one;
+// a refusal (WriteRefusal) is told as a guarded handler tells it.
 #include "data/Job.h"
 #include "data/JobHandle.h"
 #include "data/ReadOnlyStatement.h"
@@ -26,7 +28,7 @@ public:
     JobProgressDialog(JobHandle& job, const QString& caption, QWidget* parent = nullptr);
 
     // Cancel, Escape and the window's close button: ask the job to stop; until it has, the
-    // window says that it is stopping and Cancel is off.
+    // window says that it is stopping and Cancel is off. While the job writes, they do nothing.
     void reject() override;
 
     // Returns once the job has ended, the window painting meanwhile: input waits until the
@@ -43,7 +45,10 @@ public:
     // threw is thrown again here, on the window's thread (the caller's handler reports it), not
     // logged; a job the user cancelled throws JobCancelled (one that had completed before
     // Cancel took hold counts as done: a job that writes looks at Cancel before it commits).
-    static QVariant runWaiting(JobRunner& jobs, Job job, const QString& caption, QWidget* parent);
+    // `cancelledLate`, when given, says whether Cancel was asked of a job that was done all the
+    // same (it had begun writing, or ended before Cancel reached it), which its caller tells.
+    static QVariant runWaiting(JobRunner& jobs, Job job, const QString& caption, QWidget* parent,
+                               bool* cancelledLate = nullptr);
 
     // The runner of the reads that may take long (a statement a user typed or keeps): each
     // read runs as a job on a read-only connection of its own and is waited for modally, its
@@ -52,6 +57,7 @@ public:
 
 private:
     void showProgress(qint64 done, qint64 total, const QString& text);
+    void showWriting(const QString& text);
     void jobEnded();
 
     QPointer<JobHandle> m_job;
@@ -60,4 +66,5 @@ private:
     QPushButton* m_cancel;
     bool m_logsFailure = true; // false: the job's waiter reports it
     bool m_stopping = false;   // Cancel was asked
+    bool m_writing = false;    // the job writes what it did: Cancel is off
 };

@@ -158,12 +158,12 @@ protected:
 
 struct WriteCase {
     const char* name;
-    const char* sql;
+    const char16_t* sql;
 };
 
 void PrintTo(const WriteCase& c, std::ostream* out)
 {
-    *out << c.sql;
+    *out << QStringView(c.sql).toUtf8().toStdString();
 }
 
 class OneStatementCancelledWrite : public OneStatementConsoleTest, public ::testing::WithParamInterface<WriteCase> {};
@@ -173,7 +173,8 @@ TEST_P(OneStatementCancelledWrite, KeepsNothingAndEndsAsCancelled)
     Builders::addNote(c(), {.name = QStringLiteral("kept")});
     heard.clear();
     const QString before = state();
-    const QString sql = QString::fromLatin1(GetParam().sql);
+    // UTF-16, which keeps a byte-order mark at the start as it is.
+    const QString sql = QStringView(GetParam().sql).toString();
 
     EXPECT_EQ(console(sql, true), JobHandle::State::Cancelled);
     EXPECT_EQ(state(), before);
@@ -186,13 +187,17 @@ TEST_P(OneStatementCancelledWrite, KeepsNothingAndEndsAsCancelled)
 
 INSTANTIATE_TEST_SUITE_P(
     Statements, OneStatementCancelledWrite,
-    ::testing::Values(WriteCase{"Update", "UPDATE NOTE SET NAME = hex(randomblob(1000))"},
-                      WriteCase{"Insert", "INSERT INTO NOTE (NAME) VALUES (replace(hex(zeroblob(1000)), '0', 'ab'))"},
-                      WriteCase{"Delete", "DELETE FROM NOTE"},
-                      WriteCase{"Replace", "REPLACE INTO NOTE (ID, NAME) SELECT ID, 'other' FROM NOTE"},
-                      WriteCase{"With", "WITH n(v) AS (SELECT 'with') INSERT INTO NOTE (NAME) SELECT v FROM n"},
-                      WriteCase{"CreateAs", "CREATE TABLE COPIED AS SELECT * FROM NOTE"},
-                      WriteCase{"Alter", "ALTER TABLE NOTE ADD COLUMN EXTRA"}),
+    ::testing::Values(WriteCase{"Update", u"UPDATE NOTE SET NAME = hex(randomblob(1000))"},
+                      WriteCase{"Insert", u"INSERT INTO NOTE (NAME) VALUES (replace(hex(zeroblob(1000)), '0', 'ab'))"},
+                      WriteCase{"Delete", u"DELETE FROM NOTE"},
+                      WriteCase{"Replace", u"REPLACE INTO NOTE (ID, NAME) SELECT ID, 'other' FROM NOTE"},
+                      WriteCase{"With", u"WITH n(v) AS (SELECT 'with') INSERT INTO NOTE (NAME) SELECT v FROM n"},
+                      WriteCase{"CreateAs", u"CREATE TABLE COPIED AS SELECT * FROM NOTE"},
+                      WriteCase{"Alter", u"ALTER TABLE NOTE ADD COLUMN EXTRA"},
+                      // What SQLite reads as blanks before the first word.
+                      WriteCase{"FormFeed", u"\fUPDATE NOTE SET NAME = hex(randomblob(1000))"},
+                      WriteCase{"ByteOrderMark", u"\uFEFFUPDATE NOTE SET NAME = 'byte-order mark'"},
+                      WriteCase{"CommentThenFormFeed", u"/* x */\r\f\fINSERT INTO NOTE (NAME) VALUES ('x')"}),
     [](const ::testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.name); });
 
 // What SQLite runs only outside a transaction, or what controls one, runs as typed: each takes

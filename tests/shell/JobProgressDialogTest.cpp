@@ -35,7 +35,26 @@ int settingsRows(Connection& c, const QString& parameter)
     return c.scalar(QStringLiteral("SELECT COUNT(*) FROM SETTINGS WHERE PARAMETER = ?"), {parameter}).toInt();
 }
 
-class JobProgressDialogTest : public LoggedInDatabase {};
+class JobProgressDialogTest : public LoggedInDatabase {
+protected:
+    // The window of the job, shown at once, once it shows the job's first report, "Working".
+    struct Shown {
+        QPointer<JobProgressDialog> dialog;
+        QLabel* text = nullptr;
+        QPushButton* cancel = nullptr;
+    };
+    static Shown showWorking(JobHandle& job)
+    {
+        Shown shown{new JobProgressDialog(job, QStringLiteral("Run"))};
+        shown.dialog->findChild<QTimer*>(QStringLiteral("showTimer"))->start(0);
+        shown.text = shown.dialog->findChild<QLabel*>(QStringLiteral("lbJobProgress"));
+        shown.cancel = shown.dialog->findChild<QPushButton*>(QStringLiteral("btnCancelJob"));
+        EXPECT_TRUE(shown.text && shown.cancel);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return shown.dialog->isVisible() && shown.text->text() == QStringLiteral("Working"); }, 10000));
+        return shown;
+    }
+};
 
 TEST_F(JobProgressDialogTest, CancelStopsTheJobWithNothingWritten)
 {
@@ -100,12 +119,8 @@ TEST_F(JobProgressDialogTest, UntilTheJobHasStoppedTheWindowSaysItIsStopping)
                                    }});
     int reports = 0;
     QObject::connect(job, &JobHandle::progressed, job, [&reports] { ++reports; });
-    QPointer<JobProgressDialog> dialog = new JobProgressDialog(*job, QStringLiteral("Run"));
-    dialog->findChild<QTimer*>(QStringLiteral("showTimer"))->start(0);
-    auto* text = dialog->findChild<QLabel*>(QStringLiteral("lbJobProgress"));
-    auto* cancel = dialog->findChild<QPushButton*>(QStringLiteral("btnCancelJob"));
-    ASSERT_TRUE(text && cancel);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->isVisible() && text->text() == QStringLiteral("Working"); }, 10000));
+    const auto [dialog, text, cancel] = showWorking(*job);
+    ASSERT_TRUE(text && cancel && text->text() == QStringLiteral("Working"));
 
     QTest::mouseClick(cancel, Qt::LeftButton);
     EXPECT_EQ(text->text(), QStringLiteral("Stopping..."));
@@ -118,6 +133,56 @@ TEST_F(JobProgressDialogTest, UntilTheJobHasStoppedTheWindowSaysItIsStopping)
 
     seen.release();
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, 10000));
+    EXPECT_TRUE(dialogs.shown().empty());
+}
+
+// Once a job writes what it did (its commit, which nothing interrupts), the window says so, its
+// Cancel is off and Escape or closing the window does nothing; what the job still reports does
+// not take that back. A Cancel asked before that point keeps the job from writing.
+TEST_F(JobProgressDialogTest, WhileTheJobWritesCancelIsOff)
+{
+    for (const bool cancelFirst : {false, true}) {
+        SCOPED_TRACE(cancelFirst ? "cancelled before" : "not cancelled");
+        QSemaphore go;
+        QSemaphore seen;
+        std::atomic<bool> writes{false};
+        JobRunner runner(dm);
+        JobHandle* job = runner.start({QStringLiteral("Commit"), Job::Access::Reads, [&](JobContext& c) {
+                                           c.progress(1, 4, QStringLiteral("Working"));
+                                           go.tryAcquire(1, 10000);
+                                           writes = c.beginWriting(QStringLiteral("Writing"));
+                                           c.progress(3, 4, QStringLiteral("Still working"));
+                                           seen.tryAcquire(1, 10000);
+                                           return QVariant();
+                                       }});
+        QPointer<JobHandle> handle(job);
+        int reports = 0;
+        QObject::connect(job, &JobHandle::progressed, job, [&reports] { ++reports; });
+        const auto [dialog, text, cancel] = showWorking(*job);
+        ASSERT_TRUE(text && cancel && text->text() == QStringLiteral("Working"));
+        if (cancelFirst)
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        go.release();
+        if (cancelFirst) {
+            seen.release();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, 10000));
+            EXPECT_FALSE(writes);
+            continue;
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return text->text() == QStringLiteral("Writing"); }, 10000));
+        EXPECT_TRUE(writes);
+        EXPECT_FALSE(cancel->isEnabled());
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        dialog->reject();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return reports == 2; }, 10000));
+        EXPECT_EQ(text->text(), QStringLiteral("Writing"));
+        EXPECT_FALSE(cancel->isEnabled());
+        EXPECT_TRUE(dialog->isVisible());
+        ASSERT_TRUE(handle);
+        EXPECT_FALSE(handle->cancelRequested());
+        seen.release();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, 10000));
+    }
     EXPECT_TRUE(dialogs.shown().empty());
 }
 

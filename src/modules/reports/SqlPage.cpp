@@ -240,20 +240,30 @@ void SqlPage::btnRunExecSQLClick()
             return;
         WaitCursor wait;
         // A job on a connection of its own that writes, with Cancel: what it wrote is kept only
-        // when it ended before Cancel; its commit is announced as the window's connection's are.
+        // when its commit began before Cancel; its commit is announced as the window's
+        // connection's are.
         Job job;
         job.procedure = QStringLiteral("btnRunExecSQLClick");
         job.access = Job::Access::Writes;
         job.work = [sql, gate = consoleGate()](JobContext& context) {
-            return QVariant(OneStatement::console(context, sql, gate).notRun);
+            const OneStatement::Result ran = OneStatement::console(context, sql, gate);
+            return QVariant(QVariantList{ran.notRun, ran.inTransaction});
         };
-        QString notRun;
+        QVariantList ran;
+        bool cancelledLate = false;
         try {
-            notRun = JobProgressDialog::runWaiting(m_jobs, std::move(job), tr_("sql_running"), this).toString();
+            ran = JobProgressDialog::runWaiting(m_jobs, std::move(job), tr_("sql_running"), this, &cancelledLate)
+                      .toList();
         } catch (const JobCancelled&) {
             Dialogs::instance().warning(tr_(Caption_), tr_("sql_exec_cancelled"));
             return;
         }
+        const QString notRun = ran.value(0).toString();
+        // Cancel came once the statement's changes were being written, or once it had run to its
+        // end: what it did is kept, and the user hears so.
+        if (cancelledLate)
+            Dialogs::instance().information(tr_(Caption_),
+                                            tr_(ran.value(1).toBool() ? "sql_exec_written" : "sql_exec_done"));
         if (!notRun.isEmpty())
             Dialogs::instance().information(tr_(Caption_), tr_("sql_notrun").arg(notRun));
     });

@@ -11,12 +11,14 @@
 #include "modules/reports/SqlPage.h"
 #include "shell/ErrorLog.h"
 #include "shell/Session.h"
+#include "support/JobStatementMoment.h"
 #include "support/PageTest.h"
 #include "support/ProgressCancel.h"
 #include "support/TestFiles.h"
 
 #include <QApplication>
 #include <QDateTime>
+#include <QDialog>
 #include <QDir>
 #include <QAction>
 #include <QFile>
@@ -767,6 +769,307 @@ INSTANTIATE_TEST_SUITE_P(
                            "INSERT INTO NOTE (NAME) VALUES (replace(hex(zeroblob(12500000)), '0', 'ab'))", Stop::Cancel},
         CancelledWriteCase{"WindowClosed", "UPDATE NOTE SET NAME = hex(randomblob(25000000))", Stop::CloseWindow}),
     [](const ::testing::TestParamInfo<CancelledWriteCase>& info) { return std::string(info.param.name); });
+
+// Presses Cancel in the progress window of the job that runs, shown yet or not.
+void pressCancel()
+{
+    for (QWidget* w : QApplication::allWidgets())
+        if (w->objectName() == QLatin1String("JobProgressDialog"))
+            if (auto* cancel = w->findChild<QPushButton*>(QStringLiteral("btnCancelJob")); cancel && cancel->isEnabled())
+                cancel->click();
+}
+
+// The progress window of the job that runs: its text, and whether its Cancel is on.
+struct ProgressSeen {
+    QString text;
+    bool cancelOn = false;
+};
+
+ProgressSeen progressSeen()
+{
+    ProgressSeen seen;
+    for (QWidget* w : QApplication::allWidgets()) {
+        const auto* cancel = w->findChild<QPushButton*>(QStringLiteral("btnCancelJob"));
+        if (w->objectName() != QLatin1String("JobProgressDialog") || !cancel)
+            continue;
+        seen.text = w->findChild<QLabel*>(QStringLiteral("lbJobProgress"))->text();
+        seen.cancelOn = cancel->isEnabled();
+    }
+    return seen;
+}
+
+// A statement that writes runs in the transaction that Cancel rolls back whatever SQLite reads
+// as blanks or comments before its first word (a form feed, a byte-order mark, line ends, a
+// comment): Cancel pressed as the statement starts, whose time then goes into one call that
+// SQLite does not interrupt, keeps nothing, and the user is told so; for every kind of user.
+struct LeadCase {
+    const char* name;
+    const char16_t* lead; // UTF-16, which keeps a byte-order mark at the start as it is
+};
+
+void PrintTo(const LeadCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class SqlPageLeadingBlanks : public SqlPageTest, public ::testing::WithParamInterface<LeadCase> {};
+
+TEST_P(SqlPageLeadingBlanks, CancelledWriteKeepsNothing)
+{
+    Builders::addNote(conn(), {.name = QStringLiteral("kept")});
+    const QString notes = QStringLiteral("SELECT COUNT(*) || '|' || group_concat(ID || ':' || NAME) FROM NOTE");
+    const QString before = scalar(notes).toString();
+    int heard = 0;
+    QObject::connect(&dm, &DataModule::committed, page.get(), [&heard](const CommitNotice&) { ++heard; });
+    const QString sql = QStringView(GetParam().lead).toString() + QStringLiteral("UPDATE NOTE SET NAME = hex(randomblob(2000))");
+    for (const bool admin : {false, true}) {
+        SCOPED_TRACE(admin ? "administrator" : "no administrator");
+        Session::instance().setRights(QString(), QString(), admin);
+        const qint64 logSize = QFileInfo(ErrorLog::fileName()).size();
+        ErrorLog::ErrProc.clear();
+        command(sql);
+        ASSERT_EQ(widget<QPlainTextEdit>(QStringLiteral("sqlcommand"))->toPlainText(), sql);
+        JobStatementMoment cancel(JobStatementMoment::When::Starts, JobStatementMoment::textIs(sql), pressCancel);
+        dialogs.expect(Kind::Warning, QStringLiteral("The statement was cancelled; nothing was written."));
+        click(QStringLiteral("btnRunExecSQL"));
+        EXPECT_TRUE(cancel.acted());
+        EXPECT_EQ(dialogs.pending(), 0u);
+        EXPECT_EQ(scalar(notes).toString(), before);
+        EXPECT_EQ(heard, 0);
+        EXPECT_TRUE(ErrorLog::ErrProc.isEmpty()) << ErrorLog::ErrProc.toStdString();
+        EXPECT_EQ(QFileInfo(ErrorLog::fileName()).size(), logSize);
+    }
+    // Not cancelled, the same statement writes.
+    command(sql);
+    click(QStringLiteral("btnRunExecSQL"));
+    EXPECT_EQ(count(QStringLiteral("SELECT length(NAME) FROM NOTE")), 4000);
+    EXPECT_EQ(heard, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Leads, SqlPageLeadingBlanks,
+    ::testing::Values(LeadCase{"FormFeed", u"\f"}, LeadCase{"ByteOrderMark", u"\uFEFF"},
+                      LeadCase{"Blanks", u"\f\n\t \f"}, LeadCase{"LineCommentThenFormFeed", u"-- note\n\f"},
+                      LeadCase{"BlockCommentThenByteOrderMark", u"/* note */\uFEFF"},
+                      LeadCase{"ByteOrderMarkThenComment", u"\uFEFF-- note\n "}),
+    [](const ::testing::TestParamInfo<LeadCase>& info) { return std::string(info.param.name); });
+
+// Cancel at the end of ExecSQL's statement, at a moment that no timing decides. Pressed as the
+// commit of its transaction starts, it turns the commit into a rollback: nothing is written and
+// the user is told so. Once the commit has begun, the progress window says that the changes are
+// being written, its Cancel is off and Escape does nothing; a Cancel that comes then all the same
+// (the program's window closed) finds them written, and the user is told that they were. A
+// statement run outside a transaction (a pragma, VACUUM) that was done when Cancel came is told
+// as done. Never does the window close as if nothing had happened.
+enum class LateAct { PressCancel, PressEscape, CloseWindow };
+
+struct LateCancelCase {
+    const char* name;
+    const char* sql;
+    JobStatementMoment::When when;
+    const char* at; // the statement of that moment; the typed one when empty
+    LateAct act;
+    const char* told; // an information, a warning when it is the cancelled one; none when empty
+    const char* check;
+    const char* done; // what the check reads when the statement was kept
+    bool writingShown;
+};
+
+void PrintTo(const LateCancelCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class SqlPageLateCancel : public SqlPageTest, public ::testing::WithParamInterface<LateCancelCase> {};
+
+TEST_P(SqlPageLateCancel, IsToldAsWhatHappened)
+{
+    const LateCancelCase& c = GetParam();
+    Session::instance().setRights(QString(), QString(), true);
+    Builders::addNote(conn(), {.name = QStringLiteral("kept")});
+    // Free pages for VACUUM to give back.
+    conn().exec(QStringLiteral("INSERT INTO NOTE (NAME, NOTE) SELECT 'gone', printf('%.3000c', 'x') FROM "
+                               "(WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100) SELECT i FROM n)"));
+    conn().exec(QStringLiteral("DELETE FROM NOTE WHERE NAME = 'gone'"));
+    const QString before = scalar(QString::fromLatin1(c.check)).toString();
+    ASSERT_NE(before, QLatin1String(c.done));
+    const qint64 logSize = QFileInfo(ErrorLog::fileName()).size();
+
+    ProgressSeen seen;
+    ProgressSeen afterEscape;
+    const QString at = *c.at ? QString::fromLatin1(c.at) : QString::fromLatin1(c.sql);
+    JobStatementMoment moment(c.when, JobStatementMoment::textIs(at), [&] {
+        seen = progressSeen();
+        switch (c.act) {
+        case LateAct::PressCancel:
+            pressCancel();
+            break;
+        case LateAct::PressEscape:
+            for (QWidget* w : QApplication::allWidgets())
+                if (auto* progress = qobject_cast<QDialog*>(w); progress && w->objectName() == QLatin1String("JobProgressDialog"))
+                    progress->reject();
+            afterEscape = progressSeen();
+            break;
+        case LateAct::CloseWindow:
+            // As the program's window does when it closes: every job is cancelled, and waited for.
+            QMetaObject::invokeMethod(&jobs, [this] { jobs.cancelAll(); }, Qt::QueuedConnection);
+            break;
+        }
+    });
+    command(QString::fromLatin1(c.sql));
+    const QString told = QString::fromLatin1(c.told);
+    const bool cancelled = told.startsWith(QLatin1String("The statement was cancelled"));
+    if (!told.isEmpty())
+        dialogs.expect(cancelled ? Kind::Warning : Kind::Information, told);
+    click(QStringLiteral("btnRunExecSQL"));
+
+    EXPECT_TRUE(moment.acted());
+    EXPECT_EQ(dialogs.pending(), 0u);
+    EXPECT_EQ(dialogs.shown().size(), told.isEmpty() ? 0u : 1u);
+    EXPECT_EQ(scalar(QString::fromLatin1(c.check)).toString(), cancelled ? before : QString::fromLatin1(c.done));
+    EXPECT_EQ(QFileInfo(ErrorLog::fileName()).size(), logSize);
+    const QString writing = QStringLiteral("Writing the statement's changes to the database; this can no longer be cancelled...");
+    if (c.writingShown) {
+        EXPECT_EQ(seen.text, writing);
+        EXPECT_FALSE(seen.cancelOn);
+    } else {
+        EXPECT_TRUE(seen.cancelOn);
+    }
+    if (c.act == LateAct::PressEscape) {
+        EXPECT_EQ(afterEscape.text, writing);
+        EXPECT_FALSE(afterEscape.cancelOn);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, SqlPageLateCancel,
+    ::testing::Values(
+        LateCancelCase{"CancelAsTheCommitStarts", "UPDATE NOTE SET NAME = 'written'", JobStatementMoment::When::Starts,
+                       "COMMIT", LateAct::PressCancel, "The statement was cancelled; nothing was written.",
+                       "SELECT group_concat(NAME) FROM NOTE", "written", false},
+        LateCancelCase{"WindowClosedWhileWriting", "UPDATE NOTE SET NAME = 'written'", JobStatementMoment::When::Ended,
+                       "COMMIT", LateAct::CloseWindow,
+                       "Cancel came while the statement's changes were being written to the database: they have been "
+                       "written and are kept.",
+                       "SELECT group_concat(NAME) FROM NOTE", "written", true},
+        LateCancelCase{"EscapeWhileWriting", "DELETE FROM NOTE", JobStatementMoment::When::Ended, "COMMIT",
+                       LateAct::PressEscape, "", "SELECT COUNT(*) FROM NOTE", "0", true},
+        LateCancelCase{"PragmaDone", "PRAGMA user_version = 7", JobStatementMoment::When::Ended, "", LateAct::CloseWindow,
+                       "Cancel came after the statement had been carried out: what it did is kept.",
+                       "PRAGMA user_version", "7", false},
+        LateCancelCase{"VacuumDone", "VACUUM", JobStatementMoment::When::Ended, "", LateAct::PressCancel,
+                       "Cancel came after the statement had been carried out: what it did is kept.",
+                       "PRAGMA freelist_count", "0", false}),
+    [](const ::testing::TestParamInfo<LateCancelCase>& info) { return std::string(info.param.name); });
+
+// VACUUM INTO cancelled while it copies the database takes away the file it made, so that the
+// message "nothing was written" holds; a file that was there before stays as it was. The target
+// named by a path or by a URI alike. Not cancelled, the copy is made.
+struct VacuumIntoCase {
+    const char* name;
+    bool uri;
+    bool there; // an empty file is there before
+};
+
+void PrintTo(const VacuumIntoCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class SqlPageVacuumInto : public SqlPageTest, public ::testing::WithParamInterface<VacuumIntoCase> {};
+
+TEST_P(SqlPageVacuumInto, CancelledLeavesNoFileOfItsOwn)
+{
+    const VacuumIntoCase& c = GetParam();
+    Session::instance().setRights(QString(), QString(), true);
+    conn().exec(QStringLiteral("INSERT INTO NOTE (NAME) SELECT 'note ' || i FROM "
+                               "(WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) SELECT i FROM n)"));
+    QTemporaryDir target;
+    const QString path = target.filePath(QStringLiteral("copy.db3"));
+    if (c.there) {
+        QFile empty(path);
+        ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    }
+    const QString named = c.uri ? QStringLiteral("file:%1?cache=private").arg(path) : path;
+    const QString sql = QStringLiteral("VACUUM INTO '%1'").arg(named);
+    command(sql);
+    {
+        JobStatementMoment cancel(JobStatementMoment::When::Starts, JobStatementMoment::textIs(sql), pressCancel);
+        dialogs.expect(Kind::Warning, QStringLiteral("The statement was cancelled; nothing was written."));
+        click(QStringLiteral("btnRunExecSQL"));
+        EXPECT_TRUE(cancel.acted());
+        EXPECT_EQ(dialogs.pending(), 0u);
+    }
+    const QStringList left = QDir(target.path()).entryList(QDir::Files | QDir::Hidden);
+    if (c.there) {
+        EXPECT_EQ(left, QStringList{QStringLiteral("copy.db3")});
+        EXPECT_EQ(QFileInfo(path).size(), 0);
+    } else {
+        EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1Char(' ')).toStdString();
+    }
+
+    click(QStringLiteral("btnRunExecSQL"));
+    Connection copy(path, Connection::Access::ReadOnly);
+    EXPECT_EQ(copy.scalar(QStringLiteral("SELECT COUNT(*) FROM NOTE")).toInt(), count(QStringLiteral("SELECT COUNT(*) FROM NOTE")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, SqlPageVacuumInto,
+    ::testing::Values(VacuumIntoCase{"Path", false, false}, VacuumIntoCase{"Uri", true, false},
+                      VacuumIntoCase{"EmptyFileThere", false, true}),
+    [](const ::testing::TestParamInfo<VacuumIntoCase>& info) { return std::string(info.param.name); });
+
+// A file that a statement attaches (ATTACH, the target of VACUUM INTO) and that is no database
+// is that file's failure, not damage of the database: a plain warning names the file and says
+// why, nothing is logged, the file stays as it was and the database is unchanged.
+struct ForeignFileCase {
+    const char* name;
+    const char* sql; // %1: the file as the statement names it
+    bool uri;
+};
+
+void PrintTo(const ForeignFileCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class SqlPageForeignFile : public SqlPageTest, public ::testing::WithParamInterface<ForeignFileCase> {};
+
+TEST_P(SqlPageForeignFile, IsToldAsThatFilesRefusal)
+{
+    const ForeignFileCase& c = GetParam();
+    Session::instance().setRights(QString(), QString(), true);
+    const QString path = folder.filePath(QStringLiteral("notes.txt"));
+    {
+        QFile text(path);
+        ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+        text.write("Tires: check in spring.\n");
+    }
+    const QString named = c.uri ? QStringLiteral("file:%1?mode=ro").arg(path) : path;
+    const qint64 logSize = QFileInfo(ErrorLog::fileName()).size();
+    ErrorLog::ErrProc.clear();
+    command(QString::fromLatin1(c.sql).arg(named));
+    dialogs.expect(Kind::Warning, QStringLiteral("The file %1 cannot be opened as a database: file is not a database. The "
+                                                 "statement was not carried out; nothing in the database was changed.")
+                                      .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())));
+    click(QStringLiteral("btnRunExecSQL"));
+    EXPECT_EQ(dialogs.pending(), 0u);
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown()[0].kind, Kind::Warning);
+    EXPECT_TRUE(ErrorLog::ErrProc.isEmpty()) << ErrorLog::ErrProc.toStdString();
+    EXPECT_EQ(QFileInfo(ErrorLog::fileName()).size(), logSize);
+    QFile text(path);
+    ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+    EXPECT_EQ(text.readAll(), QByteArray("Tires: check in spring.\n"));
+    EXPECT_TRUE(testValue().isNull());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statements, SqlPageForeignFile,
+    ::testing::Values(ForeignFileCase{"Attach", "ATTACH '%1' AS other", false},
+                      ForeignFileCase{"AttachUri", "ATTACH DATABASE '%1' AS other", true},
+                      ForeignFileCase{"VacuumInto", "VACUUM INTO '%1'", false}),
+    [](const ::testing::TestParamInfo<ForeignFileCase>& info) { return std::string(info.param.name); });
 
 // What ExecSQL writes on its own connection reaches the pages as the window's own writes do:
 // the commit notice names the table and the vehicle.
