@@ -127,6 +127,32 @@ std::optional<WriteRefusal> attachFailure(const StatementGate::Scope& gate, int 
     return refusedError(tr_("sql_attach_failed").arg(QDir::toNativeSeparators(file.path), message));
 }
 
+// Whether SQLite's code tells of a file it could not write: no room, a write or a sync that
+// failed, a file it could not make or may only read.
+bool writeFailure(int code)
+{
+    const int primary = code & 0xff;
+    if (primary == SQLITE_FULL || primary == SQLITE_CANTOPEN || primary == SQLITE_READONLY)
+        return true;
+    return code == SQLITE_IOERR_WRITE || code == SQLITE_IOERR_FSYNC || code == SQLITE_IOERR_DIR_FSYNC
+           || code == SQLITE_IOERR_TRUNCATE || code == SQLITE_IOERR_CLOSE || code == SQLITE_IOERR_DELETE;
+}
+
+// The failure of VACUUM INTO while it writes its copy: the statement attached the copy as it ran
+// (an ATTACH statement is asked about as it compiles), and only reads the database, so what
+// could not be written is the copy, told as its refusal naming it.
+std::optional<WriteRefusal> copyFailure(const StatementGate::Scope& gate, quint64 compiled, int code,
+                                        const QString& message)
+{
+    const StatementGate::Scope::State& asked = gate.state();
+    if (asked.attached.empty() || (compiled & (quint64(1) << SQLITE_ATTACH)) || !writeFailure(code))
+        return std::nullopt;
+    const AttachedDatabase& copy = asked.attached.back();
+    if (copy.path.isEmpty())
+        return std::nullopt;
+    return refusedError(tr_("sql_copy_failed").arg(QDir::toNativeSeparators(copy.path), message));
+}
+
 } // namespace
 
 OneStatement::Result OneStatement::exec(Connection& connection, const QString& sql)
@@ -174,6 +200,8 @@ OneStatement::Result OneStatement::run(Connection& connection, const QString& sq
             if (gate) {
                 removeMadeFiles(gate->state().attached);
                 if (std::optional<WriteRefusal> refusal = attachFailure(*gate, code, message))
+                    throw *refusal;
+                if (std::optional<WriteRefusal> refusal = copyFailure(*gate, compiled, code, message))
                     throw *refusal;
             }
             throw sqliteError(code, message, connection.path());

@@ -14,6 +14,7 @@
 #include "support/JobStatementMoment.h"
 #include "support/PageTest.h"
 #include "support/ProgressCancel.h"
+#include "support/SmallDisk.h"
 #include "support/TestFiles.h"
 
 #include <QApplication>
@@ -1070,6 +1071,29 @@ INSTANTIATE_TEST_SUITE_P(
                       ForeignFileCase{"AttachUri", "ATTACH DATABASE '%1' AS other", true},
                       ForeignFileCase{"VacuumInto", "VACUUM INTO '%1'", false}),
     [](const ::testing::TestParamInfo<ForeignFileCase>& info) { return std::string(info.param.name); });
+
+// VACUUM INTO whose copy finds no room on its own disk (the database's has room): the copy's
+// failure, told plainly and naming the copy, not the database's disk; nothing logged, no part
+// of the copy left.
+TEST_F(SqlPageTest, ACopyWithoutRoomIsThatCopysRefusal)
+{
+    RUN_ON_SMALL_DISK(64);
+    const QString disk = SmallDisk::folder();
+    ASSERT_FALSE(disk.isEmpty());
+    Session::instance().setRights(QString(), QString(), true);
+    conn().exec(QStringLiteral("INSERT INTO NOTE (NAME) SELECT hex(randomblob(500)) FROM "
+                               "(WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) SELECT i FROM n)"));
+    const QString copy = QDir(disk).filePath(QStringLiteral("copy.db3"));
+    const qint64 logSize = QFileInfo(ErrorLog::fileName()).size();
+    command(QStringLiteral("VACUUM INTO '%1'").arg(copy));
+    dialogs.expect(Kind::Warning, QStringLiteral("The copy %1 could not be written: ").arg(QDir::toNativeSeparators(copy)));
+    click(QStringLiteral("btnRunExecSQL"));
+    EXPECT_EQ(dialogs.pending(), 0u);
+    EXPECT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(QFileInfo(ErrorLog::fileName()).size(), logSize);
+    EXPECT_FALSE(QFileInfo::exists(copy));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM NOTE")).toInt(), 400);
+}
 
 // What ExecSQL writes on its own connection reaches the pages as the window's own writes do:
 // the commit notice names the table and the vehicle.
