@@ -43,8 +43,8 @@ class ImportPage : public ToolPage {
     Q_OBJECT
 public:
     // The most bytes a file that Load takes may hold. An import file holds the records of one
-    // vehicle, a few megabytes at most; this is far beyond any, and read into the grid it takes
-    // about four times its size.
+    // vehicle, a few megabytes at most; this is far beyond any. The grid holds about three and
+    // a half times a file's size, and its reading takes about five times at its peak.
     static constexpr qint64 largestFile = 256 * 1024 * 1024;
 
     ImportPage(DataModule& dataModule, JobRunner& jobs, QString programFolder, QWidget* parent = nullptr);
