@@ -231,7 +231,7 @@ TEST(FileReadTest, AReadingThatRunsOutOfMemoryIsARefusal)
     qint64 lastRead = 0;
     std::optional<std::string> refused;
     try {
-        const MemoryLimit memory(96LL << 20);
+        const MemoryLimit memory(64LL << 20);
         ASSERT_TRUE(memory.isSet());
         FileRead::whole(path, [&](qint64 read, qint64) { lastRead = read; });
     } catch (const WriteRefusal& refusal) {

@@ -718,7 +718,7 @@ const char importNoMemory[] = "there is not enough memory to hold it";
 INSTANTIATE_TEST_SUITE_P(
     Files, ImportUnholdable,
     ::testing::Values(UnholdableCase{"SparseOf64GB", 64LL << 30, 0, importTooLarge},
-                      UnholdableCase{"MemoryRunsOutWhileReading", 200LL << 20, 96LL << 20, importNoMemory},
+                      UnholdableCase{"MemoryRunsOutWhileReading", 200LL << 20, 64LL << 20, importNoMemory},
                       UnholdableCase{"MemoryRunsOutWhileDecoding", 40LL << 20, 96LL << 20, importNoMemory}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -2,8 +2,14 @@
 // The process may take no more than `bytes` of address space beyond what it has while the
 // object lives: an allocation beyond fails (std::bad_alloc) at once instead of taking the
 // machine's memory, so that a reading which runs out of memory is made quickly and safely.
+// From then on every block of a megabyte or more is mapped on its own (the allocator's
+// threshold for that no longer moves with the blocks freed), and a thread that starts takes no
+// region of the allocator's for itself (each takes 64 MB of address space at once), so that a
+// block takes the address space of its size and the test knows which allocation reaches the
+// limit.
 // AddressSanitizer reserves terabytes of address space for itself and cannot work under such a
 // limit: there it is not available() and the test is skipped.
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -15,6 +21,8 @@ public:
     {
         if (!available() || ::getrlimit(RLIMIT_AS, &m_before) != 0)
             return;
+        ::mallopt(M_MMAP_THRESHOLD, 1 << 20);
+        ::mallopt(M_ARENA_MAX, 1);
         rlimit limit = m_before;
         limit.rlim_cur = addressSpace() + bytes;
         if (m_before.rlim_max != RLIM_INFINITY && limit.rlim_cur > m_before.rlim_max)
