@@ -6,8 +6,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 #include <algorithm>
+#include <new>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -83,7 +85,6 @@ QByteArray readWhole(const QString& path, const Between& between, Takes takes)
     const qint64 size = regular ? qint64(status.st_size) : 0;
 
     QByteArray bytes;
-    bytes.reserve(qsizetype(size));
     for (;;) {
         if (!regular) {
             pollfd ready{fd, POLLIN, 0};
@@ -129,7 +130,6 @@ QByteArray readWhole(const QString& path, const Between& between, Takes takes)
         throw refusal(path, tr_("file_notregular"));
     const qint64 size = file.isSequential() ? 0 : file.size();
     QByteArray bytes;
-    bytes.reserve(qsizetype(size));
     for (;;) {
         const qint64 got = appendPiece(bytes, [&file](char* into, qint64 room) { return file.read(into, room); });
         if (got == 0)
@@ -152,13 +152,43 @@ WriteRefusal refusal(const QString& path, const QString& reason)
                         {QDir::toNativeSeparators(path), reason});
 }
 
+WriteRefusal noMemory(const QString& path)
+{
+    return refusal(path, tr_("file_nomemory"));
+}
+
 QByteArray whole(const QString& path, const Between& between, Takes takes)
 {
     // The database the program works on is never opened beside SQLite: closing the reading's
     // descriptor would end the process's locks on it.
     if (OpenDatabaseFile::inUse(path))
         throw refusal(path, tr_("file_isdatabase"));
-    return readWhole(path, between, takes);
+    // What was read is let go before the refusal is made.
+    try {
+        return readWhole(path, between, takes);
+    } catch (const std::bad_alloc&) {
+        throw noMemory(path);
+    }
+}
+
+Between atMost(const QString& path, qint64 largest, const QString& tooLarge, Between then)
+{
+    return [path, largest, tooLarge, then = std::move(then)](qint64 read, qint64 size) {
+        if (read > largest || size > largest)
+            throw refusal(path, tooLarge);
+        if (then)
+            then(read, size);
+    };
+}
+
+QString text(const QString& path, qint64 largest, const QString& tooLarge)
+{
+    const QByteArray bytes = whole(path, atMost(path, largest, tooLarge));
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString decoded = utf8(bytes);
+    if (utf8.hasError() || bytes.contains('\0'))
+        throw refusal(path, tr_("file_nottext"));
+    return decoded;
 }
 
 } // namespace FileRead

@@ -26,6 +26,7 @@
 #include <QPushButton>
 
 #include <memory>
+#include <new>
 #include <optional>
 
 namespace {
@@ -140,17 +141,26 @@ void ImportPage::btnPart1Click()
     // pipe is read, a device is not); a cancelled reading leaves the page as a cancelled choice
     // of the file does. A file that cannot be read is told plainly by the progress window
     // (FileRead's refusal), a failure of the program logged under this handler's name.
+    // The memory it takes follows what was read; a file over the limit is refused once its size
+    // is known, and one that the memory cannot hold is refused by name when it runs out.
     auto records = std::make_shared<DelimitedTable>();
     const QString reading = tr_(QStringLiteral("imp_reading"));
+    const QString tooLarge = tr_(QStringLiteral("imp_file_toolarge")).arg(largestFile / (1024 * 1024));
     Job load{QStringLiteral("btnPart1Click"), Job::Access::Reads,
-             [path, delimiter = format.delimiter, records, reading](JobContext& context) -> QVariant {
+             [path, delimiter = format.delimiter, records, reading, tooLarge](JobContext& context) -> QVariant {
                  context.progress(0, 0, reading);
                  const auto between = [&context, &reading](qint64 read, qint64 total) {
                      context.progress(read, total, reading);
                      context.throwIfCancelled();
                  };
-                 *records = DelimitedReader::readTableBytes(
-                     FileRead::whole(path, between, FileRead::Takes::RegularFileOrPipe), delimiter, between);
+                 try {
+                     *records = DelimitedReader::readTableBytes(
+                         FileRead::whole(path, FileRead::atMost(path, largestFile, tooLarge, between),
+                                         FileRead::Takes::RegularFileOrPipe),
+                         delimiter, between);
+                 } catch (const std::bad_alloc&) {
+                     throw FileRead::noMemory(path);
+                 }
                  return QVariant();
              }};
     if (JobProgressDialog::runModally(m_jobs, std::move(load), tr_(Caption_), window()) != JobHandle::State::Finished)

@@ -2,7 +2,8 @@
 // The DB Import page: brings the fill-ups, services and payments of delimited text files, of six
 // kinds (the three records, each in two layouts), into the current vehicle. The user loads a file
 // into the editable grid "importdb" (read in pieces as a job of the JobRunner, waited for behind
-// a progress window with Cancel; a load cancelled or refused leaves no file and no rows), tests
+// a progress window with Cancel; a load cancelled or refused leaves no file and no rows; a file
+// larger than largestFile, and one that the memory cannot hold, is refused by name), tests
 // it with the button of its source and kind, and imports it; every step goes into the log memo,
 // which each import saves as "importlog.txt" beside the user's database. The chosen date format,
 // date separator and decimal separator stay as chosen when a file is loaded. The grid is an
@@ -41,6 +42,11 @@ class QPlainTextEdit;
 class ImportPage : public ToolPage {
     Q_OBJECT
 public:
+    // The most bytes a file that Load takes may hold. An import file holds the records of one
+    // vehicle, a few megabytes at most; this is far beyond any. The grid holds about three and
+    // a half times a file's size, and its reading takes about five times at its peak.
+    static constexpr qint64 largestFile = 256 * 1024 * 1024;
+
     ImportPage(DataModule& dataModule, JobRunner& jobs, QString programFolder, QWidget* parent = nullptr);
 
     void filterByVehicle(const QString& vehicle) override { m_vehicle = vehicle; }

@@ -169,9 +169,13 @@ public:
         UserInput::pick(root(), QLatin1String(combo), value);
     }
 
+    // Grows with every write: the changes made on the window's connection, and the commits of
+    // other connections (a job's that writes, such as Attach File's), which move its data version.
     qint64 writes() const
     {
-        return window->dataModule().connection().scalar(QStringLiteral("SELECT total_changes()")).toLongLong();
+        DataModule& data = window->dataModule();
+        return data.connection().scalar(QStringLiteral("SELECT total_changes()")).toLongLong() +
+               data.currentDataVersion();
     }
     QVariant stored(const RecordPage& p, const QString& column, qint64 id) const
     {

@@ -1,10 +1,13 @@
 // Reading a file the user chose: its bytes whole, read in pieces with a report after each; a
 // file the system will not read, and anything that is no regular file, is a refusal that names
 // the file and the reason, before a byte is read; a reading that takes a pipe waits for it in
-// short turns in which the reading can be stopped, also while its writer sends nothing.
+// short turns in which the reading can be stopped, also while its writer sends nothing; memory
+// is taken as the bytes come, and a reading that runs out of it is a refusal as well; the
+// database file the program has open is never read beside SQLite.
 #include "data/Connection.h"
 #include "data/FileRead.h"
 #include "support/DatabaseLocks.h"
+#include "support/MemoryLimit.h"
 #include "support/TempDatabase.h"
 #include "support/TestFiles.h"
 #include "support/UnprivilegedUser.h"
@@ -24,6 +27,8 @@
 #include <atomic>
 #include <cerrno>
 #include <functional>
+#include <optional>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -285,5 +290,32 @@ INSTANTIATE_TEST_SUITE_P(
                                            return file.absolutePath() + QStringLiteral("/./") + file.fileName();
                                        }}),
     [](const ::testing::TestParamInfo<DatabaseNameCase>& info) { return std::string(info.param.name); });
+
+// Memory is taken as the file gives its bytes, not for the size it claims beforehand (a sparse
+// file claims a gigabyte here): a reading that runs out of memory has read part of the file,
+// and is a refusal that names the file and says so (the process's memory kept small for the
+// test).
+TEST(FileReadTest, AReadingThatRunsOutOfMemoryIsARefusal)
+{
+    if (!MemoryLimit::available())
+        GTEST_SKIP() << "no limit of the address space under this build";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("claims a gigabyte.bin"));
+    TestFiles::writeSparse(path, 1LL << 30);
+    qint64 lastRead = 0;
+    std::optional<std::string> refused;
+    try {
+        const MemoryLimit memory(64LL << 20);
+        ASSERT_TRUE(memory.isSet());
+        FileRead::whole(path, [&](qint64 read, qint64) { lastRead = read; });
+    } catch (const WriteRefusal& refusal) {
+        refused = refusal.text().toStdString();
+    }
+    ASSERT_TRUE(refused) << "the file was read whole";
+    EXPECT_EQ(*refused, QStringLiteral("The file \"%1\" could not be read: there is not enough memory to hold it")
+                            .arg(QDir::toNativeSeparators(path))
+                            .toStdString());
+    EXPECT_GT(lastRead, 0) << "memory was taken for the whole size before a byte was read";
+}
 
 } // namespace

@@ -5,7 +5,7 @@
 // when a file is loaded, and the closing sentence with the log beside the database, as private
 // as the database and with a cell's control characters escaped; a refused record's column by
 // the grid's number; names that begin with an invisible character, the load's Cancel, cells
-// typed in the grid, and the data version after the import.
+// typed in the grid, a file that the load cannot hold, and the data version after the import.
 #include "exchange/ImportPage.h"
 
 #include "data/DisplayFormats.h"
@@ -15,6 +15,7 @@
 #include "data/JobRunner.h"
 #include "shell/ErrorLog.h"
 #include "shell/JobProgressDialog.h"
+#include "support/MemoryLimit.h"
 #include "support/PageTest.h"
 #include "support/ProgressCancel.h"
 #include "support/ShippedLanguage.h"
@@ -37,6 +38,8 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <optional>
+#include <ostream>
 #include <thread>
 
 namespace {
@@ -665,6 +668,68 @@ TEST_F(ImportPageTest, CancelInTheLoadsProgressWindowEndsTheReadingAndLoadsNothi
     EXPECT_EQ(dialogs.pending(), 0u);
     EXPECT_EQ(dialogs.shown().size(), 3u); // the first load's two, then the file's choice alone
 }
+
+// A file that Load cannot hold is refused plainly, naming the file and the reason, at once and
+// with nothing logged: one over ImportPage::largestFile by its size before the rest of it is
+// read (a sparse file of 64 GB, which takes no disk), one under it when the memory runs out
+// while it is read or decoded (the process's memory kept small for the test). Nothing is taken
+// for the whole size beforehand; the page is left as after a cancelled choice of the file.
+struct UnholdableCase {
+    const char* name;
+    qint64 size;        // of the sparse file
+    qint64 memoryLeft;  // the address space the process may still take; 0: no limit
+    const char* reason; // the refusal's reason; %1 the limit in MB
+};
+
+void PrintTo(const UnholdableCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ImportUnholdable : public ImportPageTest, public ::testing::WithParamInterface<UnholdableCase> {};
+
+TEST_P(ImportUnholdable, IsRefusedPlainlyAndNothingIsLoaded)
+{
+    const UnholdableCase& c = GetParam();
+    if (c.memoryLeft > 0 && !MemoryLimit::available())
+        GTEST_SKIP() << "no limit of the address space under this build";
+    load("sa1", "sd1", fixture("quillmark-fuel.qmf"));
+    ASSERT_EQ(page->grid()->rowCount(), 6);
+    const QString path = m_folder.filePath(QStringLiteral("huge.qmf"));
+    TestFiles::writeSparse(path, c.size);
+    const QString logBefore = TestFiles::readText(ErrorLog::fileName());
+    ErrorLog::ErrProc.clear();
+    const QString told = QStringLiteral("The file \"%1\" could not be read: %2")
+                             .arg(QDir::toNativeSeparators(path),
+                                  QString::fromLatin1(c.reason).arg(ImportPage::largestFile / (1024 * 1024)));
+    dialogs.expectFile(Kind::OpenFile, path).expect(Kind::Error, told);
+    {
+        std::optional<MemoryLimit> memory;
+        if (c.memoryLeft > 0) {
+            memory.emplace(rlim_t(c.memoryLeft));
+            ASSERT_TRUE(memory->isSet());
+        }
+        click("btnPart1");
+    }
+
+    EXPECT_EQ(dialogs.pending(), 0u);
+    EXPECT_EQ(dialogs.shown().back().text.toStdString(), told.toStdString());
+    EXPECT_TRUE(ErrorLog::ErrProc.isEmpty()) << ErrorLog::ErrProc.toStdString();
+    EXPECT_TRUE(TestFiles::readText(ErrorLog::fileName()) == logBefore) << "the error log grew";
+    EXPECT_EQ(page->grid()->rowCount(), 0);
+    EXPECT_TRUE(text("importdbpath").isEmpty());
+    EXPECT_FALSE(enabled("btnT1"));
+}
+
+const char importTooLarge[] = "it is larger than %1 MB, the most that an import file may have";
+const char importNoMemory[] = "there is not enough memory to hold it";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ImportUnholdable,
+    ::testing::Values(UnholdableCase{"SparseOf64GB", 64LL << 30, 0, importTooLarge},
+                      UnholdableCase{"MemoryRunsOutWhileReading", 200LL << 20, 64LL << 20, importNoMemory},
+                      UnholdableCase{"MemoryRunsOutWhileDecoding", 40LL << 20, 96LL << 20, importNoMemory}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The grid shows the file its box names: a load whose choice of the file is cancelled empties
 // both, not the box alone.

@@ -28,6 +28,13 @@ void writeAll(const QString& path, const QByteArray& bytes)
     ASSERT_EQ(f.write(bytes), bytes.size()) << path.toStdString();
 }
 
+void writeSparse(const QString& path, qint64 size)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    ASSERT_TRUE(f.resize(size)) << path.toStdString() << ": " << f.errorString().toStdString();
+}
+
 void runRaw(const QString& path, const QByteArray& sql)
 {
     sqlite3* db = nullptr;

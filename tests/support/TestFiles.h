@@ -12,6 +12,9 @@ QByteArray readAll(const QString& path);
 QString readText(const QString& path);
 // The file holds exactly these bytes afterwards; a file that cannot be written fails the test.
 void writeAll(const QString& path, const QByteArray& bytes);
+// The file claims `size` bytes of zeros that take no disk (a sparse file: a hole of that size,
+// made at once); what it held before goes. A file that cannot be made fails the test.
+void writeSparse(const QString& path, qint64 size);
 // Runs SQL on the file through a plain SQLite handle, as an earlier release or another tool
 // would: foreign keys off, the journal the file has, the file made when missing. A failure
 // fails the test with SQLite's message.

@@ -33,8 +33,10 @@ void SqlPage::btnOpenSQLCommandClick()
         if (path.isEmpty())
             return;
         // Read as text: the carriage returns of another system's line ends go. A file that
-        // cannot be read is told, and the command stays with its file.
-        m_command->setPlainText(QString::fromUtf8(FileRead::whole(path)).remove(u'\r'));
+        // cannot be read, one too large for a statement and one that is no text are told, and
+        // the command stays with its file.
+        const QString tooLarge = tr_("sql_file_toolarge").arg(largestCommandFile / 1024);
+        m_command->setPlainText(FileRead::text(path, largestCommandFile, tooLarge).remove(u'\r'));
         m_file->setText(path);
         button(SaveFile_)->setEnabled(true);
     });

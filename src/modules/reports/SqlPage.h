@@ -27,6 +27,10 @@
 // stored file), while what it makes (printf(), the aggregates that join values) keeps to
 // valueLimit.
 //
+// Open reads a command file of UTF-8 text into the editor: a file larger than
+// largestCommandFile is refused before the rest of it is read, and so is one that is no text
+// (a zero byte, bytes that are no UTF-8), each by name and reason.
+//
 // Edits typed into the grid stay until Save writes them or the user lets them go: a refused
 // Save keeps them (Save stays on), and leaving the page (Main, another module, Exit) asks the
 // record pages' unsaved-data question about them. A logout leaves the page as a fresh start
@@ -46,6 +50,10 @@ class SqlPage : public ToolPage {
 public:
     // The object name of the tool that saves the command into the file it was opened from.
     static inline const QString SaveFile_ = QStringLiteral("btnSaveSQLCommand");
+    // The most bytes a command file that Open takes may hold: a statement that one types and
+    // edits, with room to spare. The editor lays out a text of this size in a fraction of a
+    // second even as one line; a megabyte on one line holds the window for seconds.
+    static constexpr qint64 largestCommandFile = 256 * 1024;
 
     SqlPage(DataModule& dataModule, JobRunner& jobs, QWidget* parent = nullptr);
 

@@ -1,9 +1,11 @@
 #include "pages/record/AttachedFile.h"
 
 #include "data/Config.h"
+#include "data/Connection.h"
 #include "data/DataModule.h"
 #include "data/FileRead.h"
 #include "data/FileWrite.h"
+#include "data/JobContext.h"
 #include "data/StoredFile.h"
 #include "pages/record/RecordChecks.h"
 #include "pages/record/RecordPage.h"
@@ -91,7 +93,7 @@ void AttachedFile::followRow(int row)
     enable(m_decl.open, !path.isEmpty() && QFileInfo(path).isFile());
 }
 
-bool AttachedFile::writeContent(const QString& button, const std::function<bool(Content& content)>& ask)
+bool AttachedFile::writeContent(const QString& button, Write what, const std::function<bool(QString& file)>& ask)
 {
     const int row = storedRow();
     if (row < 0)
@@ -99,7 +101,8 @@ bool AttachedFile::writeContent(const QString& button, const std::function<bool(
     Dataset& ds = m_page.dataset();
     const qint64 id = ds.id(row);
     const QVariant oldPath = ds.originalValue(row, ds.column(m_decl.pathColumn));
-    Content content;
+    const StoredFileColumns columns{m_page.decl().table, m_decl.bytesColumn, m_decl.pathColumn};
+    QString file;
     OutsideWrite write;
     write.button = button;
     write.right = Rights::Operation::Save;
@@ -108,14 +111,20 @@ bool AttachedFile::writeContent(const QString& button, const std::function<bool(
     // pending in the row would be neither written nor kept, so they are asked about.
     write.pendingConflict = false;
     write.rereadRows = true;
-    write.collect = [&] { return ask(content); };
-    write.write = [&](Connection& connection) {
-        const StoredFileColumns columns{m_page.decl().table, m_decl.bytesColumn, m_decl.pathColumn};
-        if (content.clear)
-            StoredFile::clear(connection, columns, id, oldPath);
-        else
-            StoredFile::write(connection, columns, id, content.bytes, content.path, oldPath);
-    };
+    write.collect = [&] { return ask(file); };
+    if (what == Write::Clear) {
+        write.write = [&](Connection& connection) { StoredFile::clear(connection, columns, id, oldPath); };
+    } else {
+        // A file of hundreds of megabytes takes seconds to read and to store: both run off the
+        // window's thread, behind the progress window with Cancel. The texts are taken here.
+        write.jobCaption = tr_("file_attach");
+        write.job = [&file, columns, id, oldPath, reading = tr_("file_reading"),
+                     storing = tr_("file_storing")](JobContext& context) {
+            const QString path = QFileInfo(file).absoluteFilePath();
+            const QString name = QDir::toNativeSeparators(path);
+            store(context, columns, id, path, oldPath, reading.arg(name), storing.arg(name));
+        };
+    }
     if (!m_page.writeOutsideSave(write))
         return false;
     // The buttons follow what the row keeps now.
@@ -123,10 +132,29 @@ bool AttachedFile::writeContent(const QString& button, const std::function<bool(
     return true;
 }
 
+void AttachedFile::store(JobContext& context, const StoredFileColumns& columns, qint64 id, const QString& path,
+                         const QVariant& oldPath, const QString& reading, const QString& storing)
+{
+    // Cancel stops the reading between two pieces, the statement while it runs, and anything
+    // before the commit; nothing is stored then.
+    context.progress(0, 0, reading);
+    const QByteArray bytes = FileRead::whole(path, [&](qint64 read, qint64 size) {
+        context.progress(read, size, reading);
+        context.throwIfCancelled();
+    });
+    context.throwIfCancelled();
+    context.progress(0, 0, storing);
+    Connection& connection = context.connection();
+    Transaction tx(connection);
+    StoredFile::write(connection, columns, id, bytes, path, oldPath);
+    context.throwIfCancelled();
+    tx.commit();
+}
+
 void AttachedFile::attachClick()
 {
     guarded(procedure(m_decl.attach).constData(), [&] {
-        writeContent(m_decl.attach, [&](Content& content) {
+        writeContent(m_decl.attach, Write::Store, [&](QString& chosen) {
             const QString file = Dialogs::instance().openFile(tr_("file_attach"), attachmentFolder(), tr_("filter_all"));
             if (file.isEmpty())
                 return false;
@@ -141,10 +169,9 @@ void AttachedFile::attachClick()
                 return false;
             }
             // One that is gone since it was chosen, a folder, a pipe or a device, or one the
-            // system will not read is told by the refusal, before a byte of it is read.
-            WaitCursor wait;
-            content.bytes = FileRead::whole(file);
-            content.path = QFileInfo(file).absoluteFilePath();
+            // system will not read is told by the refusal of its reading, before a byte of it is
+            // read.
+            chosen = file;
             return true;
         });
     });
@@ -160,10 +187,8 @@ void AttachedFile::removeClick()
         Dataset& ds = m_page.dataset();
         const QString name =
             QFileInfo(ds.originalValue(storedRow(), ds.column(m_decl.pathColumn)).toString()).fileName();
-        writeContent(m_decl.remove, [name](Content& content) {
-            content.clear = true;
-            return RecordChecks::confirmDelete(tr_("delete_file").arg(name));
-        });
+        writeContent(m_decl.remove, Write::Clear,
+                     [name](QString&) { return RecordChecks::confirmDelete(tr_("delete_file").arg(name)); });
     });
 }
 

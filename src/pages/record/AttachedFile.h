@@ -8,7 +8,8 @@
 //                the stored row at once, by one statement that touches no other column (the
 //                audit stamps stay as they are); the save right counts, and unsaved edits of
 //                the page, which the write would neither keep nor save, are asked about
-//                before it writes.
+//                before it writes. The file is read and stored off the window's thread,
+//                behind the progress window with Cancel; a Cancel stores nothing.
 //   Open File    (while the file at the kept name exists) opens it with the desktop's program
 //                for its kind, never a shell; when no program takes it the user is told.
 //   Save File    (a row that keeps bytes) writes them unchanged into a chosen file, the kept
@@ -28,10 +29,13 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QVariant>
 
 #include <functional>
 
+class JobContext;
 class RecordPage;
+struct StoredFileColumns;
 
 struct AttachedFileDecl {
     QString bytesColumn;  // "FILE"
@@ -60,20 +64,21 @@ public slots:
     void removeClick();
 
 private:
-    // What a write puts into the row: the bytes and the full name, or nothing at all (clear:
-    // both columns emptied, which only Delete File does).
-    struct Content {
-        QByteArray bytes;
-        QString path;
-        bool clear = false;
-    };
+    // What a write does to the row: the chosen file's bytes and full name put into it, or both
+    // columns emptied (which only Delete File does).
+    enum class Write { Store, Clear };
     // The current row when it is stored, else -1.
     int storedRow() const;
     void enable(const QString& objectName, bool on) const;
     // Attach File's and Delete File's write as one operation of the page (writeOutsideSave):
-    // the save right, the closed-record lock, then `ask` (false stops; it fills content), the
-    // unsaved-data question, the one statement, the rows read again and the row clicked.
-    bool writeContent(const QString& button, const std::function<bool(Content& content)>& ask);
+    // the save right, the closed-record lock, then `ask` (false stops; for Store it names the
+    // file), the unsaved-data question, the write (Store: a job that reads and stores the file
+    // behind the progress window with Cancel), the rows read again and the row clicked.
+    bool writeContent(const QString& button, Write what, const std::function<bool(QString& file)>& ask);
+    // The job's work of Store: the file read in pieces, then put into the row in one
+    // transaction of the job's connection, each step reported with its text.
+    static void store(JobContext& context, const StoredFileColumns& columns, qint64 id, const QString& path,
+                      const QVariant& oldPath, const QString& reading, const QString& storing);
 
     RecordPage& m_page;
     AttachedFileDecl m_decl;

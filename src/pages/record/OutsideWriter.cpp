@@ -9,6 +9,8 @@
 #include "pages/record/RecordPage.h"
 #include "shell/Clock.h"
 #include "shell/ErrorLog.h"
+#include "shell/JobProgressDialog.h"
+#include "shell/WaitCursor.h"
 #include "pages/record/ModuleOpener.h"
 #include "data/StoredFormat.h"
 #include "shell/Session.h"
@@ -81,7 +83,10 @@ bool OutsideWriter::write(const OutsideWrite& write)
 
     Connection& connection = m_page.m_dataModule.connection();
     try {
-        if (write.pendingConflict) {
+        if (write.job) {
+            if (!runJob(write))
+                return false;
+        } else if (write.pendingConflict) {
             // The buffer holds only what the write puts into it; those rows carry who and when.
             // They belong to the vehicle or owner as New's rows do.
             RecordChecks::writeOrDrop(connection, ds, [&] {
@@ -121,6 +126,24 @@ bool OutsideWriter::write(const OutsideWrite& write)
         ds.refresh();
     }
     m_page.afterChange();
+    return true;
+}
+
+bool OutsideWriter::runJob(const OutsideWrite& write)
+{
+    Job job;
+    job.procedure = write.button + QStringLiteral("Click");
+    job.access = Job::Access::Writes;
+    job.work = [work = write.job](JobContext& context) {
+        work(context);
+        return QVariant();
+    };
+    WaitCursor wait;
+    try {
+        JobProgressDialog::runWaiting(Session::instance().jobs(), std::move(job), write.jobCaption, m_page.window());
+    } catch (const JobCancelled&) {
+        return false;
+    }
     return true;
 }
 

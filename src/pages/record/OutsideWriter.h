@@ -19,6 +19,7 @@
 #include <optional>
 
 class Connection;
+class JobContext;
 class QPushButton;
 class RecordPage;
 
@@ -43,6 +44,13 @@ struct OutsideWrite {
     // The button when it sits on another page than the one whose rules apply (the service's
     // batch tab appending to its part lines); nullptr: found by its name on the page.
     QPointer<QPushButton> buttonWidget{};
+    // A write that may take long (a large file read and stored), made in place of `write` off
+    // the window's thread: a job on a connection of its own, behind the progress window with
+    // Cancel under the caption jobCaption. It keeps its write in one transaction of its own
+    // and runs no owner totals; Cancel stops it with nothing written and ends the operation
+    // quietly. It goes around the page's dataset, as a write without pendingConflict does.
+    std::function<void(JobContext& context)> job{};
+    QString jobCaption{};
 };
 
 // A line appended by a button to a line page's owner row (RecordPage::appendLine).
@@ -74,6 +82,9 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Runs the write's job and waits for it; false when it was cancelled.
+    bool runJob(const OutsideWrite& write);
+
     RecordPage& m_page;
     bool m_writing = false;
     QSet<QObject*> m_buttons;

@@ -1,6 +1,6 @@
 // The SQL page: rows edited in the grid written back by their old values (a conflict when
 // another installation changed the row), ExecSQL on the one-statement runner, and the command
-// files.
+// files (only a statement's text is opened).
 #include "data/DatabaseFile.h"
 #include "data/JobRunner.h"
 #include "data/SchemaUpgrade.h"
@@ -35,6 +35,7 @@
 #include <functional>
 #include <optional>
 #include <ostream>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -308,6 +309,101 @@ TEST_F(SqlPageTest, CommandFilesTakeTheSqlEnding)
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(saved.readAll()), QStringLiteral("SELECT 4;"));
 }
+
+// What Open takes into the editor: a statement's text in UTF-8 of at most
+// SqlPage::largestCommandFile bytes. A larger file is refused by its size before the rest of it
+// is read (one of 64 GB too, which takes no disk here), and so is one that is no text (zero
+// bytes, bytes of another encoding), each plainly by name and reason, nothing logged, and the
+// command and its file stay as they were. A text of just the limit is opened.
+struct CommandFileCase {
+    const char* name;
+    // Makes the file at the path.
+    std::function<void(const QString& path)> make;
+    // The reason of the refusal; nullptr: the file is opened.
+    const char* refused;
+};
+
+void PrintTo(const CommandFileCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+// Lines of a statement's text in `size` bytes, each ended by CR LF.
+QByteArray statementText(qint64 size)
+{
+    QByteArray text;
+    const QByteArray line = "SELECT ID, NAME FROM NOTE WHERE NAME LIKE '%tyre%' -- the note's name\r\n";
+    while (text.size() + line.size() <= size)
+        text += line;
+    text += QByteArray(size - text.size(), ' ');
+    return text;
+}
+
+const char tooLargeReason[] = "it is larger than 256 KB, the most that a statement text opened here may have";
+const char noTextReason[] = "it is not a text file in UTF-8: it holds a zero byte or bytes that are not UTF-8";
+
+class SqlPageCommandFile : public SqlPageTest, public ::testing::WithParamInterface<CommandFileCase> {};
+
+TEST_P(SqlPageCommandFile, IsOpenedOnlyWhenItIsAStatementsText)
+{
+    const CommandFileCase& c = GetParam();
+    const QString kept = folder.filePath(QStringLiteral("kept.sql"));
+    TestFiles::writeAll(kept, "SELECT 2;");
+    dialogs.expectFile(Kind::OpenFile, kept);
+    click(QStringLiteral("btnOpenSQLCommand"));
+    const QString path = folder.filePath(QStringLiteral("chosen.sql"));
+    c.make(path);
+    const qint64 logSize = QFileInfo(ErrorLog::fileName()).size();
+    ErrorLog::ErrProc.clear();
+    const QString told = c.refused ? QStringLiteral("The file \"%1\" could not be read: %2")
+                                         .arg(QDir::toNativeSeparators(path), QString::fromLatin1(c.refused))
+                                   : QString();
+
+    dialogs.expectFile(Kind::OpenFile, path);
+    if (c.refused)
+        dialogs.expect(Kind::Error, told);
+    click(QStringLiteral("btnOpenSQLCommand"));
+
+    EXPECT_EQ(dialogs.pending(), 0u);
+    EXPECT_TRUE(ErrorLog::ErrProc.isEmpty()) << ErrorLog::ErrProc.toStdString();
+    EXPECT_EQ(QFileInfo(ErrorLog::fileName()).size(), logSize);
+    const std::string command = widget<QPlainTextEdit>(QStringLiteral("sqlcommand"))->toPlainText().toStdString();
+    const std::string file = widget<QLabel>(QStringLiteral("sqlcom"))->text().toStdString();
+    if (c.refused) {
+        EXPECT_EQ(dialogs.shown().back().text.toStdString(), told.toStdString());
+        EXPECT_EQ(command, "SELECT 2;");
+        EXPECT_EQ(file, kept.toStdString());
+    } else {
+        EXPECT_TRUE(command == QString::fromUtf8(TestFiles::readAll(path)).remove(u'\r').toStdString())
+            << "not the file's text";
+        EXPECT_EQ(file, path.toStdString());
+    }
+    EXPECT_TRUE(enabled(QStringLiteral("btnSaveSQLCommand")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SqlPageCommandFile,
+    ::testing::Values(
+        CommandFileCase{"SparseOf64GB", [](const QString& p) { TestFiles::writeSparse(p, 64LL << 30); }, tooLargeReason},
+        CommandFileCase{"OneByteOverTheLimit",
+                        [](const QString& p) { TestFiles::writeAll(p, statementText(SqlPage::largestCommandFile + 1)); },
+                        tooLargeReason},
+        CommandFileCase{"ZeroBytes", [](const QString& p) { TestFiles::writeSparse(p, 200 * 1024); }, noTextReason},
+        CommandFileCase{"AZeroByteInAStatement",
+                        [](const QString& p) { TestFiles::writeAll(p, QByteArray("SELECT 1;\0SELECT 2;", 19)); },
+                        noTextReason},
+        CommandFileCase{"Windows1252",
+                        [](const QString& p) { TestFiles::writeAll(p, "SELECT * FROM NOTE WHERE NAME = 'Caf\xE9';"); },
+                        noTextReason},
+        CommandFileCase{"JustTheLimit",
+                        [](const QString& p) { TestFiles::writeAll(p, statementText(SqlPage::largestCommandFile)); },
+                        nullptr},
+        CommandFileCase{"Utf8Text",
+                        [](const QString& p) {
+                            TestFiles::writeAll(p, "SELECT * FROM NOTE WHERE NAME = 'Caf\xC3\xA9 \xE2\x82\xAC';\r\n");
+                        },
+                        nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SqlPageTest, TheResultIsExportedFromTheGridMenu)
 {

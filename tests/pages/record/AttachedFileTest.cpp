@@ -2,21 +2,28 @@
 // chosen file's bytes and full name in the stored row at once (no Save, the audit stamps
 // untouched), Save File writes them back unchanged, Open File hands an existing file to the
 // desktop (or says that no program takes it), Delete File clears them; the buttons follow the
-// row and the rights, and the row's unsaved edits are asked about before a write.
+// row and the rights, and the row's unsaved edits are asked about before a write. A large file is
+// read and stored behind the progress window, whose Cancel stores nothing.
 #include "modules/documents/DocumentPage.h"
 #include "modules/vehicles/PicturePage.h"
 #include "modules/vehicles/VehicleSubPageFixture.h"
 #include "pages/record/AttachedFile.h"
+#include "shell/ErrorLog.h"
 #include "support/DesktopRecorder.h"
+#include "support/ProgressCancel.h"
 #include "support/SmallDisk.h"
 #include "support/StatementCounter.h"
 #include "support/TestFiles.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QLabel>
+#include <QProgressBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 
 #include <functional>
@@ -291,6 +298,92 @@ TEST_P(AttachedFileTest, AFileOverTheDatabaseLimitIsRefusedWithAPlainMessage)
     EXPECT_TRUE(dialogs.shown().back().text.contains(QStringLiteral("1001")));
     EXPECT_EQ(stored(c().bytesColumn, id).toByteArray(), "kept");
     EXPECT_EQ(stored("PATH", id).toString(), "/old/kept.pdf");
+}
+
+// Watches the progress windows of jobs from the event loop that waits for them: the texts they
+// showed.
+class ProgressWatch {
+public:
+    ProgressWatch()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            for (QWidget* window : QApplication::allWidgets()) {
+                if (window->objectName() != QLatin1String("JobProgressDialog"))
+                    continue;
+                const auto* text = window->findChild<QLabel*>(QStringLiteral("lbJobProgress"));
+                if (text && !text->text().isEmpty() && !m_texts.contains(text->text()))
+                    m_texts.append(text->text());
+            }
+        });
+        m_timer.start(1);
+    }
+    const QStringList& texts() const { return m_texts; }
+
+private:
+    QTimer m_timer;
+    QStringList m_texts;
+};
+
+// Attach File reads and stores a file off the window's thread, as a job behind the progress
+// window with Cancel, whose text names what it does with the file. Cancel there stops it and
+// the row keeps the file it had (a sparse file of 256 MB, which takes no disk, stopped while it
+// is read or stored); nothing is told or logged, and the page goes on.
+TEST_P(AttachedFileTest, CancelInTheProgressWindowStoresNothing)
+{
+    const qint64 id = addRow(QByteArray("kept"), QStringLiteral("/old/kept.pdf"));
+    openTab();
+    clickRow(id);
+    const QString big = folder.filePath(QStringLiteral("large scan.pdf"));
+    TestFiles::writeSparse(big, 256LL << 20);
+    const qint64 logSize = QFileInfo(ErrorLog::fileName()).size();
+    ErrorLog::ErrProc.clear();
+    const std::size_t shown = dialogs.shown().size();
+    dialogs.expectFile(Kind::OpenFile, big);
+    {
+        ProgressCancel cancel(ProgressCancel::When::Reported);
+        click(c().attach);
+        EXPECT_EQ(cancel.pressed(), 1);
+        const QString name = QDir::toNativeSeparators(big);
+        EXPECT_TRUE(cancel.text() == QStringLiteral("Reading the file \"%1\" ...").arg(name) ||
+                    cancel.text() == QStringLiteral("Storing the file \"%1\" in the database ...").arg(name))
+            << cancel.text().toStdString();
+    }
+    EXPECT_EQ(dialogs.pending(), 0u);
+    EXPECT_EQ(dialogs.shown().size(), shown + 1) << "only the file dialog";
+    EXPECT_EQ(stored(c().bytesColumn, id).toByteArray(), "kept");
+    EXPECT_EQ(stored("PATH", id).toString(), "/old/kept.pdf");
+    EXPECT_TRUE(ErrorLog::ErrProc.isEmpty()) << ErrorLog::ErrProc.toStdString();
+    EXPECT_EQ(QFileInfo(ErrorLog::fileName()).size(), logSize);
+    // The page answers again: another file is attached.
+    EXPECT_TRUE(enabled(c().attach));
+    const QString small = makeFile(QStringLiteral("small.pdf"), 1000);
+    dialogs.expectFile(Kind::OpenFile, small);
+    click(c().attach);
+    EXPECT_EQ(stored(c().bytesColumn, id).toByteArray(), TestFiles::readAll(small));
+}
+
+// Without Cancel the job runs to its end behind its progress window, and the row keeps every
+// byte of the file.
+TEST_P(AttachedFileTest, ALargeFileIsStoredWholeBehindTheProgressWindow)
+{
+    const qint64 id = addRow(QByteArray("kept"), QStringLiteral("/old/kept.pdf"));
+    openTab();
+    clickRow(id);
+    const QString file = makeFile(QStringLiteral("manual.pdf"), 6 * 1024 * 1024 + 17);
+    dialogs.expectFile(Kind::OpenFile, file);
+    ProgressWatch watch;
+    click(c().attach);
+    EXPECT_EQ(dialogs.pending(), 0u);
+    EXPECT_TRUE(stored(c().bytesColumn, id).toByteArray() == TestFiles::readAll(file)) << "not the file's bytes";
+    EXPECT_EQ(stored("PATH", id).toString(), QFileInfo(file).absoluteFilePath());
+    // The last step, the storing, is what its window shows at the end; the reading may have
+    // been too quick to be seen.
+    const QString name = QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
+    const QStringList steps{QStringLiteral("Attach File"), QStringLiteral("Reading the file \"%1\" ...").arg(name),
+                            QStringLiteral("Storing the file \"%1\" in the database ...").arg(name)};
+    EXPECT_TRUE(watch.texts().contains(steps.last())) << watch.texts().join(u'|').toStdString();
+    for (const QString& text : watch.texts())
+        EXPECT_TRUE(steps.contains(text)) << text.toStdString();
 }
 
 // The pages that have a Delete File (the document page).
