@@ -44,19 +44,6 @@ QString errorText(const QSqlError& e)
 
 using FileIdentity = Connection::FileIdentity;
 
-// The file under the name now, asked of the system by its name.
-FileIdentity identityAt(const QString& path)
-{
-#ifdef Q_OS_UNIX
-    struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) == 0)
-        return {quint64(info.st_dev), quint64(info.st_ino)};
-#else
-    Q_UNUSED(path);
-#endif
-    return {};
-}
-
 // The files the connections of the program opened, by their names: what a file that is gone
 // from its name was, to find out where it went.
 QMutex openedFilesMutex;
@@ -146,6 +133,18 @@ bool writesToFile(Connection::Access access)
 
 } // namespace
 
+Connection::FileIdentity Connection::FileIdentity::at(const QString& path)
+{
+#ifdef Q_OS_UNIX
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) == 0)
+        return {quint64(info.st_dev), quint64(info.st_ino)};
+#else
+    Q_UNUSED(path);
+#endif
+    return {};
+}
+
 Connection::Connection(const QString& path, Access access) : Connection(path, access, FileIdentity{})
 {
 }
@@ -185,7 +184,6 @@ Connection::Connection(const QString& path, Access access, const FileIdentity& s
             throw gone();
         throw sqliteError(code, msg, path);
     }
-    m_openFile = std::make_unique<OpenDatabaseFile>(path);
     try {
         harden(handle());
         // The file SQLite opened, unless it went from its name meanwhile.
@@ -193,7 +191,8 @@ Connection::Connection(const QString& path, Access access, const FileIdentity& s
         sqlite3_file_control(handle(), "main", SQLITE_FCNTL_HAS_MOVED, &moved);
         if (moved)
             throw gone();
-        m_identity = identityAt(path);
+        m_identity = FileIdentity::at(path);
+        m_openFile = std::make_unique<OpenDatabaseFile>(m_identity);
         if (sameFileAs.known() && m_identity.known() && m_identity != sameFileAs)
             throw fileRefusal("dbfile_replaced", path);
         // SQLite opens a file it may not write to for reading only.

@@ -35,6 +35,9 @@ public:
         quint64 inode = 0;
         bool known() const { return inode != 0; }
         bool operator==(const FileIdentity&) const = default;
+        // The file under the name now, asked of the system by its name (which opens nothing);
+        // none when nothing is there.
+        static FileIdentity at(const QString& path);
     };
 
     // Opens an existing file (never creates one, not even when it goes at the moment it is

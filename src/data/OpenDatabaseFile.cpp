@@ -1,37 +1,19 @@
 #include "data/OpenDatabaseFile.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
 
-#ifdef Q_OS_UNIX
-#include <sys/stat.h>
-#endif
+#include <map>
+#include <utility>
 
 namespace {
 
-// The file a name leads to, found without opening it; empty when there is none.
-QString fileKey(const QString& path)
-{
-    if (path.isEmpty())
-        return QString();
-#ifdef Q_OS_UNIX
-    struct stat status {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
-        return QString();
-    return QStringLiteral("%1:%2").arg(quint64(status.st_dev)).arg(quint64(status.st_ino));
-#else
-    const QString canonical = QFileInfo(path).canonicalFilePath();
-    return canonical.isEmpty() ? QString() : canonical.toCaseFolded();
-#endif
-}
+using FileKey = std::pair<quint64, quint64>; // device, inode
 
 // Connections open and close on the jobs' threads too.
 struct OpenFiles {
     QMutex mutex;
-    QHash<QString, int> holds;
+    std::map<FileKey, int> holds;
 };
 
 OpenFiles& openFiles()
@@ -40,34 +22,39 @@ OpenFiles& openFiles()
     return files;
 }
 
+FileKey keyOf(const Connection::FileIdentity& file)
+{
+    return {file.device, file.inode};
+}
+
 } // namespace
 
-OpenDatabaseFile::OpenDatabaseFile(const QString& path) : m_key(fileKey(path))
+OpenDatabaseFile::OpenDatabaseFile(const Connection::FileIdentity& file) : m_file(file)
 {
-    if (m_key.isEmpty())
+    if (!m_file.known())
         return;
     OpenFiles& files = openFiles();
     const QMutexLocker lock(&files.mutex);
-    ++files.holds[m_key];
+    ++files.holds[keyOf(m_file)];
 }
 
 OpenDatabaseFile::~OpenDatabaseFile()
 {
-    if (m_key.isEmpty())
+    if (!m_file.known())
         return;
     OpenFiles& files = openFiles();
     const QMutexLocker lock(&files.mutex);
-    const auto held = files.holds.find(m_key);
-    if (held != files.holds.end() && --held.value() <= 0)
+    const auto held = files.holds.find(keyOf(m_file));
+    if (held != files.holds.end() && --held->second <= 0)
         files.holds.erase(held);
 }
 
 bool OpenDatabaseFile::inUse(const QString& path)
 {
-    const QString key = fileKey(path);
-    if (key.isEmpty())
+    const Connection::FileIdentity file = Connection::FileIdentity::at(path);
+    if (!file.known())
         return false;
     OpenFiles& files = openFiles();
     const QMutexLocker lock(&files.mutex);
-    return files.holds.contains(key);
+    return files.holds.count(keyOf(file)) > 0;
 }

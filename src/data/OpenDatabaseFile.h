@@ -7,12 +7,15 @@
 // read a few bytes: SQLite keeps its own descriptors in order, but another reader would take
 // away the locks by which the other installations see that this one still works on the file.
 // A reader of files the user names asks here first; looking the file up opens nothing.
+#include "data/Connection.h"
+
 #include <QString>
 
 class OpenDatabaseFile {
 public:
-    // Notes the file at `path` as open while the object lives (nothing when there is no file).
-    explicit OpenDatabaseFile(const QString& path);
+    // Notes the file as open while the object lives (nothing for a file the system gives no
+    // numbers for).
+    explicit OpenDatabaseFile(const Connection::FileIdentity& file);
     ~OpenDatabaseFile();
     OpenDatabaseFile(const OpenDatabaseFile&) = delete;
     OpenDatabaseFile& operator=(const OpenDatabaseFile&) = delete;
@@ -21,5 +24,5 @@ public:
     static bool inUse(const QString& path);
 
 private:
-    QString m_key;
+    Connection::FileIdentity m_file;
 };
