@@ -1,4 +1,6 @@
 #include "data/FileWrite.h"
+#include "data/OpenDatabaseFile.h"
+#include "strings/Catalogue.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,8 +21,15 @@ WriteRefusal refusal(const QString& path, const QString& reason)
                         {QDir::toNativeSeparators(path), reason});
 }
 
+void refuseTheOpenDatabase(const QString& path)
+{
+    if (OpenDatabaseFile::inUse(path))
+        throw refusal(path, tr_("file_isdatabase"));
+}
+
 void whole(const QString& path, const QByteArray& bytes, QIODevice::OpenMode mode)
 {
+    refuseTheOpenDatabase(path);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | mode) || file.write(bytes) != bytes.size() || !file.commit())
         throw refusal(path, file.errorString());
@@ -41,6 +50,7 @@ void privateLike(const QString& path, const QByteArray& bytes, const QString& li
     // A temporary file beside the target is made readable and writable by its owner alone;
     // it takes the target's place once complete (a line end is the same in text on this
     // system, so the mode changes nothing).
+    refuseTheOpenDatabase(path);
     QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
     if (!file.open())
         throw refusal(path, file.errorString());
@@ -59,6 +69,7 @@ void privateLike(const QString& path, const QByteArray& bytes, const QString& li
 
 void privateLike(const QString& path, const QByteArray& bytes, const QString& like, QIODevice::OpenMode mode)
 {
+    refuseTheOpenDatabase(path);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | mode) ||
         (!like.isEmpty() && QFile::exists(like) && !file.setPermissions(QFile::permissions(like))) ||

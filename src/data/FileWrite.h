@@ -15,9 +15,14 @@ namespace FileWrite {
 // The refusal that tells why `path` could not be written.
 WriteRefusal refusal(const QString& path, const QString& reason);
 
+// Throws refusal() when `path` names the database file a connection of the program holds open:
+// a file put in its place would take it away from under every installation that works on it.
+// Every writer of a file the user named asks this before it writes.
+void refuseTheOpenDatabase(const QString& path);
+
 // Writes `bytes` as the file `path` (opened with `mode` besides WriteOnly), put in its place
 // only once complete: a failure leaves neither a part of the file nor a changed file of that
-// name. Throws refusal() when the system refuses it.
+// name. Throws refusal() when the system refuses it, or `path` is the open database.
 void whole(const QString& path, const QByteArray& bytes, QIODevice::OpenMode mode = {});
 
 // As whole(), the file as private as the file `like` (the database beside it): it is made

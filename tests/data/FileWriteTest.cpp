@@ -2,14 +2,22 @@
 // umask, it never holds another user's rights the other file does not give (it is made its
 // owner's alone, and a file it replaces passes on nothing), and a write the system refuses
 // leaves neither the file nor a temporary one.
+#include "data/Connection.h"
 #include "data/FileWrite.h"
+#include "data/export/SpreadsheetFile.h"
+#include "data/export/SpreadsheetTable.h"
+#include "support/DatabaseLocks.h"
+#include "support/TempDatabase.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <sys/stat.h>
 
@@ -78,5 +86,57 @@ TEST(FileWriteTest, ARefusedPrivateWriteLeavesNoFile)
     EXPECT_THROW(FileWrite::privateLike(path, "line\n", like), WriteRefusal);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("data.db")});
 }
+
+// A file the user names that is the database the program has open (the database chosen as
+// the target of an export, a command file, a saved attachment) is never written: a file put in
+// its place would take the database away from under every installation that works on it. The
+// refusal names it; the database stays the same file, sound, its locks held, and no temporary
+// file is left beside it.
+struct OpenDatabaseWriteCase {
+    const char* name;
+    std::function<void(const QString& path)> write;
+};
+
+void PrintTo(const OpenDatabaseWriteCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class FileWriteOpenDatabase : public ::testing::TestWithParam<OpenDatabaseWriteCase> {};
+
+TEST_P(FileWriteOpenDatabase, IsRefusedAndTheDatabaseStays)
+{
+    TempDatabase db;
+    const Connection window(db.path());
+    ASSERT_EQ(window.scalar(QStringLiteral("pragma quick_check")).toString(), QStringLiteral("ok"));
+    const Connection::FileIdentity before = Connection::FileIdentity::at(db.path());
+    const QStringList files = QDir(QFileInfo(db.path()).absolutePath()).entryList(QDir::Files | QDir::Hidden);
+    try {
+        GetParam().write(db.path());
+        ADD_FAILURE() << "the open database was written over";
+    } catch (const WriteRefusal& refusal) {
+        EXPECT_EQ(refusal.text(), QStringLiteral("The file \"%1\" could not be written: it is the database file the "
+                                                 "program is working on")
+                                      .arg(QDir::toNativeSeparators(db.path())));
+    }
+    EXPECT_EQ(Connection::FileIdentity::at(db.path()), before);
+    EXPECT_EQ(QDir(QFileInfo(db.path()).absolutePath()).entryList(QDir::Files | QDir::Hidden), files);
+    EXPECT_TRUE(DatabaseLocks::held(db.path()));
+    EXPECT_EQ(window.scalar(QStringLiteral("pragma quick_check")).toString(), QStringLiteral("ok"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writers, FileWriteOpenDatabase,
+    ::testing::Values(OpenDatabaseWriteCase{"Whole", [](const QString& path) { FileWrite::whole(path, "SELECT 1;"); }},
+                      OpenDatabaseWriteCase{"PrivateLike",
+                                            [](const QString& path) { FileWrite::privateLike(path, "log\n", path); }},
+                      OpenDatabaseWriteCase{"Spreadsheet",
+                                            [](const QString& path) {
+                                                SpreadsheetFile::write(
+                                                    SpreadsheetTable::fromRows({QStringLiteral("NAME")}, {},
+                                                                               SpreadsheetDateStyle::DayMonthYear),
+                                                    path);
+                                            }}),
+    [](const ::testing::TestParamInfo<OpenDatabaseWriteCase>& info) { return std::string(info.param.name); });
 
 } // namespace

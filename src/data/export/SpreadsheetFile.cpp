@@ -40,6 +40,7 @@ void SpreadsheetFile::write(const SpreadsheetTable& table, const QString& fileNa
     const QFileInfo target(fileName);
     if (!target.absoluteDir().exists())
         throw FileWrite::refusal(fileName, tr_("file_nofolder"));
+    FileWrite::refuseTheOpenDatabase(fileName);
 
     QTemporaryFile temporary(target.absoluteFilePath() + QStringLiteral(".XXXXXX"));
     if (!temporary.open())
