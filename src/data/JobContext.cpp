@@ -1,4 +1,5 @@
 #include "data/JobContext.h"
+#include "data/Connection.h"
 #include "data/Job.h"
 #include "data/JobHandle.h"
 
@@ -21,4 +22,21 @@ void JobContext::throwIfCancelled() const
 bool JobContext::beginWriting(const QString& text) const
 {
     return m_handle.beginWriting(text);
+}
+
+void JobContext::commit(Transaction& transaction, const QString& writing) const
+{
+    throwIfCancelled();
+    m_connection.setCommitGate([this, writing] { return beginWriting(writing); });
+    struct OpenGate {
+        Connection& connection;
+        ~OpenGate() { connection.setCommitGate({}); }
+    } const openAgain{m_connection};
+    try {
+        transaction.commit();
+    } catch (...) {
+        if (isCancelled())
+            throw JobCancelled{};
+        throw;
+    }
 }

@@ -5,6 +5,7 @@
 
 class Connection;
 class JobHandle;
+class Transaction;
 
 class JobContext {
 public:
@@ -31,6 +32,10 @@ public:
     // progress window shows the text with Cancel off; a Cancel asked from now on (one that was on
     // its way) finds the job finished, and its caller tells the user that it was written.
     bool beginWriting(const QString& text) const;
+    // Commits the job's transaction unless the user has asked the job to stop by the time the
+    // commit begins (beginWriting, with the text): then nothing is written and JobCancelled is
+    // thrown, as it is for a commit that fails once Cancel was asked.
+    void commit(Transaction& transaction, const QString& writing) const;
 
 private:
     JobHandle& m_handle;

@@ -216,20 +216,7 @@ OneStatement::Result OneStatement::run(Connection& connection, const QString& sq
         // does not interrupt: nothing it wrote is kept. So also when Cancel comes before SQLite
         // begins to write the commit (its commit hook asks): the commit turns into a rollback.
         // Once it has begun, the job writes to the end, its progress window saying so.
-        job->throwIfCancelled();
-        const QString writing = tr_("sql_writing");
-        connection.setCommitGate([job, writing] { return job->beginWriting(writing); });
-        struct OpenGate {
-            Connection& connection;
-            ~OpenGate() { connection.setCommitGate({}); }
-        } const openAgain{connection};
-        try {
-            transaction->commit();
-        } catch (...) {
-            if (job->isCancelled())
-                throw JobCancelled{};
-            throw;
-        }
+        job->commit(*transaction, tr_("sql_writing"));
     } else {
         connection.announceCommitted();
     }

@@ -31,3 +31,11 @@ ProgressCancel::ProgressCancel(When when)
     });
     m_watch.start(when == When::Reported ? 5 : 20);
 }
+
+void ProgressCancel::pressNow()
+{
+    for (QWidget* w : QApplication::allWidgets())
+        if (w->objectName() == QLatin1String("JobProgressDialog"))
+            if (auto* cancel = w->findChild<QPushButton*>(QStringLiteral("btnCancelJob")); cancel && cancel->isEnabled())
+                cancel->click();
+}

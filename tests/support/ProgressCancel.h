@@ -16,6 +16,9 @@ public:
     enum class When { Shown, Reported };
 
     explicit ProgressCancel(When when = When::Shown);
+    // Presses Cancel in the progress window of the job that runs, shown yet or not, at once
+    // (where Cancel is on).
+    static void pressNow();
     int pressed() const { return m_pressed; }
     // The bar's value (of its maximum) and the window's text when Cancel was pressed last.
     int barValue() const { return m_barValue; }

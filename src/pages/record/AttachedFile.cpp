@@ -136,7 +136,7 @@ void AttachedFile::store(JobContext& context, const StoredFileColumns& columns, 
                          const QVariant& oldPath, const QString& reading, const QString& storing)
 {
     // Cancel stops the reading between two pieces, the statement while it runs, and anything
-    // before the commit; nothing is stored then.
+    // until the commit begins; nothing is stored then.
     context.progress(0, 0, reading);
     const QByteArray bytes = FileRead::whole(path, [&](qint64 read, qint64 size) {
         context.progress(read, size, reading);
@@ -147,8 +147,7 @@ void AttachedFile::store(JobContext& context, const StoredFileColumns& columns, 
     Connection& connection = context.connection();
     Transaction tx(connection);
     StoredFile::write(connection, columns, id, bytes, path, oldPath);
-    context.throwIfCancelled();
-    tx.commit();
+    context.commit(tx, storing);
 }
 
 void AttachedFile::attachClick()

@@ -867,15 +867,6 @@ INSTANTIATE_TEST_SUITE_P(
         CancelledWriteCase{"WindowClosed", "UPDATE NOTE SET NAME = hex(randomblob(25000000))", Stop::CloseWindow}),
     [](const ::testing::TestParamInfo<CancelledWriteCase>& info) { return std::string(info.param.name); });
 
-// Presses Cancel in the progress window of the job that runs, shown yet or not.
-void pressCancel()
-{
-    for (QWidget* w : QApplication::allWidgets())
-        if (w->objectName() == QLatin1String("JobProgressDialog"))
-            if (auto* cancel = w->findChild<QPushButton*>(QStringLiteral("btnCancelJob")); cancel && cancel->isEnabled())
-                cancel->click();
-}
-
 // The progress window of the job that runs: its text, and whether its Cancel is on.
 struct ProgressSeen {
     QString text;
@@ -926,7 +917,7 @@ TEST_P(SqlPageLeadingBlanks, CancelledWriteKeepsNothing)
         ErrorLog::ErrProc.clear();
         command(sql);
         ASSERT_EQ(widget<QPlainTextEdit>(QStringLiteral("sqlcommand"))->toPlainText(), sql);
-        JobStatementMoment cancel(JobStatementMoment::When::Starts, JobStatementMoment::textIs(sql), pressCancel);
+        JobStatementMoment cancel(JobStatementMoment::When::Starts, JobStatementMoment::textIs(sql), ProgressCancel::pressNow);
         dialogs.expect(Kind::Warning, QStringLiteral("The statement was cancelled; nothing was written."));
         click(QStringLiteral("btnRunExecSQL"));
         EXPECT_TRUE(cancel.acted());
@@ -999,7 +990,7 @@ TEST_P(SqlPageLateCancel, IsToldAsWhatHappened)
         seen = progressSeen();
         switch (c.act) {
         case LateAct::PressCancel:
-            pressCancel();
+            ProgressCancel::pressNow();
             break;
         case LateAct::PressEscape:
             for (QWidget* w : QApplication::allWidgets())
@@ -1091,7 +1082,7 @@ TEST_P(SqlPageVacuumInto, CancelledLeavesNoFileOfItsOwn)
     const QString sql = QStringLiteral("VACUUM INTO '%1'").arg(named);
     command(sql);
     {
-        JobStatementMoment cancel(JobStatementMoment::When::Starts, JobStatementMoment::textIs(sql), pressCancel);
+        JobStatementMoment cancel(JobStatementMoment::When::Starts, JobStatementMoment::textIs(sql), ProgressCancel::pressNow);
         dialogs.expect(Kind::Warning, QStringLiteral("The statement was cancelled; nothing was written."));
         click(QStringLiteral("btnRunExecSQL"));
         EXPECT_TRUE(cancel.acted());

@@ -10,6 +10,7 @@
 #include "pages/record/AttachedFile.h"
 #include "shell/ErrorLog.h"
 #include "support/DesktopRecorder.h"
+#include "support/JobStatementMoment.h"
 #include "support/ProgressCancel.h"
 #include "support/SmallDisk.h"
 #include "support/StatementCounter.h"
@@ -360,6 +361,28 @@ TEST_P(AttachedFileTest, CancelInTheProgressWindowStoresNothing)
     dialogs.expectFile(Kind::OpenFile, small);
     click(c().attach);
     EXPECT_EQ(stored(c().bytesColumn, id).toByteArray(), TestFiles::readAll(small));
+}
+
+// Cancel that comes as the commit of the stored file starts, after every check of Cancel
+// before it, still stores nothing: the commit turns into a rollback.
+TEST_P(AttachedFileTest, CancelAsTheCommitStartsStoresNothing)
+{
+    const qint64 id = addRow(QByteArray("kept"), QStringLiteral("/old/kept.pdf"));
+    openTab();
+    clickRow(id);
+    const QString file = makeFile(QStringLiteral("scan.pdf"), 4000);
+    const std::size_t shown = dialogs.shown().size();
+    dialogs.expectFile(Kind::OpenFile, file);
+    {
+        JobStatementMoment cancel(JobStatementMoment::When::Starts, JobStatementMoment::textIs(QStringLiteral("COMMIT")),
+                                  ProgressCancel::pressNow);
+        click(c().attach);
+        EXPECT_TRUE(cancel.acted());
+    }
+    EXPECT_EQ(dialogs.pending(), 0u);
+    EXPECT_EQ(dialogs.shown().size(), shown + 1) << "only the file dialog";
+    EXPECT_EQ(stored(c().bytesColumn, id).toByteArray(), "kept");
+    EXPECT_EQ(stored("PATH", id).toString(), "/old/kept.pdf");
 }
 
 // Without Cancel the job runs to its end behind its progress window, and the row keeps every
