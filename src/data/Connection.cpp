@@ -182,6 +182,10 @@ Connection::Connection(const QString& path, Access access, const FileIdentity& s
         QSqlDatabase::removeDatabase(m_name);
         if (!QFileInfo::exists(path))
             throw gone();
+        // Opened by name before (the window's connection, a job's beside it), the file has
+        // since been closed to this user.
+        if (!QFileInfo(path).isReadable())
+            throw fileRefusal("dbfile_nowunreadable", path);
         throw sqliteError(code, msg, path);
     }
     try {
@@ -265,7 +269,10 @@ void Connection::requireWritableInPlace() const
             throw fileRefusal("dbfile_replaced", m_path);
         throw goneRefusal(m_path, m_identity);
     }
-    if (!QFileInfo(m_path).isWritable())
+    const QFileInfo file(m_path);
+    if (!file.isReadable())
+        throw fileRefusal("dbfile_nowunreadable", m_path);
+    if (!file.isWritable())
         throw fileRefusal("dbfile_nowreadonly", m_path);
 }
 

@@ -1,8 +1,8 @@
 // The database file taken from under a running program: renamed, moved to another folder,
-// deleted, replaced by another file, or made read-only. A Save on a record page, ExecSQL and an
+// deleted, replaced by another file, made read-only, or closed to the user. A Save on a record page, ExecSQL and an
 // export (each job opens a connection of its own by the file's name) tell plainly what became of
 // which file, with no error dialog and nothing logged; nothing is written anywhere, no file is
-// made at the old name, and the page keeps what the user goneTyped, which a Save stores once the
+// made at the old name, and the page keeps what the user typed, which a Save stores once the
 // file is back.
 #include "data/Connection.h"
 #include "modules/documents/NotePage.h"
@@ -30,7 +30,7 @@
 
 namespace {
 
-enum class FileHappened { Renamed, MovedAway, Deleted, Replaced, MadeReadOnly };
+enum class FileHappened { Renamed, MovedAway, Deleted, Replaced, MadeReadOnly, MadeUnreadable };
 enum class GoneAction { SaveNote, ExecSql, Export };
 
 struct FileGoneCase {
@@ -38,6 +38,11 @@ struct FileGoneCase {
     FileHappened happened;
     GoneAction action;
 };
+
+void PrintTo(const FileGoneCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 const QString goneVan = QStringLiteral("Van");
 const QString goneTyped = QStringLiteral("Typed while the file was gone");
@@ -100,6 +105,9 @@ protected:
         case FileHappened::MadeReadOnly:
             EXPECT_TRUE(QFile::setPermissions(db.path(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
             return tr_("dbfile_nowreadonly").arg(old);
+        case FileHappened::MadeUnreadable:
+            EXPECT_TRUE(QFile::setPermissions(db.path(), QFileDevice::Permissions()));
+            return tr_("dbfile_nowunreadable").arg(old);
         }
         return QString();
     }
@@ -112,6 +120,7 @@ protected:
         case FileHappened::MovedAway:
             return QFile::rename(m_elsewhere, db.path());
         case FileHappened::MadeReadOnly:
+        case FileHappened::MadeUnreadable:
             return QFile::setPermissions(db.path(), QFile::ReadOwner | QFile::WriteOwner);
         case FileHappened::Deleted:
         case FileHappened::Replaced:
@@ -138,8 +147,8 @@ protected:
 TEST_P(DatabaseFileGoneTest, IsToldPlainlyAndNothingIsWrittenAnywhere)
 {
     const FileGoneCase& c = GetParam();
-    if (c.happened == FileHappened::MadeReadOnly) {
-        // Root writes to a read-only file all the same.
+    if (c.happened == FileHappened::MadeReadOnly || c.happened == FileHappened::MadeUnreadable) {
+        // Root reads and writes a file closed to others all the same.
         RUN_AS_UNPRIVILEGED_USER();
     }
     const qint64 logSize = QFileInfo(ErrorLog::fileName()).size();
@@ -201,6 +210,7 @@ TEST_P(DatabaseFileGoneTest, IsToldPlainlyAndNothingIsWrittenAnywhere)
         EXPECT_EQ(QFileInfo(db.path()).size(), QFileInfo(QStringLiteral(TROVADEX_DEFAULT_DB)).size());
         break;
     case FileHappened::MadeReadOnly:
+    case FileHappened::MadeUnreadable:
         break;
     }
     EXPECT_EQ(QFileInfo::exists(target), !refused);
@@ -241,7 +251,10 @@ INSTANTIATE_TEST_SUITE_P(
                       FileGoneCase{"ReplacedThenExport", FileHappened::Replaced, GoneAction::Export},
                       FileGoneCase{"MadeReadOnlyThenSave", FileHappened::MadeReadOnly, GoneAction::SaveNote},
                       FileGoneCase{"MadeReadOnlyThenExecSql", FileHappened::MadeReadOnly, GoneAction::ExecSql},
-                      FileGoneCase{"MadeReadOnlyThenExport", FileHappened::MadeReadOnly, GoneAction::Export}),
+                      FileGoneCase{"MadeReadOnlyThenExport", FileHappened::MadeReadOnly, GoneAction::Export},
+                      FileGoneCase{"MadeUnreadableThenSave", FileHappened::MadeUnreadable, GoneAction::SaveNote},
+                      FileGoneCase{"MadeUnreadableThenExecSql", FileHappened::MadeUnreadable, GoneAction::ExecSql},
+                      FileGoneCase{"MadeUnreadableThenExport", FileHappened::MadeUnreadable, GoneAction::Export}),
     goneCaseName);
 
 } // namespace
