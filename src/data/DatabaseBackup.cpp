@@ -288,12 +288,11 @@ void copy(Connection& source, const QString& target,
     (void)copyDb.release();
 
     // The side files of an earlier database at the target would be read with the new one.
+    // One the system keeps is that file's refusal, as a target it refuses is.
     for (const char* suffix : sideFileSuffixes) {
-        const QString side = target + QLatin1String(suffix);
-        if (QFileInfo::exists(side) && !QFile::remove(side))
-            throw AppError(ErrorClass::InOutError,
-                           QStringLiteral("The backup cannot replace \"%1\": \"%2\" is in use")
-                               .arg(QDir::toNativeSeparators(target), QDir::toNativeSeparators(side)));
+        QFile side(target + QLatin1String(suffix));
+        if (side.exists() && !side.remove())
+            throw FileWrite::refusal(side.fileName(), side.errorString());
     }
     std::error_code failure;
     std::filesystem::rename(nativePath(temporary.path()), nativePath(target), failure);

@@ -87,4 +87,33 @@ INSTANTIATE_TEST_SUITE_P(
                       BackupFaultCase{"DatabaseRead", Failing::Database, FailingDisk::Failure::Read, ""}),
     faultName);
 
+// A side file of an earlier database at the target that the system keeps (here a folder stands
+// under its name) is that file's plain message, naming it: nothing logged, the target not
+// replaced, no restart.
+TEST_F(BackupRunFaultTest, ASideFileAtTheTargetThatStaysIsThatFilesMessage)
+{
+    const QString target = folder.filePath(QStringLiteral("backup.db3"));
+    const QString side = target + QStringLiteral("-wal");
+    ASSERT_TRUE(QDir().mkpath(QDir(side).filePath(QStringLiteral("kept"))));
+    BackupRun backup(dm, windowJobs, folder.path());
+    QSignalSpy restarts(&backup, &BackupRun::restartNeeded);
+    const qint64 logSize = QFileInfo(ErrorLog::fileName()).size();
+
+    dialogs.expect(Kind::Information, QString())
+        .expectFile(Kind::SaveFile, target)
+        .expect(Kind::Information, QString())
+        .expect(Kind::Error, QStringLiteral("The database backup has failed! The database stays as it was.\n"
+                                            "The file \"%1\" could not be written: ")
+                                 .arg(QDir::toNativeSeparators(side)));
+    backup.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs.pending() == 0 && !windowJobs.isBusy(); }, 30000));
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(QFileInfo(ErrorLog::fileName()).size(), logSize);
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_FALSE(QFileInfo::exists(DatabaseBackup::temporaryPath(target)));
+    EXPECT_TRUE(QFileInfo(side).isDir());
+    EXPECT_EQ(restarts.size(), 0);
+}
+
 } // namespace
