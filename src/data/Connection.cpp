@@ -10,8 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
-#include <QMutex>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QUrl>
@@ -43,29 +41,6 @@ QString errorText(const QSqlError& e)
 }
 
 using FileIdentity = Connection::FileIdentity;
-
-// The files the connections of the program opened, by their names: what a file that is gone
-// from its name was, to find out where it went.
-QMutex openedFilesMutex;
-QHash<QString, FileIdentity>& openedFiles()
-{
-    static QHash<QString, FileIdentity> files;
-    return files;
-}
-
-void rememberOpened(const QString& path, const FileIdentity& identity)
-{
-    if (!identity.known())
-        return;
-    const QMutexLocker lock(&openedFilesMutex);
-    openedFiles().insert(QFileInfo(path).absoluteFilePath(), identity);
-}
-
-FileIdentity openedAt(const QString& path)
-{
-    const QMutexLocker lock(&openedFilesMutex);
-    return openedFiles().value(QFileInfo(path).absoluteFilePath());
-}
 
 // Where the file is now that a descriptor of this process still holds (SQLite's, of a
 // connection that has it open), seen through the names the system gives the descriptors: its
@@ -152,7 +127,7 @@ Connection::Connection(const QString& path, Access access) : Connection(path, ac
 Connection::Connection(const QString& path, Access access, const FileIdentity& sameFileAs)
     : m_name(nextConnectionName()), m_path(path), m_access(access)
 {
-    const auto gone = [&] { return goneRefusal(path, sameFileAs.known() ? sameFileAs : openedAt(path)); };
+    const auto gone = [&] { return goneRefusal(path, sameFileAs.known() ? sameFileAs : OpenDatabaseFile::openedAs(path)); };
     const QFileInfo file(path);
     if (!file.exists())
         throw gone();
@@ -196,7 +171,7 @@ Connection::Connection(const QString& path, Access access, const FileIdentity& s
         if (moved)
             throw gone();
         m_identity = FileIdentity::at(path);
-        m_openFile = std::make_unique<OpenDatabaseFile>(m_identity);
+        m_openFile = std::make_unique<OpenDatabaseFile>(path, m_identity);
         if (sameFileAs.known() && m_identity.known() && m_identity != sameFileAs)
             throw fileRefusal("dbfile_replaced", path);
         // SQLite opens a file it may not write to for reading only.
@@ -213,7 +188,6 @@ Connection::Connection(const QString& path, Access access, const FileIdentity& s
         m_totals = std::make_unique<RunningTotals>(handle());
         if (!readOnly)
             m_collector = std::make_unique<WriteCollector>(handle(), m_totals.get());
-        rememberOpened(path, m_identity);
     } catch (...) {
         m_collector.reset();
         m_totals.reset();

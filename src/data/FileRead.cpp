@@ -1,5 +1,6 @@
 #include "data/FileRead.h"
 
+#include "data/JobContext.h"
 #include "data/OpenDatabaseFile.h"
 #include "strings/Catalogue.h"
 
@@ -169,6 +170,15 @@ QByteArray whole(const QString& path, const Between& between, Takes takes)
     } catch (const std::bad_alloc&) {
         throw noMemory(path);
     }
+}
+
+Between reporting(JobContext& context, const QString& text)
+{
+    context.progress(0, 0, text);
+    return [&context, text](qint64 read, qint64 size) {
+        context.progress(read, size, text);
+        context.throwIfCancelled();
+    };
 }
 
 Between atMost(const QString& path, qint64 largest, const QString& tooLarge, Between then)

@@ -24,6 +24,8 @@
 
 #include <functional>
 
+class JobContext;
+
 namespace FileRead {
 
 // The refusal that tells why `path` could not be read.
@@ -44,6 +46,11 @@ enum class Takes { RegularFile, RegularFileOrPipe };
 // The bytes of the file `path`, read in pieces. Throws refusal() when the system refuses it
 // or it is nothing that `takes` allows.
 QByteArray whole(const QString& path, const Between& between = {}, Takes takes = Takes::RegularFile);
+
+// A Between for a reading that a job makes: each piece reported as the job's progress with
+// `text`, and the reading stopped (JobCancelled) once the user has cancelled the job. Reports
+// the start of the reading at once.
+Between reporting(JobContext& context, const QString& text);
 
 // A Between for whole() that refuses the file once it is known to hold more than `largest`
 // bytes (by its size after the first piece, or by what was read of a pipe or a file that grew),

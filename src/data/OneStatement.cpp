@@ -64,14 +64,14 @@ bool refusedAsDamaging(const Connection& own, const QByteArray& text, StatementG
 // Whether the statement is a VACUUM, which SQLite's authorizer is asked nothing about as it
 // compiles: its program, as EXPLAIN of the same statement lists it, runs SQLite's Vacuum
 // operation.
-bool vacuums(sqlite3* db, sqlite3_stmt* statement, const QString& path)
+bool vacuums(sqlite3* db, sqlite3_stmt* statement)
 {
     const QByteArray explain = QByteArrayLiteral("EXPLAIN ") + sqlite3_sql(statement);
     sqlite3_stmt* raw = nullptr;
     const int prepared = sqlite3_prepare_v2(db, explain.constData(), int(explain.size()), &raw, nullptr);
     const StatementHandle listing(raw);
     if (prepared != SQLITE_OK || !listing)
-        throw sqliteError(prepared, QString::fromUtf8(sqlite3_errmsg(db)), path);
+        throw sqliteError(db);
     int stepped = SQLITE_ROW;
     while ((stepped = sqlite3_step(listing.get())) == SQLITE_ROW) {
         const auto* operation = reinterpret_cast<const char*>(sqlite3_column_text(listing.get(), 1));
@@ -79,7 +79,7 @@ bool vacuums(sqlite3* db, sqlite3_stmt* statement, const QString& path)
             return true;
     }
     if (stepped != SQLITE_DONE)
-        throw sqliteError(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)), path);
+        throw sqliteError(db);
     return false;
 }
 
@@ -89,14 +89,14 @@ bool vacuums(sqlite3* db, sqlite3_stmt* statement, const QString& path)
 // by SQLite's count), PRAGMA, ATTACH and DETACH, which SQLite asked the gate about as it compiled
 // the statement (`asked`), and VACUUM. None of these stores a value that a long call of a
 // function makes.
-bool writesInTransaction(sqlite3* db, sqlite3_stmt* statement, quint64 asked, const QString& path)
+bool writesInTransaction(sqlite3* db, sqlite3_stmt* statement, quint64 asked)
 {
     if (sqlite3_stmt_readonly(statement))
         return false;
     for (const int action : {SQLITE_TRANSACTION, SQLITE_SAVEPOINT, SQLITE_PRAGMA, SQLITE_ATTACH, SQLITE_DETACH})
         if (asked & (quint64(1) << action))
             return false;
-    return !vacuums(db, statement, path);
+    return !vacuums(db, statement);
 }
 
 // Takes away the files that the statement's attachments made (VACUUM INTO's target) when what it
@@ -179,7 +179,7 @@ OneStatement::Result OneStatement::run(Connection& connection, const QString& sq
         throw databaseError(QStringLiteral("No statement to run"));
     Result result;
     result.inTransaction =
-        job && sqlite3_get_autocommit(db) && writesInTransaction(db, statement.get(), compiled, connection.path());
+        job && sqlite3_get_autocommit(db) && writesInTransaction(db, statement.get(), compiled);
     if (result.inTransaction)
         transaction.emplace(connection);
 

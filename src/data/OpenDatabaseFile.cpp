@@ -1,19 +1,23 @@
 #include "data/OpenDatabaseFile.h"
 
+#include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
 
-#include <map>
-#include <utility>
+#include <algorithm>
+#include <vector>
 
 namespace {
 
-using FileKey = std::pair<quint64, quint64>; // device, inode
+struct Held {
+    QString path;
+    Connection::FileIdentity file;
+};
 
-// Connections open and close on the jobs' threads too.
+// Connections open and close on the jobs' threads too; a process holds a few at a time.
 struct OpenFiles {
     QMutex mutex;
-    std::map<FileKey, int> holds;
+    std::vector<Held> held;
 };
 
 OpenFiles& openFiles()
@@ -22,20 +26,16 @@ OpenFiles& openFiles()
     return files;
 }
 
-FileKey keyOf(const Connection::FileIdentity& file)
-{
-    return {file.device, file.inode};
-}
-
 } // namespace
 
-OpenDatabaseFile::OpenDatabaseFile(const Connection::FileIdentity& file) : m_file(file)
+OpenDatabaseFile::OpenDatabaseFile(const QString& path, const Connection::FileIdentity& file)
+    : m_path(QFileInfo(path).absoluteFilePath()), m_file(file)
 {
     if (!m_file.known())
         return;
     OpenFiles& files = openFiles();
     const QMutexLocker lock(&files.mutex);
-    ++files.holds[keyOf(m_file)];
+    files.held.push_back({m_path, m_file});
 }
 
 OpenDatabaseFile::~OpenDatabaseFile()
@@ -44,9 +44,10 @@ OpenDatabaseFile::~OpenDatabaseFile()
         return;
     OpenFiles& files = openFiles();
     const QMutexLocker lock(&files.mutex);
-    const auto held = files.holds.find(keyOf(m_file));
-    if (held != files.holds.end() && --held->second <= 0)
-        files.holds.erase(held);
+    const auto held = std::find_if(files.held.begin(), files.held.end(),
+                                   [this](const Held& h) { return h.file == m_file && h.path == m_path; });
+    if (held != files.held.end())
+        files.held.erase(held);
 }
 
 bool OpenDatabaseFile::inUse(const QString& path)
@@ -56,5 +57,15 @@ bool OpenDatabaseFile::inUse(const QString& path)
         return false;
     OpenFiles& files = openFiles();
     const QMutexLocker lock(&files.mutex);
-    return files.holds.count(keyOf(file)) > 0;
+    return std::any_of(files.held.begin(), files.held.end(), [&file](const Held& h) { return h.file == file; });
+}
+
+Connection::FileIdentity OpenDatabaseFile::openedAs(const QString& path)
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    OpenFiles& files = openFiles();
+    const QMutexLocker lock(&files.mutex);
+    const auto held =
+        std::find_if(files.held.begin(), files.held.end(), [&absolute](const Held& h) { return h.path == absolute; });
+    return held != files.held.end() ? held->file : Connection::FileIdentity{};
 }

@@ -148,11 +148,7 @@ void ImportPage::btnPart1Click()
     const QString tooLarge = tr_(QStringLiteral("imp_file_toolarge")).arg(largestFile / (1024 * 1024));
     Job load{QStringLiteral("btnPart1Click"), Job::Access::Reads,
              [path, delimiter = format.delimiter, records, reading, tooLarge](JobContext& context) -> QVariant {
-                 context.progress(0, 0, reading);
-                 const auto between = [&context, &reading](qint64 read, qint64 total) {
-                     context.progress(read, total, reading);
-                     context.throwIfCancelled();
-                 };
+                 const FileRead::Between between = FileRead::reporting(context, reading);
                  try {
                      *records = DelimitedReader::readTableBytes(
                          FileRead::whole(path, FileRead::atMost(path, largestFile, tooLarge, between),

@@ -137,11 +137,7 @@ void AttachedFile::store(JobContext& context, const StoredFileColumns& columns, 
 {
     // Cancel stops the reading between two pieces, the statement while it runs, and anything
     // until the commit begins; nothing is stored then.
-    context.progress(0, 0, reading);
-    const QByteArray bytes = FileRead::whole(path, [&](qint64 read, qint64 size) {
-        context.progress(read, size, reading);
-        context.throwIfCancelled();
-    });
+    const QByteArray bytes = FileRead::whole(path, FileRead::reporting(context, reading));
     context.throwIfCancelled();
     context.progress(0, 0, storing);
     Connection& connection = context.connection();
