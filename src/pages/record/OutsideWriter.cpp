@@ -8,9 +8,11 @@
 #include "pages/record/RecordChecks.h"
 #include "pages/record/RecordPage.h"
 #include "shell/Clock.h"
+#include "shell/Dialogs.h"
 #include "shell/ErrorLog.h"
 #include "shell/JobProgressDialog.h"
 #include "shell/WaitCursor.h"
+#include "strings/Catalogue.h"
 #include "pages/record/ModuleOpener.h"
 #include "data/StoredFormat.h"
 #include "shell/Session.h"
@@ -139,11 +141,16 @@ bool OutsideWriter::runJob(const OutsideWrite& write)
         return QVariant();
     };
     WaitCursor wait;
+    bool cancelledLate = false;
     try {
-        JobProgressDialog::runWaiting(Session::instance().jobs(), std::move(job), write.jobCaption, m_page.window());
+        JobProgressDialog::runWaiting(Session::instance().jobs(), std::move(job), write.jobCaption, m_page.window(),
+                                      &cancelledLate);
     } catch (const JobCancelled&) {
         return false;
     }
+    // Cancel came once the job was writing (or done): what it wrote is kept, and the user hears so.
+    if (cancelledLate)
+        Dialogs::instance().information(write.jobCaption, tr_("write_done_late"));
     return true;
 }
 

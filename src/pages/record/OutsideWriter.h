@@ -48,7 +48,7 @@ struct OutsideWrite {
     // the window's thread: a job on a connection of its own, behind the progress window with
     // Cancel under the caption jobCaption. It keeps its write in one transaction of its own
     // and runs no owner totals; Cancel stops it with nothing written and ends the operation
-    // quietly. It goes around the page's dataset, as a write without pendingConflict does.
+    // quietly. A Cancel that comes once it writes finds it written, which the user is told. It goes around the page's dataset, as a write without pendingConflict does.
     std::function<void(JobContext& context)> job{};
     QString jobCaption{};
 };

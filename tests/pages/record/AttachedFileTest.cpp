@@ -8,7 +8,9 @@
 #include "modules/vehicles/PicturePage.h"
 #include "modules/vehicles/VehicleSubPageFixture.h"
 #include "pages/record/AttachedFile.h"
+#include "data/JobRunner.h"
 #include "shell/ErrorLog.h"
+#include "shell/Session.h"
 #include "support/DesktopRecorder.h"
 #include "support/JobStatementMoment.h"
 #include "support/ProgressCancel.h"
@@ -64,6 +66,13 @@ const FileCase cases[] = {
 
 const QString stamped = QStringLiteral("2024-01-02 03:04:05.678");
 
+// What attachActingAtCommit attached.
+struct AttachedAtCommit {
+    qint64 id;
+    QString file;
+    std::size_t shownBefore; // the dialogs shown before Attach File
+};
+
 class AttachedFileTest : public VehicleSubPageFixture, public ::testing::WithParamInterface<FileCase> {
 protected:
     const FileCase& c() const { return GetParam(); }
@@ -105,6 +114,26 @@ protected:
     {
         return scalar(QStringLiteral("SELECT \"%1\" FROM %2 WHERE ID = ?").arg(QLatin1String(column), QLatin1String(c().table)),
                       {id});
+    }
+
+    // Attach File of a small file over a stored row that keeps "kept", with `act` done at the
+    // moment `when` of the commit of its job, on the job's thread; `told`, when given, is the
+    // information expected after it.
+    AttachedAtCommit attachActingAtCommit(JobStatementMoment::When when, const std::function<void()>& act,
+                                          const QString& told = QString())
+    {
+        AttachedAtCommit attached{addRow(QByteArray("kept"), QStringLiteral("/old/kept.pdf")), QString(), 0};
+        openTab();
+        clickRow(attached.id);
+        attached.file = makeFile(QStringLiteral("scan.pdf"), 4000);
+        attached.shownBefore = dialogs.shown().size();
+        dialogs.expectFile(Kind::OpenFile, attached.file);
+        if (!told.isEmpty())
+            dialogs.expect(Kind::Information, told);
+        JobStatementMoment moment(when, JobStatementMoment::textIs(QStringLiteral("COMMIT")), act);
+        click(c().attach);
+        EXPECT_TRUE(moment.acted());
+        return attached;
     }
 
     QTemporaryDir folder;
@@ -367,22 +396,29 @@ TEST_P(AttachedFileTest, CancelInTheProgressWindowStoresNothing)
 // before it, still stores nothing: the commit turns into a rollback.
 TEST_P(AttachedFileTest, CancelAsTheCommitStartsStoresNothing)
 {
-    const qint64 id = addRow(QByteArray("kept"), QStringLiteral("/old/kept.pdf"));
-    openTab();
-    clickRow(id);
-    const QString file = makeFile(QStringLiteral("scan.pdf"), 4000);
-    const std::size_t shown = dialogs.shown().size();
-    dialogs.expectFile(Kind::OpenFile, file);
-    {
-        JobStatementMoment cancel(JobStatementMoment::When::Starts, JobStatementMoment::textIs(QStringLiteral("COMMIT")),
-                                  ProgressCancel::pressNow);
-        click(c().attach);
-        EXPECT_TRUE(cancel.acted());
-    }
+    const AttachedAtCommit attached =
+        attachActingAtCommit(JobStatementMoment::When::Starts, ProgressCancel::pressNow);
     EXPECT_EQ(dialogs.pending(), 0u);
-    EXPECT_EQ(dialogs.shown().size(), shown + 1) << "only the file dialog";
-    EXPECT_EQ(stored(c().bytesColumn, id).toByteArray(), "kept");
-    EXPECT_EQ(stored("PATH", id).toString(), "/old/kept.pdf");
+    EXPECT_EQ(dialogs.shown().size(), attached.shownBefore + 1) << "only the file dialog";
+    EXPECT_EQ(stored(c().bytesColumn, attached.id).toByteArray(), "kept");
+    EXPECT_EQ(stored("PATH", attached.id).toString(), "/old/kept.pdf");
+}
+
+// A Cancel that comes once the commit of the stored file has begun (the program's window closed
+// then, which cancels every job) finds the file stored: the row keeps it, and the user is told
+// that it was written, not left to think that Cancel stopped it.
+TEST_P(AttachedFileTest, CancelWhileTheFileIsWrittenIsToldAsWritten)
+{
+    JobRunner& jobs = Session::instance().jobs();
+    const AttachedAtCommit attached = attachActingAtCommit(
+        JobStatementMoment::When::Ended,
+        [&jobs] { QMetaObject::invokeMethod(&jobs, [&jobs] { jobs.cancelAll(); }, Qt::QueuedConnection); },
+        QStringLiteral("Cancel came once the change was being written to the database: it has been written and is kept."));
+    EXPECT_EQ(dialogs.pending(), 0u);
+    EXPECT_EQ(dialogs.shown().size(), attached.shownBefore + 2) << "the file dialog and the message";
+    EXPECT_TRUE(stored(c().bytesColumn, attached.id).toByteArray() == TestFiles::readAll(attached.file))
+        << "not the file's bytes";
+    EXPECT_EQ(stored("PATH", attached.id).toString(), QFileInfo(attached.file).absoluteFilePath());
 }
 
 // Without Cancel the job runs to its end behind its progress window, and the row keeps every
