@@ -90,10 +90,13 @@ TEST_F(SearchPageTest, DateSearchComparesTheDatePart)
 TEST_F(SearchPageTest, AReadThatNeverEndsIsCancelled)
 {
     type(QStringLiteral("edtSearchSQL"), QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT count(*) FROM c"));
-    ProgressCancel cancel;
-    dialogs.expect(Kind::Warning, QStringLiteral("The query was cancelled"));
-    click(QStringLiteral("btnSearchQuery"));
-    EXPECT_EQ(cancel.pressed(), 1);
+    {
+        // Only this read's window is cancelled; the read after it runs to its end however long.
+        ProgressCancel cancel;
+        dialogs.expect(Kind::Warning, QStringLiteral("The query was cancelled"));
+        click(QStringLiteral("btnSearchQuery"));
+        EXPECT_EQ(cancel.pressed(), 1);
+    }
     EXPECT_EQ(dialogs.pending(), 0u);
     EXPECT_FALSE(result().isOpen());
 

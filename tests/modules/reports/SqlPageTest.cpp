@@ -736,10 +736,14 @@ TEST_P(SqlPageEndless, CancelStopsItAndThePageAnswersAgain)
     const auto notes = [this] { return count(QStringLiteral("SELECT COUNT(*) FROM NOTE")); };
     const int before = notes();
     command(QString::fromLatin1(c.sql));
-    ProgressCancel cancel;
-    dialogs.expect(Kind::Warning, QString::fromLatin1(c.told));
-    click(QLatin1String(c.button));
-    EXPECT_EQ(cancel.pressed(), 1);
+    {
+        // Only this statement's window is cancelled; the statements after it run to their end
+        // however long they take.
+        ProgressCancel cancel;
+        dialogs.expect(Kind::Warning, QString::fromLatin1(c.told));
+        click(QLatin1String(c.button));
+        EXPECT_EQ(cancel.pressed(), 1);
+    }
     EXPECT_EQ(dialogs.pending(), 0u);
     // Under the caption of the page's other messages, whichever button ran the statement.
     ASSERT_EQ(dialogs.shown().size(), 1u);
