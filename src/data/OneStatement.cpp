@@ -161,7 +161,7 @@ OneStatement::Result OneStatement::exec(Connection& connection, const QString& s
 }
 
 OneStatement::Result OneStatement::run(Connection& connection, const QString& sql, const JobContext* job,
-                                       const StatementGate::Scope* gate)
+                                       StatementGate::Scope* gate)
 {
     sqlite3* db = connection.handle();
     const QByteArray text = sql.toUtf8();
@@ -209,7 +209,8 @@ OneStatement::Result OneStatement::run(Connection& connection, const QString& sq
     }
     // Under a gate, what the statement left of triggers and references is looked at before
     // it is kept.
-    StatementGate::checkSchemaChange(connection);
+    if (gate)
+        gate->checkSchemaChange();
     statement.reset();
     if (transaction) {
         // Cancel asked while the statement ran, also while SQLite was inside one call that it
@@ -231,7 +232,7 @@ OneStatement::Result OneStatement::console(JobContext& context, const QString& s
 {
     Connection& connection = context.connection();
     Result result;
-    StatementGate::run(connection, gate, [&](const StatementGate::Scope& scope) {
+    StatementGate::run(connection, gate, [&](StatementGate::Scope& scope) {
         StatementGate::boundedMaking(connection, [&] { result = run(connection, sql, &context, &scope); });
     });
     return result;

@@ -86,5 +86,5 @@ private:
     // exec(), and with a job and its gate (console) a statement that writes in a transaction
     // that Cancel rolls back.
     static Result run(Connection& connection, const QString& sql, const JobContext* job,
-                      const StatementGate::Scope* gate);
+                      StatementGate::Scope* gate);
 };

@@ -441,22 +441,6 @@ int gateAuthorizer(void* self, int action, const char* arg1, const char* arg2, c
     }
 }
 
-// The gates on, by the handle of their connection: checkSchemaChange finds the gate of the
-// statement it looks at by its connection. A scope lives on the thread that made it.
-struct OpenGate {
-    sqlite3* db;
-    StatementGate::Scope::State* state;
-};
-thread_local std::vector<OpenGate> openGates;
-
-StatementGate::Scope::State* openGate(sqlite3* db)
-{
-    for (const OpenGate& open : openGates)
-        if (open.db == db)
-            return open.state;
-    return nullptr;
-}
-
 QString refusalText(const StatementGate::Scope::State& state)
 {
     if (!state.refusedId)
@@ -528,12 +512,10 @@ Scope::Scope(const Connection& connection, Kind kind) : m_connection(connection)
         throw databaseError(QStringLiteral("The defensive mode of the database could not be switched on"));
     }
     sqlite3_set_authorizer(db, &gateAuthorizer, &m_state);
-    openGates.push_back({db, &m_state});
 }
 
 Scope::~Scope()
 {
-    std::erase_if(openGates, [this](const OpenGate& open) { return open.state == &m_state; });
     m_connection.restoreAuthorizer();
     sqlite3* db = m_connection.handle();
     sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, m_defensiveBefore, nullptr);
@@ -563,19 +545,17 @@ void Scope::noteFailure(const AppError& failure)
         m_state.refusedId = "sql_journal_held";
 }
 
-void checkSchemaChange(const Connection& connection)
+void Scope::checkSchemaChange()
 {
-    sqlite3* db = connection.handle();
-    Scope::State* state = openGate(db);
-    if (!state)
-        return;
+    sqlite3* db = m_connection.handle();
+    State* state = &m_state;
     const bool changed = state->changesSchema;
     state->changesSchema = false;
     state->tableChange = 0;
     if (!changed || state->refusedId)
         return;
     struct Checking {
-        Scope::State* state;
+        State* state;
         ~Checking() { state->checkingTriggers = false; }
     } checking{state};
     state->checkingTriggers = true;
@@ -602,10 +582,10 @@ void checkSchemaChange(const Connection& connection)
 
 void run(const Connection& connection, Kind kind, const std::function<void()>& work)
 {
-    run(connection, kind, [&work](const Scope&) { work(); });
+    run(connection, kind, [&work](Scope&) { work(); });
 }
 
-void run(const Connection& connection, Kind kind, const std::function<void(const Scope& gate)>& work)
+void run(const Connection& connection, Kind kind, const std::function<void(Scope& gate)>& work)
 {
     QString refused;
     {

@@ -74,6 +74,16 @@ public:
     // failure a guard of rows caused, and a switch of the journal mode that found the file
     // held open.
     void noteFailure(const AppError& failure);
+    // Looks at the triggers after a statement run under the gate, before its transaction
+    // commits: when the statement changed the schema (a table, view, index or trigger made,
+    // altered or dropped), the statements that fire each trigger of the connection (an insert,
+    // a delete and the updates of every column of its table or view) are compiled, so that
+    // SQLite codes the bodies of the triggers and of the triggers they fire in turn, and a body
+    // that writes SETTINGS, USERS, LOG or sqlite_sequence is thrown as a refusal that names its
+    // trigger. Every trigger is looked at, not only one the statement made: a body that named a
+    // table not there yet is coded once it is. A table whose foreign key names SETTINGS as its
+    // parent is refused too: every change of the program's to SETTINGS would fail.
+    void checkSchemaChange();
 
     struct State {
         explicit State(Kind gateKind) : kind(gateKind) {}
@@ -107,24 +117,13 @@ private:
     int m_recursiveBefore = 0;
 };
 
-// Looks at the triggers after a statement run under a gate on the connection, before its
-// transaction commits: when the statement changed the schema (a table, view, index or trigger
-// made, altered or dropped), the statements that fire each trigger of the connection (an
-// insert, a delete and the updates of every column of its table or view) are compiled, so that
-// SQLite codes the bodies of the triggers and of the triggers they fire in turn, and a body
-// that writes SETTINGS, USERS, LOG or sqlite_sequence is thrown as a refusal that names its
-// trigger. Every trigger is looked at, not only one the statement made: a body that named a
-// table not there yet is coded once it is. A table whose foreign key names SETTINGS as its
-// parent is refused too: every change of the program's to SETTINGS would fail. Nothing
-// without a gate on the connection.
-void checkSchemaChange(const Connection& connection);
-
 // Runs `work` with the gate on the connection. A failure that the gate's refusal caused (SQLite
 // reports "not authorized") is thrown as a refusal (ERefused) with the gate's text; any other
 // failure as it was.
 void run(const Connection& connection, Kind kind, const std::function<void()>& work);
-// The same, `work` given the scope, to read what SQLite asked the gate.
-void run(const Connection& connection, Kind kind, const std::function<void(const Scope& gate)>& work);
+// The same, `work` given the scope, to read what SQLite asked the gate and to look at what a
+// statement made (Scope::checkSchemaChange).
+void run(const Connection& connection, Kind kind, const std::function<void(Scope& gate)>& work);
 
 // The longest text or blob, in bytes, that a query a user typed or keeps may make or read
 // (SQLite's own limit is a gigabyte, which one printf() fills for a minute).
